@@ -1,0 +1,69 @@
+#pragma once
+
+#include "keywordlists.h"
+#include "records.h"
+
+namespace bramblet {
+
+// The whole open project: every fixed-capacity array and the project-level
+// values. The editor owns one; tests make as many as they like.
+struct Project
+{
+    ItemTable items;
+    ObjectTable objects;
+    CharacterTable characters;
+    CutsceneTable cutscenes;
+    RoomTable rooms;
+    RoomCharTable roomChars;
+    Rroomchar roomCharSwap;
+    Array1<RLang, kLanguages + 1, 0> languages;
+    FontTable fonts;
+    Array1<Rdsp, kDspEffects> dspeffects;
+    Rmouse mousecursor;
+    Rcopychar actionClipboard;
+    MediaPool imagePool, soundPool, musicPool, videoPool;
+    KeywordLists keywordLists;
+    Array1<RecentScript, kRecentScripts> recentScripts;
+
+    int resWidth = 640;
+    int viewWidth = 840;
+    int resHeight = 480;
+    int screenRows = 24;
+    int walkCell = 20;
+    double walkCellDouble = 10.0;
+    Array1<QString, 6> gameFontNames;
+    QString gameIconPath;
+    QString loadingImage;
+    QString createPath;
+    QString projectFolder;
+    QString openPath;
+    int rightClickMode = 0;
+    bool silentDelete = false;
+    bool infoTextOn = true;
+    bool multipleChoiceFlag = false;
+    bool projectModified = false;
+    bool projectBusy = false;
+    bool keepPartFiles = false;
+    bool openWithoutDialog = false;
+    bool skipMissingCheck = false;
+    bool gameBuiltBefore = false;
+    bool imagesChanged = true, soundsChanged = true, musicChanged = true, videosChanged = true;
+    static constexpr int currentFileVersion = 27;
+
+    Project();
+
+    MediaPool &pool(MediaKind kind);
+    const MediaPool &pool(MediaKind kind) const;
+
+    // The fonts are kept packed: the list ends at the first empty name.
+    int fontCount() const;
+
+    // Sets the drag centre of effect shape `shape` (1..3) of room `raum`
+    // from its four corners.
+    void calcziehpunkt(int raum, int shape);
+};
+
+// Drag centre of four corners: the mean of each coordinate, halves to even.
+TPoint shapeCentre(const Array1<TPoint, 4> &ecken);
+
+} // namespace bramblet
