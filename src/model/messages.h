@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace bramblet {
+
+// Every message box, question and file dialog of the editor goes through
+// this interface: the windows answer with Qt dialogs, tests with a recorder
+// that plays back scripted answers, so every text shown is checkable.
+class Messages
+{
+public:
+    enum class Icon { Error, Information, Warning, Question };
+    enum class Answer { Yes, No, Cancel, Ok };
+
+    virtual ~Messages() = default;
+
+    // A message with an OK button.
+    virtual void message(const QString &text, const QString &caption, Icon icon) = 0;
+    // A question; `withCancel` adds a Cancel button to Yes/No.
+    virtual Answer question(const QString &text, const QString &caption, bool withCancel) = 0;
+    // File dialogs return "" when cancelled.
+    virtual QString openFileName(const QString &caption, const QString &folder,
+                                 const QString &filter) = 0;
+    virtual QStringList openFileNames(const QString &caption, const QString &folder,
+                                      const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &folder,
+                                 const QString &filter, const QString &suggested) = 0;
+    virtual QString folderName(const QString &caption, const QString &folder) = 0;
+
+    // The common boxes, captioned from the UI text table.
+    void error(const QString &text);        // "Error"
+    void information(const QString &text);  // "Information"
+    Answer confirm(const QString &text, bool withCancel = false); // "Confirmation"
+};
+
+// A recorder for tests and headless tools: remembers every message and
+// answers questions and dialogs from queues (Yes / "" when a queue is empty).
+class RecordingMessages : public Messages
+{
+public:
+    struct Shown
+    {
+        QString text, caption;
+        Icon icon;
+    };
+    QList<Shown> shown;
+    QList<Answer> answers;
+    QStringList fileAnswers;
+
+    void message(const QString &text, const QString &caption, Icon icon) override;
+    Answer question(const QString &text, const QString &caption, bool withCancel) override;
+    QString openFileName(const QString &, const QString &, const QString &) override;
+    QStringList openFileNames(const QString &, const QString &, const QString &) override;
+    QString saveFileName(const QString &, const QString &, const QString &,
+                         const QString &) override;
+    QString folderName(const QString &, const QString &) override;
+
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+};
+
+} // namespace bramblet
