@@ -54,6 +54,9 @@ struct Project
     bool openWithoutDialog = false;
     bool skipMissingCheck = false;
     bool gameBuiltBefore = false;
+    // The translation lists were brought up to date since the language
+    // tool was opened.
+    bool langListsFresh = false;
     bool imagesChanged = true, soundsChanged = true, musicChanged = true, videosChanged = true;
     static constexpr int currentFileVersion = 27;
 
