@@ -3,6 +3,7 @@
 #include "gamesettings.h"
 #include "keywordlists.h"
 #include "records.h"
+#include "tree.h"
 
 namespace bramblet {
 
@@ -27,6 +28,11 @@ struct Project
     Array1<RecentScript, kRecentScripts> recentScripts;
     GameSettings gameSettings;
     CommandSettings commandSettings;
+    // The two trees of the main window: the media tree (roots images, music,
+    // sounds, videos) and the project tree (characters, scripts, items,
+    // objects, rooms). Folders exist only here.
+    Tree mediaTree;
+    Tree projectTree;
 
     int resWidth = 640;
     int viewWidth = 840;

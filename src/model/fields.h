@@ -1,0 +1,15 @@
+#pragma once
+// Placeholder until the field routines land; replaced by the real header on merge.
+#include <QString>
+namespace bramblet {
+inline QString escapeSemicolons(const QString &s)
+{
+    QString r = s;
+    return r.replace(u';', QChar(0xAF));
+}
+inline QString unescapeSemicolons(const QString &s)
+{
+    QString r = s;
+    return r.replace(QChar(0xAF), u';');
+}
+} // namespace bramblet
