@@ -13,3 +13,15 @@ inline QString unescapeSemicolons(const QString &s)
     return r.replace(QChar(0xAF), u';');
 }
 } // namespace bramblet
+namespace bramblet {
+struct Project;
+inline QString stripNameChars(const QString &t)
+{
+    QString r;
+    for (QChar c : t)
+        if (!QStringLiteral("{}();\"\\/:*?<|>").contains(c))
+            r += c;
+    return r;
+}
+inline void collectAllVariables(Project &) {}
+} // namespace bramblet

@@ -51,6 +51,7 @@ void PartWriter::appendText(QStringView text)
     if (bad >= 0 && m_badLine == 0) {
         m_badLine = m_lines + 1;
         m_badChar = text[i + bad];
+        m_badText = text.toString();
     }
 }
 

@@ -46,6 +46,8 @@ public:
     // Where the first character outside Windows-1252 stands (line 0: none).
     int badLine() const { return m_badLine; }
     QChar badChar() const { return m_badChar; }
+    // The text (a name, a path, a script line) that holds it.
+    QString badText() const { return m_badText; }
 
 private:
     void endLine();
@@ -55,6 +57,7 @@ private:
     int m_lines = 0;
     int m_badLine = 0;
     QChar m_badChar;
+    QString m_badText;
     QByteArray m_out;
 };
 

@@ -44,6 +44,7 @@ ProjectParts writeProjectParts(const Project &project)
             parts.badPart = i + 1;
             parts.badLine = w.badLine();
             parts.badChar = w.badChar();
+            parts.badText = w.badText();
         }
         parts.data[size_t(i)] = w.take();
     }

@@ -30,6 +30,7 @@ struct ProjectParts
     int badPart = 0;
     int badLine = 0;
     QChar badChar;
+    QString badText;
 };
 
 // Writes the four parts of the project in the current format.
