@@ -159,7 +159,7 @@ struct Rfxshape
     QString roomname;
     int middle = 15;
     TPoint ziehmitte;
-    TPoint mirrorview { -10, -7 };
+    TPoint mirrorview{-10, -7};
     int strength = 0;
     Array1<TPoint, 4> ecken;
 };
@@ -171,7 +171,7 @@ struct Rrgb
 };
 
 inline constexpr int kWalkColumns = 192; // columns 1..192 are stored, 0 exists
-inline constexpr int kWalkRows = 98; // rows 0..98 exist, 1..96 are stored
+inline constexpr int kWalkRows = 98;     // rows 0..98 exist, 1..96 are stored
 inline constexpr int kWalkStoredRows = 96;
 
 // The walkmap of one room, cells [0..192][0..98]. Flags are packed per cell
@@ -183,10 +183,7 @@ public:
     static constexpr int width = kWalkColumns + 1;
     static constexpr int height = kWalkRows + 1;
 
-    WalkMap()
-        : m_blocked(size_t(width * height), 1)
-    {
-    }
+    WalkMap() : m_blocked(size_t(width * height), 1) {}
 
     static bool inRange(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
 
@@ -273,20 +270,20 @@ struct Rdsp
 
 struct RLang
 {
-    QStringList speech, voicespeech, offspeech, voiceoffspeech, showinfo, textout, setstring, row,
-        kommandos;
+    QStringList speech, voicespeech, offspeech, voiceoffspeech, showinfo, textout, setstring,
+        row, kommandos;
     QString name;
 
     // The nine lists in file order.
     std::array<QStringList *, 9> lists()
     {
-        return { &speech,  &voicespeech, &offspeech, &voiceoffspeech, &showinfo,
-                 &textout, &setstring,   &row,       &kommandos };
+        return {&speech, &voicespeech, &offspeech, &voiceoffspeech, &showinfo,
+                &textout, &setstring, &row, &kommandos};
     }
     std::array<const QStringList *, 9> lists() const
     {
-        return { &speech,  &voicespeech, &offspeech, &voiceoffspeech, &showinfo,
-                 &textout, &setstring,   &row,       &kommandos };
+        return {&speech, &voicespeech, &offspeech, &voiceoffspeech, &showinfo,
+                &textout, &setstring, &row, &kommandos};
     }
     void clearLists()
     {

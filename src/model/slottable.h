@@ -17,7 +17,7 @@ namespace bramblet {
 template<typename T, int N, int Base = 1>
 struct Array1
 {
-    std::array<T, N> d {};
+    std::array<T, N> d{};
 
     static constexpr int first = Base;
     static constexpr int last = Base + N - 1;
@@ -57,15 +57,8 @@ public:
     static constexpr int last = Base + Capacity - 1;
     static constexpr int capacity = Capacity;
 
-    SlotTable()
-        : m_slots(size_t(Capacity))
-    {
-    }
-    SlotTable(const SlotTable &other)
-        : m_slots(size_t(Capacity))
-    {
-        *this = other;
-    }
+    SlotTable() : m_slots(size_t(Capacity)) {}
+    SlotTable(const SlotTable &other) : m_slots(size_t(Capacity)) { *this = other; }
     SlotTable &operator=(const SlotTable &other)
     {
         if (this == &other)
@@ -86,7 +79,10 @@ public:
 
     // The record of a used slot, or nullptr for a free slot or a slot out of
     // range.
-    T *get(int slot) { return inRange(slot) ? m_slots[size_t(slot - Base)].get() : nullptr; }
+    T *get(int slot)
+    {
+        return inRange(slot) ? m_slots[size_t(slot - Base)].get() : nullptr;
+    }
     const T *get(int slot) const
     {
         return inRange(slot) ? m_slots[size_t(slot - Base)].get() : nullptr;
@@ -292,9 +288,7 @@ private:
         if (it == m_index.constEnd())
             return 0;
         const Slots &s = it.value();
-        auto matches = [&](int slot) {
-            return !exact || key(slot) == k;
-        };
+        auto matches = [&](int slot) { return !exact || key(slot) == k; };
         if (highest) {
             for (auto i = s.size(); i > 0; --i) {
                 if (matches(s[i - 1]))

@@ -22,10 +22,10 @@ int roundHalfEven(double v);
 // One conversion per kind of number, used by every file reader and writer.
 QString intToStr(qint64 v);
 std::optional<int> parseInt(const QString &s);
-QString boolToStr(bool v); // "-1" / "0", for booleans standing alone
-QString flagToStr(bool v); // "1" / "0", for booleans inside flag strings
+QString boolToStr(bool v);       // "-1" / "0", for booleans standing alone
+QString flagToStr(bool v);       // "1" / "0", for booleans inside flag strings
 std::optional<bool> parseBool(const QString &s); // any non-zero number is true
-QString realToStr(double v); // shortest general form, up to 15 significant digits
+QString realToStr(double v);     // shortest general form, up to 15 significant digits
 std::optional<double> parseReal(const QString &s); // accepts "." and ","
 
 // Windows-1252: the encoding of project files, packages and game data.

@@ -55,9 +55,13 @@ TEST(SlotTable, LookupsFirstHighestExactAndCaseless)
         QString key;
         int firstCI, lastCI, first, last;
     } cases[] = {
-        { "door", 1, 4, 2, 2 },  { "Door", 1, 4, 1, 1 }, { "DoOr", 1, 4, 0, 0 },
-        { "ärger", 0, 0, 0, 0 }, // umlauts are not folded
-        { "Ärger", 5, 5, 5, 5 }, { "", 0, 0, 0, 0 },     { "window", 0, 0, 0, 0 },
+        {"door", 1, 4, 2, 2},
+        {"Door", 1, 4, 1, 1},
+        {"DoOr", 1, 4, 0, 0},
+        {"ärger", 0, 0, 0, 0}, // umlauts are not folded
+        {"Ärger", 5, 5, 5, 5},
+        {"", 0, 0, 0, 0},
+        {"window", 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key.toStdString());
@@ -77,7 +81,7 @@ TEST(SlotTable, LookupsFirstHighestExactAndCaseless)
     t.swap(1, 3);
     EXPECT_EQ(t.findFirst("Gate"), 3);
     EXPECT_EQ(t.findFirst("DOOR"), 1);
-    EXPECT_EQ(t.usedSlots(), (std::vector<int> { 1, 3, 5 }));
+    EXPECT_EQ(t.usedSlots(), (std::vector<int>{1, 3, 5}));
 }
 
 TEST(SlotTable, CopyIsDeep)
@@ -97,11 +101,11 @@ TEST(Project, CalcziehpunktRoundsHalfToEven)
         std::array<TPoint, 4> corners;
         TPoint centre;
     } cases[] = {
-        { { { { 105, 100 }, { 205, 100 }, { 205, 200 }, { 105, 200 } } }, { 155, 150 } },
-        { { { { 0, 0 }, { 1, 0 }, { 1, 0 }, { 0, 0 } } }, { 0, 0 } }, // mean 0.5 -> 0
-        { { { { 0, 1 }, { 2, 1 }, { 2, 2 }, { 2, 2 } } }, { 2, 2 } }, // mean 1.5 -> 2
-        { { { { -1, 0 }, { -1, 0 }, { 0, 0 }, { 0, 0 } } }, { 0, 0 } }, // mean -0.5 -> 0
-        { { { { 1, 0 }, { 1, 0 }, { 1, 0 }, { 0, 0 } } }, { 1, 0 } }, // mean 0.75 -> 1
+        {{{{105, 100}, {205, 100}, {205, 200}, {105, 200}}}, {155, 150}},
+        {{{{0, 0}, {1, 0}, {1, 0}, {0, 0}}}, {0, 0}},   // mean 0.5 -> 0
+        {{{{0, 1}, {2, 1}, {2, 2}, {2, 2}}}, {2, 2}},   // mean 1.5 -> 2
+        {{{{-1, 0}, {-1, 0}, {0, 0}, {0, 0}}}, {0, 0}}, // mean -0.5 -> 0
+        {{{{1, 0}, {1, 0}, {1, 0}, {0, 0}}}, {1, 0}},   // mean 0.75 -> 1
     };
     Project p;
     Rroom *room = p.rooms.fill(7, "Hall");
@@ -124,16 +128,16 @@ TEST(Project, NewRecordsCarryDocumentedDefaults)
     EXPECT_EQ(room.deepline2, 10);
     EXPECT_EQ(room.zoomfactor, 3);
     EXPECT_EQ(room.itemspacing, 10);
-    EXPECT_EQ(room.light, (Rrgb { 255, 255, 255 }));
+    EXPECT_EQ(room.light, (Rrgb{255, 255, 255}));
     EXPECT_EQ(room.fxshape[1].middle, 15);
-    EXPECT_EQ(room.fxshape[3].mirrorview, (TPoint { -10, -7 }));
+    EXPECT_EQ(room.fxshape[3].mirrorview, (TPoint{-10, -7}));
     EXPECT_TRUE(room.walkmap.blocked(0, 0));
     EXPECT_TRUE(room.walkmap.blocked(192, 98));
     EXPECT_FALSE(room.skript.has_value());
     EXPECT_EQ(p.objects.fill(1, "O")->animspeed[10], 20);
     EXPECT_EQ(p.characters.fill(1, "C")->charzoom, 100);
     EXPECT_EQ(p.mousecursor.commands[10], 2);
-    EXPECT_EQ(p.mousecursor.itempoint[1], (TPoint { 16, 16 }));
+    EXPECT_EQ(p.mousecursor.itempoint[1], (TPoint{16, 16}));
 }
 
 TEST(Project, PlacedCharactersShareOneTableAndFontsEndAtFirstGap)
@@ -153,13 +157,13 @@ TEST(WalkMap, ScriptsExistExactlyWhileMarked)
 {
     WalkMap w;
     EXPECT_FALSE(w.hasScript(3, 4));
-    w.setScript(3, 4, { "say(hi)" });
+    w.setScript(3, 4, {"say(hi)"});
     w.setScript(1, 9);
     EXPECT_TRUE(w.hasScript(3, 4));
     ASSERT_NE(w.script(1, 9), nullptr);
     EXPECT_TRUE(w.script(1, 9)->isEmpty());
     EXPECT_EQ(w.scriptCells().size(), 2u);
-    EXPECT_EQ(w.scriptCells().front(), (TPoint { 1, 9 }));
+    EXPECT_EQ(w.scriptCells().front(), (TPoint{1, 9}));
     w.clearScript(3, 4);
     EXPECT_EQ(w.script(3, 4), nullptr);
     EXPECT_FALSE(w.blocked(-1, 0)); // outside the map is never blocked

@@ -20,8 +20,8 @@ TEST(TextUtil, NumbersConvertOneWay)
     {
         double v;
         const char *text;
-    } reals[] = { { 1.0, "1" },       { 0.5, "0.5" }, { 1.0 / 1.2, "0.833333333333333" },
-                  { -2.25, "-2.25" }, { 0.0, "0" },   { 1e20, "1E20" } };
+    } reals[] = {{1.0, "1"}, {0.5, "0.5"}, {1.0 / 1.2, "0.833333333333333"}, {-2.25, "-2.25"},
+                 {0.0, "0"}, {1e20, "1E20"}};
     for (const auto &c : reals)
         EXPECT_EQ(realToStr(c.v), QString(c.text)) << c.text;
 
@@ -64,9 +64,9 @@ TEST(TextUtil, Cp1252RoundTripAndUnmappable)
 
 TEST(TextUtil, LinesSplitOnCrlfOrLf)
 {
-    EXPECT_EQ(splitLines("a\r\nb\r\n"), (QStringList { "a", "b" }));
-    EXPECT_EQ(splitLines("a\nb"), (QStringList { "a", "b" }));
-    EXPECT_EQ(splitLines("a\r\n\r\n"), (QStringList { "a", "" }));
-    EXPECT_EQ(splitLines(""), QStringList {});
-    EXPECT_EQ(joinLinesCrlf({ "a", "" }), QString("a\r\n\r\n"));
+    EXPECT_EQ(splitLines("a\r\nb\r\n"), (QStringList{"a", "b"}));
+    EXPECT_EQ(splitLines("a\nb"), (QStringList{"a", "b"}));
+    EXPECT_EQ(splitLines("a\r\n\r\n"), (QStringList{"a", ""}));
+    EXPECT_EQ(splitLines(""), QStringList{});
+    EXPECT_EQ(joinLinesCrlf({"a", ""}), QString("a\r\n\r\n"));
 }
