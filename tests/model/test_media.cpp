@@ -1,5 +1,7 @@
+#include "model/imagecache.h"
 #include "model/media.h"
 #include "model/messages.h"
+#include "model/tree.h"
 #include "model/uitext.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +173,16 @@ TEST_F(MediaPoolTest, RemovingAnImageClearsEveryReference)
     Rroom *other = p.rooms.fill(1, "Cave");
     other->mainimage = "rock";
 
-    const MediaRemoval r = removeMedia(p, MediaKind::Images, "Tree");
+    // Cached pictures of every editor, one of the editor's own and another
+    // picture.
+    CpuTextureStore store;
+    ImageCache cache(
+        &store, [](const QString &, QString *) { return QImage(2, 2, QImage::Format_ARGB32); });
+    for (const char *name :
+         { "roo_tree", "obj_tree", "cha_TREE", "ite_tree", "mou_Tree", "sys_tree", "roo_rock" })
+        ASSERT_NE(cache.cacheImage(name, "/p/x.png"), -1) << name;
+
+    const MediaRemoval r = removeMedia(p, MediaKind::Images, "Tree", &cache);
     EXPECT_TRUE(r.removed);
     EXPECT_TRUE(p.imagesChanged);
     EXPECT_EQ(p.imagePool.count(), 1);
@@ -194,6 +205,30 @@ TEST_F(MediaPoolTest, RemovingAnImageClearsEveryReference)
     EXPECT_EQ(room->mainimage, "");
     EXPECT_EQ(room->paraimage, "");
     EXPECT_EQ(other->mainimage, "rock");
+
+    EXPECT_EQ(r.releasedImages, 5);
+    EXPECT_EQ(store.count(), 2);
+    EXPECT_NE(cache.findImage("sys_tree"), -1);
+    EXPECT_NE(cache.findImage("roo_rock"), -1);
+    for (const char *name : { "roo_tree", "obj_tree", "cha_TREE", "ite_tree", "mou_Tree" })
+        EXPECT_EQ(cache.findImage(name), -1) << name;
+}
+
+TEST_F(MediaPoolTest, ImagePoolChangesLetTheCacheRetryMissingPictures)
+{
+    CpuTextureStore store;
+    ImageCache cache(&store, [](const QString &, QString *) { return QImage(); });
+    EXPECT_EQ(cache.lookupOrLoad("roo", "later", p.imagePool), -1);
+    ASSERT_TRUE(cache.isMissing("roo_later"));
+    // A sound of that name is no picture: the mark stays.
+    addMedia(p, MediaKind::Sounds, "/s/later.wav", msgs, &cache);
+    EXPECT_TRUE(cache.isMissing("roo_later"));
+    addMedia(p, MediaKind::Images, "/p/Later.png", msgs, &cache);
+    EXPECT_FALSE(cache.isMissing("roo_later"));
+
+    cache.markMissing("obj_gone", "File not found");
+    removeMedia(p, MediaKind::Images, "later", &cache);
+    EXPECT_FALSE(cache.isMissing("obj_gone"));
 }
 
 TEST_F(MediaPoolTest, RemovingSoundsMusicAndVideosUpdatesWordLists)
@@ -253,4 +288,30 @@ TEST_F(MediaPoolTest, StatusBarTexts)
     setUiLanguage("DE");
     EXPECT_EQ(mediaCountsText(p), "Bilder: 12 |Musik: 3 |Sounds: 40 |Video: 0");
     setUiLanguage("EN");
+}
+
+TEST(MediaTrees, RootIndexAndProjectTreeLookup)
+{
+    Tree tree;
+    for (int i = 1; i <= 5; ++i)
+        tree.addRoot(QStringLiteral("root%1").arg(i), kFolderImageIndex);
+    // A chain of folders nine levels deep under the fourth root.
+    std::vector<TreeNode *> chain { tree.root(3) };
+    for (int level = 1; level <= 9; ++level)
+        chain.push_back(
+            tree.addChild(chain.back(), QStringLiteral("f%1").arg(level), kFolderImageIndex));
+    TreeNode *hall = tree.addChild(tree.root(4), "Hall", 5);
+    tree.addChild(tree.root(3), "Bush", 3);
+
+    EXPECT_EQ(nodeRootIndex(tree, tree.root(2)), 2);
+    EXPECT_EQ(nodeRootIndex(tree, hall), 4);
+    EXPECT_EQ(nodeRootIndex(tree, chain[8]), 3);
+    EXPECT_EQ(nodeRootIndex(tree, chain[9]), 0); // deeper than level 8
+    EXPECT_EQ(nodeRootIndex(tree, nullptr), 0);
+
+    EXPECT_TRUE(gamepoolContains(tree, "HALL", 5));
+    EXPECT_TRUE(gamepoolContains(tree, "bush", 3));
+    EXPECT_FALSE(gamepoolContains(tree, "Hall", 3)); // another kind of node
+    EXPECT_FALSE(gamepoolContains(tree, "Hal", 5));
+    EXPECT_FALSE(gamepoolContains(Tree(), "Hall", 5));
 }
