@@ -205,26 +205,35 @@ TEST_F(ScriptCheck, FreedSlotsAreNotChecked)
 
 TEST_F(ScriptCheck, ScriptCheckCommandShowsOneBox)
 {
-    Project p;
-    RecordingMessages empty;
-    EXPECT_TRUE(runScriptCheck(p, empty));
-    ASSERT_EQ(empty.shown.size(), 1);
-    EXPECT_EQ(empty.shown[0].text, QString("No errors found."));
-    EXPECT_EQ(empty.shown[0].caption, QString("Information"));
-    EXPECT_EQ(empty.shown[0].icon, Messages::Icon::Information);
+    struct Case
+    {
+        QStringList roomScript;
+        bool passes;
+        const char *text, *caption;
+        Messages::Icon icon;
+    } cases[] = {
+        { {}, true, "No errors found.", "Information", Messages::Icon::Information },
+        { { "sayhello(x)" },
+          false,
+          "Room \"hall\" : Unknown Command : sayhello (Line 1)",
+          "Error",
+          Messages::Icon::Error },
+    };
+    for (const Case &c : cases) {
+        Project p;
+        p.rooms.fill(1, "hall")->skript = c.roomScript;
+        RecordingMessages shown;
+        EXPECT_EQ(runScriptCheck(p, shown), c.passes) << c.text;
+        ASSERT_EQ(shown.shown.size(), 1) << c.text;
+        EXPECT_EQ(shown.shown[0].text, QString(c.text));
+        EXPECT_EQ(shown.shown[0].caption, QString(c.caption));
+        EXPECT_EQ(shown.shown[0].icon, c.icon);
 
-    p.rooms.fill(1, "hall")->skript = QStringList { "sayhello(x)" };
-    RecordingMessages faulty;
-    EXPECT_FALSE(runScriptCheck(p, faulty));
-    ASSERT_EQ(faulty.shown.size(), 1);
-    EXPECT_EQ(faulty.shown[0].text, QString("Room \"hall\" : Unknown Command : sayhello (Line 1)"));
-    EXPECT_EQ(faulty.shown[0].caption, QString("Error"));
-    EXPECT_EQ(faulty.shown[0].icon, Messages::Icon::Error);
-
-    // The builds use the same check without the all-clear box.
-    RecordingMessages build;
-    EXPECT_FALSE(checkAllScripts(p, build));
-    EXPECT_EQ(build.shown.size(), 1);
+        // The builds use the same check without the all-clear box.
+        RecordingMessages build;
+        EXPECT_EQ(checkAllScripts(p, build), c.passes);
+        EXPECT_EQ(build.shown.size(), c.passes ? 0 : 1);
+    }
 }
 
 TEST_F(ScriptCheck, GermanTextsComeFromTheGermanTable)
