@@ -4,6 +4,8 @@
 #include "project.h"
 #include "textutil.h"
 
+#include <algorithm>
+
 namespace bramblet {
 
 namespace {
@@ -105,7 +107,9 @@ QString statementFrom(const QStringList &lines, qsizetype i, qsizetype j)
 
 void addUnique(QStringList &list, const QString &word)
 {
-    if (keywordIndexOf(list, word) < 0)
+    const bool known = std::any_of(list.cbegin(), list.cend(),
+                                   [&](const QString &w) { return asciiEqualsCI(w, word); });
+    if (!known)
         list.append(word);
 }
 
@@ -213,13 +217,16 @@ Statements collectStatements(const QStringList &script)
     return r;
 }
 
-void collectVariables(const QStringList &lines, QStringList &variables)
+void collectVariables(const QStringList &lines, KeywordLists &lists)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
         for (qsizetype j = 0; j < line.size(); ++j) {
-            if (startsVariableStatement(line, j))
-                addUnique(variables, getParam(bracketContent(statementFrom(lines, i, j)), 1));
+            if (!startsVariableStatement(line, j))
+                continue;
+            const QString name = getParam(bracketContent(statementFrom(lines, i, j)), 1);
+            if (!lists.contains(KwVariables, name))
+                lists.add(KwVariables, name);
         }
     }
 }
@@ -249,7 +256,7 @@ void forEachFrameScriptLine(const Project &project, const FrameLineVisitor &visi
 
 void collectAllVariables(Project &project)
 {
-    QStringList &vars = project.keywordLists[20];
+    KeywordLists &vars = project.keywordLists;
     project.items.forEachUsed(
         [&](int, const RItem &item) { collectVariables(scriptLines(item.skript), vars); });
     project.cutscenes.forEachUsed(
@@ -275,7 +282,7 @@ void collectAllVariables(Project &project)
         return true;
     });
     collectVariables(frameLines, vars);
-    sortKeywords(vars);
+    vars.sort(KwVariables);
 }
 
 QStringList collectScriptSounds(const QStringList &script)

@@ -7,6 +7,7 @@
 
 namespace bramblet {
 
+class KeywordLists;
 struct Project;
 
 // Free text that may hold ";" is stored with each ";" as this character, so
@@ -62,9 +63,9 @@ struct Statements
 // unfinished statement at the end is dropped.
 Statements collectStatements(const QStringList &script);
 
-// Adds to `variables` every variable name the lines assign or test that it
-// does not hold yet (ignoring case).
-void collectVariables(const QStringList &lines, QStringList &variables);
+// Adds to the variables keyword list every variable name the lines assign
+// or test that it does not hold yet (ignoring case). The list is not sorted.
+void collectVariables(const QStringList &lines, KeywordLists &lists);
 
 // Calls `visit` with the owner's name, state (or action), frame and line for
 // every non-empty frame script line: items, then objects, then characters,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace bramblet;
 
 namespace {
@@ -177,24 +179,26 @@ TEST(Fields, CollectStatements)
 
 TEST(Fields, CollectVariablesAddsEachNameOnce)
 {
-    QStringList vars { "Score" };
+    KeywordLists lists;
+    lists.add(KwVariables, "Score");
     collectVariables({ "SetNum(score;1)", // already there in another case
                        "if_num( lives ;3) (* setstring(hidden;x) *)",
                        "xloadnum(inside;1)", // found inside a longer word
                        "randomnum(", // continues on the next line
                        "dice;6)", "sqrt()" }, // an empty name is added too
-                     vars);
-    EXPECT_EQ(vars, (QStringList { "Score", "lives", "hidden", "inside", "dice", "" }));
+                     lists);
+    EXPECT_EQ(std::as_const(lists)[KwVariables],
+              (QStringList { "Score", "lives", "hidden", "inside", "dice", "" }));
 
-    QStringList none;
+    KeywordLists none;
     collectVariables({ "setnum" }, none); // no "(": the name is empty
-    EXPECT_EQ(none, QStringList { "" });
+    EXPECT_EQ(std::as_const(none)[KwVariables], QStringList { "" });
 }
 
 TEST(Fields, CollectAllVariablesCoversTheProjectAndSorts)
 {
     Project p;
-    p.keywordLists[20] = QStringList { "old" };
+    p.keywordLists.add(KwVariables, "old");
     p.items.fill(3, "key")->skript = QStringList { "setnum(itemVar;1)" };
     p.cutscenes.fill(7, "intro")->skript = QStringList { "setstring(Bravo;x)" };
     p.roomChars.fill(1, "bob")->skript = QStringList { "savenum(charVar)" };
@@ -209,7 +213,7 @@ TEST(Fields, CollectAllVariablesCoversTheProjectAndSorts)
     p.characters.fill(9, "hero")->frame[36][30].skriptzeile = "randomnum(alpha;3)";
 
     collectAllVariables(p);
-    EXPECT_EQ(p.keywordLists[20],
+    EXPECT_EQ(std::as_const(p.keywordLists)[KwVariables],
               (QStringList { "alpha", "Bravo", "cellVar", "charVar", "frameVar", "itemVar",
                              "objVar", "old", "roomVar" }));
 }
