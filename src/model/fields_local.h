@@ -1,6 +1,7 @@
 #pragma once
 // Stand-in until the shared field routines land; removed at merge.
 #include <QString>
+#include <QStringList>
 namespace bramblet {
 inline QString stripChars(const QString &t, const QString &bad)
 {

@@ -28,9 +28,8 @@ struct Project
     Array1<RecentScript, kRecentScripts> recentScripts;
     GameSettings gameSettings;
     CommandSettings commandSettings;
-    // The two trees of the main window: the media tree (roots images, music,
-    // sounds, videos) and the project tree (characters, scripts, items,
-    // objects, rooms). Folders exist only here.
+    // The media tree (roots IMAGES, MUSIC, SOUNDS, VIDEO) and the project
+    // tree (roots 1) CHARACTER .. 5) ROOMS) that the main window shows.
     Tree mediaTree;
     Tree projectTree;
 
@@ -78,6 +77,9 @@ struct Project
     // from its four corners.
     void calcziehpunkt(int raum, int shape);
 };
+
+// The cursor set of a new project: walk everywhere, loading in state 10.
+Rmouse defaultMouseCursor();
 
 // Drag centre of four corners: the mean of each coordinate, halves to even.
 TPoint shapeCentre(const Array1<TPoint, 4> &ecken);
