@@ -6,6 +6,7 @@
 #include "model/media.h"
 #include "model/messages.h"
 #include "model/project.h"
+#include "model/projectreset.h"
 #include "model/treefile.h"
 #include "model/uitext.h"
 #include "platform/ziparchive.h"
@@ -118,12 +119,10 @@ QString backupFilePath(const QString &workDir, const QString &projectName, const
 
 // ---- The commands -------------------------------------------------------------
 
-ProjectFile::ProjectFile(Project &project, Messages &messages, QString workDir,
-                         std::function<void(Project &)> reset)
+ProjectFile::ProjectFile(Project &project, Messages &messages, QString workDir)
     : m_p(project)
     , m_m(messages)
     , m_workDir(std::move(workDir))
-    , m_reset(std::move(reset))
 {
 }
 
@@ -136,19 +135,7 @@ QString ProjectFile::archivePath() const
 
 bool ProjectFile::askToSaveChanges()
 {
-    if (!m_p.projectModified)
-        return true;
-    const QString text = uiText(101) + u' ' + m_p.gameSettings.projectName + u' ' + uiText(102);
-    switch (m_m.confirm(text, true)) {
-    case Messages::Answer::Cancel:
-        return false;
-    case Messages::Answer::Yes:
-        // Work the user wanted kept must not be thrown away because the save
-        // did not happen.
-        return save();
-    default:
-        return true;
-    }
+    return bramblet::askToSaveChanges(m_p, m_m, [this] { return save(); });
 }
 
 void ProjectFile::trimMediaFolderNames()
@@ -295,19 +282,15 @@ bool ProjectFile::open(const QString &fileName)
     m_p.projectBusy = true;
     m_p.openPath = info.absolutePath();
     m_p.gameBuiltBefore = false;
-    m_reset(m_p);
-    if (hooks.reset)
-        hooks.reset();
+    resetProject(m_p, resetHooks);
     m_p.projectFolder = info.absolutePath();
     m_p.gameSettings.projectName = projectNameOf(info.fileName());
 
     auto refuse = [&](const QString &text) {
         // Whatever was read is dropped: a later Save must never write half
         // a project over the file.
-        m_reset(m_p);
+        resetProject(m_p, resetHooks);
         m_p.projectModified = false;
-        if (hooks.reset)
-            hooks.reset();
         fail(text);
         return false;
     };

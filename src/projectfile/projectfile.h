@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/missingfiles.h"
+#include "model/projectreset.h"
 #include "model/projectparts.h"
 
 #include <QDateTime>
@@ -47,8 +48,6 @@ struct ProjectFileHooks
     std::function<void(const QString &)> status;
     // Hourglass cursor on (true) and off.
     std::function<void(bool)> busy;
-    // The project was reset: editors, trees and tool windows show it anew.
-    std::function<void()> reset;
     // A project was read: the language tool's boxes, the status bar counts,
     // the trees and the setup windows show it.
     std::function<void()> opened;
@@ -63,12 +62,12 @@ struct ProjectFileHooks
 class ProjectFile
 {
 public:
-    // `workDir` holds the backups; `reset` empties the project (the project
-    // reset of the editor).
-    ProjectFile(Project &project, Messages &messages, QString workDir,
-                std::function<void(Project &)> reset);
+    // `workDir` holds the backups.
+    ProjectFile(Project &project, Messages &messages, QString workDir);
 
     ProjectFileHooks hooks;
+    // Who is told when Open resets the project.
+    ResetHooks resetHooks;
 
     // Writes the project into its archive; runs Save As when the project has
     // no folder yet. True only when the archive was written completely.
@@ -101,7 +100,6 @@ private:
     Project &m_p;
     Messages &m_m;
     QString m_workDir;
-    std::function<void(Project &)> m_reset;
 };
 
 } // namespace bramblet
