@@ -143,9 +143,11 @@ bool writeZipFile(const QString &path, const QList<ZipMember> &members,
 
 bool isPlainMemberName(const QString &name)
 {
+    // With every separator refused, ".." can only climb as the whole name;
+    // "v1..001" (a project named "v1.") is an ordinary file.
     if (name.isEmpty() || name == u"." || name == u"..")
         return false;
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QLatin1String("..")))
+    if (name.contains(u'/') || name.contains(u'\\'))
         return false;
     // "C:name" is relative to a drive's current folder on Windows.
     if (name.contains(u':'))
