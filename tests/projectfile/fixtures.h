@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/project.h"
+#include "model/projectparts.h"
+#include "platform/ziparchive.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "model/qtprinters.h"
+
+namespace bramblet {
+
+// A project as the editor has it after New (English texts).
+std::unique_ptr<Project> freshProject();
+
+// A project that uses every block of every part: fonts, presets, bools and
+// verbs, both trees with folders, all four pools, the mouse cursor, items,
+// objects, characters, placed characters, rooms with walkmaps, shapes,
+// placed objects and cell scripts, every kind of script, two languages, and
+// text that needs Windows-1252. `iconPath` must exist (the reader clears an
+// icon that does not).
+std::unique_ptr<Project> richProject(const QString &iconPath);
+
+// A part as text lines (CRLF after each, Windows-1252).
+QByteArray partBytes(const QStringList &lines);
+QStringList partLines(const QByteArray &bytes);
+
+// Reads stored parts into a freshly reset project.
+std::unique_ptr<Project> readParts(const StoredParts &parts);
+StoredParts stored(const ProjectParts &parts);
+
+// An archive holding the given members, written to `path`.
+void writeArchive(const QString &path, const QList<ZipMember> &members);
+// The members of a project's four parts under the given name.
+QList<ZipMember> partMembers(const QString &name, const ProjectParts &parts);
+// The four parts inside an archive on disk, by member name "<name>.00n".
+std::array<QByteArray, 4> archiveParts(const QString &path, const QString &name);
+
+QByteArray fileBytes(const QString &path);
+// Every file below `folder`, relative, sorted, with its size.
+QStringList folderListing(const QString &folder);
+
+} // namespace bramblet
