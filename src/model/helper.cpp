@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <optional>
 
 namespace bramblet {
@@ -118,15 +119,29 @@ bool writeIniValue(const QString &fileName, const QString &folder, const QString
     if (!found)
         lines << newLine;
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = joinLinesCrlf(lines).toUtf8();
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
+    return writeFileAtomically(path, joinLinesCrlf(lines).toUtf8());
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    // Unbuffered, so a short write shows in write()'s result: a buffered
+    // QSaveFile can commit a truncated file when the disk fills up.
+    QSaveFile file(path);
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        reason = file.errorString();
+    } else if (file.write(bytes) != bytes.size()) {
+        // A short write sets no error of the device; errno says why.
+        reason = file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno);
+        file.cancelWriting();
+    } else if (!file.commit()) {
+        reason = file.errorString();
+    } else {
+        return true;
     }
-    return out.commit();
+    if (error)
+        *error = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+    return false;
 }
 
 QString dirOf(const QString &path)

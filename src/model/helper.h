@@ -41,6 +41,12 @@ bool clearFolder(const QString &folder);
 
 QString commaToPoint(const QString &text);
 
+// Writes a whole file under a temporary name in its folder and renames it
+// over `path` only when every byte was written, so a failure (a full disk, a
+// read-only folder) leaves the old file as it was. `error`, when given,
+// receives the path and the reason.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
 // Parts of a date for backup folder names: kind 1 the four-digit year, 2 the
 // English month abbreviation, 3 the day with two digits; any other kind, and
 // any date before 2001-01-01, gives "0".

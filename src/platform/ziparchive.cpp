@@ -1,11 +1,11 @@
 #include "ziparchive.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <sys/stat.h>
 #include <zip.h>
 
+#include "model/helper.h"
 #include "model/textutil.h"
 
 namespace bramblet {
@@ -119,26 +119,7 @@ bool writeZipFile(const QString &path, const QList<ZipMember> &members,
                   const ZipWriteOptions &options, QString *error)
 {
     const auto bytes = buildZip(members, options, error);
-    if (!bytes)
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(*bytes) != bytes->size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return bytes && writeFileAtomically(path, *bytes, error);
 }
 
 bool isPlainMemberName(const QString &name)

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <numeric>
 
@@ -31,16 +30,6 @@ QString projectNameOf(const QString &fileName)
     if (name.endsWith(QLatin1String(kExtension)))
         name.chop(4);
     return projectNameOnExit(stripNameChars(name));
-}
-
-bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    *error = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    file.cancelWriting();
-    return false;
 }
 
 } // namespace
@@ -199,14 +188,14 @@ bool ProjectFile::writeArchive()
     QString error;
     const auto archive = buildZip(members, ZipWriteOptions{}, &error);
     const QString path = archivePath();
-    if (!archive || !writeWholeFile(path, *archive, &error)) {
+    if (!archive || !writeFileAtomically(path, *archive, &error)) {
         m_m.error(QStringLiteral("The project could not be saved: %1").arg(error));
         return false;
     }
     // The game builds copy the parts from beside the archive.
     if (m_p.keepPartFiles) {
         for (const ZipMember &m : members) {
-            if (!writeWholeFile(QDir(m_p.projectFolder).filePath(m.name), m.data, &error)) {
+            if (!writeFileAtomically(QDir(m_p.projectFolder).filePath(m.name), m.data, &error)) {
                 m_m.error(QStringLiteral("The project part files could not be written: %1")
                               .arg(error));
                 return false;
@@ -226,7 +215,7 @@ void ProjectFile::writeBackup(const QByteArray &archive)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         error = QStringLiteral("\"%1\" cannot be created.")
                     .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-    if (error.isEmpty() && writeWholeFile(path, archive, &error))
+    if (error.isEmpty() && writeFileAtomically(path, archive, &error))
         return;
     // The project itself is saved; only the extra copy is missing.
     m_m.error(QStringLiteral("The backup copy could not be written: %1").arg(error));
