@@ -1,0 +1,199 @@
+// Damaged project files: every kind stops the open with a message naming the
+// part and the line, and leaves the empty project, never half of one.
+
+#include "fixtures.h"
+
+#include "model/messages.h"
+#include "projectfile/projectfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+
+using Lines = std::array<QStringList, 4>;
+
+int lineOf(const QStringList &lines, const QString &text, int from = 0)
+{
+    const qsizetype i = lines.indexOf(text, from);
+    EXPECT_GE(i, 0) << text.toStdString();
+    return int(i);
+}
+
+struct Damage
+{
+    const char *what;
+    // Changes the parts' lines and answers the message expected.
+    std::function<QString(Lines &)> apply;
+    bool dropPart2 = false;
+};
+
+QString damaged(int part, int line, const QString &what)
+{
+    return QStringLiteral("The project file is damaged: part .00%1, line %2: %3")
+        .arg(part)
+        .arg(line)
+        .arg(what);
+}
+
+} // namespace
+
+TEST(ProjectDamage, EveryKindStopsTheOpenAndLeavesTheEmptyProject)
+{
+    QTemporaryDir dir;
+    const QString icon = dir.filePath("game.ico");
+    QFile(icon).open(QIODevice::WriteOnly);
+    const ProjectParts good = writeProjectParts(*richProject(icon));
+    Lines original;
+    for (int i = 0; i < 4; ++i)
+        original[size_t(i)] = partLines(good.data[size_t(i)]);
+
+    const Damage cases[] = {
+        {"a number that does not convert",
+         [](Lines &l) {
+             const int room = lineOf(l[1], "//Room Hall");
+             l[1][room + 1] = "16OO";
+             return damaged(2, room + 2, "\"16OO\" is not a whole number.");
+         }},
+        {"a Boolean that does not convert",
+         [](Lines &l) {
+             // The mouse wheel flag follows the "Setup" line.
+             const int setup = lineOf(l[0], "Setup : 10;show;1");
+             l[0][setup + 1] = "yes";
+             return damaged(1, setup + 2, "\"yes\" is not a Boolean value.");
+         }},
+        {"a missing part",
+         [](Lines &) {
+             return QStringLiteral("The project file is damaged: part .002: the part is missing.");
+         },
+         true},
+        {"more verbs than the table has rows",
+         [](Lines &l) {
+             const int at = lineOf(l[0], "Mediapool :");
+             for (int i = 0; i < 18; ++i)
+                 l[0].insert(at, QStringLiteral("verb%1").arg(i)), l[0].insert(at + 1, "Shown");
+             return damaged(1, at + 2 * 18 - 2 + 2, "more than 20 verbs.");
+         }},
+        {"more placed objects than a room holds",
+         [](Lines &l) {
+             const int at = lineOf(l[1], ";;Roomobject lamp1");
+             QStringList block = l[1].mid(at, 9);
+             for (int i = 0; i < 254; ++i) {
+                 block[0] = QStringLiteral(";;Roomobject extra%1").arg(i);
+                 for (int j = 0; j < 9; ++j)
+                     l[1].insert(at + 9 * i + j, block[j]);
+             }
+             // Reading stops at the last line of the room's 256th block.
+             return damaged(2, at + 9 * 254 + 9, "more than 255 placed objects in one room.");
+         }},
+        {"a truncated walkmap",
+         [](Lines &l) {
+             const int at = lineOf(l[1], ";;Roomobject door1") - 1;
+             l[1][at].truncate(20000);
+             return damaged(2, at + 1, "the walkmap holds 20000 characters instead of 36864.");
+         }},
+        {"a part that ends inside a loop",
+         [](Lines &l) {
+             const int at = lineOf(l[0], "Commands :");
+             l[0] = l[0].mid(0, at);
+             return damaged(1, at + 1, "the part ends too early.");
+         }},
+        {"a block that ends too early",
+         [](Lines &l) {
+             const int at = lineOf(l[1], "//Rcharacter Ghost");
+             l[1] = l[1].mid(0, at + 3);
+             return damaged(2, at + 4, "the part ends too early.");
+         }},
+        {"translation lists that end too early",
+         [](Lines &l) {
+             const int at = lineOf(l[3], "*/*Deutsch;offspeech");
+             l[3] = l[3].mid(0, at);
+             return damaged(4, at + 1, "the part ends too early.");
+         }},
+        {"a line that opens no block",
+         [](Lines &l) {
+             const int at = lineOf(l[1], "//Object Door");
+             l[1].insert(at, "rubbish");
+             return damaged(2, at + 1, "\"rubbish\" opens no block.");
+         }},
+        {"a walkmap header without a cell",
+         [](Lines &l) {
+             const int at = lineOf(l[2], "//Walkmap #003012Hall");
+             l[2][at] = "//Walkmap #0x3012Hall";
+             return damaged(3, at + 1, "\"//Walkmap #0x3012Hall\" names no walkmap cell.");
+         }},
+    };
+
+    for (const Damage &c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines lines = original;
+        const QString expected = c.apply(lines);
+        ProjectParts parts;
+        for (int i = 0; i < 4; ++i)
+            parts.data[size_t(i)] = partBytes(lines[size_t(i)]);
+        QList<ZipMember> members = partMembers("Castle", parts);
+        if (c.dropPart2)
+            members.removeAt(1);
+        const QString file = dir.filePath("Castle.adv");
+        writeArchive(file, members);
+        const QStringList before = folderListing(dir.path());
+
+        auto p = richProject(icon);
+        p->projectModified = false;
+        RecordingMessages messages;
+        ProjectFile commands(*p, messages, dir.filePath("work"));
+        EXPECT_FALSE(commands.open(file));
+        EXPECT_EQ(messages.lastText(), expected);
+        EXPECT_EQ(messages.shown.size(), 1);
+        // The empty project of New, so a later Save asks for a name instead
+        // of writing half a project over the file.
+        EXPECT_EQ(p->gameSettings.projectName, "New Project");
+        EXPECT_TRUE(p->projectFolder.isEmpty());
+        EXPECT_EQ(p->rooms.count() + p->items.count() + p->cutscenes.count(), 0);
+        EXPECT_EQ(p->imagePool.count(), 0);
+        EXPECT_TRUE(p->languages[1].name.isEmpty());
+        EXPECT_FALSE(p->projectModified);
+        EXPECT_FALSE(p->projectBusy);
+        EXPECT_EQ(folderListing(dir.path()), before);
+    }
+}
+
+TEST(ProjectDamage, OwnerlessScriptBlocksAreDroppedNotAttachedElsewhere)
+{
+    QTemporaryDir dir;
+    const QString icon = dir.filePath("game.ico");
+    QFile(icon).open(QIODevice::WriteOnly);
+    ProjectParts parts = writeProjectParts(*richProject(icon));
+    QStringList p2 = partLines(parts.data[1]);
+    QStringList p3 = partLines(parts.data[2]);
+    // The placed object's definition is gone (its block is dropped), and
+    // part 3 names owners that do not exist.
+    const int lamp = p2.indexOf(";;Roomobject lamp1");
+    p2[lamp + 1] = "Lamp that never was";
+    const int room = p3.indexOf("//Room Hall");
+    p3.insert(room, "//Item Nothing");
+    p3.insert(room + 1, "  lost line");
+    p3.insert(room + 2, "//Walkmap #010010Hall");
+    p3.insert(room + 3, "  cell without its flag");
+    parts.data[1] = partBytes(p2);
+    parts.data[2] = partBytes(p3);
+
+    const auto p = readParts(stored(parts));
+    const Rroom &hall = p->rooms.at(1);
+    EXPECT_EQ(hall.objekt.count(), 1);
+    EXPECT_FALSE(p->keywordLists.contains(KwPlacedObjects, "lamp1"));
+    EXPECT_FALSE(hall.walkmap.hasScript(10, 10));
+    const QByteArray written = writeProjectParts(*p).data[2];
+    EXPECT_FALSE(written.contains("lost line"));
+    EXPECT_FALSE(written.contains("cell without its flag"));
+    EXPECT_FALSE(written.contains("lamp1"));
+    // The scripts around the dropped blocks are whole.
+    EXPECT_EQ(p->roomChars.at(2).skript, QStringList());
+    EXPECT_EQ(*hall.skript, (QStringList{"on(enter)", "{", "  playmusic(theme)", "}", "",
+                                         " //Room Zürich is next door"}));
+}
