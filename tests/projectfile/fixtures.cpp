@@ -365,6 +365,22 @@ std::array<QByteArray, 4> archiveParts(const QString &path, const QString &name)
     return out;
 }
 
+// Compares line by line first, so a failure names the first differing line.
+void expectSameBytes(const QByteArray &actual, const QByteArray &expected, int part)
+{
+    SCOPED_TRACE(QStringLiteral("part %1").arg(part).toStdString());
+    const QStringList a = partLines(actual), e = partLines(expected);
+    for (qsizetype i = 0; i < std::min(a.size(), e.size()); ++i) {
+        if (a[i] != e[i]) {
+            ADD_FAILURE() << "line " << i + 1 << ": " << a[i].toStdString() << " != "
+                          << e[i].toStdString();
+            break;
+        }
+    }
+    EXPECT_EQ(a.size(), e.size());
+    EXPECT_TRUE(actual == expected);
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);

@@ -39,6 +39,9 @@ QList<ZipMember> partMembers(const QString &name, const ProjectParts &parts);
 // The four parts inside an archive on disk, by member name "<name>.00n".
 std::array<QByteArray, 4> archiveParts(const QString &path, const QString &name);
 
+// Equal bytes; on a difference the first differing line is named.
+void expectSameBytes(const QByteArray &actual, const QByteArray &expected, int part);
+
 QByteArray fileBytes(const QString &path);
 // Every file below `folder`, relative, sorted, with its size.
 QStringList folderListing(const QString &folder);

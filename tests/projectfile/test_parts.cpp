@@ -17,22 +17,6 @@ namespace {
 const QString kHeader1 = "3.7 Bramblet Project File. DO NOT MODIFY!!";
 const QString kHeader23 = "3.6 Bramblet Project File. DO NOT MODIFY!!";
 
-// Compares line by line first, so a failure names the first differing line.
-void expectSameBytes(const QByteArray &actual, const QByteArray &expected, int part)
-{
-    SCOPED_TRACE(QStringLiteral("part %1").arg(part).toStdString());
-    const QStringList a = partLines(actual), e = partLines(expected);
-    for (qsizetype i = 0; i < std::min(a.size(), e.size()); ++i) {
-        if (a[i] != e[i]) {
-            ADD_FAILURE() << "line " << i + 1 << ": " << a[i].toStdString() << " != "
-                          << e[i].toStdString();
-            break;
-        }
-    }
-    EXPECT_EQ(a.size(), e.size());
-    EXPECT_TRUE(actual == expected);
-}
-
 } // namespace
 
 TEST(ProjectParts, FreshProjectIsWrittenExactly)
