@@ -80,6 +80,11 @@ constexpr QLatin1StringView kVariableWords[] = {
 
 bool startsVariableStatement(const QString &line, qsizetype j)
 {
+    // Almost every character starts none of the words; one test of the
+    // first letter spares the word comparisons when the project is read.
+    const char16_t first = line[j].unicode() | 0x20;
+    if (first != u's' && first != u'i' && first != u'r' && first != u'e' && first != u'l')
+        return false;
     for (QLatin1StringView w : kVariableWords) {
         if (startsWithLowerAt(line, j, w))
             return true;

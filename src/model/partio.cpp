@@ -2,6 +2,9 @@
 
 #include "textutil.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace bramblet {
 
 QString ProjectFileError::text() const
@@ -23,8 +26,18 @@ PartWriter::PartWriter(int part, qsizetype reserve)
     m_out.reserve(reserve);
 }
 
+void PartWriter::grow(qsizetype more)
+{
+    // Doubling keeps appending linear; a part of a large project is tens of
+    // megabytes.
+    const qsizetype need = m_out.size() + more;
+    if (need > m_out.capacity())
+        m_out.reserve(std::max(need, 2 * m_out.capacity()));
+}
+
 void PartWriter::endLine()
 {
+    grow(2);
     m_out.append("\r\n", 2);
     ++m_lines;
 }
@@ -36,6 +49,7 @@ void PartWriter::appendText(QStringView text)
     qsizetype i = 0;
     // Most lines are plain ASCII; copy those without a table lookup.
     const qsizetype start = m_out.size();
+    grow(n);
     m_out.resize(start + n);
     char *out = m_out.data() + start;
     for (; i < n; ++i) {
@@ -64,20 +78,31 @@ void PartWriter::line(const QString &text)
 void PartWriter::line(QLatin1StringView text)
 {
     // Literals of this program are ASCII.
+    grow(text.size());
     m_out.append(text.data(), text.size());
     endLine();
 }
 
 void PartWriter::line(QLatin1StringView prefix, const QString &value)
 {
+    grow(prefix.size());
     m_out.append(prefix.data(), prefix.size());
     appendText(value);
     endLine();
 }
 
+PartWriter &PartWriter::add(qint64 number)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, number).ptr;
+    grow(end - buf);
+    m_out.append(buf, end - buf);
+    return *this;
+}
+
 void PartWriter::line(qint64 number)
 {
-    m_out.append(QByteArray::number(number));
+    add(number);
     endLine();
 }
 
@@ -89,6 +114,7 @@ void PartWriter::boolLine(bool value)
 
 void PartWriter::asciiLine(QByteArrayView bytes)
 {
+    grow(bytes.size());
     m_out.append(bytes);
     endLine();
 }

@@ -40,6 +40,23 @@ public:
     // Bytes that are known to be ASCII, as one line.
     void asciiLine(QByteArrayView bytes);
 
+    // A line of several fields, built in place: add() the pieces, then
+    // endLine(). Saves a temporary string for each of millions of lines.
+    PartWriter &add(qint64 number);
+    PartWriter &add(int number) { return add(qint64(number)); }
+    PartWriter &add(char c)
+    {
+        grow(1);
+        m_out.append(c);
+        return *this;
+    }
+    PartWriter &add(const QString &text)
+    {
+        appendText(text);
+        return *this;
+    }
+    void endLine();
+
     int lineCount() const { return m_lines; }
     QByteArray take() { return std::move(m_out); }
 
@@ -50,7 +67,7 @@ public:
     QString badText() const { return m_badText; }
 
 private:
-    void endLine();
+    void grow(qsizetype more);
     void appendText(QStringView text);
 
     int m_part;

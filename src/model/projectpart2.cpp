@@ -31,8 +31,10 @@ void writeFrame(PartWriter &w, const Rframe &f)
 {
     w.line(f.image1);
     w.line(f.image2);
-    w.line(QString::number(f.x1) + u';' + QString::number(f.y1) + u';' + QString::number(f.x2)
-           + u';' + QString::number(f.y2) + u';' + frameScript(f.skriptzeile));
+    w.add(f.x1).add(';').add(f.y1).add(';').add(f.x2).add(';').add(f.y2).add(';');
+    if (!f.skriptzeile.isEmpty())
+        w.add(frameScript(f.skriptzeile));
+    w.endLine();
 }
 
 void readFrame(PartReader &r, Rframe &f)
@@ -56,10 +58,13 @@ QByteArray walkmapLine(const WalkMap &map)
         for (int y = 1; y <= kWalkStoredRows; ++y) {
             if (map.blocked(x, y))
                 p[0] = '1';
-            if (map.hasScript(x, y))
-                p[1] = '1';
             p += 2;
         }
+    }
+    // The few cells with a script, rather than a lookup for every cell.
+    for (const TPoint &c : map.scriptCells()) {
+        if (c.x >= 1 && c.x <= kWalkColumns && c.y >= 1 && c.y <= kWalkStoredRows)
+            line[((c.x - 1) * kWalkStoredRows + c.y - 1) * 2 + 1] = '1';
     }
     return line;
 }
@@ -101,8 +106,12 @@ void writePart2(const Project &p, PartWriter &w)
     p.items.forEachUsed([&](int, const RItem &it) {
         w.line(QLatin1String("//Item "), it.name);
         for (int s = 1; s <= kItemStates; ++s) {
-            for (int f = 1; f <= kItemFrames; ++f)
-                w.line(it.frame[s][f][1] + u';' + frameScript(it.frame[s][f][2]));
+            for (int f = 1; f <= kItemFrames; ++f) {
+                w.add(it.frame[s][f][1]).add(';');
+                if (!it.frame[s][f][2].isEmpty())
+                    w.add(frameScript(it.frame[s][f][2]));
+                w.endLine();
+            }
             w.line(it.animspeed[s]);
         }
     });

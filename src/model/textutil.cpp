@@ -191,6 +191,13 @@ std::optional<double> parseReal(const QString &s)
 
 QString fromCp1252(const QByteArray &bytes)
 {
+    // Outside 0x80..0x9F Windows-1252 is Latin-1, which Qt converts in bulk.
+    const char *p = bytes.constData();
+    bool latin1 = true;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        latin1 &= (quint8(p[i]) & 0xE0) != 0x80;
+    if (latin1)
+        return QString::fromLatin1(bytes);
     QString r;
     r.resize(bytes.size());
     QChar *out = r.data();

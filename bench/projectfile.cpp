@@ -1,0 +1,239 @@
+// Save and open times of the project file, beside what Info-ZIP's zip -9
+// and unzip -p take for the same four part files: compression has to
+// dominate, formatting and parsing must not. Prints figures, asserts nothing.
+
+#include "model/messages.h"
+#include "model/project.h"
+#include "model/projectreset.h"
+#include "model/uitext.h"
+#include "projectfile/projectfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+
+using namespace bramblet;
+
+namespace {
+
+struct Size
+{
+    int rooms, objectsPerRoom, cellScripts, objects, characters, items, scripts, media;
+};
+
+QStringList scriptOf(std::mt19937 &rng, int lines)
+{
+    static const char *const commands[] = {"speech(Hero;I should look around.)",
+                                           "setbool(doorOpen;true)",
+                                           "if_bool(doorOpen;true)",
+                                           "playsound(door;80)",
+                                           "walkto(Hero;12;40;1)",
+                                           "setnum(counter;+1)",
+                                           "loadroom(Hall)",
+                                           "additem(Hero;Key)"};
+    QStringList s{"on(click)", "{"};
+    for (int i = 0; i < lines; ++i)
+        s << QStringLiteral("  ") + commands[rng() % 8] + QStringLiteral(" (* step %1 *)").arg(rng() % 1000);
+    s << "}";
+    return s;
+}
+
+Rframe someFrame(std::mt19937 &rng, const QString &prefix, int n)
+{
+    Rframe f;
+    f.image1 = prefix + QString::number(n);
+    f.image2 = n % 3 ? QString() : QStringLiteral("shadow");
+    f.x1 = int(rng() % 200);
+    f.y1 = int(rng() % 200);
+    f.skriptzeile = n % 7 ? QString() : QStringLiteral("playsound(step;40)");
+    return f;
+}
+
+std::unique_ptr<Project> makeProject(const Size &z)
+{
+    std::mt19937 rng(12345);
+    auto p = std::make_unique<Project>();
+    resetProject(*p);
+    p->gameSettings.backups = false;
+    for (int i = 1; i <= z.media; ++i) {
+        const QString n = QStringLiteral("medium%1").arg(i);
+        p->imagePool.fill(i, n)->folder = "/home/author/art/backgrounds/" + n + ".png";
+        p->soundPool.fill(i, n)->folder = "/home/author/sound/effects/" + n + ".wav";
+        p->musicPool.fill(i, n)->folder = "/home/author/music/" + n + ".ogg";
+        p->videoPool.fill(i, n)->folder = "/home/author/video/" + n + ".ogv";
+    }
+    for (int i = 1; i <= z.objects; ++i) {
+        Robj *o = p->objects.fill(i, QStringLiteral("object%1").arg(i));
+        o->width = 100;
+        o->height = 120;
+        for (int s = 1; s <= 10; ++s)
+            for (int f = 1; f <= int(rng() % 6); ++f)
+                o->frame[s][f] = someFrame(rng, "obj", f);
+    }
+    for (int i = 1; i <= z.characters; ++i) {
+        Rcharacter *c = p->characters.fill(i, QStringLiteral("character%1").arg(i));
+        for (int n = 1; n <= kExtraActions; ++n)
+            c->extranames[n] = QStringLiteral("Extra %1").arg(n);
+        for (int a = 1; a <= kCharActions; ++a) {
+            c->width[a] = 80;
+            c->height[a] = 160;
+            for (int f = 1; f <= (a <= 12 ? 8 : 1); ++f)
+                c->frame[a][f] = someFrame(rng, "walk", f);
+        }
+    }
+    for (int i = 1; i <= z.items; ++i) {
+        RItem *it = p->items.fill(i, QStringLiteral("item%1").arg(i));
+        it->frame[1][1][1] = QStringLiteral("item%1").arg(i);
+        it->skript = scriptOf(rng, 10);
+    }
+    for (int i = 1; i <= z.scripts; ++i)
+        p->cutscenes.fill(i, QStringLiteral("script%1").arg(i))->skript = scriptOf(rng, 20);
+    int placed = 0;
+    for (int r = 1; r <= z.rooms; ++r) {
+        Rroom *room = p->rooms.fill(r, QStringLiteral("room%1").arg(r));
+        room->width = 1280;
+        room->height = 480;
+        room->mainimage = QStringLiteral("medium%1").arg(r);
+        room->doppelwalkmap = true;
+        room->skript = scriptOf(rng, 30);
+        for (int x = 1; x <= kWalkColumns; ++x)
+            for (int y = 1; y <= kWalkStoredRows; ++y)
+                room->walkmap.setBlocked(x, y, y < 30 || (x * 7 + y * 3) % 11 == 0);
+        for (int c = 0; c < z.cellScripts; ++c)
+            room->walkmap.setScript(1 + int(rng() % 192), 1 + int(rng() % 96), scriptOf(rng, 3));
+        for (int o = 1; o <= z.objectsPerRoom; ++o) {
+            Rroomobj *ro = room->objekt.fill(o, QStringLiteral("obj%1").arg(++placed));
+            ro->source = QStringLiteral("object%1").arg(1 + int(rng() % z.objects));
+            ro->position = {int(rng() % 1280), int(rng() % 480)};
+            ro->zustand = 1;
+            ro->viewpoint = int(rng() % 96);
+            ro->middleplus = ro->viewpoint * 2;
+            ro->skript = scriptOf(rng, 2);
+        }
+        if (r <= z.characters) {
+            Rroomchar *rc = p->roomChars.fill(r, QStringLiteral("actor%1").arg(r));
+            rc->source = QStringLiteral("character%1").arg(r);
+            rc->iswhere = room->name;
+            rc->skript = scriptOf(rng, 5);
+        }
+    }
+    return p;
+}
+
+double best(int runs, const std::function<void()> &f)
+{
+    double b = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        b = std::min(b, t.nsecsElapsed() / 1e9);
+    }
+    return b;
+}
+
+bool runTool(const QString &program, const QStringList &args, const QString &folder)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(program, args);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    setUiLanguage("EN");
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    const int runs = 3;
+
+    std::printf("building the large project...\n");
+    auto large = makeProject({1000, 255, 50, 3000, 300, 1000, 5000, kMediaEntries});
+    large->projectFolder = dir.path();
+    large->gameSettings.projectName = "large";
+    ProjectFile file(*large, messages, dir.filePath("work"));
+    large->keepPartFiles = true;
+    if (!file.save()) {
+        std::printf("save failed: %s\n", qPrintable(messages.lastText()));
+        return 1;
+    }
+    large->keepPartFiles = false;
+    qint64 partBytes = 0;
+    for (int n = 1; n <= 4; ++n)
+        partBytes += QFileInfo(dir.filePath(QStringLiteral("large.00%1").arg(n))).size();
+    const qint64 archiveBytes = QFileInfo(dir.filePath("large.adv")).size();
+
+    const double save = best(runs, [&] { file.save(); });
+
+    // Open as right after start: the project it replaces is empty. Emptying
+    // a large project first (the reset every Open begins with) is shown apart.
+    auto openInto = [&](bool checkMissing) {
+        auto opened = std::make_unique<Project>();
+        opened->skipMissingCheck = !checkMissing;
+        ProjectFile reader(*opened, messages, dir.filePath("work"));
+        QElapsedTimer t;
+        t.start();
+        if (!reader.open(dir.filePath("large.adv")))
+            std::printf("open failed: %s\n", qPrintable(messages.lastText()));
+        const double s = t.nsecsElapsed() / 1e9;
+        t.restart();
+        resetProject(*opened);
+        return std::pair{s, t.nsecsElapsed() / 1e9};
+    };
+    double open = 1e30, resetLoaded = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const auto [o, r] = openInto(false);
+        open = std::min(open, o);
+        resetLoaded = std::min(resetLoaded, r);
+    }
+    const double openChecked = openInto(true).first;
+
+    const QStringList parts = {"large.001", "large.002", "large.003", "large.004"};
+    const double zip = best(runs, [&] {
+        QFile::remove(dir.filePath("info.zip"));
+        runTool("zip", QStringList{"-9", "-q", "info.zip"} + parts, dir.path());
+    });
+    const double unzip =
+        best(runs, [&] { runTool("unzip", {"-p", "info.zip"}, dir.path()); });
+
+    std::printf("\nlarge project: 1000 rooms x 255 placed objects, full walkmaps, 50 cell scripts "
+                "each,\n3000 objects, 300 characters, 1000 items, 5000 scripts, 4 x 15000 media\n");
+    std::printf("  part files %.1f MB, archive %.1f MB\n", partBytes / 1e6, archiveBytes / 1e6);
+    std::printf("  %-28s %8.3f s    %-10s %8.3f s    ratio %.2f (target <= 1.3)\n", "save", save,
+                "zip -9", zip, save / zip);
+    std::printf("  %-28s %8.3f s    %-10s %8.3f s    ratio %.2f (target <= 2)\n", "open", open,
+                "unzip -p", unzip, open / unzip);
+    std::printf("  %-28s %8.3f s    (every media file is missing)\n",
+                "open with missing-file check", openChecked);
+    std::printf("  %-28s %8.3f s    (the reset an Open of another project starts with)\n",
+                "emptying the loaded project", resetLoaded);
+
+    QTemporaryDir typicalDir;
+    auto typical = makeProject({100, 40, 10, 500, 30, 200, 300, 2000});
+    typical->projectFolder = typicalDir.path();
+    typical->gameSettings.projectName = "typical";
+    ProjectFile typicalFile(*typical, messages, typicalDir.filePath("work"));
+    typicalFile.save();
+    auto typicalOpened = std::make_unique<Project>();
+    ProjectFile typicalReader(*typicalOpened, messages, typicalDir.filePath("work"));
+    const double typicalOpen = best(5, [&] {
+        typicalOpened->skipMissingCheck = true;
+        typicalReader.open(typicalDir.filePath("typical.adv"));
+    });
+    std::printf("\ntypical project (100 rooms, 500 objects, 30 characters): open %.1f ms "
+                "(target < 100 ms), archive %.1f MB\n",
+                typicalOpen * 1000, QFileInfo(typicalDir.filePath("typical.adv")).size() / 1e6);
+    return 0;
+}
