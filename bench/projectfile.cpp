@@ -2,11 +2,11 @@
 // and unzip -p take for the same four part files: compression has to
 // dominate, formatting and parsing must not. Prints figures, asserts nothing.
 
+#include "projectfile/projectfile.h"
 #include "model/messages.h"
 #include "model/project.h"
 #include "model/projectreset.h"
 #include "model/uitext.h"
-#include "projectfile/projectfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,17 +31,18 @@ struct Size
 
 QStringList scriptOf(std::mt19937 &rng, int lines)
 {
-    static const char *const commands[] = {"speech(Hero;I should look around.)",
-                                           "setbool(doorOpen;true)",
-                                           "if_bool(doorOpen;true)",
-                                           "playsound(door;80)",
-                                           "walkto(Hero;12;40;1)",
-                                           "setnum(counter;+1)",
-                                           "loadroom(Hall)",
-                                           "additem(Hero;Key)"};
-    QStringList s{"on(click)", "{"};
+    static const char *const commands[] = { "speech(Hero;I should look around.)",
+                                            "setbool(doorOpen;true)",
+                                            "if_bool(doorOpen;true)",
+                                            "playsound(door;80)",
+                                            "walkto(Hero;12;40;1)",
+                                            "setnum(counter;+1)",
+                                            "loadroom(Hall)",
+                                            "additem(Hero;Key)" };
+    QStringList s { "on(click)", "{" };
     for (int i = 0; i < lines; ++i)
-        s << QStringLiteral("  ") + commands[rng() % 8] + QStringLiteral(" (* step %1 *)").arg(rng() % 1000);
+        s << QStringLiteral("  ") + commands[rng() % 8]
+                + QStringLiteral(" (* step %1 *)").arg(rng() % 1000);
     s << "}";
     return s;
 }
@@ -112,7 +113,7 @@ std::unique_ptr<Project> makeProject(const Size &z)
         for (int o = 1; o <= z.objectsPerRoom; ++o) {
             Rroomobj *ro = room->objekt.fill(o, QStringLiteral("obj%1").arg(++placed));
             ro->source = QStringLiteral("object%1").arg(1 + int(rng() % z.objects));
-            ro->position = {int(rng() % 1280), int(rng() % 480)};
+            ro->position = { int(rng() % 1280), int(rng() % 480) };
             ro->zustand = 1;
             ro->viewpoint = int(rng() % 96);
             ro->middleplus = ro->viewpoint * 2;
@@ -160,7 +161,7 @@ int main(int argc, char **argv)
     const int runs = 3;
 
     std::printf("building the large project...\n");
-    auto large = makeProject({1000, 255, 50, 3000, 300, 1000, 5000, kMediaEntries});
+    auto large = makeProject({ 1000, 255, 50, 3000, 300, 1000, 5000, kMediaEntries });
     large->projectFolder = dir.path();
     large->gameSettings.projectName = "large";
     ProjectFile file(*large, messages, dir.filePath("work"));
@@ -190,7 +191,7 @@ int main(int argc, char **argv)
         const double s = t.nsecsElapsed() / 1e9;
         t.restart();
         resetProject(*opened);
-        return std::pair{s, t.nsecsElapsed() / 1e9};
+        return std::pair { s, t.nsecsElapsed() / 1e9 };
     };
     double open = 1e30, resetLoaded = 1e30;
     for (int i = 0; i < runs; ++i) {
@@ -200,13 +201,12 @@ int main(int argc, char **argv)
     }
     const double openChecked = openInto(true).first;
 
-    const QStringList parts = {"large.001", "large.002", "large.003", "large.004"};
+    const QStringList parts = { "large.001", "large.002", "large.003", "large.004" };
     const double zip = best(runs, [&] {
         QFile::remove(dir.filePath("info.zip"));
-        runTool("zip", QStringList{"-9", "-q", "info.zip"} + parts, dir.path());
+        runTool("zip", QStringList { "-9", "-q", "info.zip" } + parts, dir.path());
     });
-    const double unzip =
-        best(runs, [&] { runTool("unzip", {"-p", "info.zip"}, dir.path()); });
+    const double unzip = best(runs, [&] { runTool("unzip", { "-p", "info.zip" }, dir.path()); });
 
     std::printf("\nlarge project: 1000 rooms x 255 placed objects, full walkmaps, 50 cell scripts "
                 "each,\n3000 objects, 300 characters, 1000 items, 5000 scripts, 4 x 15000 media\n");
@@ -221,7 +221,7 @@ int main(int argc, char **argv)
                 "emptying the loaded project", resetLoaded);
 
     QTemporaryDir typicalDir;
-    auto typical = makeProject({100, 40, 10, 500, 30, 200, 300, 2000});
+    auto typical = makeProject({ 100, 40, 10, 500, 30, 200, 300, 2000 });
     typical->projectFolder = typicalDir.path();
     typical->gameSettings.projectName = "typical";
     ProjectFile typicalFile(*typical, messages, typicalDir.filePath("work"));

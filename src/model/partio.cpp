@@ -218,7 +218,7 @@ double PartReader::toReal(QByteArrayView value) const
 
 void PartReader::fail(const QString &what) const
 {
-    throw ProjectFileError{m_part, m_line, what};
+    throw ProjectFileError { m_part, m_line, what };
 }
 
 // ---- LineFields -------------------------------------------------------------

@@ -35,18 +35,10 @@ QString fontLine(const RFont &f)
 QString checksFlags(const Project &p)
 {
     const GameSettings &g = p.gameSettings;
-    const bool flags[12] = {g.textToggle,
-                            g.dragIcons,
-                            g.actionText,
-                            g.taskbar,
-                            g.noAntialiasing,
-                            g.taskbarAppearsFrom == 1,
-                            g.groupIcons,
-                            g.secureGameFiles,
-                            g.aspect169,
-                            g.taskbarPopup == 1,
-                            g.gamepad,
-                            g.autorun};
+    const bool flags[12] = { g.textToggle,        g.dragIcons,       g.actionText,
+                             g.taskbar,           g.noAntialiasing,  g.taskbarAppearsFrom == 1,
+                             g.groupIcons,        g.secureGameFiles, g.aspect169,
+                             g.taskbarPopup == 1, g.gamepad,         g.autorun };
     QString s;
     for (bool f : flags)
         s += flagToStr(f);
@@ -159,7 +151,6 @@ void writePart1(const Project &p, PartWriter &w)
     writePool(w, p.musicPool);
     w.line("Movie :");
     writePool(w, p.videoPool);
-
 }
 
 // ---- Reader -----------------------------------------------------------------
@@ -281,7 +272,9 @@ private:
         m_g.transition = prefixedInt(16, 1);
 
         const QByteArrayView checks = prefixed(10);
-        auto flag = [&](int pos) { return checks.size() >= pos && checks[pos - 1] == '1'; };
+        auto flag = [&](int pos) {
+            return checks.size() >= pos && checks[pos - 1] == '1';
+        };
         m_g.textToggle = flag(1);
         m_g.dragIcons = flag(2);
         m_g.actionText = flag(3);
@@ -389,7 +382,7 @@ private:
             const QString name = line.left(line.size() - (initial ? 2 : 1));
             if (name.isEmpty())
                 continue;
-            insertBool(c, BoolEntry{name, initial});
+            insertBool(c, BoolEntry { name, initial });
             m_p.keywordLists.add(KwBools, name);
         }
         m_p.keywordLists.sort(KwBools);
@@ -400,7 +393,7 @@ private:
             const QString displayed = m_r.next();
             if (++row > kVerbRows)
                 m_r.fail(QStringLiteral("more than %1 verbs.").arg(kVerbRows));
-            c.verbs[row] = VerbRow{command, displayed};
+            c.verbs[row] = VerbRow { command, displayed };
             m_p.keywordLists.add(KwVerbs, command);
             m_p.keywordLists.add(KwEvents, command);
         }
@@ -418,7 +411,7 @@ private:
             lines << m_r.next();
         const TreeReadResult result = loadTreeFile(lines, tree);
         if (!result) {
-            throw ProjectFileError{m_r.part(), firstLine + result.line - 1, result.error};
+            throw ProjectFileError { m_r.part(), firstLine + result.line - 1, result.error };
         }
         // The roots are the fixed categories, whatever the file calls them.
         while (tree.rootCount() < roots)
@@ -441,8 +434,7 @@ private:
 
     // Pairs of name and path up to the line that opens the next pool, or to
     // the end of the part (where a name without its path is dropped).
-    void readPool(MediaPool &pool, const char *endPrefix, int keywordList,
-                  bool videos = false)
+    void readPool(MediaPool &pool, const char *endPrefix, int keywordList, bool videos = false)
     {
         int slot = 0;
         for (;;) {
@@ -453,15 +445,15 @@ private:
                 break;
             const QString path = m_r.next();
             if (++slot > kMediaEntries)
-                m_r.fail(QStringLiteral("more than %1 entries in one media pool.").arg(kMediaEntries));
+                m_r.fail(
+                    QStringLiteral("more than %1 entries in one media pool.").arg(kMediaEntries));
             if (MediaEntry *e = pool.fill(slot, name))
                 e->folder = path;
             if (name.isEmpty())
                 continue;
             if (videos) {
-                m_p.keywordLists.add(asciiEndsWithCI(path, QStringLiteral("swf")) ? KwFlashVideos
-                                                                                  : KwVideos,
-                                     name);
+                m_p.keywordLists.add(
+                    asciiEndsWithCI(path, QStringLiteral("swf")) ? KwFlashVideos : KwVideos, name);
             } else if (keywordList) {
                 m_p.keywordLists.add(keywordList, name);
             }

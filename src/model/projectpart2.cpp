@@ -184,8 +184,8 @@ void writePart2(const Project &p, PartWriter &w)
             writeShape(w, s);
         w.boolLine(r.has_itemmap);
         w.line(QString::number(r.itemmap.left) + u';' + QString::number(r.itemmap.top) + u';'
-               + QString::number(r.itemmap.right) + u';' + QString::number(r.itemmap.bottom)
-               + u';' + realToStr(r.itemwidth) + u';' + realToStr(r.itemheight) + u';'
+               + QString::number(r.itemmap.right) + u';' + QString::number(r.itemmap.bottom) + u';'
+               + realToStr(r.itemwidth) + u';' + realToStr(r.itemheight) + u';'
                + QString::number(r.itemspacing));
         w.asciiLine(walkmapLine(r.walkmap));
         r.objekt.forEachUsed([&](int, const Rroomobj &o) {
@@ -200,7 +200,6 @@ void writePart2(const Project &p, PartWriter &w)
             w.boolLine(o.locked);
         });
     });
-
 }
 
 // ---- Reader -----------------------------------------------------------------
@@ -333,8 +332,8 @@ private:
         if (m_v >= 20) {
             const LineFields fl(m_r.nextRaw());
             for (int n = 1; n <= kExtraActions; ++n) {
-                c->extranames[n] = fl[n].isEmpty() ? QStringLiteral("Extra %1").arg(n)
-                                                   : PartReader::text(fl[n]);
+                c->extranames[n] =
+                    fl[n].isEmpty() ? QStringLiteral("Extra %1").arg(n) : PartReader::text(fl[n]);
             }
         }
         c->selfont = m_v >= 8 ? m_r.nextInt() : 0;
@@ -443,17 +442,17 @@ private:
             Rfxshape &fx = room->fxshape[s];
             fx = Rfxshape();
             fx.strength = 125;
-            fx.ecken[1] = {105 * s, 100};
-            fx.ecken[2] = {105 * s + 100, 100};
-            fx.ecken[3] = {105 * s + 100, 200};
-            fx.ecken[4] = {105 * s, 200};
+            fx.ecken[1] = { 105 * s, 100 };
+            fx.ecken[2] = { 105 * s + 100, 100 };
+            fx.ecken[3] = { 105 * s + 100, 200 };
+            fx.ecken[4] = { 105 * s, 200 };
             if (m_v >= 18)
                 readShape(fx);
             fx.ziehmitte = shapeCentre(fx.ecken);
         }
         room->has_itemmap = m_r.nextBool();
         const LineFields im(m_r.nextRaw());
-        room->itemmap = {m_r.toInt(im[1]), m_r.toInt(im[2]), m_r.toInt(im[3]), m_r.toInt(im[4])};
+        room->itemmap = { m_r.toInt(im[1]), m_r.toInt(im[2]), m_r.toInt(im[3]), m_r.toInt(im[4]) };
         room->itemwidth = im[5].isEmpty() ? 1.0 : m_r.toReal(im[5]);
         room->itemheight = im[6].isEmpty() ? 1.0 : m_r.toReal(im[6]);
         room->itemspacing = im[7].isEmpty() ? 10 : m_r.toInt(im[7]);

@@ -64,7 +64,6 @@ void writePart3(const Project &p, PartWriter &w)
             }
         }
     });
-
 }
 
 namespace {
@@ -189,7 +188,7 @@ private:
             ensure(r.skript);
             r.objekt.forEachUsed([&](int, Rroomobj &o) { ensure(o.skript); });
         });
-        for (int n : {KwItems, KwScripts, KwRooms, KwPlacedCharacters, KwPlacedObjects})
+        for (int n : { KwItems, KwScripts, KwRooms, KwPlacedCharacters, KwPlacedObjects })
             m_p.keywordLists.sort(n);
     }
 
@@ -222,7 +221,6 @@ void writePart4(const Project &p, PartWriter &w)
         if (!p.languages[l].name.isEmpty())
             writeLists(p.languages[l], p.languages[l].name);
     }
-
 }
 
 namespace {

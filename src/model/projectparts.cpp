@@ -35,8 +35,8 @@ double partVersionIndex(const QByteArray &part1)
 ProjectParts writeProjectParts(const Project &project)
 {
     ProjectParts parts;
-    void (*const writers[4])(const Project &, PartWriter &) = {writePart1, writePart2, writePart3,
-                                                               writePart4};
+    void (*const writers[4])(const Project &, PartWriter &) = { writePart1, writePart2, writePart3,
+                                                                writePart4 };
     for (int i = 0; i < 4; ++i) {
         PartWriter w(i + 1, i == 1 ? (1 << 20) : (1 << 14));
         writers[i](project, w);
@@ -55,7 +55,7 @@ void readProjectParts(Project &project, const StoredParts &parts)
 {
     for (int i = 0; i < 3; ++i) {
         if (!parts[size_t(i)])
-            throw ProjectFileError{i + 1, 0, QStringLiteral("the part is missing.")};
+            throw ProjectFileError { i + 1, 0, QStringLiteral("the part is missing.") };
     }
     const double version = partVersionIndex(*parts[0]);
     PartReader r1(*parts[0], 1);

@@ -58,7 +58,8 @@ void readPart4(Project &project, PartReader &reader);
 
 // The game builds and the language tool read translations in this order.
 inline constexpr const char *kLanguageListNames[9] = {
-    "speech", "voicespeech", "offspeech", "voiceoffspeech", "showinfo",
-    "textout", "setstring",  "row",       "kommandos"};
+    "speech",  "voicespeech", "offspeech", "voiceoffspeech", "showinfo",
+    "textout", "setstring",   "row",       "kommandos"
+};
 
 } // namespace bramblet

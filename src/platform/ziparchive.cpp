@@ -71,7 +71,8 @@ std::optional<QByteArray> buildZip(const QList<ZipMember> &members, const ZipWri
     for (const ZipMember &m : members) {
         // libzip copies nothing: the member's bytes stay owned by `members`,
         // which outlives zip_close().
-        zip_source_t *src = zip_source_buffer(za, m.data.constData(), zip_uint64_t(m.data.size()), 0);
+        zip_source_t *src =
+            zip_source_buffer(za, m.data.constData(), zip_uint64_t(m.data.size()), 0);
         if (!src)
             return fail(archiveErrorText(za));
         const QByteArray name = m.name.toUtf8();
@@ -177,8 +178,8 @@ bool ZipReader::openData(const QByteArray &data, QString *error)
     m_data = data;
     zip_error_t err;
     zip_error_init(&err);
-    zip_source_t *src = zip_source_buffer_create(m_data.constData(), zip_uint64_t(m_data.size()), 0,
-                                                 &err);
+    zip_source_t *src =
+        zip_source_buffer_create(m_data.constData(), zip_uint64_t(m_data.size()), 0, &err);
     zip_t *za = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err) : nullptr;
     if (!za) {
         if (error)
@@ -210,7 +211,8 @@ bool ZipReader::takeOver(zip_t *za, QString *error)
         e.name = (st.valid & ZIP_STAT_NAME) ? decodeMemberName(st.name) : QString();
         e.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
-        e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        e.encrypted =
+            (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         e.isDirectory = e.name.endsWith(u'/');
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;

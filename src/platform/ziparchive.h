@@ -18,8 +18,8 @@ struct ZipMember
 
 struct ZipWriteOptions
 {
-    int level = 9;         // deflate level 1..9; 0 stores the data as it is
-    QByteArray password;   // traditional PKWARE encryption when not empty
+    int level = 9; // deflate level 1..9; 0 stores the data as it is
+    QByteArray password; // traditional PKWARE encryption when not empty
 };
 
 // Builds a whole archive in memory; nullopt (and *error) when libzip fails.

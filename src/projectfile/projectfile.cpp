@@ -54,8 +54,8 @@ ArchiveRead readProjectArchive(const QString &path)
     ZipReader zip;
     QString error;
     if (!zip.open(path, &error)) {
-        result.error = QStringLiteral("The file \"%1\" cannot be opened as a project: %2")
-                           .arg(shown, error);
+        result.error =
+            QStringLiteral("The file \"%1\" cannot be opened as a project: %2").arg(shown, error);
         return result;
     }
     result.error = zip.checkMembers(shown);
@@ -69,9 +69,8 @@ ArchiveRead readProjectArchive(const QString &path)
         base.chop(4);
     QList<int> order(zip.entries().size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return zip.entries()[a].name < zip.entries()[b].name;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return zip.entries()[a].name < zip.entries()[b].name; });
     for (int part = 1; part <= 4; ++part) {
         const QString suffix = QStringLiteral(".00%1").arg(part);
         int index = zip.indexOf(base + suffix);
@@ -103,7 +102,8 @@ QString backupFilePath(const QString &workDir, const QString &projectName, const
     const int thousandths = when.time().msecsSinceStartOfDay() / 86400;
     return workDir + QStringLiteral("/backups/") + datePart(1, date) + u' ' + datePart(2, date)
         + u'/' + datePart(3, date) + u'/' + projectName
-        + QStringLiteral(" %1").arg(thousandths, 3, 10, QLatin1Char('0')) + QLatin1String(kExtension);
+        + QStringLiteral(" %1").arg(thousandths, 3, 10, QLatin1Char('0'))
+        + QLatin1String(kExtension);
 }
 
 // ---- The commands -------------------------------------------------------------
@@ -184,9 +184,9 @@ bool ProjectFile::writeArchive()
 
     QList<ZipMember> members;
     for (int i = 0; i < 4; ++i)
-        members << ZipMember{partFileName(name, i + 1), parts.data[size_t(i)]};
+        members << ZipMember { partFileName(name, i + 1), parts.data[size_t(i)] };
     QString error;
-    const auto archive = buildZip(members, ZipWriteOptions{}, &error);
+    const auto archive = buildZip(members, ZipWriteOptions {}, &error);
     const QString path = archivePath();
     if (!archive || !writeFileAtomically(path, *archive, &error)) {
         m_m.error(QStringLiteral("The project could not be saved: %1").arg(error));
@@ -196,8 +196,8 @@ bool ProjectFile::writeArchive()
     if (m_p.keepPartFiles) {
         for (const ZipMember &m : members) {
             if (!writeFileAtomically(QDir(m_p.projectFolder).filePath(m.name), m.data, &error)) {
-                m_m.error(QStringLiteral("The project part files could not be written: %1")
-                              .arg(error));
+                m_m.error(
+                    QStringLiteral("The project part files could not be written: %1").arg(error));
                 return false;
             }
         }
@@ -209,8 +209,8 @@ bool ProjectFile::writeArchive()
 
 void ProjectFile::writeBackup(const QByteArray &archive)
 {
-    const QString path = backupFilePath(m_workDir, m_p.gameSettings.projectName,
-                                        QDateTime::currentDateTime());
+    const QString path =
+        backupFilePath(m_workDir, m_p.gameSettings.projectName, QDateTime::currentDateTime());
     QString error;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         error = QStringLiteral("\"%1\" cannot be created.")

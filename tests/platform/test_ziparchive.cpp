@@ -51,13 +51,15 @@ TEST(ZipArchive, WritesDeflatedMembersAndReadsThemBackIntoMemory)
 {
     QTemporaryDir dir;
     const QByteArray big = QByteArray("line of a project part\r\n").repeated(5000);
-    const QList<ZipMember> members = {{"Castle.001", big}, {"Castle.002", "x"}, {"Ärger.003", {}}};
+    const QList<ZipMember> members = { { "Castle.001", big },
+                                       { "Castle.002", "x" },
+                                       { "Ärger.003", {} } };
     const QString path = dir.filePath("Castle.adv");
     QString error;
     ASSERT_TRUE(writeZipFile(path, members, {}, &error)) << error.toStdString();
 
     // No temporary file is left beside the archive.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Castle.adv"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "Castle.adv" });
 
     ZipReader zip;
     ASSERT_TRUE(zip.open(path, &error)) << error.toStdString();
@@ -76,8 +78,8 @@ TEST(ZipArchive, UnzipReadsWhatWeWrite)
     QTemporaryDir dir;
     QString error;
     const QString path = dir.filePath("a.adv");
-    ASSERT_TRUE(writeZipFile(path, {{"a.001", "hello\r\n"}}, {}, &error));
-    ASSERT_EQ(QProcess::execute("unzip", {"-qq", "-t", path}), 0);
+    ASSERT_TRUE(writeZipFile(path, { { "a.001", "hello\r\n" } }, {}, &error));
+    ASSERT_EQ(QProcess::execute("unzip", { "-qq", "-t", path }), 0);
 }
 
 TEST(ZipArchive, RefusesMembersThatAreNotPlainFiles)
@@ -88,21 +90,22 @@ TEST(ZipArchive, RefusesMembersThatAreNotPlainFiles)
         bool link;
         const char *why;
     } cases[] = {
-        {"../evil.001", false, "is not a plain file name"},
-        {"sub/x.001", false, "is not a plain file name"},
-        {"sub\\x.001", false, "is not a plain file name"},
-        {"/etc/x.001", false, "is not a plain file name"},
-        {"C:x.001", false, "is not a plain file name"},
-        {"..", false, "is not a plain file name"},
-        {"x.001", true, "is a link"},
+        { "../evil.001", false, "is not a plain file name" },
+        { "sub/x.001", false, "is not a plain file name" },
+        { "sub\\x.001", false, "is not a plain file name" },
+        { "/etc/x.001", false, "is not a plain file name" },
+        { "C:x.001", false, "is not a plain file name" },
+        { "..", false, "is not a plain file name" },
+        { "x.001", true, "is a link" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.member);
-        const QByteArray archive = rawArchive({{"ok.002", "fine"}, {c.member, "data"}}, false);
+        const QByteArray archive =
+            rawArchive({ { "ok.002", "fine" }, { c.member, "data" } }, false);
         ZipReader zip;
         QString error;
         if (c.link) {
-            ASSERT_TRUE(zip.openData(rawArchive({{c.member, "target"}}, true), &error));
+            ASSERT_TRUE(zip.openData(rawArchive({ { c.member, "target" } }, true), &error));
         } else {
             ASSERT_TRUE(zip.openData(archive, &error)) << error.toStdString();
         }
@@ -117,14 +120,16 @@ TEST(ZipArchive, RefusesAbsurdSizesAndDamage)
     const QByteArray data = QByteArray(4000, 'a');
     ZipReader zip;
     QString error;
-    ASSERT_TRUE(zip.openData(rawArchive({{"x.001", data}}), &error));
-    EXPECT_EQ(zip.checkMembers("x.adv", 1000),
-              "The file \"x.adv\" cannot be opened: its member \"x.001\" is too large (4000 bytes).");
+    ASSERT_TRUE(zip.openData(rawArchive({ { "x.001", data } }), &error));
+    EXPECT_EQ(
+        zip.checkMembers("x.adv", 1000),
+        "The file \"x.adv\" cannot be opened: its member \"x.001\" is too large (4000 bytes).");
     EXPECT_FALSE(zip.read(0, &error, {}, 1000));
 
     // A flipped byte in the compressed data fails the CRC check instead of
     // giving wrong text.
-    QByteArray stored = rawArchive({{"x.001", QByteArray("some text to protect ").repeated(50)}});
+    QByteArray stored =
+        rawArchive({ { "x.001", QByteArray("some text to protect ").repeated(50) } });
     const qsizetype body = stored.indexOf("x.001") + 5;
     stored[body + 4] = char(stored[body + 4] ^ 0x55);
     ZipReader damaged;
@@ -135,7 +140,7 @@ TEST(ZipArchive, RefusesAbsurdSizesAndDamage)
 
     // A project named "v1." has members like this; they are plain files.
     ZipReader dots;
-    ASSERT_TRUE(dots.openData(rawArchive({{"v1..001", "x"}}), &error));
+    ASSERT_TRUE(dots.openData(rawArchive({ { "v1..001", "x" } }), &error));
     EXPECT_TRUE(dots.checkMembers("v1..adv").isEmpty());
 
     ZipReader notZip;
@@ -148,14 +153,15 @@ TEST(ZipArchive, FailedWriteKeepsTheOldFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("old.adv");
     QString error;
-    ASSERT_TRUE(writeZipFile(path, {{"old.001", "old"}}, {}, &error));
+    ASSERT_TRUE(writeZipFile(path, { { "old.001", "old" } }, {}, &error));
     const QByteArray before = readAll(path);
     // The folder the archive should go to is a file: nothing can be created.
     QFile::remove(dir.filePath("blocker"));
     QFile blocker(dir.filePath("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(writeZipFile(dir.filePath("blocker/new.adv"), {{"new.001", "new"}}, {}, &error));
+    EXPECT_FALSE(
+        writeZipFile(dir.filePath("blocker/new.adv"), { { "new.001", "new" } }, {}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(path), before);
 }

@@ -134,11 +134,11 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     c.linkWord = "mit";
     c.giveWord = "an";
     c.walkWord = "Gehe zu";
-    insertBool(c, {"doorOpen", true});
-    insertBool(c, {"x1", false});
-    c.verbs[1] = {"look", "Look at"};
-    c.verbs[2] = {"take", "Pick up"};
-    c.verbs[3] = {"use", "Use"};
+    insertBool(c, { "doorOpen", true });
+    insertBool(c, { "x1", false });
+    c.verbs[1] = { "look", "Look at" };
+    c.verbs[2] = { "take", "Pick up" };
+    c.verbs[3] = { "use", "Use" };
 
     // Trees with folders and a depth jump.
     TreeNode *images = p.mediaTree.root(0);
@@ -169,8 +169,8 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     m.frame[4][25] = "eye";
     m.commands[4] = 3;
     m.animspeed[4] = 7;
-    m.clickpoint[4] = {3, 4};
-    m.itempoint[4] = {30, 31};
+    m.clickpoint[4] = { 3, 4 };
+    m.itempoint[4] = { 30, 31 };
 
     RItem *key = p.items.fill(1, "Key €");
     key->animspeed[1] = 9;
@@ -178,13 +178,13 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     key->frame[1][1][1] = "key1";
     key->frame[1][1][2] = "setbool(doorOpen;true)";
     key->frame[10][25][1] = "key25";
-    key->skript = QStringList{"on(click)", "{", "  speech(Hero;A key.)", "}"};
+    key->skript = QStringList { "on(click)", "{", "  speech(Hero;A key.)", "}" };
     p.items.fill(2, "Rope")->skript = QStringList();
 
     Robj *door = p.objects.fill(1, "Door");
     door->width = 120;
     door->height = 240;
-    door->pivot = {60, 230};
+    door->pivot = { 60, 230 };
     door->drawadd = true;
     door->animspeed[2] = 5;
     door->frame[1][1] = frame("door_closed", "", 1, "");
@@ -208,7 +208,7 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     for (int a = 1; a <= kCharActions; ++a) {
         hero->width[a] = quint16(50 + a);
         hero->height[a] = quint16(100 + a);
-        hero->middle[a] = {25, 99};
+        hero->middle[a] = { 25, 99 };
         hero->animspeed[a] = quint8(a);
     }
     hero->frame[4][2] = frame("walk1", "shadow", 2, "setnum(steps;1)");
@@ -216,10 +216,10 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     Rroomchar *hero1 = p.roomChars.fill(1, "Hero");
     hero1->source = "Hero";
     hero1->iswhere = "Hall";
-    hero1->position = {100, 200};
+    hero1->position = { 100, 200 };
     hero1->startdirection = 3;
     hero1->moveable = true;
-    hero1->skript = QStringList{"on(click)", "  speech(Hero;Me.)"};
+    hero1->skript = QStringList { "on(click)", "  speech(Hero;Me.)" };
     Rroomchar *ghost = p.roomChars.fill(2, "Ghost");
     ghost->source = "Hero";
     ghost->iswhere = "Zürich";
@@ -229,14 +229,14 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     Rroom *hall = p.rooms.fill(1, "Hall");
     hall->width = 1600;
     hall->height = 600;
-    hall->position = {250, 75};
+    hall->position = { 250, 75 };
     hall->deepline1 = 20;
     hall->deepline2 = 60;
     hall->zoomfactor = 5;
     hall->mainimage = "hall";
     hall->paraimage = "hall_para";
     hall->doppelwalkmap = true;
-    hall->light = {10, 20, 30};
+    hall->light = { 10, 20, 30 };
     for (int s = 1; s <= 3; ++s) {
         Rfxshape &fx = hall->fxshape[s];
         fx.active = s != 2;
@@ -244,36 +244,36 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
         fx.style = s - 1;
         fx.roomname = s == 1 ? "Mirror" : "";
         fx.middle = 15 + s;
-        fx.mirrorview = {-10 * s, -7};
+        fx.mirrorview = { -10 * s, -7 };
         fx.strength = 100 + s;
-        fx.ecken[1] = {105 * s, 100};
-        fx.ecken[2] = {105 * s + 101, 100};
-        fx.ecken[3] = {105 * s + 100, 203};
-        fx.ecken[4] = {105 * s, 200};
+        fx.ecken[1] = { 105 * s, 100 };
+        fx.ecken[2] = { 105 * s + 101, 100 };
+        fx.ecken[3] = { 105 * s + 100, 203 };
+        fx.ecken[4] = { 105 * s, 200 };
         fx.ziehmitte = shapeCentre(fx.ecken);
     }
     hall->has_itemmap = true;
-    hall->itemmap = {40, 500, 8, 2};
+    hall->itemmap = { 40, 500, 8, 2 };
     hall->itemwidth = 0.5;
     hall->itemheight = 1.25;
     hall->itemspacing = 4;
     for (int x = 1; x <= kWalkColumns; ++x)
         for (int y = 40; y <= kWalkStoredRows; ++y)
             hall->walkmap.setBlocked(x, y, false);
-    hall->walkmap.setScript(3, 12, {"on(enter)", "  loadroom(Zürich)"});
+    hall->walkmap.setScript(3, 12, { "on(enter)", "  loadroom(Zürich)" });
     hall->walkmap.setScript(150, 96, {});
-    hall->walkmap.setScript(192, 1, {"// a comment that looks like a header"});
-    hall->skript = QStringList{"on(enter)", "{", "  playmusic(theme)", "}", "",
-                               "//Room Zürich is next door"};
+    hall->walkmap.setScript(192, 1, { "// a comment that looks like a header" });
+    hall->skript = QStringList { "on(enter)", "{", "  playmusic(theme)",
+                                 "}",         "",  "//Room Zürich is next door" };
     Rroomobj *door1 = hall->objekt.fill(1, "door1");
     door1->source = "Door";
-    door1->position = {400, 220};
+    door1->position = { 400, 220 };
     door1->zustand = 2;
     door1->viewstyle = 1;
     door1->viewpoint = 30;
     door1->middleplus = 61;
     door1->locked = true;
-    door1->skript = QStringList{"on(click)", "  setobj(door1;2)"};
+    door1->skript = QStringList { "on(click)", "  setobj(door1;2)" };
     Rroomobj *lamp1 = hall->objekt.fill(3, "lamp1");
     lamp1->source = "Lamp";
     lamp1->zustand = 1;
@@ -288,19 +288,19 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     zurich->skript = QStringList();
 
     p.cutscenes.fill(1, "intro")->skript =
-        QStringList{"speech(Hero;Wo bin ich¯ Straße;dontwait)", "wait(2)"};
+        QStringList { "speech(Hero;Wo bin ich¯ Straße;dontwait)", "wait(2)" };
     p.cutscenes.fill(4, "main")->skript = QStringList();
 
     RLang &origin = p.languages[0];
-    origin.speech = QStringList{"A key.", "Me.", ""};
-    origin.showinfo = QStringList{"Hall"};
-    origin.kommandos = QStringList{"Look at", "Pick up", "Use"};
-    for (const QString &name : {QStringLiteral("Deutsch"), QStringLiteral("Français")}) {
+    origin.speech = QStringList { "A key.", "Me.", "" };
+    origin.showinfo = QStringList { "Hall" };
+    origin.kommandos = QStringList { "Look at", "Pick up", "Use" };
+    for (const QString &name : { QStringLiteral("Deutsch"), QStringLiteral("Français") }) {
         const int slot = name == u"Deutsch" ? 2 : 5;
         RLang &l = p.languages[slot];
         l.name = name;
-        l.speech = QStringList{name + " 1", "*NEU*Me.", ""};
-        l.kommandos = QStringList{"x", "y", "z"};
+        l.speech = QStringList { name + " 1", "*NEU*Me.", "" };
+        l.kommandos = QStringList { "x", "y", "z" };
     }
     p.projectModified = true;
     return pp;
@@ -341,7 +341,7 @@ QList<ZipMember> partMembers(const QString &name, const ProjectParts &parts)
 {
     QList<ZipMember> m;
     for (int i = 0; i < 4; ++i)
-        m << ZipMember{name + QStringLiteral(".00%1").arg(i + 1), parts.data[size_t(i)]};
+        m << ZipMember { name + QStringLiteral(".00%1").arg(i + 1), parts.data[size_t(i)] };
     return m;
 }
 
@@ -372,8 +372,8 @@ void expectSameBytes(const QByteArray &actual, const QByteArray &expected, int p
     const QStringList a = partLines(actual), e = partLines(expected);
     for (qsizetype i = 0; i < std::min(a.size(), e.size()); ++i) {
         if (a[i] != e[i]) {
-            ADD_FAILURE() << "line " << i + 1 << ": " << a[i].toStdString() << " != "
-                          << e[i].toStdString();
+            ADD_FAILURE() << "line " << i + 1 << ": " << a[i].toStdString()
+                          << " != " << e[i].toStdString();
             break;
         }
     }
@@ -390,7 +390,8 @@ QByteArray fileBytes(const QString &path)
 QStringList folderListing(const QString &folder)
 {
     QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         out << QDir(folder).relativeFilePath(path) + QStringLiteral(" ")

@@ -40,9 +40,9 @@ protected:
         QProcess p;
         p.start(QStringLiteral(BRAMBLET_BIN_DIR) + "/advtool", args);
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                 QString::fromUtf8(p.readAllStandardOutput()),
+                 QString::fromUtf8(p.readAllStandardError()) };
     }
 
     QString in(const QString &name) const { return m_dir.filePath("in/" + name); }
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(AdvTool, NewSaveWritesTheFreshProject)
 {
-    const ToolRun r = run({"new-save", out(), "Castle"});
+    const ToolRun r = run({ "new-save", out(), "Castle" });
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const ProjectParts fresh = writeProjectParts(*freshProject());
     const auto parts = archiveParts(out("Castle.adv"), "Castle");
@@ -65,7 +65,7 @@ TEST_F(AdvTool, NewSaveWritesTheFreshProject)
     // The backup went into the given work folder.
     EXPECT_EQ(folderListing(m_dir.filePath("work")).size(), 1);
 
-    const ToolRun de = run({"new-save", "--lang", "DE", out(), "Burg"});
+    const ToolRun de = run({ "new-save", "--lang", "DE", out(), "Burg" });
     ASSERT_EQ(de.status, 0) << de.err.toStdString();
     const QStringList p1 = partLines(archiveParts(out("Burg.adv"), "Burg")[0]);
     EXPECT_TRUE(p1.contains("11BILDER"));
@@ -79,13 +79,13 @@ TEST_F(AdvTool, OpenSaveKeepsEveryByte)
     const ProjectParts parts = writeProjectParts(*p);
     writeArchive(in("Castle.adv"), partMembers("Castle", parts));
 
-    const ToolRun r = run({"open-save", in("Castle.adv"), out()});
+    const ToolRun r = run({ "open-save", in("Castle.adv"), out() });
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const auto again = archiveParts(out("Castle.adv"), "Castle");
     for (int i = 0; i < 4; ++i)
         expectSameBytes(again[size_t(i)], parts.data[size_t(i)], i + 1);
 
-    const ToolRun named = run({"open-save", in("Castle.adv"), out(), "Keep"});
+    const ToolRun named = run({ "open-save", in("Castle.adv"), out(), "Keep" });
     ASSERT_EQ(named.status, 0) << named.err.toStdString();
     EXPECT_EQ(archiveParts(out("Keep.adv"), "Keep")[1], parts.data[1]);
 }
@@ -95,29 +95,35 @@ TEST_F(AdvTool, RefusedFilesExitWithTheEditorsMessage)
     ProjectParts parts = writeProjectParts(*freshProject());
     QByteArray newer = parts.data[0];
     newer.replace(0, 3, "3.8");
-    writeArchive(in("newer.adv"), {{"newer.001", newer}, {"newer.002", parts.data[1]},
-                                   {"newer.003", parts.data[2]}});
+    writeArchive(
+        in("newer.adv"),
+        { { "newer.001", newer }, { "newer.002", parts.data[1] }, { "newer.003", parts.data[2] } });
     QByteArray broken = parts.data[0];
     broken.replace("Taskpopup : 0", "Taskpopup : x");
-    writeArchive(in("broken.adv"), {{"broken.001", broken}, {"broken.002", parts.data[1]},
-                                    {"broken.003", parts.data[2]}});
-    writeArchive(in("crafted.adv"), {{"crafted.001", parts.data[0]}, {"../x.002", "x"}});
+    writeArchive(in("broken.adv"),
+                 { { "broken.001", broken },
+                   { "broken.002", parts.data[1] },
+                   { "broken.003", parts.data[2] } });
+    writeArchive(in("crafted.adv"), { { "crafted.001", parts.data[0] }, { "../x.002", "x" } });
 
     const struct
     {
         const char *file;
         QString message;
     } cases[] = {
-        {"newer.adv", "This file was saved with a newer version of Bramblet and cannot be opened."},
-        {"broken.adv", "The project file is damaged: part .001, line 25: \"x\" is not a whole number."},
-        {"crafted.adv", "The file \"crafted.adv\" cannot be opened: its member \"../x.002\" is not a "
-                        "plain file name."},
-        {"missing.adv", ""},
+        { "newer.adv",
+          "This file was saved with a newer version of Bramblet and cannot be opened." },
+        { "broken.adv",
+          "The project file is damaged: part .001, line 25: \"x\" is not a whole number." },
+        { "crafted.adv",
+          "The file \"crafted.adv\" cannot be opened: its member \"../x.002\" is not a "
+          "plain file name." },
+        { "missing.adv", "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        for (const QStringList &args : {QStringList{"open-save", in(c.file), out()},
-                                        QStringList{"check", in(c.file)}}) {
+        for (const QStringList &args : { QStringList { "open-save", in(c.file), out() },
+                                         QStringList { "check", in(c.file) } }) {
             const ToolRun r = run(args);
             EXPECT_EQ(r.status, 1);
             if (!c.message.isEmpty()) {
@@ -133,14 +139,14 @@ TEST_F(AdvTool, CheckPrintsTheScriptCheckersResult)
 {
     auto p = richProject(m_icon);
     writeArchive(in("good.adv"), partMembers("good", writeProjectParts(*p)));
-    p->rooms.at(1).walkmap.setScript(150, 3, {"on(enter)", "  sayhello(x)"});
+    p->rooms.at(1).walkmap.setScript(150, 3, { "on(enter)", "  sayhello(x)" });
     writeArchive(in("bad.adv"), partMembers("bad", writeProjectParts(*p)));
 
-    const ToolRun good = run({"check", in("good.adv")});
+    const ToolRun good = run({ "check", in("good.adv") });
     EXPECT_EQ(good.status, 0) << good.err.toStdString();
     EXPECT_EQ(good.out, uiText(179) + "\n");
 
-    const ToolRun bad = run({"check", in("bad.adv")});
+    const ToolRun bad = run({ "check", in("bad.adv") });
     EXPECT_EQ(bad.status, 0) << bad.err.toStdString();
     EXPECT_EQ(bad.out, checkAllScripts(*p) + "\n");
     EXPECT_TRUE(bad.out.contains("sayhello"));
@@ -148,10 +154,10 @@ TEST_F(AdvTool, CheckPrintsTheScriptCheckersResult)
 
 TEST_F(AdvTool, WrongUseShowsTheUsage)
 {
-    for (const QStringList &args : {QStringList{}, QStringList{"frobnicate"},
-                                    QStringList{"new-save", out()},
-                                    QStringList{"new-save", "--lang", "FR", out(), "x"},
-                                    QStringList{"check", "--bogus", "x.adv"}}) {
+    for (const QStringList &args :
+         { QStringList {}, QStringList { "frobnicate" }, QStringList { "new-save", out() },
+           QStringList { "new-save", "--lang", "FR", out(), "x" },
+           QStringList { "check", "--bogus", "x.adv" } }) {
         QProcess p;
         p.start(QStringLiteral(BRAMBLET_BIN_DIR) + "/advtool", args);
         ASSERT_TRUE(p.waitForFinished(60000));

@@ -39,7 +39,9 @@ protected:
     std::unique_ptr<ProjectFile> commands(Project &p)
     {
         auto f = std::make_unique<ProjectFile>(p, m_messages, work());
-        f->hooks.status = [this](const QString &s) { m_status << s; };
+        f->hooks.status = [this](const QString &s) {
+            m_status << s;
+        };
         return f;
     }
 
@@ -69,11 +71,11 @@ TEST_F(ProjectCommands, SaveAsTakesNameAndFolderFromTheChosenFile)
         const char *name;
         const char *archive;
     } cases[] = {
-        {"Castle.adv", "Castle", "Castle.adv"},
-        {"Castle.ADV", "Castle.ADV", "Castle.ADV.adv"},
-        {"Castle", "Castle", "Castle.adv"},
-        {"Ca(st)le.adv", "Castle", "Castle.adv"},
-        {"().adv", "New Project", "New Project.adv"},
+        { "Castle.adv", "Castle", "Castle.adv" },
+        { "Castle.ADV", "Castle.ADV", "Castle.ADV.adv" },
+        { "Castle", "Castle", "Castle.adv" },
+        { "Ca(st)le.adv", "Castle", "Castle.adv" },
+        { "().adv", "New Project", "New Project.adv" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -81,13 +83,13 @@ TEST_F(ProjectCommands, SaveAsTakesNameAndFolderFromTheChosenFile)
         auto p = freshProject();
         p->gameSettings.backups = false;
         p->projectModified = true;
-        m_messages.fileAnswers = {folder.filePath(c.chosen)};
+        m_messages.fileAnswers = { folder.filePath(c.chosen) };
         m_status.clear();
         ASSERT_TRUE(commands(*p)->save()); // no folder yet: Save As runs
         EXPECT_EQ(p->gameSettings.projectName, c.name);
         EXPECT_EQ(p->projectFolder, folder.path());
         EXPECT_FALSE(p->projectModified);
-        EXPECT_EQ(m_status, QStringList{"Project saved."});
+        EXPECT_EQ(m_status, QStringList { "Project saved." });
         // Only the archive: no part files, no temporary files.
         EXPECT_EQ(folderListing(folder.path()).size(), 1);
         const auto parts = archiveParts(folder.filePath(c.archive), c.name);
@@ -102,12 +104,12 @@ TEST_F(ProjectCommands, SaveAsAsksBeforeReplacingAFileTheDialogDidNotName)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("keep me");
     f.close();
-    for (const auto answer : {Messages::Answer::No, Messages::Answer::Yes}) {
+    for (const auto answer : { Messages::Answer::No, Messages::Answer::Yes }) {
         auto p = freshProject();
         p->gameSettings.backups = false;
         m_messages.shown.clear();
-        m_messages.fileAnswers = {QDir(games()).filePath("Cas;tle.adv")};
-        m_messages.answers = {answer};
+        m_messages.fileAnswers = { QDir(games()).filePath("Cas;tle.adv") };
+        m_messages.answers = { answer };
         EXPECT_EQ(commands(*p)->saveAs(), answer == Messages::Answer::Yes);
         ASSERT_EQ(m_messages.shown.size(), 1);
         EXPECT_EQ(m_messages.shown[0].text,
@@ -123,7 +125,7 @@ TEST_F(ProjectCommands, SaveAsAsksBeforeReplacingAFileTheDialogDidNotName)
     auto p = freshProject();
     p->gameSettings.backups = false;
     m_messages.shown.clear();
-    m_messages.fileAnswers = {existing};
+    m_messages.fileAnswers = { existing };
     EXPECT_TRUE(commands(*p)->saveAs());
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
@@ -148,12 +150,13 @@ TEST_F(ProjectCommands, BackupPath)
         QDateTime when;
         const char *path;
     } cases[] = {
-        {QDateTime(QDate(2018, 2, 27), QTime(13, 2)), "/w/backups/2018 Feb/27/Castle 543.adv"},
-        {QDateTime(QDate(2021, 9, 5), QTime(0, 0)), "/w/backups/2021 Sep/05/Castle 000.adv"},
-        {QDateTime(QDate(2021, 12, 31), QTime(0, 1, 27)), "/w/backups/2021 Dec/31/Castle 001.adv"},
-        {QDateTime(QDate(2021, 1, 1), QTime(12, 0)), "/w/backups/2021 Jan/01/Castle 500.adv"},
-        {QDateTime(QDate(2021, 1, 1), QTime(23, 59, 59, 999)),
-         "/w/backups/2021 Jan/01/Castle 999.adv"},
+        { QDateTime(QDate(2018, 2, 27), QTime(13, 2)), "/w/backups/2018 Feb/27/Castle 543.adv" },
+        { QDateTime(QDate(2021, 9, 5), QTime(0, 0)), "/w/backups/2021 Sep/05/Castle 000.adv" },
+        { QDateTime(QDate(2021, 12, 31), QTime(0, 1, 27)),
+          "/w/backups/2021 Dec/31/Castle 001.adv" },
+        { QDateTime(QDate(2021, 1, 1), QTime(12, 0)), "/w/backups/2021 Jan/01/Castle 500.adv" },
+        { QDateTime(QDate(2021, 1, 1), QTime(23, 59, 59, 999)),
+          "/w/backups/2021 Jan/01/Castle 999.adv" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(backupFilePath("/w", "Castle", c.when), c.path);
@@ -161,7 +164,7 @@ TEST_F(ProjectCommands, BackupPath)
 
 TEST_F(ProjectCommands, SaveWritesTheBackupCopyWhenAsked)
 {
-    for (const bool backups : {true, false}) {
+    for (const bool backups : { true, false }) {
         QTemporaryDir workDir;
         auto p = freshProject();
         p->gameSettings.backups = backups;
@@ -175,8 +178,9 @@ TEST_F(ProjectCommands, SaveWritesTheBackupCopyWhenAsked)
             continue;
         }
         ASSERT_EQ(listing.size(), 1);
-        const QString expected = QDir(workDir.path()).relativeFilePath(
-            backupFilePath(workDir.path(), "New Project", before));
+        const QString expected =
+            QDir(workDir.path())
+                .relativeFilePath(backupFilePath(workDir.path(), "New Project", before));
         // The same folder and name up to the three digits of the time.
         EXPECT_EQ(listing[0].left(expected.size() - 8), expected.left(expected.size() - 8));
         EXPECT_EQ(fileBytes(workDir.filePath(listing[0].section(' ', 0, -2))),
@@ -224,8 +228,8 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldArchiveAndTheModifiedFlag)
     if (geteuid() != 0) {
         QFile::setPermissions(games(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         attempt();
-        QFile::setPermissions(games(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            games(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     // Once the folder takes files again, the same project saves.
     EXPECT_TRUE(commands(*p)->save());
@@ -234,15 +238,15 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldArchiveAndTheModifiedFlag)
 
 TEST_F(ProjectCommands, TextOutsideWindows1252IsNamedBeforeSaving)
 {
-    for (const auto answer : {Messages::Answer::No, Messages::Answer::Yes}) {
+    for (const auto answer : { Messages::Answer::No, Messages::Answer::Yes }) {
         QTemporaryDir folder;
         auto p = freshProject();
         p->gameSettings.backups = false;
         p->projectFolder = folder.path();
         p->projectModified = true;
-        p->cutscenes.fill(1, "intro")->skript = QStringList{"textout(Łódź)"};
+        p->cutscenes.fill(1, "intro")->skript = QStringList { "textout(Łódź)" };
         m_messages.shown.clear();
-        m_messages.answers = {answer};
+        m_messages.answers = { answer };
         EXPECT_EQ(commands(*p)->save(), answer == Messages::Answer::Yes);
         ASSERT_EQ(m_messages.shown.size(), 1);
         EXPECT_EQ(m_messages.shown[0].text,
@@ -270,7 +274,7 @@ TEST_F(ProjectCommands, OpenFindsThePartsAndNamesTheProjectAfterTheFile)
     members += partMembers("b(1)", parts);
     writeArchive(both, members);
 
-    for (const QString &file : {old, both}) {
+    for (const QString &file : { old, both }) {
         auto p = freshProject();
         ASSERT_TRUE(commands(*p)->open(file)) << m_messages.lastText().toStdString();
         EXPECT_EQ(p->gameSettings.projectName, file == old ? "old" : "b1");
@@ -312,17 +316,18 @@ TEST_F(ProjectCommands, ArchivesWithUnsafeMembersAreRefusedAndChangeNothing)
     const ProjectParts parts = writeProjectParts(*freshProject());
     const QString crafted = QDir(games()).filePath("crafted.adv");
     QList<ZipMember> members = partMembers("crafted", parts);
-    members << ZipMember{"../escape.001", "owned"};
+    members << ZipMember { "../escape.001", "owned" };
     writeArchive(crafted, members);
     const QStringList before = folderListing(m_dir.path());
 
     auto p = freshProject();
     p->rooms.fill(1, "Mine");
     p->projectModified = true;
-    m_messages.answers = {Messages::Answer::No};
+    m_messages.answers = { Messages::Answer::No };
     EXPECT_FALSE(commands(*p)->open(crafted));
-    EXPECT_EQ(m_messages.lastText(), "The file \"crafted.adv\" cannot be opened: its member "
-                                     "\"../escape.001\" is not a plain file name.");
+    EXPECT_EQ(m_messages.lastText(),
+              "The file \"crafted.adv\" cannot be opened: its member "
+              "\"../escape.001\" is not a plain file name.");
     EXPECT_EQ(folderListing(m_dir.path()), before);
     // The open project is still there.
     EXPECT_EQ(p->rooms.key(1), "Mine");
@@ -333,10 +338,10 @@ TEST_F(ProjectCommands, ArchivesWithUnsafeMembersAreRefusedAndChangeNothing)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("3.7 Bramblet Project File. DO NOT MODIFY!!\r\n");
     f.close();
-    m_messages.answers = {Messages::Answer::No};
+    m_messages.answers = { Messages::Answer::No };
     EXPECT_FALSE(commands(*p)->open(notZip));
-    EXPECT_TRUE(m_messages.lastText().startsWith(
-        "The file \"text.adv\" cannot be opened as a project: "));
+    EXPECT_TRUE(
+        m_messages.lastText().startsWith("The file \"text.adv\" cannot be opened as a project: "));
     EXPECT_EQ(p->rooms.key(1), "Mine");
 }
 
@@ -369,7 +374,7 @@ TEST_F(ProjectCommands, OpenStopsWhenTheWantedSaveDoesNotHappen)
     auto p = freshProject(); // no folder: Save runs Save As
     p->rooms.fill(1, "Unsaved");
     p->projectModified = true;
-    m_messages.answers = {Messages::Answer::Yes};
+    m_messages.answers = { Messages::Answer::Yes };
     m_messages.fileAnswers.clear(); // the save dialog is cancelled
     EXPECT_FALSE(commands(*p)->open(archive));
     EXPECT_EQ(p->rooms.key(1), "Unsaved");
@@ -389,7 +394,7 @@ TEST_F(ProjectCommands, OpenDropsTgaImagesAndSwfVideos)
     ASSERT_TRUE(commands(*p)->save());
     const QString archive = QDir(games()).filePath("Castle.adv");
 
-    for (const bool skip : {false, true}) {
+    for (const bool skip : { false, true }) {
         auto q = freshProject();
         q->skipMissingCheck = skip;
         m_messages.shown.clear();
@@ -424,12 +429,14 @@ TEST_F(ProjectCommands, MissingFilesAreLookedForInTheProjectFolderFirst)
     auto q = freshProject();
     auto file = commands(*q);
     QList<MissingFile> shown;
-    file->hooks.missingFiles = [&](const QList<MissingFile> &m) { shown = m; };
+    file->hooks.missingFiles = [&](const QList<MissingFile> &m) {
+        shown = m;
+    };
     ASSERT_TRUE(file->open(QDir(games()).filePath("Castle.adv")));
     EXPECT_EQ(q->imagePool.at(1).folder, hall.fileName());
     EXPECT_TRUE(q->projectBusy); // until the missing files window closes
     QStringList names;
     for (const MissingFile &m : shown)
         names << m.name;
-    EXPECT_EQ(names, (QStringList{"loading", "door", "theme", "intro"}));
+    EXPECT_EQ(names, (QStringList { "loading", "door", "theme", "intro" }));
 }

@@ -54,79 +54,79 @@ TEST(ProjectDamage, EveryKindStopsTheOpenAndLeavesTheEmptyProject)
         original[size_t(i)] = partLines(good.data[size_t(i)]);
 
     const Damage cases[] = {
-        {"a number that does not convert",
-         [](Lines &l) {
-             const int room = lineOf(l[1], "//Room Hall");
-             l[1][room + 1] = "16OO";
-             return damaged(2, room + 2, "\"16OO\" is not a whole number.");
-         }},
-        {"a Boolean that does not convert",
-         [](Lines &l) {
-             // The mouse wheel flag follows the "Setup" line.
-             const int setup = lineOf(l[0], "Setup : 10;show;1");
-             l[0][setup + 1] = "yes";
-             return damaged(1, setup + 2, "\"yes\" is not a Boolean value.");
-         }},
-        {"a missing part",
-         [](Lines &) {
-             return QStringLiteral("The project file is damaged: part .002: the part is missing.");
-         },
-         true},
-        {"more verbs than the table has rows",
-         [](Lines &l) {
-             const int at = lineOf(l[0], "Mediapool :");
-             for (int i = 0; i < 18; ++i)
-                 l[0].insert(at, QStringLiteral("verb%1").arg(i)), l[0].insert(at + 1, "Shown");
-             return damaged(1, at + 2 * 18 - 2 + 2, "more than 20 verbs.");
-         }},
-        {"more placed objects than a room holds",
-         [](Lines &l) {
-             const int at = lineOf(l[1], ";;Roomobject lamp1");
-             QStringList block = l[1].mid(at, 9);
-             for (int i = 0; i < 254; ++i) {
-                 block[0] = QStringLiteral(";;Roomobject extra%1").arg(i);
-                 for (int j = 0; j < 9; ++j)
-                     l[1].insert(at + 9 * i + j, block[j]);
-             }
-             // Reading stops at the last line of the room's 256th block.
-             return damaged(2, at + 9 * 254 + 9, "more than 255 placed objects in one room.");
-         }},
-        {"a truncated walkmap",
-         [](Lines &l) {
-             const int at = lineOf(l[1], ";;Roomobject door1") - 1;
-             l[1][at].truncate(20000);
-             return damaged(2, at + 1, "the walkmap holds 20000 characters instead of 36864.");
-         }},
-        {"a part that ends inside a loop",
-         [](Lines &l) {
-             const int at = lineOf(l[0], "Commands :");
-             l[0] = l[0].mid(0, at);
-             return damaged(1, at + 1, "the part ends too early.");
-         }},
-        {"a block that ends too early",
-         [](Lines &l) {
-             const int at = lineOf(l[1], "//Rcharacter Ghost");
-             l[1] = l[1].mid(0, at + 3);
-             return damaged(2, at + 4, "the part ends too early.");
-         }},
-        {"translation lists that end too early",
-         [](Lines &l) {
-             const int at = lineOf(l[3], "*/*Deutsch;offspeech");
-             l[3] = l[3].mid(0, at);
-             return damaged(4, at + 1, "the part ends too early.");
-         }},
-        {"a line that opens no block",
-         [](Lines &l) {
-             const int at = lineOf(l[1], "//Object Door");
-             l[1].insert(at, "rubbish");
-             return damaged(2, at + 1, "\"rubbish\" opens no block.");
-         }},
-        {"a walkmap header without a cell",
-         [](Lines &l) {
-             const int at = lineOf(l[2], "//Walkmap #003012Hall");
-             l[2][at] = "//Walkmap #0x3012Hall";
-             return damaged(3, at + 1, "\"//Walkmap #0x3012Hall\" names no walkmap cell.");
-         }},
+        { "a number that does not convert",
+          [](Lines &l) {
+              const int room = lineOf(l[1], "//Room Hall");
+              l[1][room + 1] = "16OO";
+              return damaged(2, room + 2, "\"16OO\" is not a whole number.");
+          } },
+        { "a Boolean that does not convert",
+          [](Lines &l) {
+              // The mouse wheel flag follows the "Setup" line.
+              const int setup = lineOf(l[0], "Setup : 10;show;1");
+              l[0][setup + 1] = "yes";
+              return damaged(1, setup + 2, "\"yes\" is not a Boolean value.");
+          } },
+        { "a missing part",
+          [](Lines &) {
+              return QStringLiteral("The project file is damaged: part .002: the part is missing.");
+          },
+          true },
+        { "more verbs than the table has rows",
+          [](Lines &l) {
+              const int at = lineOf(l[0], "Mediapool :");
+              for (int i = 0; i < 18; ++i)
+                  l[0].insert(at, QStringLiteral("verb%1").arg(i)), l[0].insert(at + 1, "Shown");
+              return damaged(1, at + 2 * 18 - 2 + 2, "more than 20 verbs.");
+          } },
+        { "more placed objects than a room holds",
+          [](Lines &l) {
+              const int at = lineOf(l[1], ";;Roomobject lamp1");
+              QStringList block = l[1].mid(at, 9);
+              for (int i = 0; i < 254; ++i) {
+                  block[0] = QStringLiteral(";;Roomobject extra%1").arg(i);
+                  for (int j = 0; j < 9; ++j)
+                      l[1].insert(at + 9 * i + j, block[j]);
+              }
+              // Reading stops at the last line of the room's 256th block.
+              return damaged(2, at + 9 * 254 + 9, "more than 255 placed objects in one room.");
+          } },
+        { "a truncated walkmap",
+          [](Lines &l) {
+              const int at = lineOf(l[1], ";;Roomobject door1") - 1;
+              l[1][at].truncate(20000);
+              return damaged(2, at + 1, "the walkmap holds 20000 characters instead of 36864.");
+          } },
+        { "a part that ends inside a loop",
+          [](Lines &l) {
+              const int at = lineOf(l[0], "Commands :");
+              l[0] = l[0].mid(0, at);
+              return damaged(1, at + 1, "the part ends too early.");
+          } },
+        { "a block that ends too early",
+          [](Lines &l) {
+              const int at = lineOf(l[1], "//Rcharacter Ghost");
+              l[1] = l[1].mid(0, at + 3);
+              return damaged(2, at + 4, "the part ends too early.");
+          } },
+        { "translation lists that end too early",
+          [](Lines &l) {
+              const int at = lineOf(l[3], "*/*Deutsch;offspeech");
+              l[3] = l[3].mid(0, at);
+              return damaged(4, at + 1, "the part ends too early.");
+          } },
+        { "a line that opens no block",
+          [](Lines &l) {
+              const int at = lineOf(l[1], "//Object Door");
+              l[1].insert(at, "rubbish");
+              return damaged(2, at + 1, "\"rubbish\" opens no block.");
+          } },
+        { "a walkmap header without a cell",
+          [](Lines &l) {
+              const int at = lineOf(l[2], "//Walkmap #003012Hall");
+              l[2][at] = "//Walkmap #0x3012Hall";
+              return damaged(3, at + 1, "\"//Walkmap #0x3012Hall\" names no walkmap cell.");
+          } },
     };
 
     for (const Damage &c : cases) {
@@ -194,6 +194,7 @@ TEST(ProjectDamage, OwnerlessScriptBlocksAreDroppedNotAttachedElsewhere)
     EXPECT_FALSE(written.contains("lamp1"));
     // The scripts around the dropped blocks are whole.
     EXPECT_EQ(p->roomChars.at(2).skript, QStringList());
-    EXPECT_EQ(*hall.skript, (QStringList{"on(enter)", "{", "  playmusic(theme)", "}", "",
-                                         " //Room Zürich is next door"}));
+    EXPECT_EQ(*hall.skript,
+              (QStringList { "on(enter)", "{", "  playmusic(theme)", "}", "",
+                             " //Room Zürich is next door" }));
 }

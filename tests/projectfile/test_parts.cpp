@@ -23,36 +23,99 @@ TEST(ProjectParts, FreshProjectIsWrittenExactly)
 {
     const ProjectParts parts = writeProjectParts(*freshProject());
 
-    QStringList p1 = {kHeader1, "", "", "Resolution X : 640", "GameFont : ", "GameFont2 : ",
-                      "GameFont3 : ", "GameFont4 : ", "GameFont5 : ", "GameFont6 : ", "Gameicon : ",
-                      ";", "0", "", "Startskript : ", "", "", "Screenchange : 0",
-                      "Checks : 001100001000", "0", "0", "", "Taskheight : 0", "Taskroom : ",
-                      "Taskpopup : 0", "Setup : 01;hide;0", "0", "0", "0", "0", "Targacolor : 0",
-                      "Bordercolor : 8421376", "Backgroundcolor : 32768", "Textcolor : 65280",
-                      "Offtextcolor : 16777215;16777215", "1", "1", "0", "8421504", "12632256",
-                      "15793151", "0", "-1", "0", "-1", "", "0", "65", "90"};
+    QStringList p1 = { kHeader1,
+                       "",
+                       "",
+                       "Resolution X : 640",
+                       "GameFont : ",
+                       "GameFont2 : ",
+                       "GameFont3 : ",
+                       "GameFont4 : ",
+                       "GameFont5 : ",
+                       "GameFont6 : ",
+                       "Gameicon : ",
+                       ";",
+                       "0",
+                       "",
+                       "Startskript : ",
+                       "",
+                       "",
+                       "Screenchange : 0",
+                       "Checks : 001100001000",
+                       "0",
+                       "0",
+                       "",
+                       "Taskheight : 0",
+                       "Taskroom : ",
+                       "Taskpopup : 0",
+                       "Setup : 01;hide;0",
+                       "0",
+                       "0",
+                       "0",
+                       "0",
+                       "Targacolor : 0",
+                       "Bordercolor : 8421376",
+                       "Backgroundcolor : 32768",
+                       "Textcolor : 65280",
+                       "Offtextcolor : 16777215;16777215",
+                       "1",
+                       "1",
+                       "0",
+                       "8421504",
+                       "12632256",
+                       "15793151",
+                       "0",
+                       "-1",
+                       "0",
+                       "-1",
+                       "",
+                       "0",
+                       "65",
+                       "90" };
     for (int n = 1; n <= 25; ++n) {
         p1 << QStringLiteral("dsp;%1;;1").arg(n);
         for (int r = 0; r < 6; ++r)
             p1 << "0;0;0;0;0;0";
     }
-    p1 << "Linktext : with" << "Givelink : to" << "Walktext : Walk to" << "Booleans :"
-       << "Commands :" << "Mediapool :" << "11IMAGES" << "11MUSIC" << "11SOUNDS" << "11VIDEO"
-       << "Gamepool :" << "111) CHARACTER" << "112) SCRIPTS" << "113) ITEMS" << "114) OBJECTS"
-       << "115) ROOMS" << "Images :" << "Sounds :" << "Music :" << "Movie :";
+    p1 << "Linktext : with"
+       << "Givelink : to"
+       << "Walktext : Walk to"
+       << "Booleans :"
+       << "Commands :"
+       << "Mediapool :"
+       << "11IMAGES"
+       << "11MUSIC"
+       << "11SOUNDS"
+       << "11VIDEO"
+       << "Gamepool :"
+       << "111) CHARACTER"
+       << "112) SCRIPTS"
+       << "113) ITEMS"
+       << "114) OBJECTS"
+       << "115) ROOMS"
+       << "Images :"
+       << "Sounds :"
+       << "Music :"
+       << "Movie :";
 
-    QStringList p2 = {kHeader23, ""};
+    QStringList p2 = { kHeader23, "" };
     for (int s = 1; s <= 10; ++s) {
         for (int f = 0; f < 25; ++f)
             p2 << "";
-        p2 << (s == 10 ? "2" : "1") << "20" << "1" << "1" << "16" << "16";
+        p2 << (s == 10 ? "2" : "1") << "20"
+           << "1"
+           << "1"
+           << "16"
+           << "16";
     }
-    const QStringList p3 = {kHeader23, ""};
-    const QStringList p4 = {"*/*origin;speech", "*/*origin;voicespeech", "*/*origin;offspeech",
-                            "*/*origin;voiceoffspeech", "*/*origin;showinfo", "*/*origin;textout",
-                            "*/*origin;setstring", "*/*origin;row", "*/*origin;kommandos"};
+    const QStringList p3 = { kHeader23, "" };
+    const QStringList p4 = { "*/*origin;speech",    "*/*origin;voicespeech",
+                             "*/*origin;offspeech", "*/*origin;voiceoffspeech",
+                             "*/*origin;showinfo",  "*/*origin;textout",
+                             "*/*origin;setstring", "*/*origin;row",
+                             "*/*origin;kommandos" };
 
-    const QStringList expected[4] = {p1, p2, p3, p4};
+    const QStringList expected[4] = { p1, p2, p3, p4 };
     for (int i = 0; i < 4; ++i)
         expectSameBytes(parts.data[size_t(i)], partBytes(expected[i]), i + 1);
     EXPECT_EQ(parts.badPart, 0);
@@ -86,16 +149,16 @@ TEST(ProjectParts, ProjectUsingEveryBlockReadsBackToTheSameBytes)
     EXPECT_EQ(p.items.at(1).animspeed[10], 99);
     EXPECT_EQ(p.characters.at(1).textcolor, TColor(qint32(-16777201)));
     EXPECT_EQ(p.rooms.at(1).itemwidth, 0.5);
-    EXPECT_EQ(p.rooms.at(1).fxshape[1].ziehmitte, (TPoint{155, 151}));
+    EXPECT_EQ(p.rooms.at(1).fxshape[1].ziehmitte, (TPoint { 155, 151 }));
     EXPECT_EQ(p.rooms.at(1).objekt.at(2).instance, "lamp1"); // packed on reading
     EXPECT_TRUE(p.rooms.at(1).walkmap.hasScript(150, 96));
     EXPECT_FALSE(p.rooms.at(1).walkmap.blocked(5, 40));
     EXPECT_EQ(*p.rooms.at(1).walkmap.script(192, 1),
-              QStringList{" // a comment that looks like a header"});
+              QStringList { " // a comment that looks like a header" });
     EXPECT_EQ(p.rooms.at(2).name, "Zürich");
     EXPECT_EQ(p.languages[1].name, "Deutsch");
     EXPECT_EQ(p.languages[2].name, "Français");
-    EXPECT_EQ(p.languages[2].speech, (QStringList{"Français 1", "*NEU*Me.", ""}));
+    EXPECT_EQ(p.languages[2].speech, (QStringList { "Français 1", "*NEU*Me.", "" }));
     EXPECT_EQ(p.commandSettings.bools[1].name, "x1");
     EXPECT_FALSE(p.commandSettings.bools[1].initial);
     EXPECT_EQ(p.resWidth, 800);
@@ -109,7 +172,7 @@ TEST(ProjectParts, ProjectUsingEveryBlockReadsBackToTheSameBytes)
 TEST(ProjectParts, CharactersOutsideWindows1252AreFoundBeforeWriting)
 {
     auto p = freshProject();
-    p->cutscenes.fill(1, "intro")->skript = QStringList{"speech(Hero;ok)", "textout(łódź)"};
+    p->cutscenes.fill(1, "intro")->skript = QStringList { "speech(Hero;ok)", "textout(łódź)" };
     const ProjectParts parts = writeProjectParts(*p);
     EXPECT_EQ(parts.badPart, 3);
     EXPECT_EQ(parts.badLine, 5);
@@ -124,10 +187,12 @@ TEST(ProjectParts, VersionIndex)
         const char *header;
         double index;
     } cases[] = {
-        {"1.1 Bramblet", 1},  {"1.4", 4},   {"9.9 test", 4.5}, {"1.5", 5}, {"1.9", 9},
-        {"2.0", 10},          {"2.9", 19},  {"3.0", 20},       {"3.6", 26}, {kPart1Header, 27},
-        {"3.8 newer", 0},     {"4.0", 0},   {"1.0", 0},        {"", 0},    {"3.", 0},
-        {"abc", 0},           {"3,7", 0},   {"9.8", 0},
+        { "1.1 Bramblet", 1 }, { "1.4", 4 },       { "9.9 test", 4.5 },
+        { "1.5", 5 },          { "1.9", 9 },       { "2.0", 10 },
+        { "2.9", 19 },         { "3.0", 20 },      { "3.6", 26 },
+        { kPart1Header, 27 },  { "3.8 newer", 0 }, { "4.0", 0 },
+        { "1.0", 0 },          { "", 0 },          { "3.", 0 },
+        { "abc", 0 },          { "3,7", 0 },       { "9.8", 0 },
     };
     for (const auto &c : cases)
         EXPECT_EQ(versionIndex(QString::fromLatin1(c.header)), c.index) << c.header;
@@ -152,33 +217,42 @@ QString headerOf(double v)
 // is simply not there.
 QStringList oldPart1(double v)
 {
-    QStringList l{headerOf(v), ""};
+    QStringList l { headerOf(v), "" };
     auto from = [&](double gate, const QStringList &lines) {
         if (v >= gate)
             l << lines;
     };
-    from(8, {"/games/build"});
+    from(8, { "/games/build" });
     l << "Resolution X : 640";
-    from(6, {"Arial;-1;0;12;1;3;2;1;300;1"});
-    l << "GameFont : f1" << "GameFont2 : f2" << "GameFont3 : f3";
-    from(5, {"GameFont4 : f4", "GameFont5 : f5", "GameFont6 : f6"});
+    from(6, { "Arial;-1;0;12;1;3;2;1;300;1" });
+    l << "GameFont : f1"
+      << "GameFont2 : f2"
+      << "GameFont3 : f3";
+    from(5, { "GameFont4 : f4", "GameFont5 : f5", "GameFont6 : f6" });
     l << "Gameicon : ";
-    from(7, {"load;-1"});
-    from(10, {"-1", "scroll"});
+    from(7, { "load;-1" });
+    from(10, { "-1", "scroll" });
     l << "Startskript : start";
-    from(4, {"main", "anywhere"});
-    l << "Screenchange : 3" << "Checks : 11111111";
-    from(11, {"-5"});
-    from(2, {"-1", "menuroom"});
-    l << "Taskheight : 60x" << "Taskroom : bar" << "Taskpopup : 2" << "Setup : 10;show;2";
-    from(14, {"-1", "100", "200", "30"});
-    l << "Targacolor : 0" << "Bordercolor : 1" << "Backgroundcolor : 2" << "Textcolor : 3"
+    from(4, { "main", "anywhere" });
+    l << "Screenchange : 3"
+      << "Checks : 11111111";
+    from(11, { "-5" });
+    from(2, { "-1", "menuroom" });
+    l << "Taskheight : 60x"
+      << "Taskroom : bar"
+      << "Taskpopup : 2"
+      << "Setup : 10;show;2";
+    from(14, { "-1", "100", "200", "30" });
+    l << "Targacolor : 0"
+      << "Bordercolor : 1"
+      << "Backgroundcolor : 2"
+      << "Textcolor : 3"
       << "Offtextcolor : 4;5";
-    from(4.5, {"3", "4", "6", "7", "8"});
-    from(15, {"9"});
-    from(4.5, {"-1"});
-    from(16, {"0"});
-    from(17, {"-1", "0", "coins", "500", "70", "80"});
+    from(4.5, { "3", "4", "6", "7", "8" });
+    from(15, { "9" });
+    from(4.5, { "-1" });
+    from(16, { "0" });
+    from(17, { "-1", "0", "coins", "500", "70", "80" });
     if (v >= 24) {
         for (int n = 1; n <= 25; ++n) {
             l << QStringLiteral("dsp;%1;%2;2").arg(n).arg(n == 1 ? "Hall" : "");
@@ -186,20 +260,43 @@ QStringList oldPart1(double v)
                 l << "1;2;3;4;5;6";
         }
     }
-    l << "Linktext : mit" << "Givelink : an" << "Walktext : geh" << "Booleans :" << "flag-1"
-      << "x10" << "Commands :" << "look" << "Look at" << "Mediapool :" << "11BILDER"
-      << "\"04pic" << "11MUSIK" << "11SOUNDS";
-    from(3, {"11VIDEO"});
-    l << "Gamepool :" << "11a" << "11b" << "11c" << "11d" << "11e" << "Images :" << "pic"
-      << "C:\\gfx\\pic.png" << "Sounds :" << "snd" << "/s/snd.wav" << "Music :" << "song"
+    l << "Linktext : mit"
+      << "Givelink : an"
+      << "Walktext : geh"
+      << "Booleans :"
+      << "flag-1"
+      << "x10"
+      << "Commands :"
+      << "look"
+      << "Look at"
+      << "Mediapool :"
+      << "11BILDER"
+      << "\"04pic"
+      << "11MUSIK"
+      << "11SOUNDS";
+    from(3, { "11VIDEO" });
+    l << "Gamepool :"
+      << "11a"
+      << "11b"
+      << "11c"
+      << "11d"
+      << "11e"
+      << "Images :"
+      << "pic"
+      << "C:\\gfx\\pic.png"
+      << "Sounds :"
+      << "snd"
+      << "/s/snd.wav"
+      << "Music :"
+      << "song"
       << "/m/song.ogg";
-    from(3, {"Movie :", "clip", "/v/clip.swf", "stray"});
+    from(3, { "Movie :", "clip", "/v/clip.swf", "stray" });
     return l;
 }
 
 QStringList oldPart2(double v)
 {
-    QStringList l{kHeader23, ""};
+    QStringList l { kHeader23, "" };
     auto from = [&](double gate, const QStringList &lines) {
         if (v >= gate)
             l << lines;
@@ -207,8 +304,10 @@ QStringList oldPart2(double v)
     for (int s = 1; s <= 10; ++s) {
         for (int f = 1; f <= 25; ++f)
             l << (s == 1 && f == 1 ? "arrow" : "");
-        l << (s == 10 ? "2" : "1") << "20" << "2" << "3";
-        from(26, {"5", "6"});
+        l << (s == 10 ? "2" : "1") << "20"
+          << "2"
+          << "3";
+        from(26, { "5", "6" });
     }
     l << "//Item Key";
     for (int s = 1; s <= (v >= 22 ? 10 : 1); ++s) {
@@ -216,38 +315,71 @@ QStringList oldPart2(double v)
             l << "pic;";
         l << "7";
     }
-    l << "//Object Door" << "40" << "80" << "0";
+    l << "//Object Door"
+      << "40"
+      << "80"
+      << "0";
     for (int s = 1; s <= 10; ++s) {
         for (int f = 1; f <= 30; ++f)
-            l << "" << "" << "0;0;0;0;";
+            l << ""
+              << ""
+              << "0;0;0;0;";
         l << "20";
     }
-    l << "//Character Hero" << "255" << "5";
-    from(8, {"-1", "-1"});
-    from(12, {"-1"});
-    from(21, {"-1"});
-    from(8, {"steps"});
-    from(20, {"Run;" + QString(";").repeated(19)});
-    from(8, {"2"});
-    from(9, {"150"});
+    l << "//Character Hero"
+      << "255"
+      << "5";
+    from(8, { "-1", "-1" });
+    from(12, { "-1" });
+    from(21, { "-1" });
+    from(8, { "steps" });
+    from(20, { "Run;" + QString(";").repeated(19) });
+    from(8, { "2" });
+    from(9, { "150" });
     for (int a = 1; a <= 36; ++a) {
-        l << "50" << "100" << "25" << "99";
+        l << "50"
+          << "100"
+          << "25"
+          << "99";
         for (int f = 1; f <= 30; ++f)
-            l << "" << "" << "0;0;0;0;";
+            l << ""
+              << ""
+              << "0;0;0;0;";
         l << "20";
     }
-    l << "//Rcharacter hero1" << "Hero" << "Hall" << "10" << "20" << "2" << "-1" << "0";
-    l << "//Room Hall" << "1000" << "480" << "35" << "47" << "5" << "10";
-    from(4.5, {"7"});
-    l << "main" << "para";
-    from(19, {"-1"});
-    from(23, {"10;20;30"});
+    l << "//Rcharacter hero1"
+      << "Hero"
+      << "Hall"
+      << "10"
+      << "20"
+      << "2"
+      << "-1"
+      << "0";
+    l << "//Room Hall"
+      << "1000"
+      << "480"
+      << "35"
+      << "47"
+      << "5"
+      << "10";
+    from(4.5, { "7" });
+    l << "main"
+      << "para";
+    from(19, { "-1" });
+    from(23, { "10;20;30" });
     for (int s = 1; s <= 3; ++s)
-        from(18, {"-1;", "1", "r", "16", "-9", "-8", "99", "1;2;3;4;5;6;7;8;"});
-    l << "0" << "1;2;3;4;0,5;;";
+        from(18, { "-1;", "1", "r", "16", "-9", "-8", "99", "1;2;3;4;5;6;7;8;" });
+    l << "0"
+      << "1;2;3;4;0,5;;";
     l << QString("00").repeated(v >= 19 ? 192 * 96 : 96 * 48);
-    l << ";;Roomobject door1" << "Door" << "5" << "6" << "1" << "1" << "4";
-    from(25, {"9"});
+    l << ";;Roomobject door1"
+      << "Door"
+      << "5"
+      << "6"
+      << "1"
+      << "1"
+      << "4";
+    from(25, { "9" });
     l << "0";
     return l;
 }
@@ -257,7 +389,7 @@ std::unique_ptr<Project> readOld(double v)
     StoredParts parts;
     parts[0] = partBytes(oldPart1(v));
     parts[1] = partBytes(oldPart2(v));
-    parts[2] = partBytes({kHeader23, ""});
+    parts[2] = partBytes({ kHeader23, "" });
     return readParts(parts);
 }
 
@@ -277,120 +409,160 @@ struct Gate
 TEST(ProjectParts, EveryVersionGate)
 {
     const Gate gates[] = {
-        {2, [](const Project &p, bool on) {
-             EXPECT_EQ(p.gameSettings.customMenu, on);
-             EXPECT_EQ(p.gameSettings.customMenuRoom, on ? "menuroom" : "");
-         }},
-        {3, [](const Project &p, bool on) {
-             EXPECT_EQ(p.videoPool.count(), on ? 1 : 0);
-             // A name without its path at the end of the part is dropped.
-             EXPECT_FALSE(p.videoPool.findFirst("stray"));
-             EXPECT_EQ(p.musicPool.key(1), "song");
-             EXPECT_EQ(p.keywordLists.contains(KwMusic, "song"), on);
-             EXPECT_EQ(p.keywordLists.contains(KwFlashVideos, "clip"), on);
-             ASSERT_EQ(p.mediaTree.rootCount(), 4);
-             EXPECT_EQ(p.mediaTree.root(0)->text, "IMAGES");
-             EXPECT_EQ(p.mediaTree.root(3)->text, "VIDEO");
-             EXPECT_EQ(p.mediaTree.root(0)->child(0)->text, "pic");
-         }},
-        {4, [](const Project &p, bool on) {
-             EXPECT_EQ(p.gameSettings.mainScript, on ? "main" : "");
-             EXPECT_EQ(p.gameSettings.anywhereRoom, on ? "anywhere" : "");
-         }},
-        {4.5, [](const Project &p, bool on) {
-             EXPECT_EQ(p.gameSettings.textSceneStyle, on ? 2 : 0);
-             EXPECT_EQ(p.gameSettings.textSceneSelectedColor, on ? 8u : 0xC0C0C0u);
-             EXPECT_EQ(p.multipleChoiceFlag, on);
-             EXPECT_EQ(p.rooms.at(1).zoomfactor, on ? 7 : 3);
-         }},
-        {5, [](const Project &p, bool on) { EXPECT_EQ(p.gameFontNames[6], on ? "f6" : ""); }},
-        {6, [](const Project &p, bool on) { EXPECT_EQ(p.fonts.count(), on ? 1 : 0); }},
-        {7, [](const Project &p, bool on) {
-             EXPECT_EQ(p.loadingImage, on ? "load" : "");
-             EXPECT_EQ(p.gameSettings.settingsImage, "");
-         }},
-        {8, [](const Project &p, bool on) {
-             EXPECT_EQ(p.createPath, on ? "/games/build" : "");
-             const Rcharacter &c = p.characters.at(1);
-             EXPECT_EQ(c.dontzoom, on);
-             EXPECT_EQ(c.walksound, on ? "steps" : "");
-             EXPECT_EQ(c.selfont, on ? 2 : 0);
-             EXPECT_EQ(c.extranames[17], on ? "Extra 17 (Stand Left)" : "");
-         }},
-        {9, [](const Project &p, bool on) { EXPECT_EQ(p.characters.at(1).charzoom, on ? 150 : 100); }},
-        {10, [](const Project &p, bool on) {
-             EXPECT_EQ(p.gameSettings.useTextSceneImage, on);
-             EXPECT_EQ(p.textSceneImage, on ? "scroll" : "");
-         }},
-        {11, [](const Project &p, bool on) { EXPECT_EQ(p.gameSettings.actionTextHeight, on ? "-5" : "0"); }},
-        {12, [](const Project &p, bool on) { EXPECT_EQ(p.characters.at(1).memres, on); }},
-        {13, [](const Project &p, bool on) {
-             EXPECT_EQ(p.fonts.at(1).schatten, on ? 2 : 0);
-             EXPECT_EQ(p.fonts.at(1).fading, on ? 300 : 0);
-             EXPECT_EQ(p.fonts.at(1).spacing, 1);
-         }},
-        {14, [](const Project &p, bool on) {
-             EXPECT_EQ(p.mousecursor.usewheel, on);
-             EXPECT_EQ(p.gameSettings.menuFade, on ? 100 : 0);
-             EXPECT_EQ(p.gameSettings.taskbarTransparency, on ? 30 : 0);
-         }},
-        {15, [](const Project &p, bool on) {
-             EXPECT_EQ(p.gameSettings.textSceneTextColor, on ? 9u : 0xF0FBFFu);
-         }},
-        {16, [](const Project &p, bool on) { EXPECT_EQ(p.gameSettings.muteMusicDuringSpeech, !on); }},
-        {17, [](const Project &p, bool on) {
-             EXPECT_EQ(p.gameSettings.coinMenu, on);
-             EXPECT_EQ(p.gameSettings.coinFade, on ? 500 : 0);
-             EXPECT_EQ(p.gameSettings.coinMiddleTop, on ? 70 : 65);
-             EXPECT_EQ(p.gameSettings.coinMiddleLeft, on ? 80 : 90);
-         }},
-        {18, [](const Project &p, bool on) {
-             const Rfxshape &fx = p.rooms.at(1).fxshape[2];
-             EXPECT_EQ(fx.active, on);
-             EXPECT_FALSE(fx.useroompos); // an empty second flag leaves it
-             EXPECT_EQ(fx.strength, on ? 99 : 125);
-             EXPECT_EQ(fx.mirrorview, on ? (TPoint{-9, -8}) : (TPoint{-10, -7}));
-             EXPECT_EQ(fx.ecken[2], on ? (TPoint{3, 4}) : (TPoint{310, 100}));
-             EXPECT_EQ(fx.ziehmitte, on ? (TPoint{4, 5}) : (TPoint{260, 150}));
-         }},
-        {19, [](const Project &p, bool on) {
-             const Rroom &r = p.rooms.at(1);
-             EXPECT_EQ(r.doppelwalkmap, on);
-             // Older files hold the 96 x 48 grid; the rest stays blocked.
-             EXPECT_FALSE(r.walkmap.blocked(96, 48));
-             EXPECT_EQ(r.walkmap.blocked(150, 90), !on);
-             EXPECT_TRUE(r.walkmap.blocked(1, 97));
-         }},
-        {20, [](const Project &p, bool on) {
-             const Rcharacter &c = p.characters.at(1);
-             EXPECT_EQ(c.extranames[1], on ? "Run" : "Extra 1");
-             EXPECT_EQ(c.extranames[18], on ? "Extra 18" : "Extra 18 (Walk Left)");
-         }},
-        {21, [](const Project &p, bool on) { EXPECT_EQ(p.characters.at(1).ghost, on); }},
-        {22, [](const Project &p, bool on) {
-             const RItem &it = p.items.at(1);
-             EXPECT_EQ(it.animspeed[1], 7);
-             EXPECT_EQ(it.animspeed[10], on ? 7 : 20);
-             EXPECT_EQ(it.frame[10][25][1], on ? "pic" : "");
-         }},
-        {23, [](const Project &p, bool on) {
-             EXPECT_EQ(p.rooms.at(1).light, on ? (Rrgb{10, 20, 30}) : (Rrgb{255, 255, 255}));
-         }},
-        {24, [](const Project &p, bool on) {
-             EXPECT_EQ(p.dspeffects[1].name, on ? "Hall" : "");
-             EXPECT_EQ(p.dspeffects[25].werte[6][6], on ? 6 : 0);
-             EXPECT_EQ(p.keywordLists.contains(KwSoundEffects, "Hall"), on);
-         }},
-        {25, [](const Project &p, bool on) {
-             EXPECT_EQ(p.rooms.at(1).objekt.at(1).middleplus, on ? 9 : 8);
-         }},
-        {26, [](const Project &p, bool on) {
-             EXPECT_EQ(p.mousecursor.itempoint[3], on ? (TPoint{5, 6}) : (TPoint{16, 16}));
-             EXPECT_EQ(p.mousecursor.clickpoint[3], (TPoint{2, 3}));
-         }},
+        { 2,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.gameSettings.customMenu, on);
+              EXPECT_EQ(p.gameSettings.customMenuRoom, on ? "menuroom" : "");
+          } },
+        { 3,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.videoPool.count(), on ? 1 : 0);
+              // A name without its path at the end of the part is dropped.
+              EXPECT_FALSE(p.videoPool.findFirst("stray"));
+              EXPECT_EQ(p.musicPool.key(1), "song");
+              EXPECT_EQ(p.keywordLists.contains(KwMusic, "song"), on);
+              EXPECT_EQ(p.keywordLists.contains(KwFlashVideos, "clip"), on);
+              ASSERT_EQ(p.mediaTree.rootCount(), 4);
+              EXPECT_EQ(p.mediaTree.root(0)->text, "IMAGES");
+              EXPECT_EQ(p.mediaTree.root(3)->text, "VIDEO");
+              EXPECT_EQ(p.mediaTree.root(0)->child(0)->text, "pic");
+          } },
+        { 4,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.gameSettings.mainScript, on ? "main" : "");
+              EXPECT_EQ(p.gameSettings.anywhereRoom, on ? "anywhere" : "");
+          } },
+        { 4.5,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.gameSettings.textSceneStyle, on ? 2 : 0);
+              EXPECT_EQ(p.gameSettings.textSceneSelectedColor, on ? 8u : 0xC0C0C0u);
+              EXPECT_EQ(p.multipleChoiceFlag, on);
+              EXPECT_EQ(p.rooms.at(1).zoomfactor, on ? 7 : 3);
+          } },
+        { 5,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.gameFontNames[6], on ? "f6" : "");
+          } },
+        { 6,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.fonts.count(), on ? 1 : 0);
+          } },
+        { 7,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.loadingImage, on ? "load" : "");
+              EXPECT_EQ(p.gameSettings.settingsImage, "");
+          } },
+        { 8,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.createPath, on ? "/games/build" : "");
+              const Rcharacter &c = p.characters.at(1);
+              EXPECT_EQ(c.dontzoom, on);
+              EXPECT_EQ(c.walksound, on ? "steps" : "");
+              EXPECT_EQ(c.selfont, on ? 2 : 0);
+              EXPECT_EQ(c.extranames[17], on ? "Extra 17 (Stand Left)" : "");
+          } },
+        { 9,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.characters.at(1).charzoom, on ? 150 : 100);
+          } },
+        { 10,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.gameSettings.useTextSceneImage, on);
+              EXPECT_EQ(p.textSceneImage, on ? "scroll" : "");
+          } },
+        { 11,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.gameSettings.actionTextHeight, on ? "-5" : "0");
+          } },
+        { 12,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.characters.at(1).memres, on);
+          } },
+        { 13,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.fonts.at(1).schatten, on ? 2 : 0);
+              EXPECT_EQ(p.fonts.at(1).fading, on ? 300 : 0);
+              EXPECT_EQ(p.fonts.at(1).spacing, 1);
+          } },
+        { 14,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.mousecursor.usewheel, on);
+              EXPECT_EQ(p.gameSettings.menuFade, on ? 100 : 0);
+              EXPECT_EQ(p.gameSettings.taskbarTransparency, on ? 30 : 0);
+          } },
+        { 15,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.gameSettings.textSceneTextColor, on ? 9u : 0xF0FBFFu);
+          } },
+        { 16,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.gameSettings.muteMusicDuringSpeech, !on);
+          } },
+        { 17,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.gameSettings.coinMenu, on);
+              EXPECT_EQ(p.gameSettings.coinFade, on ? 500 : 0);
+              EXPECT_EQ(p.gameSettings.coinMiddleTop, on ? 70 : 65);
+              EXPECT_EQ(p.gameSettings.coinMiddleLeft, on ? 80 : 90);
+          } },
+        { 18,
+          [](const Project &p, bool on) {
+              const Rfxshape &fx = p.rooms.at(1).fxshape[2];
+              EXPECT_EQ(fx.active, on);
+              EXPECT_FALSE(fx.useroompos); // an empty second flag leaves it
+              EXPECT_EQ(fx.strength, on ? 99 : 125);
+              EXPECT_EQ(fx.mirrorview, on ? (TPoint { -9, -8 }) : (TPoint { -10, -7 }));
+              EXPECT_EQ(fx.ecken[2], on ? (TPoint { 3, 4 }) : (TPoint { 310, 100 }));
+              EXPECT_EQ(fx.ziehmitte, on ? (TPoint { 4, 5 }) : (TPoint { 260, 150 }));
+          } },
+        { 19,
+          [](const Project &p, bool on) {
+              const Rroom &r = p.rooms.at(1);
+              EXPECT_EQ(r.doppelwalkmap, on);
+              // Older files hold the 96 x 48 grid; the rest stays blocked.
+              EXPECT_FALSE(r.walkmap.blocked(96, 48));
+              EXPECT_EQ(r.walkmap.blocked(150, 90), !on);
+              EXPECT_TRUE(r.walkmap.blocked(1, 97));
+          } },
+        { 20,
+          [](const Project &p, bool on) {
+              const Rcharacter &c = p.characters.at(1);
+              EXPECT_EQ(c.extranames[1], on ? "Run" : "Extra 1");
+              EXPECT_EQ(c.extranames[18], on ? "Extra 18" : "Extra 18 (Walk Left)");
+          } },
+        { 21,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.characters.at(1).ghost, on);
+          } },
+        { 22,
+          [](const Project &p, bool on) {
+              const RItem &it = p.items.at(1);
+              EXPECT_EQ(it.animspeed[1], 7);
+              EXPECT_EQ(it.animspeed[10], on ? 7 : 20);
+              EXPECT_EQ(it.frame[10][25][1], on ? "pic" : "");
+          } },
+        { 23,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.rooms.at(1).light, on ? (Rrgb { 10, 20, 30 }) : (Rrgb { 255, 255, 255 }));
+          } },
+        { 24,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.dspeffects[1].name, on ? "Hall" : "");
+              EXPECT_EQ(p.dspeffects[25].werte[6][6], on ? 6 : 0);
+              EXPECT_EQ(p.keywordLists.contains(KwSoundEffects, "Hall"), on);
+          } },
+        { 25,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.rooms.at(1).objekt.at(1).middleplus, on ? 9 : 8);
+          } },
+        { 26,
+          [](const Project &p, bool on) {
+              EXPECT_EQ(p.mousecursor.itempoint[3], on ? (TPoint { 5, 6 }) : (TPoint { 16, 16 }));
+              EXPECT_EQ(p.mousecursor.clickpoint[3], (TPoint { 2, 3 }));
+          } },
     };
     for (const Gate &g : gates) {
-        for (const bool present : {true, false}) {
+        for (const bool present : { true, false }) {
             const double v = present ? g.index : previousIndex(g.index);
             SCOPED_TRACE(headerOf(v).left(3).toStdString());
             std::unique_ptr<Project> p;
@@ -406,12 +578,12 @@ TEST(ProjectParts, EveryVersionGate)
 
 TEST(ProjectParts, LinesEveryVersionReadsTheSameWay)
 {
-    for (const double v : {1.0, 4.5, 27.0}) {
+    for (const double v : { 1.0, 4.5, 27.0 }) {
         const auto p = readOld(v);
         const GameSettings &g = p->gameSettings;
         EXPECT_EQ(p->resWidth, 640);
         EXPECT_EQ(p->walkCell, 20);
-        EXPECT_EQ(p->rooms.at(1).position, (TPoint{20, 40})); // snapped to whole cells
+        EXPECT_EQ(p->rooms.at(1).position, (TPoint { 20, 40 })); // snapped to whole cells
         EXPECT_EQ(p->gameFontNames[3], "f3");
         EXPECT_EQ(g.startScript, "start");
         EXPECT_EQ(g.transition, 3);
@@ -429,15 +601,15 @@ TEST(ProjectParts, LinesEveryVersionReadsTheSameWay)
         EXPECT_EQ(g.infoTextColor, 5u);
         EXPECT_EQ(p->commandSettings.walkWord, "geh");
         ASSERT_EQ(p->commandSettings.bools.size(), 2);
-        EXPECT_EQ(p->commandSettings.bools[1], (BoolEntry{"x1", false}));
-        EXPECT_EQ(p->commandSettings.verbs[1], (VerbRow{"look", "Look at"}));
+        EXPECT_EQ(p->commandSettings.bools[1], (BoolEntry { "x1", false }));
+        EXPECT_EQ(p->commandSettings.verbs[1], (VerbRow { "look", "Look at" }));
         EXPECT_TRUE(p->keywordLists.contains(KwEvents, "look"));
         EXPECT_EQ(p->projectTree.root(4)->text, "5) ROOMS");
         EXPECT_EQ(p->imagePool.at(1).folder, "C:\\gfx\\pic.png");
         EXPECT_EQ(p->mousecursor.frame[1][1], "arrow");
         const Robj &door = p->objects.at(1);
         EXPECT_EQ(door.height, 80);
-        EXPECT_EQ(door.pivot, (TPoint{20, 40}));
+        EXPECT_EQ(door.pivot, (TPoint { 20, 40 }));
         EXPECT_EQ(p->roomChars.at(1).iswhere, "Hall");
         EXPECT_EQ(p->rooms.at(1).itemwidth, 0.5);
         EXPECT_EQ(p->rooms.at(1).itemheight, 1.0);

@@ -20,11 +20,10 @@ using namespace bramblet;
 
 namespace {
 
-const char kUsage[] =
-    "usage:\n"
-    "  advtool new-save  [--workdir DIR] [--lang EN|DE] OUTDIR NAME\n"
-    "  advtool open-save [--workdir DIR] IN.adv OUTDIR [NAME]\n"
-    "  advtool check     [--workdir DIR] IN.adv\n";
+const char kUsage[] = "usage:\n"
+                      "  advtool new-save  [--workdir DIR] [--lang EN|DE] OUTDIR NAME\n"
+                      "  advtool open-save [--workdir DIR] IN.adv OUTDIR [NAME]\n"
+                      "  advtool check     [--workdir DIR] IN.adv\n";
 
 QTextStream &err()
 {
@@ -89,7 +88,8 @@ std::optional<Options> parse(const QStringList &argv, QString *problem)
 // settings, English when it is not set.
 QString startLanguage(const QString &workDir)
 {
-    const QString lang = readIniValue(QStringLiteral("config.ini"), workDir, QStringLiteral("Lang"));
+    const QString lang =
+        readIniValue(QStringLiteral("config.ini"), workDir, QStringLiteral("Lang"));
     return lang == u"DE" ? lang : QStringLiteral("EN");
 }
 
@@ -180,6 +180,7 @@ int main(int argc, char **argv)
         return openSave(*options);
     if (options->command == u"check")
         return check(*options);
-    return usage(options->command.isEmpty() ? QString()
-                                            : QStringLiteral("unknown command ") + options->command);
+    return usage(options->command.isEmpty()
+                     ? QString()
+                     : QStringLiteral("unknown command ") + options->command);
 }
