@@ -258,16 +258,18 @@ bool ProjectFile::open(const QString &fileName)
     }
     const QFileInfo info(file);
 
+    if (hooks.busy)
+        hooks.busy(true);
     // The container is checked before anything changes: a file that is no
     // project archive at all leaves the open project as it was.
     ArchiveRead archive = readProjectArchive(info.absoluteFilePath());
     if (!archive.error.isEmpty()) {
+        if (hooks.busy)
+            hooks.busy(false);
         m_m.error(archive.error);
         return false;
     }
 
-    if (hooks.busy)
-        hooks.busy(true);
     m_p.projectBusy = true;
     m_p.openPath = info.absolutePath();
     m_p.gameBuiltBefore = false;

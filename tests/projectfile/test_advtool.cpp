@@ -2,6 +2,7 @@
 
 #include "fixtures.h"
 
+#include "model/helper.h"
 #include "model/scriptcheck.h"
 #include "model/uitext.h"
 
@@ -62,8 +63,11 @@ TEST_F(AdvTool, NewSaveWritesTheFreshProject)
     const auto parts = archiveParts(out("Castle.adv"), "Castle");
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(parts[size_t(i)], fresh.data[size_t(i)]) << "part " << i + 1;
-    // The backup went into the given work folder.
+    // The backup went into the given work folder, unless its settings say no.
     EXPECT_EQ(folderListing(m_dir.filePath("work")).size(), 1);
+    ASSERT_TRUE(writeIniValue("config.ini", m_dir.filePath("work"), "Backup", "aus"));
+    ASSERT_EQ(run({"new-save", out(), "NoCopy"}).status, 0);
+    EXPECT_EQ(folderListing(m_dir.filePath("work")).size(), 2); // the settings file
 
     const ToolRun de = run({ "new-save", "--lang", "DE", out(), "Burg" });
     ASSERT_EQ(de.status, 0) << de.err.toStdString();

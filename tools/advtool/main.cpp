@@ -113,6 +113,9 @@ int newSave(const Options &o)
         return usage(QStringLiteral("--lang takes EN or DE"));
     setUiLanguage(o.lang.isEmpty() ? startLanguage(o.workDir) : o.lang);
     auto project = std::make_unique<Project>();
+    // The one start-up option a new project's save depends on; New keeps it.
+    project->gameSettings.backups =
+        readIniValue(QStringLiteral("config.ini"), o.workDir, QStringLiteral("Backup")) != u"aus";
     RecordingMessages messages;
     ProjectFile file(*project, messages, o.workDir);
     projectNew(*project, messages, [&] { return file.save(); });
