@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace bramblet {
+
+// One node of the project tree or the media tree: caption, the kind shown
+// by its image index, and its children. The tree widgets mirror this model.
+struct TreeNode
+{
+    QString text;
+    int imageIndex = 0;
+    int selectedIndex = 0;
+    TreeNode *parent = nullptr; // nullptr for a root
+    std::vector<std::unique_ptr<TreeNode>> children;
+
+    // 0 for a root, 1 for its children, ...
+    int level() const;
+    // Position among its siblings (roots: among the roots).
+    int index() const;
+    // The root this node hangs under (itself for a root).
+    const TreeNode *topAncestor() const;
+    TreeNode *topAncestor();
+    int childCount() const { return int(children.size()); }
+    TreeNode *child(int i) const;
+};
+
+// A forest of nodes in index order: a node, then its subtree, then its next
+// sibling. Nodes are heap-allocated, so node pointers stay valid while nodes
+// are added elsewhere.
+class Tree
+{
+public:
+    Tree() = default;
+    Tree(const Tree &other);
+    Tree &operator=(const Tree &other);
+    Tree(Tree &&) noexcept = default;
+    Tree &operator=(Tree &&) noexcept = default;
+
+    int rootCount() const { return int(m_roots.size()); }
+    TreeNode *root(int i) const;
+    bool isEmpty() const { return m_roots.empty(); }
+    void clear() { m_roots.clear(); }
+
+    // Each add answers the new node; its selected index equals its image
+    // index.
+    TreeNode *addRoot(const QString &text, int imageIndex);
+    // Last child of `parent`; a null parent adds a root.
+    TreeNode *addChild(TreeNode *parent, const QString &text, int imageIndex);
+    // Last sibling of `node` (last root for a root); a null node adds a root.
+    TreeNode *addSibling(TreeNode *node, const QString &text, int imageIndex);
+    // Removes a node and its subtree.
+    void remove(TreeNode *node);
+
+    // Number of nodes at every level.
+    int nodeCount() const;
+
+    // Visits every node in index order; `f` returns false to stop early.
+    template<typename F>
+    void forEach(F &&f) const
+    {
+        for (const auto &r : m_roots) {
+            if (!visit(r.get(), f))
+                return;
+        }
+    }
+
+private:
+    template<typename F>
+    static bool visit(TreeNode *n, F &f)
+    {
+        if (!f(n))
+            return false;
+        for (const auto &c : n->children) {
+            if (!visit(c.get(), f))
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<std::unique_ptr<TreeNode>> m_roots;
+};
+
+} // namespace bramblet
