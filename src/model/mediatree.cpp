@@ -80,11 +80,6 @@ bool moveNodeToFirstChild(TreeNode *node, TreeNode *target)
 
 // The media tree ---------------------------------------------------------------
 
-void resetMediaTree(Tree &tree)
-{
-    makeTreeRoots(tree, 6, 4);
-}
-
 MediaKind mediaKindOfCategory(int category)
 {
     return MediaKind(std::clamp(category, 0, 3));

@@ -36,9 +36,6 @@ bool moveNodeToFirstChild(TreeNode *node, TreeNode *target);
 
 // The media tree ---------------------------------------------------------------
 
-// The four media roots in their order (images, music, sounds, videos).
-void resetMediaTree(Tree &tree);
-
 // New folders may sit at most this deep; a dragged folder may only land on
 // a folder above level 7.
 inline constexpr int kMaxMediaFolderLevel = 7;

@@ -3,6 +3,7 @@
 #include "gamesettings.h"
 #include "keywordlists.h"
 #include "records.h"
+#include "tree.h"
 
 namespace bramblet {
 
@@ -27,6 +28,10 @@ struct Project
     Array1<RecentScript, kRecentScripts> recentScripts;
     GameSettings gameSettings;
     CommandSettings commandSettings;
+    // The media tree (roots IMAGES, MUSIC, SOUNDS, VIDEO) and the project
+    // tree (roots 1) CHARACTER .. 5) ROOMS) that the main window shows.
+    Tree mediaTree;
+    Tree projectTree;
 
     int resWidth = 640;
     int viewWidth = 840;

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         setUiLanguage(QStringLiteral("EN"));
-        resetMediaTree(tree);
+        makeTreeRoots(tree, 6, 4); // IMAGES, MUSIC, SOUNDS, VIDEO
     }
     TreeNode *root(MediaKind k) { return tree.root(int(k)); }
     QStringList lines() const { return saveTreeFile(tree); }
