@@ -1,4 +1,4 @@
-#include "model/fields_local.h"
+#include "model/fields.h"
 #include "model/project.h"
 #include "model/uitext.h"
 
@@ -206,7 +206,8 @@ TEST(GameSettings, NameFilterKeepsTheCaretAfterTheSameCharacter)
         {"\"q\\r/s\"", 7, "qrs", 3},
     };
     for (const auto &c : cases) {
-        const FilteredText r = filterKeepingCaret(c.text, c.caret, stripNameChars);
+        const FilteredText r = filterKeepingCaret(c.text, c.caret,
+                                                   [](const QString &t) { return stripNameChars(t); });
         EXPECT_EQ(r.text, QString(c.result)) << c.text;
         EXPECT_EQ(r.caret, c.newCaret) << c.text;
     }
