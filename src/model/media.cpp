@@ -1,6 +1,8 @@
 #include "media.h"
 
+#include "imagecache.h"
 #include "messages.h"
+#include "tree.h"
 #include "uitext.h"
 
 namespace bramblet {
@@ -140,7 +142,8 @@ QString mediaDisplayName(const QString &path)
     return name.left(std::max<qsizetype>(0, n - 3));
 }
 
-int addMedia(Project &project, MediaKind kind, const QString &path, Messages &messages)
+int addMedia(Project &project, MediaKind kind, const QString &path, Messages &messages,
+             ImageCache *cache)
 {
     MediaPool &pool = project.pool(kind);
     const int slot = pool.firstFree();
@@ -157,6 +160,8 @@ int addMedia(Project &project, MediaKind kind, const QString &path, Messages &me
     changedFlag(project, kind) = true;
     if (const int list = keywordListFor(kind, path))
         project.keywordLists.addName(list, name);
+    if (cache && kind == MediaKind::Images)
+        cache->forgetMissing();
     return slot;
 }
 
@@ -187,7 +192,12 @@ MediaRemoval removeMedia(Project &project, MediaKind kind, const QString &name, 
     switch (kind) {
     case MediaKind::Images:
         removeImageReferences(project, name, result);
-        (void)cache; // TODO image cache
+        if (cache) {
+            const int before = cache->usedCount();
+            cache->releaseImageName(name);
+            result.releasedImages = before - cache->usedCount();
+            cache->forgetMissing();
+        }
         break;
     case MediaKind::Sounds:
         project.characters.forEachUsed(
@@ -199,6 +209,23 @@ MediaRemoval removeMedia(Project &project, MediaKind kind, const QString &name, 
         break;
     }
     return result;
+}
+
+int nodeRootIndex(const Tree &tree, const TreeNode *node)
+{
+    if (!node || node->level() > 8)
+        return 0;
+    return std::max(0, tree.indexOfRoot(node->topAncestor()));
+}
+
+bool gamepoolContains(const Tree &gamepool, const QString &name, int imageIndex)
+{
+    bool found = false;
+    gamepool.forEach([&](const TreeNode *n) {
+        found = n->imageIndex == imageIndex && asciiEqualsCI(n->text, name);
+        return !found;
+    });
+    return found;
 }
 
 namespace {

@@ -9,6 +9,8 @@ namespace bramblet {
 
 class Messages;
 class ImageCache;
+class Tree;
+struct TreeNode;
 
 // What the media tree and the add commands need to know about each kind.
 struct MediaKindInfo
@@ -36,7 +38,9 @@ QString mediaDisplayName(const QString &path);
 // keyword list of that kind. Refuses (with a message, answering -1) when the
 // pool is full or the file gives no entry name; otherwise answers the slot.
 // Duplicates are the caller's business: the same path twice is stored twice.
-int addMedia(Project &project, MediaKind kind, const QString &path, Messages &messages);
+// A new image makes `cache`, when given, forget the pictures it found missing.
+int addMedia(Project &project, MediaKind kind, const QString &path, Messages &messages,
+             ImageCache *cache = nullptr);
 
 // Highest slot whose name is the entry name of `fileName`, or -1.
 int findMediaByFile(const MediaPool &pool, const QString &fileName);
@@ -59,6 +63,15 @@ struct MediaRemoval
 // loses every picture of that name that is not one of the editor's own.
 MediaRemoval removeMedia(Project &project, MediaKind kind, const QString &name,
                          ImageCache *cache = nullptr);
+
+// Root index (position among the roots) of the top-level ancestor of a node
+// of the project or media tree; a node deeper than level 8 gives 0. The tree
+// views ask it for their selected node.
+int nodeRootIndex(const Tree &tree, const TreeNode *node);
+
+// Whether the project tree holds a node with that text (ignoring case) and
+// that image index.
+bool gamepoolContains(const Tree &gamepool, const QString &name, int imageIndex);
 
 // The two status-bar texts: the pool counts and the element counts.
 QString mediaCountsText(const Project &project);

@@ -78,6 +78,9 @@ struct Project
     void calcziehpunkt(int raum, int shape);
 };
 
+// The cursor set of a new project: walk everywhere, loading in state 10.
+Rmouse defaultMouseCursor();
+
 // Drag centre of four corners: the mean of each coordinate, halves to even.
 TPoint shapeCentre(const Array1<TPoint, 4> &ecken);
 
