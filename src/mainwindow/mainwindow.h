@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QMdiArea;
@@ -24,6 +25,7 @@ class MirrorTree;
 class VersionCheck;
 class InfoBox;
 class AboutBox;
+class ProjectFile;
 struct VersionAnswer;
 namespace audio {
 class AudioSystem;
@@ -163,7 +165,7 @@ private:
     void mediaContextMenu(const QPoint &pos);
     void startMediaFolderRename(TreeNode *folder);
     void showPreviewForEntry(TreeNode *node);
-    bool askToSaveChanges();
+    void showProject();
     ShellConfig currentShellConfig() const;
 
     Setup m_setup;
@@ -193,6 +195,7 @@ private:
     bool m_closed = false;
     QTimer m_savetimer;
     VersionCheck *m_versionCheck = nullptr;
+    std::unique_ptr<ProjectFile> m_projectFile;
     QString m_openFileName; // the project the command line names
 };
 
