@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "gamesetupform.h"
 #include "icons.h"
 #include "mirrortree.h"
 #include "model/gamesettings.h"
@@ -1030,6 +1031,18 @@ void MainWindow::setupmouseExecute()
     if (action(QStringLiteral("windowmouse"))->text() == uiText(48))
         windowmouseExecute();
     dockedWindow(DockedWindow::Mouse)->raise();
+}
+
+void MainWindow::setupgameExecute()
+{
+    if (!m_gamesetupwin) {
+        // A top-level tool window: it disables this window while open.
+        m_gamesetupwin = new GameSetupForm(m_project, m_messages);
+        m_gamesetupwin->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(this, &QObject::destroyed, m_gamesetupwin, &QObject::deleteLater);
+        connect(m_gamesetupwin, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
+    }
+    m_gamesetupwin->openOver({ this });
 }
 
 void MainWindow::windowtoolbarExecute()

@@ -26,6 +26,7 @@ class VersionCheck;
 class InfoBox;
 class AboutBox;
 class ProjectFile;
+class GameSetupForm;
 struct VersionAnswer;
 namespace audio {
 class AudioSystem;
@@ -125,6 +126,7 @@ public slots:
     void windowcasExecute();
     void windowtileExecute();
     void setupmouseExecute();
+    void setupgameExecute();
     // Room-editor modes.
     void togglewalkmapExecute();
     void toggledeepExecute();
@@ -196,6 +198,7 @@ private:
     QTimer m_savetimer;
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
+    GameSetupForm *m_gamesetupwin = nullptr;
     QString m_openFileName; // the project the command line names
 };
 
