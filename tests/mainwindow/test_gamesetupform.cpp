@@ -23,7 +23,7 @@ struct GameSetupFormTest : WithApp, ::testing::Test
     Project project;
     RecordingMessages messages;
     QWidget mainWindow;
-    GameSetupForm form{project, messages};
+    GameSetupForm form { project, messages };
 
     template<typename T>
     T *control(const char *name)
@@ -191,7 +191,7 @@ TEST_F(GameSetupFormTest, ColourFieldsAskForAColour)
 TEST_F(GameSetupFormTest, ClosingAppliesExitRulesAndReenablesTheMainWindow)
 {
     form.setScreenWidthSource([] { return 1024; });
-    form.openOver({&mainWindow});
+    form.openOver({ &mainWindow });
     EXPECT_FALSE(mainWindow.isEnabled());
     project.gameSettings.projectName.clear();
     project.gameSettings.taskbarHeight = "20";

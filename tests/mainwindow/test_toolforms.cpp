@@ -26,8 +26,8 @@ struct ToolFormTest : WithApp, ::testing::Test
     Project project;
     RecordingMessages messages;
     QWidget mainWindow;
-    TextEntryForm entry{project, messages};
-    CommandListForm commands{project, messages, entry};
+    TextEntryForm entry { project, messages };
+    CommandListForm commands { project, messages, entry };
 
     template<typename T>
     static T *control(QWidget &w, const char *name)
@@ -46,7 +46,7 @@ struct ToolFormTest : WithApp, ::testing::Test
 
 TEST_F(ToolFormTest, CommandsCloseRefusedOnAHalfFilledRow)
 {
-    commands.openOver({&mainWindow});
+    commands.openOver({ &mainWindow });
     setCell(1, 0, "look");
     setCell(1, 1, "Look at");
     setCell(3, 0, "use");
@@ -69,7 +69,7 @@ TEST_F(ToolFormTest, CommandsCloseRefusedOnAHalfFilledRow)
     EXPECT_EQ(grid->item(1, 1)->text(), "Use");
     EXPECT_EQ(grid->item(2, 0)->text(), "");
     EXPECT_EQ(project.mousecursor.commands[4], 4);
-    EXPECT_EQ(project.keywordLists[KwVerbs], (QStringList{"look", "use"}));
+    EXPECT_EQ(project.keywordLists[KwVerbs], (QStringList { "look", "use" }));
 }
 
 TEST_F(ToolFormTest, WordFields)
@@ -94,7 +94,7 @@ TEST_F(ToolFormTest, WordFields)
 
 TEST_F(ToolFormTest, BoolsThroughTheTextEntryDialog)
 {
-    commands.openOver({&mainWindow});
+    commands.openOver({ &mainWindow });
     control<QPushButton>(commands, "addbool")->click();
     EXPECT_TRUE(entry.isVisible());
     EXPECT_FALSE(commands.isEnabled());
@@ -134,7 +134,7 @@ TEST_F(ToolFormTest, BoolsThroughTheTextEntryDialog)
     entry.enter();
     EXPECT_EQ(list->item(0)->text(), "gate");
     EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
-    EXPECT_EQ(project.keywordLists[KwBools], QStringList{"gate"});
+    EXPECT_EQ(project.keywordLists[KwBools], QStringList { "gate" });
     list->setCurrentRow(0);
     control<QPushButton>(commands, "deletebool")->click();
     EXPECT_EQ(list->count(), 0);
@@ -144,9 +144,9 @@ TEST_F(ToolFormTest, BoolsThroughTheTextEntryDialog)
 
 TEST_F(ToolFormTest, RefreshShowsTheModel)
 {
-    project.commandSettings.verbs[2] = {"push", "Push"};
+    project.commandSettings.verbs[2] = { "push", "Push" };
     project.commandSettings.giveWord = "zu";
-    project.commandSettings.bools = {{"a", true}, {"b", false}};
+    project.commandSettings.bools = { { "a", true }, { "b", false } };
     project.projectModified = false;
     commands.refreshFromModel();
     EXPECT_FALSE(project.projectModified);
@@ -177,7 +177,7 @@ TEST_F(ToolFormTest, MissingFilesWindow)
     project.soundPool.fill(3, "step")->folder = "D:\\media\\sfx\\step.wav";
 
     MissingFilesForm form(project, messages);
-    ASSERT_TRUE(form.checkProject({&mainWindow}));
+    ASSERT_TRUE(form.checkProject({ &mainWindow }));
     EXPECT_TRUE(project.projectBusy);
     EXPECT_FALSE(mainWindow.isEnabled());
     EXPECT_EQ(project.imagePool.at(1).folder, tmp.filePath("project/sub/found.png"));
@@ -186,7 +186,7 @@ TEST_F(ToolFormTest, MissingFilesWindow)
     EXPECT_EQ(list->item(0)->text(), "door");
     EXPECT_EQ(control<QLabel>(form, "Label3")->text(), "(3)");
 
-    messages.fileAnswers = {tmp.filePath("media"), tmp.filePath("media")};
+    messages.fileAnswers = { tmp.filePath("media"), tmp.filePath("media") };
     form.addFolder();
     EXPECT_EQ(control<QLabel>(form, "Label3")->text(), "(1)");
     EXPECT_EQ(project.soundPool.at(2).folder, tmp.filePath("media/bell.wav"));
@@ -200,7 +200,7 @@ TEST_F(ToolFormTest, MissingFilesWindow)
 
     // Nothing missing: the window stays hidden.
     project.soundPool.free(3);
-    EXPECT_FALSE(form.checkProject({&mainWindow}));
+    EXPECT_FALSE(form.checkProject({ &mainWindow }));
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(project.projectBusy);
 }

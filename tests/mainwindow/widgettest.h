@@ -10,7 +10,7 @@ inline QApplication *widgetApp()
 {
     static int argc = 1;
     static char name[] = "test_mainwindow";
-    static char *argv[] = {name, nullptr};
+    static char *argv[] = { name, nullptr };
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         return app;
     return new QApplication(argc, argv);
