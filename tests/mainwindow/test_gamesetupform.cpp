@@ -17,21 +17,12 @@ using namespace bramblet;
 
 namespace {
 
-struct GameSetupFormTest : WithApp, ::testing::Test
+struct GameSetupFormTest : ::testing::Test
 {
-
     Project project;
     RecordingMessages messages;
     QWidget mainWindow;
     GameSetupForm form { project, messages };
-
-    template<typename T>
-    T *control(const char *name)
-    {
-        T *w = form.findChild<T *>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
 };
 
 } // namespace
@@ -52,17 +43,17 @@ TEST_F(GameSetupFormTest, FillingFromTheModelRunsNoHandler)
 
     EXPECT_FALSE(project.projectModified);
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(control<QLineEdit>("ed_projectname")->text(), "Quest");
-    EXPECT_EQ(control<QLineEdit>("ed_loading")->text(), "loading");
-    EXPECT_TRUE(control<QCheckBox>("ch_silentdelete")->isChecked());
-    EXPECT_TRUE(control<QRadioButton>("rb_43")->isChecked());
-    EXPECT_EQ(control<QComboBox>("cb_resolution")->currentText(), "Higher (1024x768)");
-    EXPECT_EQ(control<QSlider>("tb_menufade")->value(), 700);
-    EXPECT_EQ(control<QLabel>("tb_menufade_speed")->text(), uiText(431));
+    EXPECT_EQ(control<QLineEdit>(form, "ed_projectname")->text(), "Quest");
+    EXPECT_EQ(control<QLineEdit>(form, "ed_loading")->text(), "loading");
+    EXPECT_TRUE(control<QCheckBox>(form, "ch_silentdelete")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(form, "rb_43")->isChecked());
+    EXPECT_EQ(control<QComboBox>(form, "cb_resolution")->currentText(), "Higher (1024x768)");
+    EXPECT_EQ(control<QSlider>(form, "tb_menufade")->value(), 700);
+    EXPECT_EQ(control<QLabel>(form, "tb_menufade_speed")->text(), uiText(431));
     // Dependent controls follow the model's switches.
-    EXPECT_FALSE(control<QLineEdit>("ed_taskbarroom")->isEnabled());
-    EXPECT_TRUE(control<QLineEdit>("ed_coinmenuroom")->isEnabled());
-    EXPECT_FALSE(control<QLineEdit>("ed_custommenuroom")->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(form, "ed_taskbarroom")->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>(form, "ed_coinmenuroom")->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(form, "ed_custommenuroom")->isEnabled());
     // Values the reader sets leave the resolution alone.
     EXPECT_EQ(project.resWidth, 640);
 }
@@ -72,31 +63,31 @@ TEST_F(GameSetupFormTest, AspectButtonsApplyTheResolution)
     Rroom *room = project.rooms.fill(1, "Hall");
     room->width = 1000;
     room->position.x = 300;
-    control<QRadioButton>("rb_43")->click();
+    control<QRadioButton>(form, "rb_43")->click();
     EXPECT_EQ(project.viewWidth, 640);
-    EXPECT_EQ(control<QComboBox>("cb_resolution")->itemText(2), "Mid (640x480)");
-    control<QRadioButton>("rb_169")->click();
+    EXPECT_EQ(control<QComboBox>(form, "cb_resolution")->itemText(2), "Mid (640x480)");
+    control<QRadioButton>(form, "rb_169")->click();
     EXPECT_EQ(project.viewWidth, 840);
     EXPECT_EQ(room->position.x, 160);
-    EXPECT_EQ(control<QComboBox>("cb_resolution")->itemText(0), "Lowest (420x200)");
+    EXPECT_EQ(control<QComboBox>(form, "cb_resolution")->itemText(0), "Lowest (420x200)");
     EXPECT_TRUE(project.projectModified);
 }
 
 TEST_F(GameSetupFormTest, LevelBoxIsOfferedOnlyWithoutRooms)
 {
     form.show();
-    EXPECT_TRUE(control<QComboBox>("cb_resolution")->isEnabled());
+    EXPECT_TRUE(control<QComboBox>(form, "cb_resolution")->isEnabled());
     form.hide();
     project.rooms.fill(1, "Hall");
     form.show();
-    EXPECT_FALSE(control<QComboBox>("cb_resolution")->isEnabled());
-    EXPECT_FALSE(control<QLabel>("lb_resolution")->isEnabled());
+    EXPECT_FALSE(control<QComboBox>(form, "cb_resolution")->isEnabled());
+    EXPECT_FALSE(control<QLabel>(form, "lb_resolution")->isEnabled());
     form.hide();
 }
 
 TEST_F(GameSetupFormTest, NameFieldsDropForbiddenCharacters)
 {
-    QLineEdit *room = control<QLineEdit>("ed_taskbarroom");
+    QLineEdit *room = control<QLineEdit>(form, "ed_taskbarroom");
     room->setFocus();
     typeText(room, "Hall(1");
     EXPECT_EQ(room->text(), "Hall1");
@@ -104,13 +95,13 @@ TEST_F(GameSetupFormTest, NameFieldsDropForbiddenCharacters)
     EXPECT_EQ(project.gameSettings.taskbarRoom, "Hall1");
     EXPECT_TRUE(project.projectModified);
 
-    QLineEdit *loading = control<QLineEdit>("ed_loading");
+    QLineEdit *loading = control<QLineEdit>(form, "ed_loading");
     typeText(loading, "in:tro?");
     EXPECT_EQ(project.loadingImage, "intro");
 
     QString caption;
     QObject::connect(&form, &GameSetupForm::captionChanged, [&](const QString &c) { caption = c; });
-    QLineEdit *name = control<QLineEdit>("ed_projectname");
+    QLineEdit *name = control<QLineEdit>(form, "ed_projectname");
     name->clear();
     typeText(name, "My/Game");
     EXPECT_EQ(project.gameSettings.projectName, "MyGame");
@@ -119,7 +110,7 @@ TEST_F(GameSetupFormTest, NameFieldsDropForbiddenCharacters)
 
 TEST_F(GameSetupFormTest, NumberFields)
 {
-    QLineEdit *height = control<QLineEdit>("ed_taskbarheight");
+    QLineEdit *height = control<QLineEdit>(form, "ed_taskbarheight");
     height->clear();
     typeText(height, "12a");
     EXPECT_EQ(height->text(), "12");
@@ -129,7 +120,7 @@ TEST_F(GameSetupFormTest, NumberFields)
     EXPECT_EQ(height->text(), "240");
     EXPECT_EQ(project.gameSettings.taskbarHeight, "240");
 
-    QLineEdit *action = control<QLineEdit>("ed_actionstextheight");
+    QLineEdit *action = control<QLineEdit>(form, "ed_actionstextheight");
     action->clear();
     typeText(action, "-1-2x");
     EXPECT_EQ(action->text(), "-12");
@@ -141,40 +132,40 @@ TEST_F(GameSetupFormTest, NumberFields)
 
 TEST_F(GameSetupFormTest, SwitchesAndTheirEffects)
 {
-    control<QCheckBox>("ch_taskbar")->click();
+    control<QCheckBox>(form, "ch_taskbar")->click();
     EXPECT_FALSE(project.gameSettings.taskbar);
-    EXPECT_FALSE(control<QLineEdit>("ed_taskbarheight")->isEnabled());
-    EXPECT_FALSE(control<QCheckBox>("ch_ifdown")->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(form, "ed_taskbarheight")->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(form, "ch_ifdown")->isEnabled());
 
-    control<QCheckBox>("ch_coinmenu")->click();
-    EXPECT_TRUE(control<QCheckBox>("ch_coinpopup")->isEnabled());
+    control<QCheckBox>(form, "ch_coinmenu")->click();
+    EXPECT_TRUE(control<QCheckBox>(form, "ch_coinpopup")->isEnabled());
 
     project.projectModified = false;
-    control<QCheckBox>("ch_fitimages")->click();
+    control<QCheckBox>(form, "ch_fitimages")->click();
     EXPECT_FALSE(project.gameSettings.fitImages);
     EXPECT_FALSE(project.projectModified);
 
     // Hidden: no notice; shown: the notice, and never the modified flag.
-    control<QCheckBox>("ch_silentdelete")->click();
+    control<QCheckBox>(form, "ch_silentdelete")->click();
     EXPECT_TRUE(project.silentDelete);
     EXPECT_TRUE(messages.shown.isEmpty());
-    control<QCheckBox>("ch_silentdelete")->click();
+    control<QCheckBox>(form, "ch_silentdelete")->click();
     form.show();
-    control<QCheckBox>("ch_silentdelete")->click();
+    control<QCheckBox>(form, "ch_silentdelete")->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, uiText(276));
     EXPECT_FALSE(project.projectModified);
     form.hide();
 
     project.imagesChanged = false;
-    control<QCheckBox>("ch_securegamefiles")->click();
+    control<QCheckBox>(form, "ch_securegamefiles")->click();
     EXPECT_TRUE(project.imagesChanged);
 }
 
 TEST_F(GameSetupFormTest, ColourFieldsAskForAColour)
 {
     ColorSwatch::setPicker([](const QColor &, QWidget *) { return QColor(0x11, 0x22, 0x33); });
-    ColorSwatch *border = control<ColorSwatch>("sh_bordercolor");
+    ColorSwatch *border = control<ColorSwatch>(form, "sh_bordercolor");
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(border, &press);
@@ -198,7 +189,7 @@ TEST_F(GameSetupFormTest, ClosingAppliesExitRulesAndReenablesTheMainWindow)
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(mainWindow.isEnabled());
-    EXPECT_EQ(control<QLineEdit>("ed_projectname")->text(), uiText(100));
+    EXPECT_EQ(control<QLineEdit>(form, "ed_projectname")->text(), uiText(100));
     EXPECT_EQ(project.gameSettings.taskbarHeight, "50");
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, uiText(274));

@@ -21,7 +21,7 @@ using namespace bramblet;
 
 namespace {
 
-struct ToolFormTest : WithApp, ::testing::Test
+struct ToolFormTest : ::testing::Test
 {
     Project project;
     RecordingMessages messages;
@@ -29,13 +29,6 @@ struct ToolFormTest : WithApp, ::testing::Test
     TextEntryForm entry { project, messages };
     CommandListForm commands { project, messages, entry };
 
-    template<typename T>
-    static T *control(QWidget &w, const char *name)
-    {
-        T *c = w.findChild<T *>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
     void setCell(int row, int column, const QString &text)
     {
         control<QTableWidget>(commands, "commandgrid")->item(row - 1, column)->setText(text);

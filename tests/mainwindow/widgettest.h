@@ -1,20 +1,12 @@
 #pragma once
 
-#include <QApplication>
+// Helpers of the widget tests; app_env.cpp makes the application object.
+
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <gtest/gtest.h>
 #include <ostream>
-
-// Widget tests need one application object for the whole test program.
-inline QApplication *widgetApp()
-{
-    static int argc = 1;
-    static char name[] = "test_mainwindow";
-    static char *argv[] = { name, nullptr };
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return app;
-    return new QApplication(argc, argv);
-}
 
 // Types `text` into `w` key by key, as a person would.
 inline void typeText(QWidget *w, const QString &text)
@@ -38,8 +30,11 @@ inline void PrintTo(const QString &s, std::ostream *os)
     *os << '"' << s.toStdString() << '"';
 }
 
-// Base of widget fixtures: the application exists before any member widget.
-struct WithApp
+// The child control `name` of a window; a missing one fails the test.
+template<typename T>
+T *control(QWidget &window, const char *name)
 {
-    WithApp() { widgetApp(); }
-};
+    T *w = window.findChild<T *>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
