@@ -8,6 +8,7 @@
 #include "model/media.h"
 #include "model/messages.h"
 #include "model/project.h"
+#include "model/projectreset.h"
 #include "model/textutil.h"
 #include "model/uitext.h"
 #include "platform/audio/audiosystem.h"
@@ -555,19 +556,10 @@ void MainWindow::onVersionAnswer(const VersionAnswer &answer)
 
 bool MainWindow::askToSaveChanges()
 {
-    if (!m_project.projectModified)
-        return true;
-    const QString text =
-        uiText(101) + u' ' + m_project.gameSettings.projectName + u' ' + uiText(102);
-    switch (m_messages.confirm(text, true)) {
-    case Messages::Answer::Cancel:
-        return false;
-    case Messages::Answer::Yes:
-        // A save that did not complete keeps the work and the editor.
+    // A save that did not complete keeps the work and the editor.
+    return bramblet::askToSaveChanges(m_project, m_messages, [this] {
         return projectSaveExecute() && !m_project.projectModified;
-    default:
-        return true;
-    }
+    });
 }
 
 ShellConfig MainWindow::currentShellConfig() const
