@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamesettings.h"
 #include "keywordlists.h"
 #include "records.h"
 
@@ -24,6 +25,8 @@ struct Project
     MediaPool imagePool, soundPool, musicPool, videoPool;
     KeywordLists keywordLists;
     Array1<RecentScript, kRecentScripts> recentScripts;
+    GameSettings gameSettings;
+    CommandSettings commandSettings;
 
     int resWidth = 640;
     int viewWidth = 840;
@@ -31,6 +34,9 @@ struct Project
     int screenRows = 24;
     int walkCell = 20;
     double walkCellDouble = 10.0;
+    // The room editor's camera rectangle (top-left, room pixels); a
+    // resolution change sends it home.
+    TPoint camPos;
     Array1<QString, 6> gameFontNames;
     QString gameIconPath;
     QString loadingImage;
