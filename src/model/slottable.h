@@ -200,6 +200,14 @@ public:
     int findFirst(const QString &k) const { return pick(k, true, false); }
     int findLast(const QString &k) const { return pick(k, true, true); }
     bool containsCI(const QString &k) const { return findFirstCI(k) != 0; }
+    // How many used slots hold the key, ignoring ASCII case.
+    int countCI(const QString &k) const
+    {
+        if (k.isEmpty())
+            return 0;
+        auto it = m_index.constFind(asciiLower(k));
+        return it == m_index.constEnd() ? 0 : int(it.value().size());
+    }
 
     // Used slots in ascending order.
     std::vector<int> usedSlots() const

@@ -1,0 +1,302 @@
+#include "projecttree.h"
+
+#include "scriptkeys.h"
+#include "textutil.h"
+#include "treefile.h"
+
+#include <algorithm>
+
+namespace bramblet {
+
+int elementImageIndex(ElementKind kind)
+{
+    switch (kind) {
+    case ElementKind::Character:
+        return TreeImage::character;
+    case ElementKind::Script:
+        return TreeImage::script;
+    case ElementKind::Item:
+        return TreeImage::item;
+    case ElementKind::Object:
+        return TreeImage::object;
+    case ElementKind::Room:
+        return TreeImage::room;
+    }
+    return TreeImage::folder;
+}
+
+std::optional<ElementKind> elementKindOfImage(int imageIndex)
+{
+    switch (imageIndex) {
+    case TreeImage::character:
+        return ElementKind::Character;
+    case TreeImage::script:
+        return ElementKind::Script;
+    case TreeImage::item:
+        return ElementKind::Item;
+    case TreeImage::object:
+        return ElementKind::Object;
+    case TreeImage::room:
+        return ElementKind::Room;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isFolderNode(const TreeNode *node)
+{
+    return node && node->imageIndex == TreeImage::folder;
+}
+
+std::optional<ElementKind> elementKindOf(const TreeNode *node)
+{
+    if (!node)
+        return std::nullopt;
+    return elementKindOfImage(node->imageIndex);
+}
+
+ElementKind nodeCategory(const TreeNode *node)
+{
+    if (!node)
+        return ElementKind::Character;
+    const int i = node->topAncestor()->index();
+    return i >= 0 && i < kElementKinds ? ElementKind(i) : ElementKind::Character;
+}
+
+bool isAncestorOrSelf(const TreeNode *ancestor, const TreeNode *node)
+{
+    for (const TreeNode *n = node; n; n = n->parent) {
+        if (n == ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool treeContains(const Tree &tree, const TreeNode *node)
+{
+    // Compares pointers only, so a node that was removed meanwhile is never
+    // dereferenced.
+    bool found = false;
+    if (node) {
+        tree.forEach([&](TreeNode *n) {
+            found = n == node;
+            return !found;
+        });
+    }
+    return found;
+}
+
+namespace {
+
+void sortChildren(TreeNode *node)
+{
+    std::stable_sort(node->children.begin(), node->children.end(),
+                     [](const std::unique_ptr<TreeNode> &a, const std::unique_ptr<TreeNode> &b) {
+                         return asciiLower(a->text) < asciiLower(b->text);
+                     });
+    for (auto &c : node->children)
+        sortChildren(c.get());
+}
+
+} // namespace
+
+void sortProjectTree(Tree &tree)
+{
+    for (int i = 0; i < tree.rootCount(); ++i)
+        sortChildren(tree.root(i));
+}
+
+bool moveTreeNode(TreeNode *node, TreeNode *newParent)
+{
+    if (!node || !node->parent || !newParent || isAncestorOrSelf(node, newParent))
+        return false;
+    auto &from = node->parent->children;
+    auto it = std::find_if(from.begin(), from.end(),
+                           [node](const std::unique_ptr<TreeNode> &p) { return p.get() == node; });
+    if (it == from.end())
+        return false;
+    std::unique_ptr<TreeNode> owned = std::move(*it);
+    from.erase(it);
+    owned->parent = newParent;
+    newParent->children.insert(newParent->children.begin(), std::move(owned));
+    return true;
+}
+
+bool EditorVisibility::visible(EditorWindow w) const
+{
+    switch (w) {
+    case EditorWindow::Character:
+        return character;
+    case EditorWindow::Script:
+        return script;
+    case EditorWindow::Item:
+        return item;
+    case EditorWindow::Object:
+        return object;
+    case EditorWindow::Room:
+        return room;
+    }
+    return false;
+}
+
+EditorWindow editorOf(ElementKind kind)
+{
+    switch (kind) {
+    case ElementKind::Character:
+        return EditorWindow::Character;
+    case ElementKind::Script:
+        return EditorWindow::Script;
+    case ElementKind::Item:
+        return EditorWindow::Item;
+    case ElementKind::Object:
+        return EditorWindow::Object;
+    case ElementKind::Room:
+        return EditorWindow::Room;
+    }
+    return EditorWindow::Script;
+}
+
+HandoverTarget handoverOf(ElementKind kind)
+{
+    switch (kind) {
+    case ElementKind::Character:
+        return HandoverTarget::Character;
+    case ElementKind::Script:
+        return HandoverTarget::Script;
+    case ElementKind::Item:
+        return HandoverTarget::Item;
+    case ElementKind::Object:
+        return HandoverTarget::Object;
+    case ElementKind::Room:
+        return HandoverTarget::Room;
+    }
+    return HandoverTarget::Script;
+}
+
+namespace {
+
+// The script key a script, item or room node opens in the script editor.
+QString scriptKeyOfNode(ElementKind kind, const QString &name)
+{
+    switch (kind) {
+    case ElementKind::Script:
+        return ScriptKey::cutscene(name).toString();
+    case ElementKind::Item:
+        return ScriptKey::item(name).toString();
+    case ElementKind::Room:
+        return ScriptKey::room(name).toString();
+    default:
+        return QString();
+    }
+}
+
+const QString kFree = QStringLiteral("free");
+
+} // namespace
+
+TreeNavigation navigateClick(const TreeNode *node, const EditorVisibility &vis)
+{
+    TreeNavigation nav;
+    const auto kind = elementKindOf(node);
+    if (!kind)
+        return nav;
+    if (*kind == ElementKind::Script || *kind == ElementKind::Item || *kind == ElementKind::Room) {
+        if (*kind == ElementKind::Script && vis.script)
+            nav.bringToFront.append(EditorWindow::Script);
+        nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(*kind, node->text) });
+    }
+    if (*kind != ElementKind::Script) {
+        if (vis.visible(editorOf(*kind)))
+            nav.bringToFront.append(editorOf(*kind));
+        nav.handovers.append({ handoverOf(*kind), node->text });
+    }
+    return nav;
+}
+
+TreeNavigation navigateDoubleClick(const TreeNode *node, const EditorVisibility &vis)
+{
+    TreeNavigation nav;
+    if (!node)
+        return nav;
+    if (isFolderNode(node)) {
+        nav.startRename = node->level() == 1 && node->childCount() == 0;
+        return nav;
+    }
+    const auto kind = elementKindOf(node);
+    if (!kind)
+        return nav;
+    if (*kind == ElementKind::Script) {
+        if (!vis.script) {
+            nav.show.append(EditorWindow::Script);
+            nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(*kind, node->text) });
+        }
+    } else if (!vis.visible(editorOf(*kind))) {
+        nav.show.append(editorOf(*kind));
+    }
+    return nav;
+}
+
+TreeNavigation navigateKeyRelease(const TreeNode *node, const EditorVisibility &vis)
+{
+    TreeNavigation nav;
+    const auto kind = elementKindOf(node);
+    if (!kind)
+        return nav;
+    if (*kind == ElementKind::Script || *kind == ElementKind::Item) {
+        if (vis.script) {
+            nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(*kind, node->text) });
+            if (*kind == ElementKind::Script)
+                nav.bringToFront.append(EditorWindow::Script);
+        } else {
+            nav.handovers.append({ HandoverTarget::Script, kFree });
+        }
+    }
+    if (*kind != ElementKind::Script && vis.visible(editorOf(*kind))) {
+        nav.bringToFront.append(editorOf(*kind));
+        nav.handovers.append({ handoverOf(*kind), node->text });
+    }
+    return nav;
+}
+
+TreeNavigation navigateAfterDelete(const TreeNode *selected, ElementKind deletedCategory)
+{
+    TreeNavigation nav;
+    const auto kind = elementKindOf(selected);
+    if (kind && (*kind == ElementKind::Script || *kind == ElementKind::Item))
+        nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(*kind, selected->text) });
+    else if (deletedCategory == ElementKind::Script || deletedCategory == ElementKind::Item)
+        nav.handovers.append({ HandoverTarget::Script, kFree });
+    for (ElementKind k :
+         { ElementKind::Item, ElementKind::Object, ElementKind::Room, ElementKind::Character }) {
+        if (kind == k)
+            nav.handovers.append({ handoverOf(k), selected->text });
+        else if (deletedCategory == k)
+            nav.handovers.append({ handoverOf(k), kFree });
+    }
+    return nav;
+}
+
+TreeNavigation navigateAfterDuplicate(ElementKind kind, const QString &newName)
+{
+    TreeNavigation nav;
+    switch (kind) {
+    case ElementKind::Script:
+        nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(kind, newName) });
+        break;
+    case ElementKind::Item:
+        nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(kind, newName) });
+        nav.handovers.append({ HandoverTarget::Item, newName });
+        break;
+    case ElementKind::Character:
+    case ElementKind::Object:
+        nav.handovers.append({ handoverOf(kind), newName });
+        break;
+    case ElementKind::Room:
+        nav.handovers.append({ HandoverTarget::Room, newName });
+        nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(kind, newName) });
+        break;
+    }
+    return nav;
+}
+
+} // namespace bramblet

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "tree.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace bramblet {
+
+// The five kinds of project element. Their numbers are the positions of
+// their roots in the project tree (the node's "category").
+enum class ElementKind { Character = 0, Script = 1, Item = 2, Object = 3, Room = 4 };
+inline constexpr int kElementKinds = 5;
+
+// A new folder may sit at most this deep; a dragged folder may only land on
+// a folder above this level.
+inline constexpr int kMaxFolderLevel = 7;
+
+int elementImageIndex(ElementKind kind);
+// The element kind an image index stands for; none for folders and roots.
+std::optional<ElementKind> elementKindOfImage(int imageIndex);
+
+// Roots and folders carry the folder image; everything else is an element.
+bool isFolderNode(const TreeNode *node);
+std::optional<ElementKind> elementKindOf(const TreeNode *node);
+// The category of a node: the position of the root it really hangs under,
+// however deep it sits.
+ElementKind nodeCategory(const TreeNode *node);
+
+bool isAncestorOrSelf(const TreeNode *ancestor, const TreeNode *node);
+bool treeContains(const Tree &tree, const TreeNode *node);
+
+// Orders the children of every node by caption, ignoring ASCII case; the
+// roots keep their fixed order.
+void sortProjectTree(Tree &tree);
+
+// Moves a non-root node with its subtree to be the first child of
+// `newParent`. Refuses (false) a root, a null target and a target inside the
+// moved subtree.
+bool moveTreeNode(TreeNode *node, TreeNode *newParent);
+
+// Every editor window a project-tree command can show or bring to front.
+enum class EditorWindow { Character, Script, Item, Object, Room };
+
+// The receivers of the hand-over strings the project tree writes.
+enum class HandoverTarget { Script, Room, Object, Character, Item };
+
+struct HandoverWrite
+{
+    HandoverTarget target;
+    QString value;
+    bool operator==(const HandoverWrite &) const = default;
+};
+
+// What a click, double click or key release on a project-tree node asks
+// for: windows to show or bring to front and hand-overs to write, in order.
+struct TreeNavigation
+{
+    QList<EditorWindow> show;
+    QList<EditorWindow> bringToFront;
+    QList<HandoverWrite> handovers;
+    bool startRename = false;
+};
+
+// Which editor windows are visible right now.
+struct EditorVisibility
+{
+    bool character = false, script = false, item = false, object = false, room = false;
+    bool visible(EditorWindow w) const;
+};
+
+EditorWindow editorOf(ElementKind kind);
+HandoverTarget handoverOf(ElementKind kind);
+
+TreeNavigation navigateClick(const TreeNode *node, const EditorVisibility &vis);
+TreeNavigation navigateDoubleClick(const TreeNode *node, const EditorVisibility &vis);
+TreeNavigation navigateKeyRelease(const TreeNode *node, const EditorVisibility &vis);
+// After a delete: what the node now selected asks of the editors, given the
+// category the deletion happened in.
+TreeNavigation navigateAfterDelete(const TreeNode *selected, ElementKind deletedCategory);
+// After a duplicate: the copy is shown in its editor and, for scripts,
+// items and rooms, in the script editor.
+TreeNavigation navigateAfterDuplicate(ElementKind kind, const QString &newName);
+
+} // namespace bramblet
