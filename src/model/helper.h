@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace bramblet {
+
+// Settings file: lines "key = value", keys case-sensitive, UTF-8.
+//
+// The value of the last line that starts with key + " =", or "-1" when the
+// file or the key is missing. "key =" alone reads as "".
+QString readIniValue(const QString &fileName, const QString &folder, const QString &key);
+
+// Replaces every line of the key, in its place, by "key = value", or appends
+// the line when the key is new; creates the file when it is missing. The file
+// is replaced atomically, so a failed write leaves the old one intact.
+// Refuses (returns false) an empty key and a key or value holding a line
+// break, which would otherwise inject further settings.
+bool writeIniValue(const QString &fileName, const QString &folder, const QString &key,
+                   const QString &value);
+
+// Path splitting at the last "/" or "\" (paths from projects made on Windows
+// hold backslashes). Without any separator dirOf and fileNameOf both give "".
+QString dirOf(const QString &path);
+QString fileNameOf(const QString &path);
+
+// The user's documents folder, created when missing; "" when there is none
+// and it cannot be created.
+QString specialFolderPath();
+// The editor's work folder inside the documents folder (not created here).
+QString workFolder();
+
+// True when no file can be created in the folder (a missing folder counts as
+// protected). Probes with a uniquely named file that is removed again.
+bool folderWriteProtected(const QString &folder);
+
+// Deletes every file in the folder and in all its subfolders; the folders
+// stay. Symbolic links are removed as entries, never followed. Returns false
+// when a file could not be deleted (or the folder does not exist).
+bool clearFolder(const QString &folder);
+
+QString commaToPoint(const QString &text);
+
+// Parts of a date for backup folder names: kind 1 the four-digit year, 2 the
+// English month abbreviation, 3 the day with two digits; any other kind, and
+// any date before 2001-01-01, gives "0".
+QString datePart(int kind, const QDate &date);
+QString datePart(int kind); // today
+
+// Deletes the project part files in the folder: every file whose whole name
+// ends in "001".."004", extension or not. Returns false when one of them
+// could not be deleted.
+bool deletePartFiles(const QString &folder);
+
+// Archive key of a name: ASCII lower case, "ä" "ö" "ü" spelled "aa" "oo"
+// "uu" and "ß" as "sss"; upper-case umlauts stay as they are.
+QString asciiName(const QString &name);
+
+} // namespace bramblet
