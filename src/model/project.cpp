@@ -7,10 +7,9 @@ std::vector<TPoint> WalkMap::scriptCells() const
     std::vector<TPoint> cells;
     cells.reserve(size_t(m_scripts.size()));
     for (auto it = m_scripts.constBegin(); it != m_scripts.constEnd(); ++it)
-        cells.push_back(TPoint{it.key() / height, it.key() % height});
-    std::sort(cells.begin(), cells.end(), [](const TPoint &a, const TPoint &b) {
-        return a.x != b.x ? a.x < b.x : a.y < b.y;
-    });
+        cells.push_back(TPoint { it.key() / height, it.key() % height });
+    std::sort(cells.begin(), cells.end(),
+              [](const TPoint &a, const TPoint &b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
     return cells;
 }
 
@@ -19,18 +18,22 @@ Project::Project()
     for (int s = 1; s <= kMouseStates; ++s) {
         mousecursor.commands[s] = s == kMouseStates ? 2 : 1;
         mousecursor.animspeed[s] = 20;
-        mousecursor.clickpoint[s] = {1, 1};
-        mousecursor.itempoint[s] = {16, 16};
+        mousecursor.clickpoint[s] = { 1, 1 };
+        mousecursor.itempoint[s] = { 16, 16 };
     }
 }
 
 MediaPool &Project::pool(MediaKind kind)
 {
     switch (kind) {
-    case MediaKind::Images: return imagePool;
-    case MediaKind::Music: return musicPool;
-    case MediaKind::Sounds: return soundPool;
-    case MediaKind::Videos: return videoPool;
+    case MediaKind::Images:
+        return imagePool;
+    case MediaKind::Music:
+        return musicPool;
+    case MediaKind::Sounds:
+        return soundPool;
+    case MediaKind::Videos:
+        return videoPool;
     }
     return imagePool;
 }
@@ -55,7 +58,7 @@ TPoint shapeCentre(const Array1<TPoint, 4> &ecken)
         sx += p.x;
         sy += p.y;
     }
-    return {roundHalfEven(sx / 4.0), roundHalfEven(sy / 4.0)};
+    return { roundHalfEven(sx / 4.0), roundHalfEven(sy / 4.0) };
 }
 
 void Project::calcziehpunkt(int raum, int shape)

@@ -18,7 +18,7 @@ struct TreeNode
 
     // 0 for a root, 1 for its children, ...
     int level() const;
-    // Position among its siblings (roots: among the roots).
+    // Position among its siblings; -1 for a root (Tree::indexOfRoot).
     int index() const;
     // The root this node hangs under (itself for a root).
     const TreeNode *topAncestor() const;
@@ -41,6 +41,8 @@ public:
 
     int rootCount() const { return int(m_roots.size()); }
     TreeNode *root(int i) const;
+    // Position of a root among the roots, -1 for any other node.
+    int indexOfRoot(const TreeNode *node) const;
     bool isEmpty() const { return m_roots.empty(); }
     void clear() { m_roots.clear(); }
 
