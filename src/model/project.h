@@ -40,6 +40,7 @@ struct Project
     Array1<QString, 6> gameFontNames;
     QString gameIconPath;
     QString loadingImage;
+    QString textSceneImage; // background picture of text scenes
     QString createPath;
     QString projectFolder;
     QString openPath;

@@ -1,6 +1,7 @@
 #include "textutil.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -64,6 +65,18 @@ bool asciiEqualsCI(const QString &a, const QString &b)
             return false;
     }
     return true;
+}
+
+int asciiCompareCI(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = lowerAscii(a[i]).unicode();
+        const char16_t cb = lowerAscii(b[i]).unicode();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 bool asciiStartsWithCI(const QString &s, const QString &prefix)

@@ -12,6 +12,8 @@ namespace bramblet {
 QString asciiLower(const QString &s);
 QString asciiUpper(const QString &s);
 bool asciiEqualsCI(const QString &a, const QString &b);
+// <0, 0 or >0 as a sorts before, with or after b when A-Z count as a-z.
+int asciiCompareCI(const QString &a, const QString &b);
 bool asciiStartsWithCI(const QString &s, const QString &prefix);
 bool asciiEndsWithCI(const QString &s, const QString &suffix);
 int asciiIndexOfCI(const QString &haystack, const QString &needle, int from = 0);
