@@ -159,4 +159,92 @@ QString mainWindowCaption(const QString &projectName)
     return QStringLiteral("Bramblet (") + projectName + u')';
 }
 
+FilteredText filterKeepingCaret(const QString &text, int caret,
+                                QString (*filter)(const QString &))
+{
+    FilteredText r;
+    r.text = filter(text);
+    // Every filter here only drops characters, so what survives before the
+    // caret is the filtered left part.
+    r.caret = std::min(int(filter(text.left(std::max(caret, 0))).size()), int(r.text.size()));
+    return r;
+}
+
+QString digitsOnly(const QString &text)
+{
+    QString r;
+    for (QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            r += c;
+    }
+    return r;
+}
+
+QString actionTextHeightFilter(const QString &text)
+{
+    const bool negative = text.startsWith(u'-');
+    return (negative ? QStringLiteral("-") : QString()) + digitsOnly(text);
+}
+
+QString actionTextHeightOnExit(const QString &text)
+{
+    return digitsOnly(text).isEmpty() ? QStringLiteral("0") : text;
+}
+
+QString taskbarHeightOnExit(const QString &text, int resHeight)
+{
+    const QString digits = digitsOnly(text);
+    const int half = resHeight / 2;
+    // A run of digits too long for an int is certainly above the limit.
+    const int v = digits.isEmpty() ? 0 : parseInt(digits).value_or(half + 1);
+    if (v < 50)
+        return QStringLiteral("50");
+    if (v > half)
+        return QString::number(half);
+    return QString::number(v);
+}
+
+QString projectNameOnExit(const QString &text)
+{
+    return text.isEmpty() ? uiText(100) : text;
+}
+
+QString fadeSpeedLabel(int position)
+{
+    if (position >= 1450)
+        return uiText(433);
+    if (position >= 1000)
+        return uiText(432);
+    if (position >= 650)
+        return uiText(431);
+    if (position >= 300)
+        return uiText(430);
+    if (position > 0)
+        return uiText(429);
+    return uiText(241);
+}
+
+int clampCoinMarkerTop(int top)
+{
+    if (top < -10 || top > 138)
+        return top <= 0 ? -11 : 139;
+    return top;
+}
+
+int clampCoinMarkerLeft(int left)
+{
+    if (left < -10 || left > 188)
+        return left <= 0 ? -11 : 189;
+    return left;
+}
+
+bool finishGameSetup(Project &project, int screenWidth)
+{
+    GameSettings &s = project.gameSettings;
+    s.projectName = projectNameOnExit(s.projectName);
+    s.actionTextHeight = actionTextHeightOnExit(s.actionTextHeight);
+    s.taskbarHeight = taskbarHeightOnExit(s.taskbarHeight, project.resHeight);
+    return s.resolutionLevel == 2 && screenWidth <= 1024;
+}
+
 } // namespace bramblet

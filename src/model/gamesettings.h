@@ -13,6 +13,7 @@ struct Project;
 // A few values the window shows live in Project itself because the rest of
 // the editor reads them as project state; the window edits them there:
 //   project.loadingImage       (loading image edit)
+//   project.textSceneImage     (text-scene background image name)
 //   project.silentDelete       (no delete confirmations)
 //   project.infoTextOn         (info line)
 //   project.multipleChoiceFlag (multiple choice as symbols)
@@ -75,8 +76,7 @@ struct GameSettings
     TColor textSceneSelectedColor = 0xC0C0C0;
     TColor textSceneBorderColor = 0x000000;
     TColor textSceneTextColor = 0xF0FBFF;
-    bool textSceneImage = false;
-    QString textSceneImageName;
+    bool useTextSceneImage = false; // its name is project.textSceneImage
 
     // Coin interface
     bool coinMenu = false;
@@ -175,5 +175,41 @@ void setSecureGameFiles(Project &project, bool on);
 
 // "Bramblet (name)"
 QString mainWindowCaption(const QString &projectName);
+
+// ---- Edit rules of the setup window ---------------------------------------
+
+// A text after a filter, with the caret moved back by what the filter took
+// out before it.
+struct FilteredText
+{
+    QString text;
+    int caret = 0;
+};
+// Runs `filter` over `text` and keeps the caret after the same character.
+FilteredText filterKeepingCaret(const QString &text, int caret,
+                                QString (*filter)(const QString &));
+
+QString digitsOnly(const QString &text);
+// The action text height: digits, with at most one "-" in front.
+QString actionTextHeightFilter(const QString &text);
+// Leaving the action text height: a text without a digit becomes "0".
+QString actionTextHeightOnExit(const QString &text);
+// Leaving the taskbar height: empty is "0", then below 50 gives 50 and
+// above half the game height gives half the game height.
+QString taskbarHeightOnExit(const QString &text, int resHeight);
+// An emptied project name is "New Project" again.
+QString projectNameOnExit(const QString &text);
+
+// The words beside the three fade bars: "<none>", "Very Fast" .. "Really Slow".
+QString fadeSpeedLabel(int position);
+
+// The coin marker may stray a little out of its panel, never farther.
+int clampCoinMarkerTop(int top);
+int clampCoinMarkerLeft(int left);
+
+// Closing the setup window: the exit rules of the edits that may still have
+// the focus. Answers whether to recommend a larger desktop (level 2 on a
+// screen at most 1024 pixels wide).
+bool finishGameSetup(Project &project, int screenWidth);
 
 } // namespace bramblet

@@ -13,15 +13,19 @@ std::vector<TPoint> WalkMap::scriptCells() const
     return cells;
 }
 
-Project::Project()
+Rmouse defaultMouseCursor()
 {
+    Rmouse m;
     for (int s = 1; s <= kMouseStates; ++s) {
-        mousecursor.commands[s] = s == kMouseStates ? 2 : 1;
-        mousecursor.animspeed[s] = 20;
-        mousecursor.clickpoint[s] = { 1, 1 };
-        mousecursor.itempoint[s] = { 16, 16 };
+        m.commands[s] = s == kMouseStates ? 2 : 1;
+        m.animspeed[s] = 20;
+        m.clickpoint[s] = { 1, 1 };
+        m.itempoint[s] = { 16, 16 };
     }
+    return m;
 }
+
+Project::Project() : mousecursor(defaultMouseCursor()) {}
 
 MediaPool &Project::pool(MediaKind kind)
 {

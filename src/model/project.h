@@ -3,6 +3,7 @@
 #include "gamesettings.h"
 #include "keywordlists.h"
 #include "records.h"
+#include "tree.h"
 
 namespace bramblet {
 
@@ -27,6 +28,10 @@ struct Project
     Array1<RecentScript, kRecentScripts> recentScripts;
     GameSettings gameSettings;
     CommandSettings commandSettings;
+    // The media tree (roots IMAGES, MUSIC, SOUNDS, VIDEO) and the project
+    // tree (roots 1) CHARACTER .. 5) ROOMS) that the main window shows.
+    Tree mediaTree;
+    Tree projectTree;
 
     int resWidth = 640;
     int viewWidth = 840;
@@ -54,6 +59,9 @@ struct Project
     bool openWithoutDialog = false;
     bool skipMissingCheck = false;
     bool gameBuiltBefore = false;
+    // The translation lists were brought up to date since the language
+    // tool was opened.
+    bool langListsFresh = false;
     bool imagesChanged = true, soundsChanged = true, musicChanged = true, videosChanged = true;
     static constexpr int currentFileVersion = 27;
 
@@ -69,6 +77,9 @@ struct Project
     // from its four corners.
     void calcziehpunkt(int raum, int shape);
 };
+
+// The cursor set of a new project: walk everywhere, loading in state 10.
+Rmouse defaultMouseCursor();
 
 // Drag centre of four corners: the mean of each coordinate, halves to even.
 TPoint shapeCentre(const Array1<TPoint, 4> &ecken);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace bramblet {
+
+class ImageCache;
+class Messages;
+struct Project;
+
+// The points of a reset at which the windows bring themselves in line with
+// the model, in the order they come.
+enum class ResetStage {
+    // Every editor lets its element go now, before any array is cleared, so
+    // none can later store the old project's data into the new one.
+    ReleaseEditors,
+    SoundEffects,    // the preset editor: empty list, no preset chosen
+    CommandSettings, // the commands and bools window shows the defaults
+    LanguageTool,    // the language tool: no language, empty grid
+    Fonts,           // the font editor: empty list, controls disabled
+    GameSetup,       // the setup window shows the reset values
+    MouseCursor,     // the cursor editor shows the default cursor set
+    Trees,           // the tree views show the bare roots; cut marks go
+    StatusCounts,    // the status bar counts
+};
+
+// Who is told about a reset, and the editor picture cache it empties.
+struct ResetHooks
+{
+    std::vector<std::function<void(ResetStage)>> listeners;
+    ImageCache *imageCache = nullptr;
+
+    void notify(ResetStage stage) const;
+};
+
+// Turns the project into a new, empty one: every array slot free, every
+// script gone, pools and translation lists empty, trees holding their
+// roots, the game and command settings at their defaults except the
+// choices that outlive a project (aspect, icon, settings image, custom
+// menu, item grouping, protection, multiple-choice style, backups, fitting
+// and numbering options), sound effect presets nameless but keeping their
+// values, and no project folder.
+void resetProject(Project &project, const ResetHooks &hooks = {});
+
+// The New command: asks to save unsaved changes first (Yes saves through
+// `save`, Cancel stops with nothing changed), then resets the project and
+// clears the modified flag. Answers false when cancelled.
+bool projectNew(Project &project, Messages &messages, const std::function<void()> &save,
+                const ResetHooks &hooks = {});
+
+// Rebuilds the two trees with their bare roots.
+void resetMediaTree(Project &project);
+void resetProjectTree(Project &project);
+
+} // namespace bramblet
