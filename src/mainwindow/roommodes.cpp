@@ -10,11 +10,11 @@ struct ModeTexts
     int on, off, page;
 };
 constexpr ModeTexts kTexts[kRoomModes] = {
-    {55, 56, 2},   // walkmap
-    {57, 58, 3},   // depth lines
-    {59, 60, 6},   // inventory field
-    {473, 474, 5}, // FX shapes
-    {590, 591, 7}, // camera view
+    { 55, 56, 2 }, // walkmap
+    { 57, 58, 3 }, // depth lines
+    { 59, 60, 6 }, // inventory field
+    { 473, 474, 5 }, // FX shapes
+    { 590, 591, 7 }, // camera view
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace bramblet {
 
@@ -20,7 +21,7 @@ public:
         bool undoWalkmapVisible = false;
     };
 
-    bool isOn(RoomMode m) const { return m_on[size_t(m)]; }
+    bool isOn(RoomMode m) const { return m_on[std::size_t(m)]; }
     bool anyOn() const;
 
     // Turns `m` over. Switching a mode on switches the others off.

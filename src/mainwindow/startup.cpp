@@ -57,8 +57,8 @@ bool SingleInstance::held() const
 
 QStringList workSubfolders()
 {
-    return {QStringLiteral("temp"), QStringLiteral("Imported Chars"),
-            QStringLiteral("Imported Rooms"), QStringLiteral("Imported Projects")};
+    return { QStringLiteral("temp"), QStringLiteral("Imported Chars"),
+             QStringLiteral("Imported Rooms"), QStringLiteral("Imported Projects") };
 }
 
 bool createWorkFolders(EditorFolders &folders, QString *failed)
@@ -89,8 +89,8 @@ QString editorDataDir(const QString &programDir)
     const QString beside = dir.filePath(QStringLiteral("datfiles"));
     if (QFileInfo(beside).isDir())
         return beside;
-    const QString installed
-        = QDir::cleanPath(dir.filePath(QStringLiteral("../share/bramblet/datfiles")));
+    const QString installed =
+        QDir::cleanPath(dir.filePath(QStringLiteral("../share/bramblet/datfiles")));
     if (QFileInfo(installed).isDir())
         return installed;
     return beside;
@@ -185,7 +185,8 @@ CommandLineProject commandLineProject(const QStringList &arguments, const QStrin
         return r;
     }
     const bool bare = dirOf(joined).isEmpty();
-    const QString path = bare ? QDir(workDir).filePath(joined) : QFileInfo(joined).absoluteFilePath();
+    const QString path =
+        bare ? QDir(workDir).filePath(joined) : QFileInfo(joined).absoluteFilePath();
     if (!QFileInfo(path).isFile()) {
         r.kind = CommandLineProject::Error;
         r.error = joined + u' ' + uiText(116);
@@ -201,8 +202,8 @@ CommandLineProject commandLineProject(const QStringList &arguments, const QStrin
 
 QString dockedWindowKey(DockedWindow w)
 {
-    static const char *const keys[kDockedWindows]
-        = {"Vorschau", "Gegenstand", "Skript", "Objekt", "Character", "Mauszeiger", "Raum"};
+    static const char *const keys[kDockedWindows] = { "Vorschau",  "Gegenstand", "Skript", "Objekt",
+                                                      "Character", "Mauszeiger", "Raum" };
     return QLatin1String(keys[int(w)]);
 }
 
@@ -282,8 +283,8 @@ TreeSplit treeSplit(int mainpanelHeight, int poolSplitter)
 
 QPoint centredOnMonitor(const QSize &window, const QRect &monitor)
 {
-    return {monitor.left() + (monitor.width() - window.width()) / 2,
-            monitor.top() + (monitor.height() - window.height()) / 2};
+    return { monitor.left() + (monitor.width() - window.width()) / 2,
+             monitor.top() + (monitor.height() - window.height()) / 2 };
 }
 
 QPoint keepDockedWindowInside(const QRect &window, const QSize &backPanel, bool lowerBounds)
@@ -296,7 +297,7 @@ QPoint keepDockedWindowInside(const QRect &window, const QSize &backPanel, bool 
     }
     top = std::min(top, backPanel.height() - window.height() / 2);
     left = std::min(left, backPanel.width() - window.width() / 2);
-    return {left, top};
+    return { left, top };
 }
 
 } // namespace bramblet

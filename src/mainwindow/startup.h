@@ -51,11 +51,11 @@ private:
 
 struct EditorFolders
 {
-    QString programDir;   // where the program file is
+    QString programDir; // where the program file is
     QString documentsDir; // the user's documents folder
-    QString workDir;      // documentsDir + "/Bramblet": config.ini, backups
-    QString tempDir;      // workDir + "/temp"
-    QString dataDir;      // the editor's own data ("datfiles")
+    QString workDir; // documentsDir + "/Bramblet": config.ini, backups
+    QString tempDir; // workDir + "/temp"
+    QString dataDir; // the editor's own data ("datfiles")
 };
 
 inline constexpr char kWorkFolderName[] = "Bramblet";
@@ -111,7 +111,7 @@ struct CommandLineProject
     enum Kind { None, Open, Error } kind = None;
     QString fileName; // the project to open
     QString openPath; // the open dialog's folder from now on
-    QString error;    // the message for Error
+    QString error; // the message for Error
 };
 
 // `arguments` without the program name. Arguments 1..9 are joined with

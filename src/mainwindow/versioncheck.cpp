@@ -128,8 +128,8 @@ void VersionCheck::onFinished()
 
 QUrl versionServer(const QString &workDir)
 {
-    const QString v
-        = readIniValue(QLatin1String(kSettingsFile), workDir, QLatin1String(kVersionServerKey));
+    const QString v =
+        readIniValue(QLatin1String(kSettingsFile), workDir, QLatin1String(kVersionServerKey));
     if (v != QLatin1String("-1") && !v.trimmed().isEmpty())
         return QUrl(v.trimmed());
     return QUrl(QLatin1String(kDefaultVersionServer));

@@ -33,8 +33,8 @@ void Handovers::write(HandoverSlot s, const QString &value)
 
 void Handovers::freeAll()
 {
-    for (HandoverSlot s : {HandoverSlot::Media, HandoverSlot::Script, HandoverSlot::Room,
-                           HandoverSlot::Object, HandoverSlot::Character, HandoverSlot::Item})
+    for (HandoverSlot s : { HandoverSlot::Media, HandoverSlot::Script, HandoverSlot::Room,
+                            HandoverSlot::Object, HandoverSlot::Character, HandoverSlot::Item })
         write(s, kFree);
 }
 
