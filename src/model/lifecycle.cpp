@@ -13,50 +13,6 @@ namespace bramblet {
 
 namespace {
 
-// Keyword lists the element names are mirrored into.
-constexpr int kItemWords = 12;
-constexpr int kScriptWords = 13;
-constexpr int kPlacedCharWords = 14;
-constexpr int kRoomWords = 15;
-constexpr int kPlacedObjWords = 16;
-
-void sortWords(QStringList &list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const QString &a, const QString &b) {
-        return asciiLower(a) < asciiLower(b);
-    });
-}
-
-int indexOfWord(const QStringList &list, const QString &word)
-{
-    for (int i = 0; i < list.size(); ++i) {
-        if (asciiEqualsCI(list.at(i), word))
-            return i;
-    }
-    return -1;
-}
-
-void addWordSorted(QStringList &list, const QString &word)
-{
-    list.append(word);
-    sortWords(list);
-}
-
-void removeWord(QStringList &list, const QString &word)
-{
-    const int i = indexOfWord(list, word);
-    if (i >= 0)
-        list.removeAt(i);
-}
-
-void replaceWordSorted(QStringList &list, const QString &oldWord, const QString &newWord)
-{
-    const int i = indexOfWord(list, oldWord);
-    if (i >= 0)
-        list[i] = newWord;
-    sortWords(list);
-}
-
 // Calls f with the slot table of a kind.
 template<typename F>
 decltype(auto) withTable(Project &p, ElementKind kind, F &&f)
@@ -271,9 +227,9 @@ struct ElementLifecycle::Changes
     }
 };
 
-ElementLifecycle::ElementLifecycle(Project &project, Tree &tree, Messages &messages)
+ElementLifecycle::ElementLifecycle(Project &project, Messages &messages)
     : mProject(project)
-    , mTree(tree)
+    , mTree(project.projectTree)
     , mMessages(messages)
 {
     mRead = [this](const QString &key) {
@@ -439,11 +395,11 @@ TreeNode *ElementLifecycle::createElement(ElementKind kind, TreeNode *selected)
     fillNewElement(kind, slot, name);
     KeywordLists &kw = mProject.keywordLists;
     if (kind == ElementKind::Script)
-        addWordSorted(kw[kScriptWords], name);
+        kw.addName(KwScripts, name);
     else if (kind == ElementKind::Item)
-        addWordSorted(kw[kItemWords], name);
+        kw.addName(KwItems, name);
     else if (kind == ElementKind::Room)
-        addWordSorted(kw[kRoomWords], name);
+        kw.addName(KwRooms, name);
     TreeNode *node = addGamepoolEntry(kind, name, selected);
     ++mNext[int(kind)];
     notify([&](LifecycleListener *l) { l->elementCreated(kind, name); });
@@ -510,13 +466,13 @@ void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
     KeywordLists &kw = mProject.keywordLists;
     switch (kind) {
     case ElementKind::Item:
-        replaceWordSorted(kw[kItemWords], oldName, newName);
+        kw.renameName(KwItems, oldName, newName);
         break;
     case ElementKind::Script:
-        replaceWordSorted(kw[kScriptWords], oldName, newName);
+        kw.renameName(KwScripts, oldName, newName);
         break;
     case ElementKind::Room:
-        replaceWordSorted(kw[kRoomWords], oldName, newName);
+        kw.renameName(KwRooms, oldName, newName);
         mProject.roomChars.forEachUsed([&](int, Rroomchar &c) {
             if (c.iswhere == oldName)
                 c.iswhere = newName;
@@ -563,7 +519,7 @@ void ElementLifecycle::removeRoomChars(const QString &room, Changes &changes)
             ++i;
             continue;
         }
-        removeWord(mProject.keywordLists[kPlacedCharWords], c->instance);
+        mProject.keywordLists.removeName(KwPlacedCharacters, c->instance);
         // The placed characters behind it move down one place so the list
         // stays packed; slot i then holds the next one and is looked at
         // again.
@@ -594,11 +550,11 @@ void ElementLifecycle::deleteSlot(ElementKind kind, int slot, Changes &changes)
         return;
     switch (kind) {
     case ElementKind::Item:
-        removeWord(kw[kItemWords], name);
+        kw.removeName(KwItems, name);
         mProject.items.free(slot);
         break;
     case ElementKind::Script:
-        removeWord(kw[kScriptWords], name);
+        kw.removeName(KwScripts, name);
         mProject.cutscenes.free(slot);
         break;
     case ElementKind::Object:
@@ -609,7 +565,7 @@ void ElementLifecycle::deleteSlot(ElementKind kind, int slot, Changes &changes)
                     gone.append(s);
             });
             for (int s : gone) {
-                removeWord(kw[kPlacedObjWords], r.objekt.key(s));
+                kw.removeName(KwPlacedObjects, r.objekt.key(s));
                 r.objekt.free(s);
             }
             changes.objectsRemoved(r.name, gone);
@@ -623,7 +579,7 @@ void ElementLifecycle::deleteSlot(ElementKind kind, int slot, Changes &changes)
                 gone.append(s);
         });
         for (int s : gone) {
-            removeWord(kw[kPlacedCharWords], mProject.roomChars.key(s));
+            kw.removeName(KwPlacedCharacters, mProject.roomChars.key(s));
             mProject.roomChars.free(s);
             changes.charRemoved(s);
         }
@@ -633,9 +589,8 @@ void ElementLifecycle::deleteSlot(ElementKind kind, int slot, Changes &changes)
     case ElementKind::Room: {
         Rroom &r = mProject.rooms.at(slot);
         r.skript.reset();
-        removeWord(kw[kRoomWords], name);
-        r.objekt.forEachUsed(
-            [&](int, Rroomobj &o) { removeWord(kw[kPlacedObjWords], o.instance); });
+        kw.removeName(KwRooms, name);
+        r.objekt.forEachUsed([&](int, Rroomobj &o) { kw.removeName(KwPlacedObjects, o.instance); });
         r.objekt.clear();
         r.walkmap.clearAllScripts();
         removeRoomChars(name, changes);
@@ -767,14 +722,13 @@ void ElementLifecycle::copyElement(ElementKind kind, int source, int target, con
             r.objekt.forEachUsed(
                 [&](int, const Rroomobj &o) { taken.insert(asciiLower(o.instance)); });
         });
-        QStringList &words = mProject.keywordLists[kPlacedObjWords];
         for (int s : copy->objekt.usedSlots()) {
             const QString fresh = uniqueInstanceCopy(copy->objekt.key(s), taken);
             copy->objekt.setKey(s, fresh);
             taken.insert(asciiLower(fresh));
-            words.append(fresh);
+            mProject.keywordLists.add(KwPlacedObjects, fresh);
         }
-        sortWords(words);
+        mProject.keywordLists.sort(KwPlacedObjects);
         break;
     }
     }
@@ -799,11 +753,11 @@ TreeNode *ElementLifecycle::duplicateNode(TreeNode *node)
     copyElement(*kind, source, target, name);
     KeywordLists &kw = mProject.keywordLists;
     if (*kind == ElementKind::Script)
-        addWordSorted(kw[kScriptWords], name);
+        kw.addName(KwScripts, name);
     else if (*kind == ElementKind::Item)
-        addWordSorted(kw[kItemWords], name);
+        kw.addName(KwItems, name);
     else if (*kind == ElementKind::Room)
-        addWordSorted(kw[kRoomWords], name);
+        kw.addName(KwRooms, name);
     TreeNode *copy = addGamepoolEntry(*kind, name, node);
     const ElementKind k = *kind;
     notify([&](LifecycleListener *l) { l->elementCreated(k, name); });

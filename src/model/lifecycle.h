@@ -57,7 +57,7 @@ public:
     using SettingReader = std::function<QString(const QString &key)>;
     using SettingWriter = std::function<void(const QString &key, const QString &value)>;
 
-    ElementLifecycle(Project &project, Tree &tree, Messages &messages);
+    ElementLifecycle(Project &project, Messages &messages);
 
     Project &project() { return mProject; }
     Tree &tree() { return mTree; }

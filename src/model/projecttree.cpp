@@ -156,21 +156,21 @@ EditorWindow editorOf(ElementKind kind)
     return EditorWindow::Script;
 }
 
-HandoverTarget handoverOf(ElementKind kind)
+HandoverSlot handoverOf(ElementKind kind)
 {
     switch (kind) {
     case ElementKind::Character:
-        return HandoverTarget::Character;
+        return HandoverSlot::Character;
     case ElementKind::Script:
-        return HandoverTarget::Script;
+        return HandoverSlot::Script;
     case ElementKind::Item:
-        return HandoverTarget::Item;
+        return HandoverSlot::Item;
     case ElementKind::Object:
-        return HandoverTarget::Object;
+        return HandoverSlot::Object;
     case ElementKind::Room:
-        return HandoverTarget::Room;
+        return HandoverSlot::Room;
     }
-    return HandoverTarget::Script;
+    return HandoverSlot::Script;
 }
 
 namespace {
@@ -190,8 +190,6 @@ QString scriptKeyOfNode(ElementKind kind, const QString &name)
     }
 }
 
-const QString kFree = QStringLiteral("free");
-
 } // namespace
 
 TreeNavigation navigateClick(const TreeNode *node, const EditorVisibility &vis)
@@ -203,7 +201,7 @@ TreeNavigation navigateClick(const TreeNode *node, const EditorVisibility &vis)
     if (*kind == ElementKind::Script || *kind == ElementKind::Item || *kind == ElementKind::Room) {
         if (*kind == ElementKind::Script && vis.script)
             nav.bringToFront.append(EditorWindow::Script);
-        nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(*kind, node->text) });
+        nav.handovers.append({ HandoverSlot::Script, scriptKeyOfNode(*kind, node->text) });
     }
     if (*kind != ElementKind::Script) {
         if (vis.visible(editorOf(*kind)))
@@ -228,7 +226,7 @@ TreeNavigation navigateDoubleClick(const TreeNode *node, const EditorVisibility 
     if (*kind == ElementKind::Script) {
         if (!vis.script) {
             nav.show.append(EditorWindow::Script);
-            nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(*kind, node->text) });
+            nav.handovers.append({ HandoverSlot::Script, scriptKeyOfNode(*kind, node->text) });
         }
     } else if (!vis.visible(editorOf(*kind))) {
         nav.show.append(editorOf(*kind));
@@ -244,11 +242,11 @@ TreeNavigation navigateKeyRelease(const TreeNode *node, const EditorVisibility &
         return nav;
     if (*kind == ElementKind::Script || *kind == ElementKind::Item) {
         if (vis.script) {
-            nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(*kind, node->text) });
+            nav.handovers.append({ HandoverSlot::Script, scriptKeyOfNode(*kind, node->text) });
             if (*kind == ElementKind::Script)
                 nav.bringToFront.append(EditorWindow::Script);
         } else {
-            nav.handovers.append({ HandoverTarget::Script, kFree });
+            nav.handovers.append({ HandoverSlot::Script, Handovers::kFree });
         }
     }
     if (*kind != ElementKind::Script && vis.visible(editorOf(*kind))) {
@@ -263,15 +261,15 @@ TreeNavigation navigateAfterDelete(const TreeNode *selected, ElementKind deleted
     TreeNavigation nav;
     const auto kind = elementKindOf(selected);
     if (kind && (*kind == ElementKind::Script || *kind == ElementKind::Item))
-        nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(*kind, selected->text) });
+        nav.handovers.append({ HandoverSlot::Script, scriptKeyOfNode(*kind, selected->text) });
     else if (deletedCategory == ElementKind::Script || deletedCategory == ElementKind::Item)
-        nav.handovers.append({ HandoverTarget::Script, kFree });
+        nav.handovers.append({ HandoverSlot::Script, Handovers::kFree });
     for (ElementKind k :
          { ElementKind::Item, ElementKind::Object, ElementKind::Room, ElementKind::Character }) {
         if (kind == k)
             nav.handovers.append({ handoverOf(k), selected->text });
         else if (deletedCategory == k)
-            nav.handovers.append({ handoverOf(k), kFree });
+            nav.handovers.append({ handoverOf(k), Handovers::kFree });
     }
     return nav;
 }
@@ -281,19 +279,19 @@ TreeNavigation navigateAfterDuplicate(ElementKind kind, const QString &newName)
     TreeNavigation nav;
     switch (kind) {
     case ElementKind::Script:
-        nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(kind, newName) });
+        nav.handovers.append({ HandoverSlot::Script, scriptKeyOfNode(kind, newName) });
         break;
     case ElementKind::Item:
-        nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(kind, newName) });
-        nav.handovers.append({ HandoverTarget::Item, newName });
+        nav.handovers.append({ HandoverSlot::Script, scriptKeyOfNode(kind, newName) });
+        nav.handovers.append({ HandoverSlot::Item, newName });
         break;
     case ElementKind::Character:
     case ElementKind::Object:
         nav.handovers.append({ handoverOf(kind), newName });
         break;
     case ElementKind::Room:
-        nav.handovers.append({ HandoverTarget::Room, newName });
-        nav.handovers.append({ HandoverTarget::Script, scriptKeyOfNode(kind, newName) });
+        nav.handovers.append({ HandoverSlot::Room, newName });
+        nav.handovers.append({ HandoverSlot::Script, scriptKeyOfNode(kind, newName) });
         break;
     }
     return nav;

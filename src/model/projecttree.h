@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handover.h"
 #include "tree.h"
 
 #include <QList>
@@ -43,12 +44,10 @@ bool moveTreeNode(TreeNode *node, TreeNode *newParent);
 // Every editor window a project-tree command can show or bring to front.
 enum class EditorWindow { Character, Script, Item, Object, Room };
 
-// The receivers of the hand-over strings the project tree writes.
-enum class HandoverTarget { Script, Room, Object, Character, Item };
-
+// One hand-over string to write.
 struct HandoverWrite
 {
-    HandoverTarget target;
+    HandoverSlot slot;
     QString value;
     bool operator==(const HandoverWrite &) const = default;
 };
@@ -71,7 +70,7 @@ struct EditorVisibility
 };
 
 EditorWindow editorOf(ElementKind kind);
-HandoverTarget handoverOf(ElementKind kind);
+HandoverSlot handoverOf(ElementKind kind);
 
 TreeNavigation navigateClick(const TreeNode *node, const EditorVisibility &vis);
 TreeNavigation navigateDoubleClick(const TreeNode *node, const EditorVisibility &vis);
