@@ -367,7 +367,7 @@ TreeNode *ElementLifecycle::addGamepoolEntry(ElementKind kind, const QString &na
                                              TreeNode *selected)
 {
     TreeNode *parent = nullptr;
-    if (selected && treeContains(mTree, selected) && nodeCategory(selected) == kind)
+    if (selected && treeContains(mTree, selected) && nodeCategory(mTree, selected) == kind)
         parent = isFolderNode(selected) ? selected : selected->parent;
     if (!parent)
         parent = mTree.root(int(kind));
@@ -655,7 +655,7 @@ bool ElementLifecycle::deleteNode(TreeNode *node)
         clearCut();
     Changes changes(mProject);
     if (folder) {
-        const ElementKind kind = nodeCategory(node);
+        const ElementKind kind = nodeCategory(mTree, node);
         mTree.remove(node);
         // Whatever no node of the kind names any more goes with the folder.
         const int image = elementImageIndex(kind);
@@ -769,10 +769,10 @@ bool ElementLifecycle::canDrop(const TreeNode *dragged, const TreeNode *target) 
 {
     if (!dragged || !target || dragged->level() == 0 || isAncestorOrSelf(dragged, target))
         return false;
-    const ElementKind category = nodeCategory(dragged);
+    const ElementKind category = nodeCategory(mTree, dragged);
     if (target->level() == 0)
-        return target->index() == int(category);
-    if (!isFolderNode(target) || nodeCategory(target) != category)
+        return target == mTree.root(int(category));
+    if (!isFolderNode(target) || nodeCategory(mTree, target) != category)
         return false;
     return target->level() < kMaxFolderLevel || !isFolderNode(dragged);
 }
@@ -792,7 +792,7 @@ void ElementLifecycle::cutNode(TreeNode *node)
     if (!node || node->level() == 0 || !treeContains(mTree, node))
         return;
     mCutNode = node;
-    mCutCategory = nodeCategory(node);
+    mCutCategory = nodeCategory(mTree, node);
     notify([](LifecycleListener *l) { l->treeChanged(); });
 }
 
@@ -809,7 +809,7 @@ void ElementLifecycle::clearCut()
 bool ElementLifecycle::canPaste(const TreeNode *target) const
 {
     const TreeNode *cut = cutMarkedNode();
-    return cut && isFolderNode(target) && nodeCategory(target) == mCutCategory
+    return cut && isFolderNode(target) && nodeCategory(mTree, target) == mCutCategory
         && !isAncestorOrSelf(cut, target);
 }
 

@@ -55,12 +55,16 @@ std::optional<ElementKind> elementKindOf(const TreeNode *node)
     return elementKindOfImage(node->imageIndex);
 }
 
-ElementKind nodeCategory(const TreeNode *node)
+ElementKind nodeCategory(const Tree &tree, const TreeNode *node)
 {
     if (!node)
         return ElementKind::Character;
-    const int i = node->topAncestor()->index();
-    return i >= 0 && i < kElementKinds ? ElementKind(i) : ElementKind::Character;
+    const TreeNode *top = node->topAncestor();
+    for (int i = 0; i < tree.rootCount() && i < kElementKinds; ++i) {
+        if (tree.root(i) == top)
+            return ElementKind(i);
+    }
+    return ElementKind::Character;
 }
 
 bool isAncestorOrSelf(const TreeNode *ancestor, const TreeNode *node)

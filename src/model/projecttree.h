@@ -27,7 +27,7 @@ bool isFolderNode(const TreeNode *node);
 std::optional<ElementKind> elementKindOf(const TreeNode *node);
 // The category of a node: the position of the root it really hangs under,
 // however deep it sits.
-ElementKind nodeCategory(const TreeNode *node);
+ElementKind nodeCategory(const Tree &tree, const TreeNode *node);
 
 bool isAncestorOrSelf(const TreeNode *ancestor, const TreeNode *node);
 bool treeContains(const Tree &tree, const TreeNode *node);
