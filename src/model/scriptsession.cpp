@@ -44,10 +44,14 @@ QStringList withoutTabs(QStringList lines)
 bool renameKind(const ScriptKey &key, ElementKind kind)
 {
     switch (kind) {
-    case ElementKind::Script: return key.kind == ScriptKey::Cutscene;
-    case ElementKind::Item: return key.kind == ScriptKey::Item;
-    case ElementKind::Room: return key.namesRoom();
-    default: return false;
+    case ElementKind::Script:
+        return key.kind == ScriptKey::Cutscene;
+    case ElementKind::Item:
+        return key.kind == ScriptKey::Item;
+    case ElementKind::Room:
+        return key.namesRoom();
+    default:
+        return false;
     }
 }
 
@@ -110,10 +114,11 @@ void ScriptSession::load(const QString &key, const ScriptKey &parsed, const Scri
                      [&](Rcutscene &c) { appendLines(mLines, c.skript); });
         break;
     case ScriptKey::Item:
-        forEachExact(mProject.items, parsed.name,
-                     [&](RItem &i) { appendLines(mLines, i.skript); });
+        forEachExact(mProject.items, parsed.name, [&](RItem &i) { appendLines(mLines, i.skript); });
         break;
-    case ScriptKey::WalkCell: mLines = *target.cellLines; break;
+    case ScriptKey::WalkCell:
+        mLines = *target.cellLines;
+        break;
     case ScriptKey::PlacedObject:
         mObjectInstance = target.instance;
         appendLines(mLines, *target.script);
@@ -122,7 +127,9 @@ void ScriptSession::load(const QString &key, const ScriptKey &parsed, const Scri
         mCharacterInstance = target.instance;
         appendLines(mLines, *target.script);
         break;
-    case ScriptKey::Room: appendLines(mLines, *target.script); break;
+    case ScriptKey::Room:
+        appendLines(mLines, *target.script);
+        break;
     }
     mLines = withoutTabs(mLines);
     mProject.keywordLists.sort(KwVariables);
@@ -246,7 +253,7 @@ void ScriptSession::addRecentScript(const QString &key, const QString &caption)
     if (j == 0) {
         for (int i = kRecentScripts; i > 1; --i)
             r[i] = r[i - 1];
-        r[1] = {key, caption, QStringLiteral("0")};
+        r[1] = { key, caption, QStringLiteral("0") };
         return;
     }
     const RecentScript moved = r[j];
@@ -260,7 +267,7 @@ void ScriptSession::removeRecent(int i)
     auto &r = mProject.recentScripts;
     for (int k = i; k < kRecentScripts; ++k)
         r[k] = r[k + 1];
-    r[kRecentScripts] = {QString(), QString(), QStringLiteral("0")};
+    r[kRecentScripts] = { QString(), QString(), QStringLiteral("0") };
 }
 
 void ScriptSession::dropStaleRecent()
@@ -289,8 +296,7 @@ void ScriptSession::beforeElementChange()
         storeEditedScript(mKey);
 }
 
-void ScriptSession::elementRenamed(ElementKind kind, const QString &oldName,
-                                   const QString &newName)
+void ScriptSession::elementRenamed(ElementKind kind, const QString &oldName, const QString &newName)
 {
     // Answers the renamed key, or nothing when the key is not affected.
     auto rekey = [&](const QString &key) -> std::optional<ScriptKey> {

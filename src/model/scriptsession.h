@@ -75,8 +75,7 @@ public:
 
     // Life-cycle changes.
     void beforeElementChange() override;
-    void elementRenamed(ElementKind kind, const QString &oldName,
-                        const QString &newName) override;
+    void elementRenamed(ElementKind kind, const QString &oldName, const QString &newName) override;
     void elementsDeleted(ElementKind kind, const QStringList &names) override;
     void placedObjectsRemoved(const QString &room, const QList<int> &placed) override;
     void placedCharactersChanged(const std::map<int, int> &renumbered) override;

@@ -15,7 +15,7 @@ struct LifecycleFixture : ::testing::Test
 {
     Project p;
     RecordingMessages msgs;
-    ElementLifecycle life{p, msgs};
+    ElementLifecycle life { p, msgs };
 
     void SetUp() override
     {
@@ -114,12 +114,12 @@ struct DefaultNameCase
 TEST_F(LifecycleFixture, DefaultNamesSkipEveryNameInUseIgnoringCase)
 {
     const DefaultNameCase cases[] = {
-        {ElementKind::Room, {"Room1", "room2"}, 1, "Room3", 4},
-        {ElementKind::Room, {}, 1, "Room1", 2},
-        {ElementKind::Object, {"OBJECT5"}, 5, "Object6", 7},
-        {ElementKind::Script, {"Script1", "Script3"}, 1, "Script2", 3},
-        {ElementKind::Character, {"character7"}, 7, "Character8", 9},
-        {ElementKind::Item, {"Item1", "Item2"}, 4, "Item4", 5},
+        { ElementKind::Room, { "Room1", "room2" }, 1, "Room3", 4 },
+        { ElementKind::Room, {}, 1, "Room1", 2 },
+        { ElementKind::Object, { "OBJECT5" }, 5, "Object6", 7 },
+        { ElementKind::Script, { "Script1", "Script3" }, 1, "Script2", 3 },
+        { ElementKind::Character, { "character7" }, 7, "Character8", 9 },
+        { ElementKind::Item, { "Item1", "Item2" }, 4, "Item4", 5 },
     };
     for (const auto &c : cases) {
         Project fresh;
@@ -128,11 +128,21 @@ TEST_F(LifecycleFixture, DefaultNamesSkipEveryNameInUseIgnoringCase)
         int slot = 1;
         for (const QString &n : c.existing) {
             switch (c.kind) {
-            case ElementKind::Room: fresh.rooms.fill(slot++, n); break;
-            case ElementKind::Object: fresh.objects.fill(slot++, n); break;
-            case ElementKind::Script: fresh.cutscenes.fill(slot++, n); break;
-            case ElementKind::Character: fresh.characters.fill(slot++, n); break;
-            case ElementKind::Item: fresh.items.fill(slot++, n); break;
+            case ElementKind::Room:
+                fresh.rooms.fill(slot++, n);
+                break;
+            case ElementKind::Object:
+                fresh.objects.fill(slot++, n);
+                break;
+            case ElementKind::Script:
+                fresh.cutscenes.fill(slot++, n);
+                break;
+            case ElementKind::Character:
+                fresh.characters.fill(slot++, n);
+                break;
+            case ElementKind::Item:
+                fresh.items.fill(slot++, n);
+                break;
             }
         }
         l.setNextNumber(c.kind, c.counter);
@@ -152,11 +162,11 @@ TEST_F(LifecycleFixture, FullCategoryShowsItsLimitMessageAndCreatesNothing)
         QString text;
     };
     const Case cases[] = {
-        {ElementKind::Object, kObjects, "Maximum (2000) of objects reached!"},
-        {ElementKind::Character, kCharacters, "Maximum (300) of character reached!"},
-        {ElementKind::Item, kItems, "Maximum (1000) of items reached!"},
-        {ElementKind::Room, kRooms, "Maximum (1000) of rooms reached!"},
-        {ElementKind::Script, kCutscenes, "Maximum (5000) of scripts reached!"},
+        { ElementKind::Object, kObjects, "Maximum (2000) of objects reached!" },
+        { ElementKind::Character, kCharacters, "Maximum (300) of character reached!" },
+        { ElementKind::Item, kItems, "Maximum (1000) of items reached!" },
+        { ElementKind::Room, kRooms, "Maximum (1000) of rooms reached!" },
+        { ElementKind::Script, kCutscenes, "Maximum (5000) of scripts reached!" },
     };
     for (const auto &c : cases) {
         Project full;
@@ -166,11 +176,21 @@ TEST_F(LifecycleFixture, FullCategoryShowsItsLimitMessageAndCreatesNothing)
         for (int s = 1; s <= c.capacity; ++s) {
             const QString n = QStringLiteral("E%1").arg(s);
             switch (c.kind) {
-            case ElementKind::Room: full.rooms.fill(s, n); break;
-            case ElementKind::Object: full.objects.fill(s, n); break;
-            case ElementKind::Script: full.cutscenes.fill(s, n); break;
-            case ElementKind::Character: full.characters.fill(s, n); break;
-            case ElementKind::Item: full.items.fill(s, n); break;
+            case ElementKind::Room:
+                full.rooms.fill(s, n);
+                break;
+            case ElementKind::Object:
+                full.objects.fill(s, n);
+                break;
+            case ElementKind::Script:
+                full.cutscenes.fill(s, n);
+                break;
+            case ElementKind::Character:
+                full.characters.fill(s, n);
+                break;
+            case ElementKind::Item:
+                full.items.fill(s, n);
+                break;
             }
         }
         full.projectModified = false;
@@ -196,8 +216,8 @@ TEST_F(LifecycleFixture, NewElementsGetTheirDefaultsNodesAndKeywords)
     EXPECT_EQ(r.itemwidth, 0.5);
     EXPECT_EQ(r.itemspacing, 5);
     EXPECT_EQ(r.fxshape[2].strength, 125);
-    EXPECT_EQ(r.fxshape[2].ecken[3], (TPoint{154, 100}));
-    EXPECT_EQ(r.fxshape[2].ziehmitte, (TPoint{129, 77}));
+    EXPECT_EQ(r.fxshape[2].ecken[3], (TPoint { 154, 100 }));
+    EXPECT_EQ(r.fxshape[2].ziehmitte, (TPoint { 129, 77 }));
     EXPECT_TRUE(r.fxshape[1].useroompos);
     EXPECT_TRUE(r.walkmap.blocked(192, 96));
     ASSERT_TRUE(r.skript.has_value());
@@ -211,9 +231,9 @@ TEST_F(LifecycleFixture, NewElementsGetTheirDefaultsNodesAndKeywords)
     p.resHeight = 480;
     create(ElementKind::Character);
     const Rcharacter &c = p.characters.at(1);
-    EXPECT_EQ(c.width[36], 120);  // round(640 x 0.1875)
-    EXPECT_EQ(c.height[1], 200);  // round(480 x 0.4166) = round(199.97)
-    EXPECT_EQ(c.middle[5], (TPoint{60, 199}));
+    EXPECT_EQ(c.width[36], 120); // round(640 x 0.1875)
+    EXPECT_EQ(c.height[1], 200); // round(480 x 0.4166) = round(199.97)
+    EXPECT_EQ(c.middle[5], (TPoint { 60, 199 }));
     EXPECT_EQ(c.animspeed[20], 20);
     EXPECT_EQ(c.textcolor, 0x8000u);
     EXPECT_EQ(c.extranames[16], "Extra 16");
@@ -224,7 +244,7 @@ TEST_F(LifecycleFixture, NewElementsGetTheirDefaultsNodesAndKeywords)
     create(ElementKind::Object);
     const Robj &o = p.objects.at(1);
     EXPECT_EQ(o.stat, 1);
-    EXPECT_EQ(o.pivot, (TPoint{50, 50}));
+    EXPECT_EQ(o.pivot, (TPoint { 50, 50 }));
     EXPECT_EQ(o.width, 100);
 
     create(ElementKind::Item);
@@ -282,12 +302,12 @@ TEST_F(LifecycleFixture, RenameCleansThenTestsForClashes)
     };
     const Case cases[] = {
         // Cleaned first: "Key;(1)" is "Key1", which the other item holds.
-        {item, "Key;(1)", "Item2", "The Item \"Key1\" already exists."},
-        {item, "KEY1", "Item2", "The Item \"KEY1\" already exists."},
-        {item, "  {Lamp}, \"old\"  ", "Lamp old", ""},
-        {item, " (;) ", "Lamp old", ""},
-        {door, "DOOR", "DOOR", ""},
-        {door, QString(1200, u'x'), QString(999, u'x'), ""},
+        { item, "Key;(1)", "Item2", "The Item \"Key1\" already exists." },
+        { item, "KEY1", "Item2", "The Item \"KEY1\" already exists." },
+        { item, "  {Lamp}, \"old\"  ", "Lamp old", "" },
+        { item, " (;) ", "Lamp old", "" },
+        { door, "DOOR", "DOOR", "" },
+        { door, QString(1200, u'x'), QString(999, u'x'), "" },
     };
     for (const auto &c : cases) {
         msgs.shown.clear();
@@ -314,9 +334,9 @@ TEST_F(LifecycleFixture, RenamePropagatesToReferencesButNotInstancesOrScripts)
     TreeNode *door = make(ElementKind::Object, "Door");
     TreeNode *bob = make(ElementKind::Character, "Bob");
     TreeNode *intro = make(ElementKind::Script, "Intro");
-    p.cutscenes.at(1).skript = QStringList{"loadroom (Hall)", "on (Door)"};
-    place("Hall", 7, "Door", "door1", {"setobj (Door)"});
-    placeChar(1, "Bob", "bob1", "Hall", {"walk (Bob)"});
+    p.cutscenes.at(1).skript = QStringList { "loadroom (Hall)", "on (Door)" };
+    place("Hall", 7, "Door", "door1", { "setobj (Door)" });
+    placeChar(1, "Bob", "bob1", "Hall", { "walk (Bob)" });
     p.gameSettings.startScript = "Intro";
 
     life.renameNode(hall, "Cellar");
@@ -327,11 +347,11 @@ TEST_F(LifecycleFixture, RenamePropagatesToReferencesButNotInstancesOrScripts)
     const Rroom &r = room("Cellar");
     EXPECT_EQ(r.objekt.at(7).source, "Gate");
     EXPECT_EQ(r.objekt.at(7).instance, "door1");
-    EXPECT_EQ(*r.objekt.at(7).skript, QStringList{"setobj (Door)"});
+    EXPECT_EQ(*r.objekt.at(7).skript, QStringList { "setobj (Door)" });
     EXPECT_EQ(p.roomChars.at(1).iswhere, "Cellar");
     EXPECT_EQ(p.roomChars.at(1).source, "Rob");
     EXPECT_EQ(p.roomChars.at(1).instance, "bob1");
-    EXPECT_EQ(*p.cutscenes.at(1).skript, (QStringList{"loadroom (Hall)", "on (Door)"}));
+    EXPECT_EQ(*p.cutscenes.at(1).skript, (QStringList { "loadroom (Hall)", "on (Door)" }));
     EXPECT_EQ(p.gameSettings.startScript, "Intro");
     EXPECT_TRUE(p.keywordLists.contains(KwRooms, "Cellar"));
     EXPECT_FALSE(p.keywordLists.contains(KwRooms, "Hall"));
@@ -366,12 +386,12 @@ TEST_F(LifecycleFixture, DeletingAnObjectRemovesItsPlacementsInEveryRoom)
     make(ElementKind::Room, "Yard");
     TreeNode *door = make(ElementKind::Object, "Door");
     make(ElementKind::Object, "Lamp");
-    place("Hall", 3, "Door", "door1", {"a"});
+    place("Hall", 3, "Door", "door1", { "a" });
     place("Yard", 200, "Door", "door2");
     place("Yard", 4, "Lamp", "lamp1");
     Recorder rec;
     life.addListener(&rec);
-    msgs.answers = {Messages::Answer::Yes};
+    msgs.answers = { Messages::Answer::Yes };
 
     EXPECT_TRUE(life.deleteNode(door));
     EXPECT_EQ(msgs.lastText(), "Delete Door ?");
@@ -383,14 +403,14 @@ TEST_F(LifecycleFixture, DeletingAnObjectRemovesItsPlacementsInEveryRoom)
     EXPECT_TRUE(p.keywordLists.contains(KwPlacedObjects, "lamp1"));
     EXPECT_EQ(p.objects.findFirst("Door"), 0);
     EXPECT_EQ(node("Door", TreeImage::object), nullptr);
-    EXPECT_EQ(rec.log, (QStringList{"before", "deleted 3 Door", "objects Hall 3",
-                                    "objects Yard 200"}));
+    EXPECT_EQ(rec.log,
+              (QStringList { "before", "deleted 3 Door", "objects Hall 3", "objects Yard 200" }));
 }
 
 TEST_F(LifecycleFixture, AnsweringNoKeepsEverything)
 {
     TreeNode *item = make(ElementKind::Item, "Key");
-    msgs.answers = {Messages::Answer::No};
+    msgs.answers = { Messages::Answer::No };
     EXPECT_FALSE(life.deleteNode(item));
     EXPECT_TRUE(p.items.isUsed(1));
     EXPECT_EQ(item->parent, root(ElementKind::Item));
@@ -408,7 +428,7 @@ TEST_F(LifecycleFixture, DeletingACharacterRemovesItsPlacedCharactersInEveryRoom
     p.characters.fill(250, "Guard");
     p.projectTree.addChild(root(ElementKind::Character), "Guard", TreeImage::character);
     p.characters.fill(1, "Cat");
-    placeChar(1, "Guard", "guard1", "Hall", {"x"});
+    placeChar(1, "Guard", "guard1", "Hall", { "x" });
     placeChar(2, "Cat", "cat1", "Hall");
     placeChar(3, "Guard", "guard2", "Yard");
     Recorder rec;
@@ -429,11 +449,11 @@ TEST_F(LifecycleFixture, DeletingARoomTakesEverythingInItAndPacksThePlacedCharac
     p.silentDelete = true;
     TreeNode *hall = make(ElementKind::Room, "Hall");
     make(ElementKind::Room, "Yard");
-    place("Hall", 9, "Door", "door1", {"x"});
-    room("Hall").walkmap.setScript(12, 34, {"on (enter)"});
+    place("Hall", 9, "Door", "door1", { "x" });
+    room("Hall").walkmap.setScript(12, 34, { "on (enter)" });
     for (int s = 1; s <= 7; ++s)
         placeChar(s, "Bob", QStringLiteral("c%1").arg(s), s == 4 || s == 5 ? "Hall" : "Yard",
-                  {QStringLiteral("script %1").arg(s)});
+                  { QStringLiteral("script %1").arg(s) });
     Recorder rec;
     life.addListener(&rec);
 
@@ -443,10 +463,10 @@ TEST_F(LifecycleFixture, DeletingARoomTakesEverythingInItAndPacksThePlacedCharac
     EXPECT_FALSE(p.keywordLists.contains(KwPlacedObjects, "door1"));
     EXPECT_FALSE(p.keywordLists.contains(KwPlacedCharacters, "c4"));
     // Slots 4 and 5 went; 6 and 7 moved down two places with their scripts.
-    EXPECT_EQ(p.roomChars.usedSlots(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(p.roomChars.usedSlots(), (std::vector<int> { 1, 2, 3, 4, 5 }));
     EXPECT_EQ(p.roomChars.at(4).instance, "c6");
-    EXPECT_EQ(*p.roomChars.at(5).skript, QStringList{"script 7"});
-    EXPECT_EQ(rec.log, (QStringList{"before", "deleted 4 Hall", "chars 4>0,5>0,6>4,7>5"}));
+    EXPECT_EQ(*p.roomChars.at(5).skript, QStringList { "script 7" });
+    EXPECT_EQ(rec.log, (QStringList { "before", "deleted 4 Hall", "chars 4>0,5>0,6>4,7>5" }));
 }
 
 TEST_F(LifecycleFixture, DeleteRoomCharShiftsGapsWithThePlacedCharacters)
@@ -457,7 +477,7 @@ TEST_F(LifecycleFixture, DeleteRoomCharShiftsGapsWithThePlacedCharacters)
     placeChar(6, "Bob", "d", "Yard");
     life.deleteRoomChar("Hall");
     // Each removal moves everything behind it down one place, gaps included.
-    EXPECT_EQ(p.roomChars.usedSlots(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(p.roomChars.usedSlots(), (std::vector<int> { 2, 4 }));
     EXPECT_EQ(p.roomChars.at(2).instance, "b");
     EXPECT_EQ(p.roomChars.at(4).instance, "d");
 }
@@ -469,15 +489,15 @@ TEST_F(LifecycleFixture, DeletingAFolderDeletesEveryElementInItsSubtree)
     make(ElementKind::Item, "Key", inner);
     make(ElementKind::Item, "Coin", inner);
     make(ElementKind::Item, "Map");
-    p.items.at(p.items.findFirst("Key")).skript = QStringList{"x"};
-    msgs.answers = {Messages::Answer::Yes};
+    p.items.at(p.items.findFirst("Key")).skript = QStringList { "x" };
+    msgs.answers = { Messages::Answer::Yes };
 
     EXPECT_TRUE(life.deleteNode(outer));
     EXPECT_EQ(msgs.lastText(), "Delete the subfolder Folder1 and all its entries?");
     EXPECT_EQ(p.items.count(), 1);
     EXPECT_TRUE(p.items.findFirst("Map"));
     EXPECT_FALSE(p.keywordLists.contains(KwItems, "Key"));
-    EXPECT_EQ(childTexts(root(ElementKind::Item)), QStringList{"Map"});
+    EXPECT_EQ(childTexts(root(ElementKind::Item)), QStringList { "Map" });
 
     // An empty folder goes without a question.
     msgs.shown.clear();
@@ -491,17 +511,17 @@ TEST_F(LifecycleFixture, DuplicatedScriptTakesTheNextFreeNumberAndOwnLines)
 {
     TreeNode *intro = make(ElementKind::Script, "Intro");
     make(ElementKind::Script, "intro1");
-    p.cutscenes.at(1).skript = QStringList{"a", "b"};
+    p.cutscenes.at(1).skript = QStringList { "a", "b" };
     TreeNode *copy = life.duplicateNode(intro);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->text, "Intro2");
     const int slot = p.cutscenes.findFirst("Intro2");
-    EXPECT_EQ(*p.cutscenes.at(slot).skript, (QStringList{"a", "b"}));
+    EXPECT_EQ(*p.cutscenes.at(slot).skript, (QStringList { "a", "b" }));
     p.cutscenes.at(slot).skript->append("c");
     EXPECT_EQ(p.cutscenes.at(1).skript->size(), 2);
     EXPECT_TRUE(p.keywordLists.contains(KwScripts, "Intro2"));
     EXPECT_EQ(navigateAfterDuplicate(ElementKind::Script, "Intro2").handovers,
-              (QList<HandoverWrite>{{HandoverSlot::Script, "0Intro2"}}));
+              (QList<HandoverWrite> { { HandoverSlot::Script, "0Intro2" } }));
 }
 
 TEST_F(LifecycleFixture, DuplicatedRoomCopiesEverythingWithUniqueInstances)
@@ -511,19 +531,19 @@ TEST_F(LifecycleFixture, DuplicatedRoomCopiesEverythingWithUniqueInstances)
     Rroom &r = room("Hall");
     r.mainimage = "hallpic";
     r.deepline1 = 44;
-    r.light = Rrgb{1, 2, 3};
-    r.itemmap = {1, 2, 3, 4};
+    r.light = Rrgb { 1, 2, 3 };
+    r.itemmap = { 1, 2, 3, 4 };
     r.has_itemmap = true;
     r.fxshape[3].roomname = "Yard";
-    r.fxshape[3].ecken[2] = {7, 8};
-    r.skript = QStringList{"on (enter)"};
+    r.fxshape[3].ecken[2] = { 7, 8 };
+    r.skript = QStringList { "on (enter)" };
     r.walkmap.setBlocked(5, 5, false);
-    r.walkmap.setScript(12, 34, {"cell"});
-    Rroomobj &lamp = place("Hall", 230, "Lamp", "lamp", {"light"});
+    r.walkmap.setScript(12, 34, { "cell" });
+    Rroomobj &lamp = place("Hall", 230, "Lamp", "lamp", { "light" });
     lamp.viewpoint = 17;
     lamp.middleplus = -3;
     lamp.locked = true;
-    lamp.position = {10, 20};
+    lamp.position = { 10, 20 };
     place("Yard", 1, "Lamp", "LAMP1"); // taken ignoring case
     placeChar(1, "Bob", "bob", "Hall");
 
@@ -533,21 +553,21 @@ TEST_F(LifecycleFixture, DuplicatedRoomCopiesEverythingWithUniqueInstances)
     const Rroom &c = room("Hall1");
     EXPECT_EQ(c.mainimage, "hallpic");
     EXPECT_EQ(c.deepline1, 44);
-    EXPECT_EQ(c.light, (Rrgb{1, 2, 3}));
-    EXPECT_EQ(c.itemmap, (TRect{1, 2, 3, 4}));
+    EXPECT_EQ(c.light, (Rrgb { 1, 2, 3 }));
+    EXPECT_EQ(c.itemmap, (TRect { 1, 2, 3, 4 }));
     EXPECT_EQ(c.fxshape[3].roomname, "Yard");
-    EXPECT_EQ(c.fxshape[3].ecken[2], (TPoint{7, 8}));
-    EXPECT_EQ(*c.skript, QStringList{"on (enter)"});
+    EXPECT_EQ(c.fxshape[3].ecken[2], (TPoint { 7, 8 }));
+    EXPECT_EQ(*c.skript, QStringList { "on (enter)" });
     EXPECT_FALSE(c.walkmap.blocked(5, 5));
-    EXPECT_EQ(*c.walkmap.script(12, 34), QStringList{"cell"});
+    EXPECT_EQ(*c.walkmap.script(12, 34), QStringList { "cell" });
     const Rroomobj &o = c.objekt.at(230);
     EXPECT_EQ(o.instance, "lamp2");
     EXPECT_EQ(o.source, "Lamp");
     EXPECT_EQ(o.viewpoint, 17);
     EXPECT_EQ(o.middleplus, -3);
     EXPECT_TRUE(o.locked);
-    EXPECT_EQ(o.position, (TPoint{10, 20}));
-    EXPECT_EQ(*o.skript, QStringList{"light"});
+    EXPECT_EQ(o.position, (TPoint { 10, 20 }));
+    EXPECT_EQ(*o.skript, QStringList { "light" });
     EXPECT_TRUE(p.keywordLists.contains(KwPlacedObjects, "lamp2"));
     EXPECT_TRUE(p.keywordLists.contains(KwRooms, "Hall1"));
     // The source keeps its own; placed characters stay in the source room.
@@ -563,34 +583,34 @@ TEST_F(LifecycleFixture, DuplicatedCharacterObjectAndItemKeepEveryField)
     Rcharacter &b = p.characters.at(1);
     b.walksound = "steps";
     b.selfont = 3;
-    b.frame[36][30] = {"a", "b", "line", 1, 2, 3, 4};
+    b.frame[36][30] = { "a", "b", "line", 1, 2, 3, 4 };
     b.extranames[20] = "Dance";
-    b.middle[2] = {5, 6};
+    b.middle[2] = { 5, 6 };
     life.duplicateNode(bob);
     const Rcharacter &bc = p.characters.at(p.characters.findFirst("Bob1"));
     EXPECT_EQ(bc.walksound, "steps");
     EXPECT_EQ(bc.selfont, 3);
     EXPECT_EQ(bc.frame[36][30], b.frame[36][30]);
     EXPECT_EQ(bc.extranames[20], "Dance");
-    EXPECT_EQ(bc.middle[2], (TPoint{5, 6}));
+    EXPECT_EQ(bc.middle[2], (TPoint { 5, 6 }));
 
     TreeNode *door = make(ElementKind::Object, "Door");
-    p.objects.at(1).pivot = {3, 4};
+    p.objects.at(1).pivot = { 3, 4 };
     p.objects.at(1).drawadd = true;
     life.duplicateNode(door);
     const Robj &dc = p.objects.at(p.objects.findFirst("Door1"));
-    EXPECT_EQ(dc.pivot, (TPoint{3, 4}));
+    EXPECT_EQ(dc.pivot, (TPoint { 3, 4 }));
     EXPECT_TRUE(dc.drawadd);
 
     TreeNode *key = make(ElementKind::Item, "Key");
     p.items.at(1).zustand = 4;
     p.items.at(1).frame[10][25][2] = "frame line";
-    p.items.at(1).skript = QStringList{"use"};
+    p.items.at(1).skript = QStringList { "use" };
     life.duplicateNode(key);
     const RItem &kc = p.items.at(p.items.findFirst("Key1"));
     EXPECT_EQ(kc.zustand, 4);
     EXPECT_EQ(kc.frame[10][25][2], "frame line");
-    EXPECT_EQ(*kc.skript, QStringList{"use"});
+    EXPECT_EQ(*kc.skript, QStringList { "use" });
     EXPECT_TRUE(p.keywordLists.contains(KwItems, "Key1"));
 }
 
@@ -598,8 +618,7 @@ TEST_F(LifecycleFixture, DuplicatingIntoAFullCategoryIsRefused)
 {
     for (int s = 1; s <= kCharacters; ++s)
         p.characters.fill(s, QStringLiteral("C%1").arg(s));
-    TreeNode *n = p.projectTree.addChild(root(ElementKind::Character), "C1",
-                                         TreeImage::character);
+    TreeNode *n = p.projectTree.addChild(root(ElementKind::Character), "C1", TreeImage::character);
     EXPECT_EQ(life.duplicateNode(n), nullptr);
     EXPECT_EQ(msgs.lastText(), "Maximum (300) of character reached!");
     EXPECT_EQ(root(ElementKind::Character)->childCount(), 1);
@@ -669,31 +688,34 @@ TEST_F(LifecycleFixture, ClicksAndKeysWriteTheHandOvers)
     TreeNode *intro = make(ElementKind::Script, "Intro");
     TreeNode *folder = life.createFolder(root(ElementKind::Room));
     EditorVisibility none;
-    EditorVisibility all{true, true, true, true, true};
+    EditorVisibility all { true, true, true, true, true };
 
     auto click = navigateClick(key, none);
-    EXPECT_EQ(click.handovers, (QList<HandoverWrite>{{HandoverSlot::Script, "1Key"},
-                                                     {HandoverSlot::Item, "Key"}}));
+    EXPECT_EQ(
+        click.handovers,
+        (QList<HandoverWrite> { { HandoverSlot::Script, "1Key" }, { HandoverSlot::Item, "Key" } }));
     EXPECT_TRUE(click.bringToFront.isEmpty());
     click = navigateClick(hall, all);
-    EXPECT_EQ(click.handovers, (QList<HandoverWrite>{{HandoverSlot::Script, "8Hall"},
-                                                     {HandoverSlot::Room, "Hall"}}));
-    EXPECT_EQ(click.bringToFront, QList<EditorWindow>{EditorWindow::Room});
+    EXPECT_EQ(click.handovers,
+              (QList<HandoverWrite> { { HandoverSlot::Script, "8Hall" },
+                                      { HandoverSlot::Room, "Hall" } }));
+    EXPECT_EQ(click.bringToFront, QList<EditorWindow> { EditorWindow::Room });
     click = navigateClick(intro, all);
-    EXPECT_EQ(click.bringToFront, QList<EditorWindow>{EditorWindow::Script});
+    EXPECT_EQ(click.bringToFront, QList<EditorWindow> { EditorWindow::Script });
     EXPECT_TRUE(navigateClick(folder, all).handovers.isEmpty());
 
     EXPECT_EQ(navigateKeyRelease(key, none).handovers,
-              (QList<HandoverWrite>{{HandoverSlot::Script, "free"}}));
+              (QList<HandoverWrite> { { HandoverSlot::Script, "free" } }));
     EXPECT_TRUE(navigateKeyRelease(hall, none).handovers.isEmpty());
 
     auto dbl = navigateDoubleClick(intro, none);
-    EXPECT_EQ(dbl.show, QList<EditorWindow>{EditorWindow::Script});
-    EXPECT_EQ(dbl.handovers, (QList<HandoverWrite>{{HandoverSlot::Script, "0Intro"}}));
+    EXPECT_EQ(dbl.show, QList<EditorWindow> { EditorWindow::Script });
+    EXPECT_EQ(dbl.handovers, (QList<HandoverWrite> { { HandoverSlot::Script, "0Intro" } }));
     EXPECT_TRUE(navigateDoubleClick(folder, none).startRename);
 
     auto after = navigateAfterDelete(hall, ElementKind::Item);
-    EXPECT_EQ(after.handovers, (QList<HandoverWrite>{{HandoverSlot::Script, "free"},
-                                                     {HandoverSlot::Item, "free"},
-                                                     {HandoverSlot::Room, "Hall"}}));
+    EXPECT_EQ(after.handovers,
+              (QList<HandoverWrite> { { HandoverSlot::Script, "free" },
+                                      { HandoverSlot::Item, "free" },
+                                      { HandoverSlot::Room, "Hall" } }));
 }
