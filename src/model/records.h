@@ -16,6 +16,13 @@ using TColor = quint32; // 0x00BBGGRR, converted to QColor only where it is draw
 // without a script block versus one with an empty block).
 using Script = std::optional<QStringList>;
 
+// The lines of a script; an owner without a script block reads as empty.
+inline const QStringList &scriptLines(const Script &s)
+{
+    static const QStringList none;
+    return s ? *s : none;
+}
+
 struct TPoint
 {
     int x = 0;
@@ -217,6 +224,16 @@ public:
     int scriptCount() const { return int(m_scripts.size()); }
     // Cells with a script, ordered column by column, row by row.
     std::vector<TPoint> scriptCells() const;
+    // The same, limited to columns 1..192 and rows 1..96: the cells a
+    // project file keeps and the scripts a build sees.
+    std::vector<TPoint> storedScriptCells() const
+    {
+        std::vector<TPoint> cells = scriptCells();
+        std::erase_if(cells, [](const TPoint &c) {
+            return c.x < 1 || c.x > kWalkColumns || c.y < 1 || c.y > kWalkStoredRows;
+        });
+        return cells;
+    }
 
 private:
     static size_t cell(int x, int y) { return size_t(x * height + y); }

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -146,7 +145,8 @@ public:
     {
         for (auto &p : m_slots)
             p.reset();
-        m_index.clear();
+        m_heads.clear();
+        m_next = {};
         m_count = 0;
     }
 
@@ -249,8 +249,6 @@ public:
     }
 
 private:
-    using Slots = QVarLengthArray<int, 2>;
-
     T *put(int slot, std::unique_ptr<T> rec, const QString &k)
     {
         if (!inRange(slot))
@@ -271,48 +269,92 @@ private:
         return put(slot, std::move(rec), k);
     }
 
+    // The key index holds no copy of any key: it maps a hash of the
+    // ASCII-lowered key to the first slot of a chain of slots whose keys share
+    // that hash, kept in ascending slot order (m_next links them, -1 ends a
+    // chain). A lookup walks only its chain and compares the records' own
+    // keys, so hash collisions cost a comparison, never a wrong answer; and a
+    // used slot costs a few bytes of index instead of a second string.
+    static quint32 keyHash(const QString &k)
+    {
+        quint32 h = 2166136261u; // FNV-1a over ASCII-lowered UTF-16 units
+        for (QChar c : k) {
+            char16_t u = c.unicode();
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + (u'a' - u'A'));
+            h = (h ^ u) * 16777619u;
+        }
+        return h;
+    }
+
     void index(const QString &k, int slot)
     {
-        Slots &s = m_index[asciiLower(k)];
-        s.insert(std::lower_bound(s.begin(), s.end(), slot), slot);
+        if (m_next.empty())
+            m_next.assign(size_t(Capacity), -1);
+        const int i = slot - Base;
+        const quint32 h = keyHash(k);
+        auto it = m_heads.find(h);
+        if (it == m_heads.end()) {
+            m_heads.insert(h, i);
+            m_next[size_t(i)] = -1;
+            return;
+        }
+        if (i < it.value()) {
+            m_next[size_t(i)] = it.value();
+            it.value() = i;
+            return;
+        }
+        int prev = it.value();
+        while (m_next[size_t(prev)] != -1 && m_next[size_t(prev)] < i)
+            prev = m_next[size_t(prev)];
+        m_next[size_t(i)] = m_next[size_t(prev)];
+        m_next[size_t(prev)] = i;
     }
+
     void unindex(const QString &k, int slot)
     {
-        auto it = m_index.find(asciiLower(k));
-        if (it == m_index.end())
+        auto it = m_heads.find(keyHash(k));
+        if (it == m_heads.end())
             return;
-        Slots &s = it.value();
-        auto pos = std::find(s.begin(), s.end(), slot);
-        if (pos != s.end())
-            s.erase(pos);
-        if (s.isEmpty())
-            m_index.erase(it);
+        const int i = slot - Base;
+        if (it.value() == i) {
+            if (m_next[size_t(i)] == -1)
+                m_heads.erase(it);
+            else
+                it.value() = m_next[size_t(i)];
+        } else {
+            int prev = it.value();
+            while (m_next[size_t(prev)] != -1 && m_next[size_t(prev)] != i)
+                prev = m_next[size_t(prev)];
+            if (m_next[size_t(prev)] != i)
+                return;
+            m_next[size_t(prev)] = m_next[size_t(i)];
+        }
+        m_next[size_t(i)] = -1;
     }
+
     int pick(const QString &k, bool exact, bool highest) const
     {
         if (k.isEmpty())
             return 0;
-        auto it = m_index.constFind(asciiLower(k));
-        if (it == m_index.constEnd())
+        auto it = m_heads.constFind(keyHash(k));
+        if (it == m_heads.constEnd())
             return 0;
-        const Slots &s = it.value();
-        auto matches = [&](int slot) { return !exact || key(slot) == k; };
-        if (highest) {
-            for (auto i = s.size(); i > 0; --i) {
-                if (matches(s[i - 1]))
-                    return s[i - 1];
-            }
-        } else {
-            for (int slot : s) {
-                if (matches(slot))
-                    return slot;
+        int found = 0;
+        for (int i = it.value(); i != -1; i = m_next[size_t(i)]) {
+            const QString &key = m_slots[size_t(i)].get()->*Key;
+            if (exact ? key == k : asciiEqualsCI(key, k)) {
+                found = i + Base;
+                if (!highest)
+                    break;
             }
         }
-        return 0;
+        return found;
     }
 
     std::vector<std::unique_ptr<T>> m_slots;
-    QHash<QString, Slots> m_index;
+    QHash<quint32, int> m_heads;
+    std::vector<int> m_next; // allocated with the first used slot
     int m_count = 0;
 };
 

@@ -24,8 +24,8 @@ QString imageDigits(int imageIndex)
     return QStringLiteral("%1").arg(imageIndex, 2, 10, QLatin1Char('0'));
 }
 
-// Splits one line into depth, image index and caption. The first line of a
-// fresh tree is always a root and is taken without stripping quotes, so a
+// Splits one line into depth, image index and caption. The first line of
+// tree text is always a root and is taken without stripping quotes, so a
 // quote there is damage like any other non-digit.
 std::optional<TreeLine> parseLine(const QString &line, bool stripQuotes, QString *error)
 {
@@ -54,14 +54,13 @@ TreeReadResult failure(int line, const QString &error)
 }
 
 // Parses every line up front, so damaged input changes nothing.
-std::optional<std::vector<TreeLine>> parseAll(const QStringList &lines, bool firstIsRoot,
-                                              TreeReadResult &result)
+std::optional<std::vector<TreeLine>> parseAll(const QStringList &lines, TreeReadResult &result)
 {
     std::vector<TreeLine> out;
     out.reserve(size_t(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
         QString error;
-        auto t = parseLine(lines[i], !(firstIsRoot && i == 0), &error);
+        auto t = parseLine(lines[i], i > 0, &error);
         if (!t) {
             result = failure(i + 1, error);
             return std::nullopt;
@@ -118,7 +117,7 @@ QStringList saveTreeFile(const Tree &tree)
 TreeReadResult loadTreeFile(const QStringList &lines, Tree &tree)
 {
     TreeReadResult result;
-    const auto parsed = parseAll(lines, true, result);
+    const auto parsed = parseAll(lines, result);
     if (!parsed)
         return result;
 
@@ -139,7 +138,7 @@ TreeReadResult loadTreeFile(const QStringList &lines, Tree &tree)
 TreeReadResult mergeTreeFile(const QStringList &lines, Tree &tree)
 {
     TreeReadResult result;
-    const auto parsed = parseAll(lines, false, result);
+    const auto parsed = parseAll(lines, result);
     if (!parsed)
         return result;
 

@@ -1,5 +1,9 @@
 #include "vocabulary.h"
 
+#include "textutil.h"
+
+#include <QHash>
+
 namespace bramblet {
 
 const std::vector<CommandWord> &commandVocabulary()
@@ -176,6 +180,19 @@ const std::vector<CommandWord> &commandVocabulary()
     };
     // clang-format on
     return words;
+}
+
+int commandParamCount(const QString &word)
+{
+    static const QHash<QString, int> counts = [] {
+        QHash<QString, int> h;
+        for (const CommandWord &w : commandVocabulary()) {
+            if (!h.contains(w.word))
+                h.insert(w.word, w.params);
+        }
+        return h;
+    }();
+    return counts.value(asciiLower(word), -1);
 }
 
 } // namespace bramblet

@@ -17,4 +17,8 @@ struct CommandWord
 // the keyword lists and the script editor.
 const std::vector<CommandWord> &commandVocabulary();
 
+// The number of parameters `word` requires, or -1 when it is no command word.
+// Case is ignored (ASCII only); a word listed twice counts as its first entry.
+int commandParamCount(const QString &word);
+
 } // namespace bramblet

@@ -84,6 +84,45 @@ TEST(SlotTable, LookupsFirstHighestExactAndCaseless)
     EXPECT_EQ(t.usedSlots(), (std::vector<int>{1, 3, 5}));
 }
 
+TEST(SlotTable, KeysWithTheSameIndexHashStayApart)
+{
+    // "k32728" and "k261234" share their index hash: lookups must still
+    // compare the keys themselves and keep each key's slots in order.
+    using Eight = SlotTable<Named, 8, &Named::name>;
+    Eight t;
+    t.fill(6, "k261234");
+    t.fill(3, "K32728");
+    t.fill(2, "K261234");
+    t.fill(1, "k32728");
+    t.fill(8, "other");
+    EXPECT_EQ(t.findFirstCI("k261234"), 2);
+    EXPECT_EQ(t.findLastCI("k261234"), 6);
+    EXPECT_EQ(t.findFirst("k261234"), 6);
+    EXPECT_EQ(t.findFirstCI("K32728"), 1);
+    EXPECT_EQ(t.findLastCI("k32728"), 3);
+    EXPECT_EQ(t.findLast("k32728"), 1);
+
+    t.free(1);
+    EXPECT_EQ(t.findFirstCI("k32728"), 3);
+    t.setKey(2, "renamed");
+    EXPECT_EQ(t.findFirstCI("k261234"), 6);
+    t.move(6, 1);
+    EXPECT_EQ(t.findFirstCI("k261234"), 1);
+    EXPECT_EQ(t.findLastCI("k261234"), 1);
+    t.swap(1, 3);
+    EXPECT_EQ(t.findFirst("k261234"), 3);
+    EXPECT_EQ(t.findFirst("K32728"), 1);
+    t.free(1);
+    t.free(3);
+    EXPECT_EQ(t.findFirstCI("k32728"), 0);
+    EXPECT_EQ(t.findFirstCI("k261234"), 0);
+    EXPECT_EQ(t.findFirst("renamed"), 2);
+    t.clear();
+    EXPECT_EQ(t.findFirst("renamed"), 0);
+    t.fill(4, "k261234");
+    EXPECT_EQ(t.findLastCI("K261234"), 4);
+}
+
 TEST(SlotTable, CopyIsDeep)
 {
     Small a;
