@@ -1,6 +1,6 @@
 #include "commandsettings.h"
 
-#include "fields_local.h"
+#include "fields.h"
 #include "messages.h"
 #include "project.h"
 #include "uitext.h"

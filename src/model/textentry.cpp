@@ -1,6 +1,7 @@
 #include "textentry.h"
 
 #include "commandsettings.h"
+#include "fields.h"
 #include "messages.h"
 #include "project.h"
 #include "translationlists.h"
@@ -24,11 +25,9 @@ QString trimName(const QString &text)
 
 bool hasSyntaxChars(const QString &name)
 {
-    for (QChar c : name) {
-        if (QStringLiteral("{}();\"").contains(c))
-            return true;
-    }
-    return false;
+    int removed = 0;
+    stripSyntaxChars(name, &removed);
+    return removed > 0;
 }
 
 TextEntryResult refuseExisting(Messages &messages, const QString &name)

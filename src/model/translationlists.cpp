@@ -1,6 +1,6 @@
 #include "translationlists.h"
 
-#include "fields_local.h"
+#include "fields.h"
 #include "project.h"
 
 #include <functional>
@@ -186,27 +186,9 @@ void scanProject(Project &project, Collector &c)
     // Frame script lines form one list, so a statement left open on one
     // frame runs on into the next, as the game reads them.
     QStringList frameLines;
-    auto add = [&](const QString &line) {
-        if (!line.isEmpty())
-            frameLines.append(line);
-    };
-    project.items.forEachUsed([&](int, const RItem &it) {
-        for (const auto &state : it.frame) {
-            for (const auto &frame : state)
-                add(frame[2]);
-        }
-    });
-    project.objects.forEachUsed([&](int, const Robj &o) {
-        for (const auto &state : o.frame) {
-            for (const Rframe &f : state)
-                add(f.skriptzeile);
-        }
-    });
-    project.characters.forEachUsed([&](int, const Rcharacter &ch) {
-        for (const auto &action : ch.frame) {
-            for (const Rframe &f : action)
-                add(f.skriptzeile);
-        }
+    forEachFrameScriptLine(project, [&](const QString &, int, int, const QString &line) {
+        frameLines.append(line);
+        return true;
     });
     c.scan(frameLines);
 }
