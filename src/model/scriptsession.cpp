@@ -160,6 +160,12 @@ void ScriptSession::release()
     clearEditor();
 }
 
+void ScriptSession::close()
+{
+    release();
+    mHandover.clear();
+}
+
 void ScriptSession::editorChanged(const QStringList &lines)
 {
     mLines = lines;
@@ -174,7 +180,15 @@ void ScriptSession::editorChanged(const QStringList &lines)
 void ScriptSession::editorChanged(const QString &text)
 {
     // An empty editor holds no line at all, as a freshly emptied list.
-    editorChanged(text.isEmpty() ? QStringList() : text.split(u'\n'));
+    QStringList lines;
+    if (!text.isEmpty()) {
+        lines = text.split(u'\n');
+        for (QString &l : lines) {
+            if (l.endsWith(u'\r'))
+                l.chop(1);
+        }
+    }
+    editorChanged(lines);
 }
 
 void ScriptSession::storeEditedScript(const QString &key)

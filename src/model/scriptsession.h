@@ -56,8 +56,11 @@ public:
     void editorChanged(const QString &text);
     // The editor was scrolled.
     void setTopLine(int line) { mTopLine = line; }
-    // Stores and lets the script go (closing the window, project reset).
+    // Stores and lets the script go (project reset).
     void release();
+    // Closing the window: stores, lets the script go and drops a request
+    // still waiting.
+    void close();
     // Writes the editor lines into the script `key` addresses and remembers
     // the top line in the first recent entry.
     void storeEditedScript(const QString &key);

@@ -205,8 +205,15 @@ public:
     {
         if (k.isEmpty())
             return 0;
-        auto it = m_index.constFind(asciiLower(k));
-        return it == m_index.constEnd() ? 0 : int(it.value().size());
+        auto it = m_heads.constFind(keyHash(k));
+        if (it == m_heads.constEnd())
+            return 0;
+        int n = 0;
+        for (int i = it.value(); i != -1; i = m_next[size_t(i)]) {
+            if (asciiEqualsCI(m_slots[size_t(i)].get()->*Key, k))
+                ++n;
+        }
+        return n;
     }
 
     // Used slots in ascending order.
