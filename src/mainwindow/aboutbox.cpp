@@ -57,7 +57,8 @@ AboutBox::AboutBox(QWidget *mainWindow)
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     outer->addWidget(panel);
     auto *l = new QVBoxLayout(panel);
-    auto *product = new QLabel(QStringLiteral("Bramblet %1").arg(QLatin1String(kEditorVersionText)));
+    auto *product =
+        new QLabel(QStringLiteral("Bramblet %1").arg(QLatin1String(kEditorVersionText)));
     QFont big = product->font();
     big.setPointSize(big.pointSize() + 8);
     big.setBold(true);

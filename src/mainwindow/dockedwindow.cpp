@@ -15,20 +15,20 @@ namespace bramblet {
 const DockedWindowSpec &dockedWindowSpec(DockedWindow w)
 {
     static const DockedWindowSpec specs[kDockedWindows] = {
-        {DockedWindow::Preview, 318, 44, "Vorschau", true, QRect(604, 462, 240, 180),
-         HandoverSlot::Media, true},
-        {DockedWindow::Item, 267, 42, "Gegenstand", false, QRect(560, 10, 272, 354),
-         HandoverSlot::Item, true},
-        {DockedWindow::Script, 185, 46, "Skript", true, QRect(120, 80, 640, 420),
-         HandoverSlot::Script, false},
-        {DockedWindow::Object, 250, 38, "Objekt", false, QRect(300, 10, 352, 434),
-         HandoverSlot::Object, true},
-        {DockedWindow::Character, 342, 40, "Character", false, QRect(300, 10, 336, 497),
-         HandoverSlot::Character, true},
-        {DockedWindow::Mouse, 53, 48, "Mauszeiger", false, QRect(5, 305, 271, 431), std::nullopt,
-         true},
-        {DockedWindow::Room, 210, 36, "Raum", true, QRect(10, 10, 800, 560), HandoverSlot::Room,
-         false},
+        { DockedWindow::Preview, 318, 44, "Vorschau", true, QRect(604, 462, 240, 180),
+          HandoverSlot::Media, true },
+        { DockedWindow::Item, 267, 42, "Gegenstand", false, QRect(560, 10, 272, 354),
+          HandoverSlot::Item, true },
+        { DockedWindow::Script, 185, 46, "Skript", true, QRect(120, 80, 640, 420),
+          HandoverSlot::Script, false },
+        { DockedWindow::Object, 250, 38, "Objekt", false, QRect(300, 10, 352, 434),
+          HandoverSlot::Object, true },
+        { DockedWindow::Character, 342, 40, "Character", false, QRect(300, 10, 336, 497),
+          HandoverSlot::Character, true },
+        { DockedWindow::Mouse, 53, 48, "Mauszeiger", false, QRect(5, 305, 271, 431), std::nullopt,
+          true },
+        { DockedWindow::Room, 210, 36, "Raum", true, QRect(10, 10, 800, 560), HandoverSlot::Room,
+          false },
     };
     return specs[int(w)];
 }

@@ -19,10 +19,10 @@ namespace bramblet {
 struct DockedWindowSpec
 {
     DockedWindow id;
-    int captionText;      // window title while it shows no element
-    int showText;         // caption of its show command; the hide text follows it
-    const char *keyName;  // its settings keys: "<name> Top", "<name> Left", ...
-    bool storesSize;      // also "<name> Width" and "<name> Height"
+    int captionText; // window title while it shows no element
+    int showText; // caption of its show command; the hide text follows it
+    const char *keyName; // its settings keys: "<name> Top", "<name> Left", ...
+    bool storesSize; // also "<name> Width" and "<name> Height"
     QRect defaultGeometry;
     std::optional<HandoverSlot> handover;
     bool pollsOnlyWhileVisible;

@@ -101,8 +101,8 @@ public:
 struct ActionSpec
 {
     const char *name;
-    int text;  // caption (0: set elsewhere)
-    int hint;  // tool bar hint (0: none)
+    int text; // caption (0: set elsewhere)
+    int hint; // tool bar hint (0: none)
     const char *icon;
     unsigned colour;
     void (MainWindow::*slot)();
@@ -155,53 +155,53 @@ MainWindow::~MainWindow() = default;
 void MainWindow::createActions()
 {
     const ActionSpec specs[] = {
-        {"projectNew", 16, 0, nullptr, 0, &MainWindow::projectNewExecute},
-        {"projectOpen", 17, 64, "O", 0x4f8fcf, &MainWindow::projectOpenExecute},
-        {"projectSave", 18, 0, nullptr, 0, nullptr},
-        {"projectsaveunder", 19, 0, nullptr, 0, nullptr},
-        {"projectmerge", 633, 0, nullptr, 0, nullptr},
-        {"importieren", 20, 0, nullptr, 0, nullptr},
-        {"exportieren", 21, 0, nullptr, 0, nullptr},
-        {"importchar", 378, 0, nullptr, 0, nullptr},
-        {"importroom", 379, 0, nullptr, 0, nullptr},
-        {"langtools", 440, 471, "L", 0x7f9f5f, nullptr},
-        {"checkscripts", 22, 0, nullptr, 0, nullptr},
-        {"projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr},
-        {"createapk", 641, 0, nullptr, 0, nullptr},
-        {"projectexit", 24, 0, nullptr, 0, &MainWindow::projectexitExecute},
-        {"insertpic", 25, 67, "P", 0x4f9fcf, &MainWindow::insertpicExecute},
-        {"insertsound", 26, 68, "♫", 0xc76b98, &MainWindow::insertsoundExecute},
-        {"insertmusic", 27, 69, "♪", 0x8e6bbf, &MainWindow::insertmusicExecute},
-        {"insertmovie", 28, 82, "V", 0x666666, &MainWindow::insertmovieExecute},
-        {"insertroom", 29, 70, "R", 0xb5654a, nullptr},
-        {"insertobject", 30, 71, "O", 0x5b9e5b, nullptr},
-        {"insertchar", 31, 72, "C", 0xcf7f3f, nullptr},
-        {"insertitem", 32, 73, "I", 0xd9a441, nullptr},
-        {"insertcutscene", 33, 74, "S", 0x6a8caf, nullptr},
-        {"setupcommands", 52, 75, "Cm", 0x8f8f5f, nullptr},
-        {"setupmouse", 53, 76, "M", 0x5f8f8f, &MainWindow::setupmouseExecute},
-        {"setupgame", 54, 77, "Su", 0x9f7f5f, nullptr},
-        {"togglewalkmap", 55, 78, "W", 0x3f9f3f, &MainWindow::togglewalkmapExecute},
-        {"toggledeep", 57, 80, "D", 0x3f6f9f, &MainWindow::toggledeepExecute},
-        {"toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleitemmapExecute},
-        {"togglefx", 473, 475, "Fx", 0x8f3f9f, &MainWindow::togglefxExecute},
-        {"togglecam", 590, 592, "Ca", 0x3f8f8f, &MainWindow::togglecamExecute},
-        {"openfonts", 382, 470, "F", 0x7f7f7f, nullptr},
-        {"opendsp", 620, 0, nullptr, 0, nullptr},
-        {"windowcas", 34, 0, nullptr, 0, &MainWindow::windowcasExecute},
-        {"windowtile", 35, 0, nullptr, 0, &MainWindow::windowtileExecute},
-        {"windowroom", 36, 0, nullptr, 0, &MainWindow::windowroomExecute},
-        {"windowobject", 38, 0, nullptr, 0, &MainWindow::windowobjectExecute},
-        {"windowchar", 40, 0, nullptr, 0, &MainWindow::windowcharExecute},
-        {"windowitem", 42, 0, nullptr, 0, &MainWindow::windowitemExecute},
-        {"windowpreview", 44, 0, nullptr, 0, &MainWindow::windowpreviewExecute},
-        {"windowscript", 46, 0, nullptr, 0, &MainWindow::windowscriptExecute},
-        {"windowmouse", 48, 0, nullptr, 0, &MainWindow::windowmouseExecute},
-        {"windowtoolbar", 50, 0, nullptr, 0, &MainWindow::windowtoolbarExecute},
-        {"helpmanual", 62, 79, "?", 0x4f7fbf, &MainWindow::helpmanualExecute},
-        {"helpabout", 63, 0, nullptr, 0, &MainWindow::helpaboutExecute},
-        {"langenglish", 0, 0, nullptr, 0, &MainWindow::langenglishExecute},
-        {"langgerman", 0, 0, nullptr, 0, &MainWindow::langgermanExecute},
+        { "projectNew", 16, 0, nullptr, 0, &MainWindow::projectNewExecute },
+        { "projectOpen", 17, 64, "O", 0x4f8fcf, &MainWindow::projectOpenExecute },
+        { "projectSave", 18, 0, nullptr, 0, nullptr },
+        { "projectsaveunder", 19, 0, nullptr, 0, nullptr },
+        { "projectmerge", 633, 0, nullptr, 0, nullptr },
+        { "importieren", 20, 0, nullptr, 0, nullptr },
+        { "exportieren", 21, 0, nullptr, 0, nullptr },
+        { "importchar", 378, 0, nullptr, 0, nullptr },
+        { "importroom", 379, 0, nullptr, 0, nullptr },
+        { "langtools", 440, 471, "L", 0x7f9f5f, nullptr },
+        { "checkscripts", 22, 0, nullptr, 0, nullptr },
+        { "projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr },
+        { "createapk", 641, 0, nullptr, 0, nullptr },
+        { "projectexit", 24, 0, nullptr, 0, &MainWindow::projectexitExecute },
+        { "insertpic", 25, 67, "P", 0x4f9fcf, &MainWindow::insertpicExecute },
+        { "insertsound", 26, 68, "♫", 0xc76b98, &MainWindow::insertsoundExecute },
+        { "insertmusic", 27, 69, "♪", 0x8e6bbf, &MainWindow::insertmusicExecute },
+        { "insertmovie", 28, 82, "V", 0x666666, &MainWindow::insertmovieExecute },
+        { "insertroom", 29, 70, "R", 0xb5654a, nullptr },
+        { "insertobject", 30, 71, "O", 0x5b9e5b, nullptr },
+        { "insertchar", 31, 72, "C", 0xcf7f3f, nullptr },
+        { "insertitem", 32, 73, "I", 0xd9a441, nullptr },
+        { "insertcutscene", 33, 74, "S", 0x6a8caf, nullptr },
+        { "setupcommands", 52, 75, "Cm", 0x8f8f5f, nullptr },
+        { "setupmouse", 53, 76, "M", 0x5f8f8f, &MainWindow::setupmouseExecute },
+        { "setupgame", 54, 77, "Su", 0x9f7f5f, nullptr },
+        { "togglewalkmap", 55, 78, "W", 0x3f9f3f, &MainWindow::togglewalkmapExecute },
+        { "toggledeep", 57, 80, "D", 0x3f6f9f, &MainWindow::toggledeepExecute },
+        { "toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleitemmapExecute },
+        { "togglefx", 473, 475, "Fx", 0x8f3f9f, &MainWindow::togglefxExecute },
+        { "togglecam", 590, 592, "Ca", 0x3f8f8f, &MainWindow::togglecamExecute },
+        { "openfonts", 382, 470, "F", 0x7f7f7f, nullptr },
+        { "opendsp", 620, 0, nullptr, 0, nullptr },
+        { "windowcas", 34, 0, nullptr, 0, &MainWindow::windowcasExecute },
+        { "windowtile", 35, 0, nullptr, 0, &MainWindow::windowtileExecute },
+        { "windowroom", 36, 0, nullptr, 0, &MainWindow::windowroomExecute },
+        { "windowobject", 38, 0, nullptr, 0, &MainWindow::windowobjectExecute },
+        { "windowchar", 40, 0, nullptr, 0, &MainWindow::windowcharExecute },
+        { "windowitem", 42, 0, nullptr, 0, &MainWindow::windowitemExecute },
+        { "windowpreview", 44, 0, nullptr, 0, &MainWindow::windowpreviewExecute },
+        { "windowscript", 46, 0, nullptr, 0, &MainWindow::windowscriptExecute },
+        { "windowmouse", 48, 0, nullptr, 0, &MainWindow::windowmouseExecute },
+        { "windowtoolbar", 50, 0, nullptr, 0, &MainWindow::windowtoolbarExecute },
+        { "helpmanual", 62, 79, "?", 0x4f7fbf, &MainWindow::helpmanualExecute },
+        { "helpabout", 63, 0, nullptr, 0, &MainWindow::helpaboutExecute },
+        { "langenglish", 0, 0, nullptr, 0, &MainWindow::langenglishExecute },
+        { "langgerman", 0, 0, nullptr, 0, &MainWindow::langgermanExecute },
     };
     for (const ActionSpec &s : specs) {
         auto *a = new QAction(this);
@@ -228,8 +228,8 @@ void MainWindow::createActions()
 
     action(QStringLiteral("langenglish"))->setText(QStringLiteral("English"));
     action(QStringLiteral("langgerman"))->setText(QStringLiteral("Deutsch"));
-    for (const char *n : {"langenglish", "langgerman", "togglewalkmap", "toggledeep",
-                          "toggleitemmap", "togglefx", "togglecam"})
+    for (const char *n : { "langenglish", "langgerman", "togglewalkmap", "toggledeep",
+                           "toggleitemmap", "togglefx", "togglecam" })
         action(QLatin1String(n))->setCheckable(true);
     action(QStringLiteral("togglewalkmap"))->setShortcut(Qt::Key_F5);
     action(QStringLiteral("toggledeep"))->setShortcut(Qt::Key_F6);
@@ -248,7 +248,8 @@ void MainWindow::createActions()
 
 void MainWindow::createMenus()
 {
-    const auto build = [this](int title, const char *name, std::initializer_list<const char *> items) {
+    const auto build = [this](int title, const char *name,
+                              std::initializer_list<const char *> items) {
         QMenu *m = menuBar()->addMenu(uiText(title));
         m->setObjectName(QLatin1String(name));
         for (const char *i : items) {
@@ -260,21 +261,21 @@ void MainWindow::createMenus()
         return m;
     };
     build(10, "projekt1",
-          {"projectNew", "projectOpen", "projectSave", "projectsaveunder", "-", "projectmerge",
-           "importieren", "exportieren", "-", "importchar", "importroom", "-", "langtools", "-",
-           "checkscripts", "projectmakegame", "createapk", "-", "projectexit"});
+          { "projectNew", "projectOpen", "projectSave", "projectsaveunder", "-", "projectmerge",
+            "importieren", "exportieren", "-", "importchar", "importroom", "-", "langtools", "-",
+            "checkscripts", "projectmakegame", "createapk", "-", "projectexit" });
     build(11, "insert1",
-          {"insertpic", "insertsound", "insertmusic", "insertmovie", "-", "insertroom",
-           "insertobject", "insertchar", "insertitem", "insertcutscene"});
+          { "insertpic", "insertsound", "insertmusic", "insertmovie", "-", "insertroom",
+            "insertobject", "insertchar", "insertitem", "insertcutscene" });
     build(12, "setup1",
-          {"setupcommands", "-", "setupmouse", "-", "setupgame", "-", "togglewalkmap",
-           "toggledeep", "toggleitemmap", "togglefx", "togglecam", "-", "openfonts", "opendsp"});
+          { "setupcommands", "-", "setupmouse", "-", "setupgame", "-", "togglewalkmap",
+            "toggledeep", "toggleitemmap", "togglefx", "togglecam", "-", "openfonts", "opendsp" });
     build(13, "fenster1",
-          {"windowcas", "windowtile", "-", "windowroom", "windowobject", "windowchar",
-           "windowitem", "-", "windowpreview", "-", "windowscript", "windowmouse", "-",
-           "windowtoolbar"});
-    build(14, "hilfe1", {"helpmanual", "helpabout"});
-    build(15, "sprache1", {"langenglish", "langgerman"});
+          { "windowcas", "windowtile", "-", "windowroom", "windowobject", "windowchar",
+            "windowitem", "-", "windowpreview", "-", "windowscript", "windowmouse", "-",
+            "windowtoolbar" });
+    build(14, "hilfe1", { "helpmanual", "helpabout" });
+    build(15, "sprache1", { "langenglish", "langgerman" });
 }
 
 void MainWindow::createToolBar()
@@ -283,12 +284,34 @@ void MainWindow::createToolBar()
     m_toolBar->setObjectName(QStringLiteral("ToolBar"));
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(24, 24));
-    const std::initializer_list<const char *> buttons
-        = {"projectOpen", "toolbarsave", "projectmakegame", "|", "insertpic", "insertsound",
-           "insertmusic", "insertmovie", "|", "insertroom", "insertobject", "insertchar",
-           "insertitem", "insertcutscene", "|", "setupcommands", "setupmouse", "setupgame",
-           "openfonts", "langtools", "|", "togglewalkmap", "toggledeep", "toggleitemmap",
-           "togglefx", "togglecam", "|", "helpmanual"};
+    const std::initializer_list<const char *> buttons = { "projectOpen",
+                                                          "toolbarsave",
+                                                          "projectmakegame",
+                                                          "|",
+                                                          "insertpic",
+                                                          "insertsound",
+                                                          "insertmusic",
+                                                          "insertmovie",
+                                                          "|",
+                                                          "insertroom",
+                                                          "insertobject",
+                                                          "insertchar",
+                                                          "insertitem",
+                                                          "insertcutscene",
+                                                          "|",
+                                                          "setupcommands",
+                                                          "setupmouse",
+                                                          "setupgame",
+                                                          "openfonts",
+                                                          "langtools",
+                                                          "|",
+                                                          "togglewalkmap",
+                                                          "toggledeep",
+                                                          "toggleitemmap",
+                                                          "togglefx",
+                                                          "togglecam",
+                                                          "|",
+                                                          "helpmanual" };
     for (const char *b : buttons) {
         if (b[0] == '|')
             m_toolBar->addSeparator();
@@ -312,7 +335,9 @@ void MainWindow::createPanels()
     row->setSpacing(0);
 
     auto *left = new LeftPanel;
-    left->resized = [this] { formResize(); };
+    left->resized = [this] {
+        formResize();
+    };
     m_mainpanel = left;
     m_mainpanel->setObjectName(QStringLiteral("mainpanel"));
     m_mainpanel->setFixedWidth(250);
@@ -321,44 +346,48 @@ void MainWindow::createPanels()
     m_mediapool = new MirrorTree(m_mainpanel);
     m_mediapool->setObjectName(QStringLiteral("mediapool"));
 
-    const auto buttonRow = [this](QWidget *panel, const char *prefix,
-                                  std::initializer_list<std::pair<const char *, void (MainWindow::*)()>>
-                                      handlers) {
-        auto *l = new QHBoxLayout(panel);
-        l->setContentsMargins(2, 0, 2, 0);
-        l->setSpacing(2);
-        const int hints[] = {83, 84, 85, 86, 87};
-        const char *marks[] = {"+", "−", "F", "⊞", "⊟"};
-        int i = 0;
-        for (const auto &[name, slot] : handlers) {
-            auto *b = new QToolButton;
-            b->setObjectName(QLatin1String(prefix) + QLatin1String(name));
-            b->setToolTip(uiText(hints[i]));
-            b->setText(QString::fromUtf8(marks[i]));
-            b->setAutoRaise(true);
-            if (slot)
-                connect(b, &QToolButton::clicked, this, slot);
-            else
-                b->setEnabled(false);
-            l->addWidget(b);
-            ++i;
-        }
-        l->addStretch();
-    };
-    m_uppanel = new DragBar(Qt::Vertical, [this](int dy) { dragTreeSplitter(dy); }, m_mainpanel);
+    const auto buttonRow =
+        [this](QWidget *panel, const char *prefix,
+               std::initializer_list<std::pair<const char *, void (MainWindow::*)()>> handlers) {
+            auto *l = new QHBoxLayout(panel);
+            l->setContentsMargins(2, 0, 2, 0);
+            l->setSpacing(2);
+            const int hints[] = { 83, 84, 85, 86, 87 };
+            const char *marks[] = { "+", "−", "F", "⊞", "⊟" };
+            int i = 0;
+            for (const auto &[name, slot] : handlers) {
+                auto *b = new QToolButton;
+                b->setObjectName(QLatin1String(prefix) + QLatin1String(name));
+                b->setToolTip(uiText(hints[i]));
+                b->setText(QString::fromUtf8(marks[i]));
+                b->setAutoRaise(true);
+                if (slot)
+                    connect(b, &QToolButton::clicked, this, slot);
+                else
+                    b->setEnabled(false);
+                l->addWidget(b);
+                ++i;
+            }
+            l->addStretch();
+        };
+    m_uppanel = new DragBar(
+        Qt::Vertical, [this](int dy) { dragTreeSplitter(dy); }, m_mainpanel);
     m_uppanel->setObjectName(QStringLiteral("uppanel"));
     // The project tree's commands arrive with the element life cycle.
     buttonRow(m_uppanel, "game",
-              {{"plus", nullptr}, {"minus", nullptr}, {"ordner", nullptr}, {"treeplus", nullptr},
-               {"treeminus", nullptr}});
+              { { "plus", nullptr },
+                { "minus", nullptr },
+                { "ordner", nullptr },
+                { "treeplus", nullptr },
+                { "treeminus", nullptr } });
     m_downpanel = new QWidget(m_mainpanel);
     m_downpanel->setObjectName(QStringLiteral("downpanel"));
     buttonRow(m_downpanel, "media",
-              {{"plus", &MainWindow::mediaplusClick},
-               {"minus", &MainWindow::mediaminusClick},
-               {"ordner", &MainWindow::mediaordnerClick},
-               {"treeplus", &MainWindow::mediatreeplusClick},
-               {"treeminus", &MainWindow::mediatreeminusClick}});
+              { { "plus", &MainWindow::mediaplusClick },
+                { "minus", &MainWindow::mediaminusClick },
+                { "ordner", &MainWindow::mediaordnerClick },
+                { "treeplus", &MainWindow::mediatreeplusClick },
+                { "treeminus", &MainWindow::mediatreeminusClick } });
 
     m_drawpanel = new DragBar(Qt::Horizontal, [this](int dx) { dragPanelWidth(dx); });
     m_drawpanel->setObjectName(QStringLiteral("drawpanel"));
@@ -386,11 +415,10 @@ void MainWindow::createPanels()
     connect(m_mediapool, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem *i) { m_mediapool->setCurrentItem(i); });
     m_mediapool->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_mediapool, &QWidget::customContextMenuRequested, this,
-            &MainWindow::mediaContextMenu);
-    for (QWidget *w : {static_cast<QWidget *>(m_mediapool), m_mediapool->viewport(),
-                       static_cast<QWidget *>(m_gamepool), m_gamepool->viewport(),
-                       m_backpanel->viewport()}) {
+    connect(m_mediapool, &QWidget::customContextMenuRequested, this, &MainWindow::mediaContextMenu);
+    for (QWidget *w :
+         { static_cast<QWidget *>(m_mediapool), m_mediapool->viewport(),
+           static_cast<QWidget *>(m_gamepool), m_gamepool->viewport(), m_backpanel->viewport() }) {
         w->installEventFilter(this);
         w->setMouseTracking(true);
     }
@@ -398,9 +426,10 @@ void MainWindow::createPanels()
 
 void MainWindow::createDockedWindows()
 {
-    static const char *const toggles[kDockedWindows]
-        = {"windowpreview", "windowitem", "windowscript", "windowobject",
-           "windowchar",    "windowmouse", "windowroom"};
+    static const char *const toggles[kDockedWindows] = { "windowpreview", "windowitem",
+                                                         "windowscript",  "windowobject",
+                                                         "windowchar",    "windowmouse",
+                                                         "windowroom" };
     for (int i = 0; i < kDockedWindows; ++i) {
         const DockedWindowSpec &spec = dockedWindowSpec(DockedWindow(i));
         auto *w = new DockedEditorWindow(spec, m_setup.folders.workDir,
@@ -410,11 +439,13 @@ void MainWindow::createDockedWindows()
         m_windows[size_t(i)] = w;
     }
     // The room editor waits while the project is saved, opened or built.
-    dockedWindow(DockedWindow::Room)->pollBlocked = [this] { return m_project.projectBusy; };
+    dockedWindow(DockedWindow::Room)->pollBlocked = [this] {
+        return m_project.projectBusy;
+    };
     // The preview is ready only with sound; without it, it is left alone.
     for (DockedEditorWindow *w : m_windows) {
-        const bool ready = w->spec().id != DockedWindow::Preview
-            || (m_setup.audio && m_setup.audio->isStarted());
+        const bool ready =
+            w->spec().id != DockedWindow::Preview || (m_setup.audio && m_setup.audio->isStarted());
         w->setCreated(ready);
     }
 }
@@ -524,7 +555,8 @@ bool MainWindow::askToSaveChanges()
 {
     if (!m_project.projectModified)
         return true;
-    const QString text = uiText(101) + u' ' + m_project.gameSettings.projectName + u' ' + uiText(102);
+    const QString text =
+        uiText(101) + u' ' + m_project.gameSettings.projectName + u' ' + uiText(102);
     switch (m_messages.confirm(text, true)) {
     case Messages::Answer::Cancel:
         return false;
@@ -578,9 +610,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     saveEditorConfig(m_setup.folders.workDir, currentShellConfig());
-    for (DockedWindow w : {DockedWindow::Preview, DockedWindow::Item, DockedWindow::Script,
-                           DockedWindow::Object, DockedWindow::Character, DockedWindow::Mouse,
-                           DockedWindow::Room}) {
+    for (DockedWindow w :
+         { DockedWindow::Preview, DockedWindow::Item, DockedWindow::Script, DockedWindow::Object,
+           DockedWindow::Character, DockedWindow::Mouse, DockedWindow::Room }) {
         if (dockedWindow(w)->isVisible())
             dockedWindow(w)->close();
     }
@@ -657,8 +689,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonPress:
         if (media && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            const TreeNode *n
-                = m_mediapool->nodeAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            const TreeNode *n =
+                m_mediapool->nodeAt(static_cast<QMouseEvent *>(event)->position().toPoint());
             if (n && n->parent)
                 mediaDragCategory = rootIndexOf(m_project.mediaTree, n);
         }
@@ -785,8 +817,8 @@ void MainWindow::mediaminusClick()
     TreeNode *n = m_mediapool->selectedNode();
     if (!n || !n->parent)
         return;
-    const MediaDeleteOutcome out
-        = deleteMediaNode(m_project, m_project.mediaTree, m_mediaState, n, m_messages);
+    const MediaDeleteOutcome out =
+        deleteMediaNode(m_project, m_project.mediaTree, m_mediaState, n, m_messages);
     if (!out.deleted)
         return;
     refreshMediaTree(out.select);
@@ -796,8 +828,8 @@ void MainWindow::mediaminusClick()
 
 void MainWindow::mediaordnerClick()
 {
-    TreeNode *folder = newMediaFolder(m_project, m_project.mediaTree, m_mediaState,
-                                      m_mediapool->selectedNode());
+    TreeNode *folder =
+        newMediaFolder(m_project, m_project.mediaTree, m_mediaState, m_mediapool->selectedNode());
     if (!folder)
         return;
     refreshMediaTree(folder);
@@ -1022,8 +1054,8 @@ void MainWindow::toggleMode(RoomMode m)
 
 void MainWindow::updateModeCaptions()
 {
-    static const char *const names[kRoomModes]
-        = {"togglewalkmap", "toggledeep", "toggleitemmap", "togglefx", "togglecam"};
+    static const char *const names[kRoomModes] = { "togglewalkmap", "toggledeep", "toggleitemmap",
+                                                   "togglefx", "togglecam" };
     for (int i = 0; i < kRoomModes; ++i) {
         QAction *a = action(QLatin1String(names[i]));
         a->setText(uiText(m_modes.captionText(RoomMode(i))));
@@ -1060,7 +1092,8 @@ void MainWindow::togglecamExecute()
 
 void MainWindow::helpmanualExecute()
 {
-    const QString manual = QDir(m_setup.folders.programDir).absoluteFilePath(QStringLiteral("Manual.html"));
+    const QString manual =
+        QDir(m_setup.folders.programDir).absoluteFilePath(QStringLiteral("Manual.html"));
     QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
 }
 

@@ -42,8 +42,8 @@ public:
         Project *project = nullptr;
         Messages *messages = nullptr;
         audio::AudioSystem *audio = nullptr; // may be null: no sound
-        QStringList arguments;               // the command line without the program
-        QUrl versionServer;                  // empty: no version check
+        QStringList arguments; // the command line without the program
+        QUrl versionServer; // empty: no version check
         QSize screen = QSize(1920, 1080);
     };
 

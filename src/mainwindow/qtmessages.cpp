@@ -37,8 +37,7 @@ void QtMessages::message(const QString &text, const QString &caption, Icon icon)
     box.exec();
 }
 
-Messages::Answer QtMessages::question(const QString &text, const QString &caption,
-                                      bool withCancel)
+Messages::Answer QtMessages::question(const QString &text, const QString &caption, bool withCancel)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)

@@ -7,10 +7,9 @@ std::vector<TPoint> WalkMap::scriptCells() const
     std::vector<TPoint> cells;
     cells.reserve(size_t(m_scripts.size()));
     for (auto it = m_scripts.constBegin(); it != m_scripts.constEnd(); ++it)
-        cells.push_back(TPoint{it.key() / height, it.key() % height});
-    std::sort(cells.begin(), cells.end(), [](const TPoint &a, const TPoint &b) {
-        return a.x != b.x ? a.x < b.x : a.y < b.y;
-    });
+        cells.push_back(TPoint { it.key() / height, it.key() % height });
+    std::sort(cells.begin(), cells.end(),
+              [](const TPoint &a, const TPoint &b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
     return cells;
 }
 
@@ -31,10 +30,14 @@ Project::Project() : mousecursor(defaultMouseCursor()) {}
 MediaPool &Project::pool(MediaKind kind)
 {
     switch (kind) {
-    case MediaKind::Images: return imagePool;
-    case MediaKind::Music: return musicPool;
-    case MediaKind::Sounds: return soundPool;
-    case MediaKind::Videos: return videoPool;
+    case MediaKind::Images:
+        return imagePool;
+    case MediaKind::Music:
+        return musicPool;
+    case MediaKind::Sounds:
+        return soundPool;
+    case MediaKind::Videos:
+        return videoPool;
     }
     return imagePool;
 }
@@ -59,7 +62,7 @@ TPoint shapeCentre(const Array1<TPoint, 4> &ecken)
         sx += p.x;
         sy += p.y;
     }
-    return {roundHalfEven(sx / 4.0), roundHalfEven(sy / 4.0)};
+    return { roundHalfEven(sx / 4.0), roundHalfEven(sy / 4.0) };
 }
 
 void Project::calcziehpunkt(int raum, int shape)

@@ -121,21 +121,24 @@ void resetProject(Project &project, const ResetHooks &hooks)
     hooks.notify(ResetStage::StatusCounts);
 }
 
-bool projectNew(Project &project, Messages &messages, const std::function<void()> &save,
+bool askToSaveChanges(Project &project, Messages &messages, const std::function<bool()> &save)
+{
+    if (!project.projectModified)
+        return true;
+    const QString question = uiText(101) + u' ' + project.gameSettings.projectName + u' ' +
+                             uiText(102);
+    switch (messages.confirm(question, true)) {
+    case Messages::Answer::Cancel: return false;
+    case Messages::Answer::Yes: return save && save();
+    default: return true;
+    }
+}
+
+bool projectNew(Project &project, Messages &messages, const std::function<bool()> &save,
                 const ResetHooks &hooks)
 {
-    if (project.projectModified) {
-        const QString question = uiText(101) + u' ' + project.gameSettings.projectName + u' ' +
-                                 uiText(102);
-        switch (messages.confirm(question, true)) {
-        case Messages::Answer::Cancel: return false;
-        case Messages::Answer::Yes:
-            if (save)
-                save();
-            break;
-        default: break;
-        }
-    }
+    if (!askToSaveChanges(project, messages, save))
+        return false;
     resetProject(project, hooks);
     hooks.notify(ResetStage::StatusCounts);
     project.projectModified = false;

@@ -43,10 +43,17 @@ struct ResetHooks
 // values, and no project folder.
 void resetProject(Project &project, const ResetHooks &hooks = {});
 
+// "Save changes for <name> ?" while the project is modified, as New, Open
+// and closing ask it. Answers whether the asking command may go on: No, or
+// Yes and `save` completed. A save that was cancelled or failed stops the
+// command, so work the user wanted kept is never thrown away.
+bool askToSaveChanges(Project &project, Messages &messages, const std::function<bool()> &save);
+
 // The New command: asks to save unsaved changes first (Yes saves through
-// `save`, Cancel stops with nothing changed), then resets the project and
-// clears the modified flag. Answers false when cancelled.
-bool projectNew(Project &project, Messages &messages, const std::function<void()> &save,
+// `save`, which answers whether it completed; Cancel or a save that did not
+// complete stops with nothing changed), then resets the project and clears
+// the modified flag. Answers false when stopped.
+bool projectNew(Project &project, Messages &messages, const std::function<bool()> &save,
                 const ResetHooks &hooks = {});
 
 // Rebuilds the two trees with their bare roots.

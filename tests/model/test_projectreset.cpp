@@ -271,12 +271,15 @@ TEST(ProjectNew, AsksToSaveUnsavedChanges)
     {
         bool modified;
         Messages::Answer answer;
+        bool saveCompletes;
         bool done, saved, asked;
     } cases[] = {
-        {true, Messages::Answer::Cancel, false, false, true},
-        {true, Messages::Answer::Yes, true, true, true},
-        {true, Messages::Answer::No, true, false, true},
-        {false, Messages::Answer::Yes, true, false, false},
+        {true, Messages::Answer::Cancel, true, false, false, true},
+        {true, Messages::Answer::Yes, true, true, true, true},
+        // The save was cancelled or failed: the work must not be discarded.
+        {true, Messages::Answer::Yes, false, false, true, true},
+        {true, Messages::Answer::No, true, true, false, true},
+        {false, Messages::Answer::Yes, true, true, false, false},
     };
     for (const auto &c : cases) {
         Project p;
@@ -289,7 +292,11 @@ TEST(ProjectNew, AsksToSaveUnsavedChanges)
         int counts = 0;
         ResetHooks hooks;
         hooks.listeners.push_back([&](ResetStage s) { counts += s == ResetStage::StatusCounts; });
-        EXPECT_EQ(projectNew(p, m, [&] { saved = true; }, hooks), c.done);
+        const auto save = [&] {
+            saved = true;
+            return c.saveCompletes;
+        };
+        EXPECT_EQ(projectNew(p, m, save, hooks), c.done);
         EXPECT_EQ(saved, c.saved);
         ASSERT_EQ(m.shown.size(), c.asked ? 1 : 0);
         if (c.asked) {
@@ -301,7 +308,7 @@ TEST(ProjectNew, AsksToSaveUnsavedChanges)
             EXPECT_FALSE(p.projectModified);
             EXPECT_EQ(counts, 2);
         } else {
-            // Cancel: nothing changes, the flag stays.
+            // Cancel, or a save that did not complete: nothing changes, the flag stays.
             EXPECT_EQ(p.items.count(), 1);
             EXPECT_TRUE(p.projectModified);
             EXPECT_EQ(counts, 0);

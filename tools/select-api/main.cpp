@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(QStringLiteral("Choose how Bramblet draws its previews:")));
     auto *list = new QListWidget;
-    for (const char *name : {"DX11", "OpenGL", "DX9", "DX9low"})
+    for (const char *name : { "DX11", "OpenGL", "DX9", "DX9low" })
         list->addItem(QLatin1String(name));
     list->setCurrentRow(1);
     layout->addWidget(list);

@@ -1,0 +1,323 @@
+#include "ziparchive.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include "model/textutil.h"
+
+namespace bramblet {
+
+namespace {
+
+QString zipErrorText(zip_error_t *err)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(err));
+}
+
+QString archiveErrorText(zip_t *za)
+{
+    return zipErrorText(zip_get_error(za));
+}
+
+// Archives made on Windows carry their member names in the ANSI code page
+// without the UTF-8 flag; libzip's guess would read them as CP437.
+QString decodeMemberName(const char *raw)
+{
+    const QByteArray bytes(raw);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return s;
+    return fromCp1252(bytes);
+}
+
+} // namespace
+
+std::optional<QByteArray> buildZip(const QList<ZipMember> &members, const ZipWriteOptions &options,
+                                   QString *error)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
+    if (!buffer) {
+        if (error)
+            *error = zipErrorText(&err);
+        zip_error_fini(&err);
+        return std::nullopt;
+    }
+    zip_t *za = zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
+    if (!za) {
+        if (error)
+            *error = zipErrorText(&err);
+        zip_source_free(buffer);
+        zip_error_fini(&err);
+        return std::nullopt;
+    }
+    zip_error_fini(&err);
+    // The buffer must outlive zip_close(), which writes the archive into it.
+    zip_source_keep(buffer);
+
+    auto fail = [&](const QString &text) -> std::optional<QByteArray> {
+        if (error)
+            *error = text;
+        zip_discard(za);
+        zip_source_free(buffer);
+        return std::nullopt;
+    };
+
+    for (const ZipMember &m : members) {
+        // libzip copies nothing: the member's bytes stay owned by `members`,
+        // which outlives zip_close().
+        zip_source_t *src = zip_source_buffer(za, m.data.constData(), zip_uint64_t(m.data.size()), 0);
+        if (!src)
+            return fail(archiveErrorText(za));
+        const QByteArray name = m.name.toUtf8();
+        const zip_int64_t idx = zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8);
+        if (idx < 0) {
+            zip_source_free(src);
+            return fail(archiveErrorText(za));
+        }
+        const zip_int32_t method = options.level <= 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        const zip_uint32_t level = zip_uint32_t(qBound(0, options.level, 9));
+        if (zip_set_file_compression(za, zip_uint64_t(idx), method, level) < 0)
+            return fail(archiveErrorText(za));
+        if (!options.password.isEmpty()
+            && zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_TRAD_PKWARE,
+                                       options.password.constData())
+                < 0)
+            return fail(archiveErrorText(za));
+    }
+    if (zip_close(za) < 0)
+        return fail(archiveErrorText(za));
+
+    QByteArray out;
+    if (zip_source_open(buffer) < 0) {
+        if (error)
+            *error = zipErrorText(zip_source_error(buffer));
+        zip_source_free(buffer);
+        return std::nullopt;
+    }
+    zip_source_seek(buffer, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(buffer);
+    zip_source_seek(buffer, 0, SEEK_SET);
+    out.resize(qsizetype(size));
+    const zip_int64_t got = zip_source_read(buffer, out.data(), zip_uint64_t(size));
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    if (got != size) {
+        if (error)
+            *error = QStringLiteral("The archive could not be assembled in memory.");
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool writeZipFile(const QString &path, const QList<ZipMember> &members,
+                  const ZipWriteOptions &options, QString *error)
+{
+    const auto bytes = buildZip(members, options, error);
+    if (!bytes)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(*bytes) != bytes->size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool isPlainMemberName(const QString &name)
+{
+    // With every separator refused, ".." can only climb as the whole name;
+    // "v1..001" (a project named "v1.") is an ordinary file.
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return false;
+    // "C:name" is relative to a drive's current folder on Windows.
+    if (name.contains(u':'))
+        return false;
+    for (QChar c : name) {
+        if (c.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+ZipReader::~ZipReader()
+{
+    close();
+}
+
+void ZipReader::close()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+    m_zip = nullptr;
+    m_data.clear();
+    m_entries.clear();
+}
+
+bool ZipReader::open(const QString &path, QString *error)
+{
+    close();
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!za) {
+        if (error) {
+            zip_error_t err;
+            zip_error_init_with_code(&err, code);
+            *error = zipErrorText(&err);
+            zip_error_fini(&err);
+        }
+        return false;
+    }
+    return takeOver(za, error);
+}
+
+bool ZipReader::openData(const QByteArray &data, QString *error)
+{
+    close();
+    m_data = data;
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *src = zip_source_buffer_create(m_data.constData(), zip_uint64_t(m_data.size()), 0,
+                                                 &err);
+    zip_t *za = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err) : nullptr;
+    if (!za) {
+        if (error)
+            *error = zipErrorText(&err);
+        if (src)
+            zip_source_free(src);
+        zip_error_fini(&err);
+        m_data.clear();
+        return false;
+    }
+    zip_error_fini(&err);
+    return takeOver(za, error);
+}
+
+bool ZipReader::takeOver(zip_t *za, QString *error)
+{
+    m_zip = za;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) < 0) {
+            if (error)
+                *error = archiveErrorText(za);
+            close();
+            return false;
+        }
+        ZipEntry e;
+        e.name = (st.valid & ZIP_STAT_NAME) ? decodeMemberName(st.name) : QString();
+        e.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+        e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        e.isDirectory = e.name.endsWith(u'/');
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes) == 0
+            && opsys == ZIP_OPSYS_UNIX) {
+            const auto mode = (attributes >> 16) & S_IFMT;
+            e.isLink = mode == S_IFLNK;
+            e.isDirectory = e.isDirectory || mode == S_IFDIR;
+        }
+        m_entries << e;
+    }
+    return true;
+}
+
+int ZipReader::indexOf(const QString &name) const
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].name == name)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QByteArray> ZipReader::read(int index, QString *error, const QByteArray &password,
+                                          qint64 maxSize) const
+{
+    if (!m_zip || index < 0 || index >= m_entries.size()) {
+        if (error)
+            *error = QStringLiteral("No such archive member.");
+        return std::nullopt;
+    }
+    const ZipEntry &e = m_entries[index];
+    if (e.size > maxSize) {
+        if (error)
+            *error = QStringLiteral("The member \"%1\" is too large.").arg(e.name);
+        return std::nullopt;
+    }
+    zip_file_t *f = password.isEmpty()
+        ? zip_fopen_index(m_zip, zip_uint64_t(index), 0)
+        : zip_fopen_index_encrypted(m_zip, zip_uint64_t(index), 0, password.constData());
+    if (!f) {
+        if (error)
+            *error = archiveErrorText(m_zip);
+        return std::nullopt;
+    }
+    QByteArray data;
+    data.resize(qsizetype(e.size));
+    qint64 done = 0;
+    while (done < e.size) {
+        const zip_int64_t got = zip_fread(f, data.data() + done, zip_uint64_t(e.size - done));
+        if (got < 0) {
+            if (error)
+                *error = zipErrorText(zip_file_get_error(f));
+            zip_fclose(f);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    // A member shorter than its directory entry is damaged; one that goes on
+    // past it is caught by libzip's CRC check on the last read.
+    char extra = 0;
+    const zip_int64_t more = done == e.size ? zip_fread(f, &extra, 1) : 0;
+    const int closed = zip_fclose(f);
+    if (done != e.size || more != 0 || closed != 0) {
+        if (error)
+            *error = QStringLiteral("The member \"%1\" is damaged.").arg(e.name);
+        return std::nullopt;
+    }
+    return data;
+}
+
+QString ZipReader::checkMembers(const QString &archiveName, qint64 maxSize) const
+{
+    for (const ZipEntry &e : m_entries) {
+        QString why;
+        if (e.isLink)
+            why = QStringLiteral("is a link");
+        else if (e.isDirectory || !isPlainMemberName(e.name))
+            why = QStringLiteral("is not a plain file name");
+        else if (e.size > maxSize || e.size < 0)
+            why = QStringLiteral("is too large (%1 bytes)").arg(e.size);
+        if (!why.isEmpty())
+            return QStringLiteral("The file \"%1\" cannot be opened: its member \"%2\" %3.")
+                .arg(archiveName, e.name, why);
+    }
+    return {};
+}
+
+} // namespace bramblet

@@ -1,0 +1,358 @@
+#include "projectfile.h"
+
+#include "model/fields.h"
+#include "model/gamesettings.h"
+#include "model/helper.h"
+#include "model/media.h"
+#include "model/messages.h"
+#include "model/project.h"
+#include "model/projectreset.h"
+#include "model/treefile.h"
+#include "model/uitext.h"
+#include "platform/ziparchive.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <numeric>
+
+namespace bramblet {
+
+namespace {
+
+const char kExtension[] = ".adv";
+
+// The name a file gives a project: without its ".adv" (compared exactly),
+// cleaned like the name field cleans what is typed, never empty.
+QString projectNameOf(const QString &fileName)
+{
+    QString name = fileName;
+    if (name.endsWith(QLatin1String(kExtension)))
+        name.chop(4);
+    return projectNameOnExit(stripNameChars(name));
+}
+
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    *error = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    file.cancelWriting();
+    return false;
+}
+
+} // namespace
+
+// ---- The archive ------------------------------------------------------------
+
+QString partFileName(const QString &projectName, int part)
+{
+    return projectName + QStringLiteral(".00%1").arg(part);
+}
+
+QString archiveFileName(const QString &projectName)
+{
+    return projectName + QLatin1String(kExtension);
+}
+
+ArchiveRead readProjectArchive(const QString &path)
+{
+    ArchiveRead result;
+    const QFileInfo info(path);
+    const QString shown = info.fileName();
+    ZipReader zip;
+    QString error;
+    if (!zip.open(path, &error)) {
+        result.error = QStringLiteral("The file \"%1\" cannot be opened as a project: %2")
+                           .arg(shown, error);
+        return result;
+    }
+    result.error = zip.checkMembers(shown);
+    if (!result.error.isEmpty())
+        return result;
+
+    // Parts go by their extension, so an archive renamed outside the editor
+    // still opens; a member named after the archive wins.
+    QString base = info.fileName();
+    if (base.endsWith(QLatin1String(kExtension)))
+        base.chop(4);
+    QList<int> order(zip.entries().size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return zip.entries()[a].name < zip.entries()[b].name;
+    });
+    for (int part = 1; part <= 4; ++part) {
+        const QString suffix = QStringLiteral(".00%1").arg(part);
+        int index = zip.indexOf(base + suffix);
+        if (index < 0) {
+            for (int i : order) {
+                if (zip.entries()[i].name.endsWith(suffix)) {
+                    index = i;
+                    break;
+                }
+            }
+        }
+        if (index < 0)
+            continue;
+        auto data = zip.read(index, &error);
+        if (!data) {
+            result.error = QStringLiteral("The file \"%1\" cannot be opened as a project: %2")
+                               .arg(shown, error);
+            return result;
+        }
+        result.parts[size_t(part - 1)] = std::move(*data);
+    }
+    return result;
+}
+
+QString backupFilePath(const QString &workDir, const QString &projectName, const QDateTime &when)
+{
+    const QDate date = when.date();
+    // The time of day as a fraction of the day, cut after three decimals.
+    const int thousandths = when.time().msecsSinceStartOfDay() / 86400;
+    return workDir + QStringLiteral("/backups/") + datePart(1, date) + u' ' + datePart(2, date)
+        + u'/' + datePart(3, date) + u'/' + projectName
+        + QStringLiteral(" %1").arg(thousandths, 3, 10, QLatin1Char('0')) + QLatin1String(kExtension);
+}
+
+// ---- The commands -------------------------------------------------------------
+
+ProjectFile::ProjectFile(Project &project, Messages &messages, QString workDir)
+    : m_p(project)
+    , m_m(messages)
+    , m_workDir(std::move(workDir))
+{
+}
+
+QString ProjectFile::archivePath() const
+{
+    if (m_p.projectFolder.isEmpty())
+        return {};
+    return QDir(m_p.projectFolder).filePath(archiveFileName(m_p.gameSettings.projectName));
+}
+
+bool ProjectFile::askToSaveChanges()
+{
+    return bramblet::askToSaveChanges(m_p, m_m, [this] { return save(); });
+}
+
+void ProjectFile::trimMediaFolderNames()
+{
+    m_p.mediaTree.forEach([](TreeNode *n) {
+        if (n->imageIndex == TreeImage::folder) {
+            while (n->text.endsWith(u'.'))
+                n->text.chop(1);
+        }
+        return true;
+    });
+}
+
+void ProjectFile::fail(const QString &text)
+{
+    m_p.projectBusy = false;
+    if (hooks.busy)
+        hooks.busy(false);
+    m_m.error(text);
+}
+
+bool ProjectFile::save()
+{
+    trimMediaFolderNames();
+    if (m_p.projectFolder.isEmpty())
+        return saveAs();
+    m_p.projectBusy = true;
+    if (hooks.busy)
+        hooks.busy(true);
+    const bool ok = writeArchive();
+    m_p.projectBusy = false;
+    if (hooks.busy)
+        hooks.busy(false);
+    if (!ok)
+        return false;
+    m_p.projectModified = false;
+    if (hooks.status)
+        hooks.status(uiText(104));
+    return true;
+}
+
+bool ProjectFile::writeArchive()
+{
+    const QString name = m_p.gameSettings.projectName;
+    const ProjectParts parts = writeProjectParts(m_p);
+    if (parts.badPart) {
+        const QString text =
+            QStringLiteral("The text \"%1\" holds the character \"%2\", which a project file "
+                           "cannot store (part .00%3, line %4). Such characters are saved as "
+                           "\"?\". Save anyway?")
+                .arg(parts.badText, QString(parts.badChar))
+                .arg(parts.badPart)
+                .arg(parts.badLine);
+        if (m_m.confirm(text) != Messages::Answer::Yes)
+            return false;
+    }
+
+    QList<ZipMember> members;
+    for (int i = 0; i < 4; ++i)
+        members << ZipMember{partFileName(name, i + 1), parts.data[size_t(i)]};
+    QString error;
+    const auto archive = buildZip(members, ZipWriteOptions{}, &error);
+    const QString path = archivePath();
+    if (!archive || !writeWholeFile(path, *archive, &error)) {
+        m_m.error(QStringLiteral("The project could not be saved: %1").arg(error));
+        return false;
+    }
+    // The game builds copy the parts from beside the archive.
+    if (m_p.keepPartFiles) {
+        for (const ZipMember &m : members) {
+            if (!writeWholeFile(QDir(m_p.projectFolder).filePath(m.name), m.data, &error)) {
+                m_m.error(QStringLiteral("The project part files could not be written: %1")
+                              .arg(error));
+                return false;
+            }
+        }
+    }
+    if (m_p.gameSettings.backups)
+        writeBackup(*archive);
+    return true;
+}
+
+void ProjectFile::writeBackup(const QByteArray &archive)
+{
+    const QString path = backupFilePath(m_workDir, m_p.gameSettings.projectName,
+                                        QDateTime::currentDateTime());
+    QString error;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        error = QStringLiteral("\"%1\" cannot be created.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    if (error.isEmpty() && writeWholeFile(path, archive, &error))
+        return;
+    // The project itself is saved; only the extra copy is missing.
+    m_m.error(QStringLiteral("The backup copy could not be written: %1").arg(error));
+}
+
+bool ProjectFile::saveAs()
+{
+    const QString chosen =
+        m_m.saveFileName(QString(), m_p.projectFolder, fileFilter(), m_p.gameSettings.projectName);
+    if (chosen.isEmpty())
+        return false;
+    const QFileInfo info(chosen);
+    const QString folder = info.absolutePath();
+    const QString name = projectNameOf(info.fileName());
+    const QString target = QDir(folder).filePath(archiveFileName(name));
+    // The dialog asked about the file it showed; the name may have changed
+    // since, and then the file about to be replaced was never asked for.
+    if (QFileInfo(target).absoluteFilePath() != info.absoluteFilePath()
+        && QFileInfo::exists(target)) {
+        const QString text = QStringLiteral("\"%1\" %2 Replace it?")
+                                 .arg(QDir::toNativeSeparators(target), uiText(147));
+        if (m_m.confirm(text) != Messages::Answer::Yes)
+            return false;
+    }
+    m_p.gameSettings.projectName = name;
+    m_p.projectFolder = folder;
+    return save();
+}
+
+bool ProjectFile::open(const QString &fileName)
+{
+    if (!askToSaveChanges())
+        return false;
+    QString file = fileName;
+    m_p.openWithoutDialog = false;
+    if (file.isEmpty()) {
+        file = m_m.openFileName(QString(), m_p.openPath, fileFilter());
+        if (file.isEmpty())
+            return false;
+    }
+    const QFileInfo info(file);
+
+    // The container is checked before anything changes: a file that is no
+    // project archive at all leaves the open project as it was.
+    ArchiveRead archive = readProjectArchive(info.absoluteFilePath());
+    if (!archive.error.isEmpty()) {
+        m_m.error(archive.error);
+        return false;
+    }
+
+    if (hooks.busy)
+        hooks.busy(true);
+    m_p.projectBusy = true;
+    m_p.openPath = info.absolutePath();
+    m_p.gameBuiltBefore = false;
+    resetProject(m_p, resetHooks);
+    m_p.projectFolder = info.absolutePath();
+    m_p.gameSettings.projectName = projectNameOf(info.fileName());
+
+    auto refuse = [&](const QString &text) {
+        // Whatever was read is dropped: a later Save must never write half
+        // a project over the file.
+        resetProject(m_p, resetHooks);
+        m_p.projectModified = false;
+        fail(text);
+        return false;
+    };
+    if (archive.parts[0] && partVersionIndex(*archive.parts[0]) == 0)
+        return refuse(QStringLiteral(
+            "This file was saved with a newer version of Bramblet and cannot be opened."));
+    try {
+        readProjectParts(m_p, archive.parts);
+    } catch (const ProjectFileError &e) {
+        return refuse(e.text());
+    }
+
+    if (hooks.opened)
+        hooks.opened();
+    collectAllVariables(m_p);
+    if (hooks.status)
+        hooks.status(uiText(103));
+    if (hooks.busy)
+        hooks.busy(false);
+    m_p.imagesChanged = m_p.soundsChanged = m_p.musicChanged = m_p.videosChanged = true;
+    applyAspect(m_p, m_p.gameSettings.aspect169);
+    m_p.projectModified = false;
+
+    if (!m_p.skipMissingCheck) {
+        removeUnsupportedMedia();
+        checkMissingFiles();
+    }
+    return true;
+}
+
+void ProjectFile::removeUnsupportedMedia()
+{
+    bool removed = false;
+    auto sweep = [&](MediaKind kind, const char *ending, int imageIndex) {
+        QStringList names;
+        m_p.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
+            if (asciiEndsWithCI(e.folder, QLatin1String(ending)))
+                names << e.namen;
+        });
+        for (const QString &name : names) {
+            removeMedia(m_p, kind, name);
+            if (TreeNode *node = findTreeNode(&m_p.mediaTree, name, imageIndex))
+                m_p.mediaTree.remove(node);
+            removed = true;
+        }
+    };
+    sweep(MediaKind::Images, "tga", TreeImage::image);
+    sweep(MediaKind::Videos, "swf", TreeImage::video);
+    if (removed)
+        m_m.message(uiText(596), uiText(595), Messages::Icon::Error);
+}
+
+void ProjectFile::checkMissingFiles()
+{
+    QList<MissingFile> missing = listMissingFiles(m_p);
+    m_p.projectBusy = false;
+    if (!missing.isEmpty())
+        searchMissingFiles(m_p, missing, m_p.projectFolder);
+    if (missing.isEmpty() || !hooks.missingFiles)
+        return;
+    m_p.projectBusy = true;
+    hooks.missingFiles(missing);
+}
+
+} // namespace bramblet

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "model/missingfiles.h"
+#include "model/projectreset.h"
+#include "model/projectparts.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace bramblet {
+
+class Messages;
+struct Project;
+
+// ---- The archive ------------------------------------------------------------
+
+// A project archive read into memory: its four parts (part 4 may be
+// missing), or why it could not be read. Nothing is written to disk.
+struct ArchiveRead
+{
+    StoredParts parts;
+    QString error; // empty on success
+};
+
+// Reads the project archive at `path`. Part n is the member named after the
+// archive with the extension ".00n", else the first member (in name order)
+// whose name ends in ".00n". An archive holding any member that is not a
+// plain file, or is absurdly large, is refused as a whole.
+ArchiveRead readProjectArchive(const QString &path);
+
+// The archive's member names and file name for a project name.
+QString partFileName(const QString &projectName, int part);
+QString archiveFileName(const QString &projectName);
+
+// The backup copy of a save: "backups/<year> <Mon>/<DD>/<name> NNN.adv" in
+// the work folder, NNN the first three decimals of the time of day as a
+// fraction of the day.
+QString backupFilePath(const QString &workDir, const QString &projectName, const QDateTime &when);
+
+// ---- The commands -------------------------------------------------------------
+
+// What the windows do around the commands. The main window fills these in;
+// the headless tool and the tests leave them empty.
+struct ProjectFileHooks
+{
+    // Third panel of the status bar ("Project saved.", "Project opened.").
+    std::function<void(const QString &)> status;
+    // Hourglass cursor on (true) and off.
+    std::function<void(bool)> busy;
+    // A project was read: the language tool's boxes, the status bar counts,
+    // the trees and the setup windows show it.
+    std::function<void()> opened;
+    // Files are still missing after the search of the project folder: show
+    // the missing files window, which clears projectBusy when it closes.
+    // Without this hook the entries stay missing and projectBusy is cleared.
+    std::function<void(const QList<MissingFile> &)> missingFiles;
+};
+
+// Save, Save As and Open of the project file, and the save question that
+// New, Open and closing ask first.
+class ProjectFile
+{
+public:
+    // `workDir` holds the backups.
+    ProjectFile(Project &project, Messages &messages, QString workDir);
+
+    ProjectFileHooks hooks;
+    // Who is told when Open resets the project.
+    ResetHooks resetHooks;
+
+    // Writes the project into its archive; runs Save As when the project has
+    // no folder yet. True only when the archive was written completely.
+    bool save();
+    // Asks for a file name, takes the project name and folder from it and
+    // saves. False when cancelled or when the save failed.
+    bool saveAs();
+    // Opens a project: asks to save changes first, then takes `fileName`
+    // (or, when it is empty, the file the open dialog gives). True when a
+    // project was read.
+    bool open(const QString &fileName = {});
+
+    // "Save changes for <name> ?" while the project is modified. True when
+    // the command that asks may go on: No, or Yes and the save completed.
+    bool askToSaveChanges();
+
+    // Where the project's archive is (empty while it has no folder).
+    QString archivePath() const;
+
+    static QString fileFilter() { return QStringLiteral("Bramblet Adventure (*.adv)|*.adv"); }
+
+private:
+    bool writeArchive();
+    void writeBackup(const QByteArray &archive);
+    void trimMediaFolderNames();
+    void removeUnsupportedMedia();
+    void checkMissingFiles();
+    void fail(const QString &text);
+
+    Project &m_p;
+    Messages &m_m;
+    QString m_workDir;
+};
+
+} // namespace bramblet
