@@ -126,6 +126,14 @@ bool moveTreeNode(TreeNode *node, TreeNode *newParent)
     return true;
 }
 
+std::optional<TreeDragElement> treeDragElement(const TreeNode *node)
+{
+    const auto kind = elementKindOf(node);
+    if (!kind || node->text.isEmpty())
+        return std::nullopt;
+    return TreeDragElement { *kind, node->text };
+}
+
 bool EditorVisibility::visible(EditorWindow w) const
 {
     switch (w) {

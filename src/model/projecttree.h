@@ -41,6 +41,16 @@ void sortProjectTree(Tree &tree);
 // moved subtree.
 bool moveTreeNode(TreeNode *node, TreeNode *newParent);
 
+// What a drag from the project tree carries to another window: an element
+// (an object or character to place, say). Folders and roots carry nothing,
+// so dropping one can never create a reference to an element.
+struct TreeDragElement
+{
+    ElementKind kind;
+    QString name;
+};
+std::optional<TreeDragElement> treeDragElement(const TreeNode *node);
+
 // Every editor window a project-tree command can show or bring to front.
 enum class EditorWindow { Character, Script, Item, Object, Room };
 

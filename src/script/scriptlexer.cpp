@@ -53,26 +53,40 @@ const char *ScriptLexer::language() const
 QString ScriptLexer::description(int style) const
 {
     switch (style) {
-    case Default: return QStringLiteral("Default");
-    case Comment: return QStringLiteral("Comment");
-    case Keyword: return QStringLiteral("Command");
-    case String: return QStringLiteral("Text");
-    case Number: return QStringLiteral("Number");
-    case Symbol: return QStringLiteral("Symbol");
-    case Identifier: return QStringLiteral("Identifier");
-    default: return QString();
+    case Default:
+        return QStringLiteral("Default");
+    case Comment:
+        return QStringLiteral("Comment");
+    case Keyword:
+        return QStringLiteral("Command");
+    case String:
+        return QStringLiteral("Text");
+    case Number:
+        return QStringLiteral("Number");
+    case Symbol:
+        return QStringLiteral("Symbol");
+    case Identifier:
+        return QStringLiteral("Identifier");
+    default:
+        return QString();
     }
 }
 
 QColor ScriptLexer::defaultColor(int style) const
 {
     switch (style) {
-    case Comment: return QColor(0x80, 0x80, 0x80);
-    case Keyword: return QColor(0x00, 0x00, 0xC0);
-    case String: return QColor(0xA0, 0x20, 0x20);
-    case Number: return QColor(0x00, 0x80, 0x80);
-    case Symbol: return QColor(0x40, 0x40, 0x40);
-    default: return QColor(0, 0, 0);
+    case Comment:
+        return QColor(0x80, 0x80, 0x80);
+    case Keyword:
+        return QColor(0x00, 0x00, 0xC0);
+    case String:
+        return QColor(0xA0, 0x20, 0x20);
+    case Number:
+        return QColor(0x00, 0x80, 0x80);
+    case Symbol:
+        return QColor(0x40, 0x40, 0x40);
+    default:
+        return QColor(0, 0, 0);
     }
 }
 
@@ -162,15 +176,14 @@ void ScriptLexer::styleText(int start, int end)
     // so the lines below follow an opened or closed comment.
     int line = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
     start = int(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
-    bool inComment
-        = line > 0 && ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1) != 0;
+    bool inComment =
+        line > 0 && ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1) != 0;
     const int length = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     end = std::min(end, length);
     startStyling(start);
     int pos = start;
     while (pos < end) {
-        const int lineEnd
-            = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
+        const int lineEnd = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
         const int next = int(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1));
         const int stop = next > pos ? next : std::max(lineEnd, pos + 1);
         inComment = styleLine(ed->bytes(pos, stop).chopped(1), inComment);

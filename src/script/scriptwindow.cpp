@@ -44,6 +44,12 @@ QByteArray ScriptEdit::fromMimeData(const QMimeData *source, bool &rectangular) 
     return text;
 }
 
+ScriptWindow::ScriptWindow(Project &project, QString &handover, QWidget *parent)
+    : ScriptWindow(*new ScriptSession(project, handover), parent)
+{
+    mOwnedSession.reset(&mSession);
+}
+
 ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
     : QWidget(parent)
     , mSession(session)
@@ -105,6 +111,11 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
     showSession();
 }
 
+ScriptWindow::~ScriptWindow()
+{
+    mSession.setChangedCallback({});
+}
+
 void ScriptWindow::showSession()
 {
     mShowing = true;
@@ -122,7 +133,8 @@ void ScriptWindow::showSession()
 void ScriptWindow::poll()
 {
     switch (mSession.poll()) {
-    case ScriptSession::PollResult::Nothing: return;
+    case ScriptSession::PollResult::Nothing:
+        return;
     case ScriptSession::PollResult::Loaded:
         showSession();
         mEdit->setFirstVisibleLine(mSession.topLine());

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <memory>
+
 namespace bramblet {
 
 class ScriptLexer;
@@ -42,6 +44,9 @@ class ScriptWindow : public QWidget
 
 public:
     ScriptWindow(ScriptSession &session, QWidget *parent = nullptr);
+    // A window with a session of its own over `project`, polling `handover`.
+    ScriptWindow(Project &project, QString &handover, QWidget *parent = nullptr);
+    ~ScriptWindow() override;
 
     ScriptSession &session() { return mSession; }
     ScriptEdit *editor() const { return mEdit; }
@@ -74,6 +79,7 @@ private:
     void showSession();
     void editorTextChanged();
 
+    std::unique_ptr<ScriptSession> mOwnedSession;
     ScriptSession &mSession;
     ScriptEdit *mEdit = nullptr;
     ScriptLexer *mLexer = nullptr;
