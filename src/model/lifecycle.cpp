@@ -1,5 +1,6 @@
 #include "lifecycle.h"
 
+#include "fields.h"
 #include "messages.h"
 #include "textutil.h"
 #include "treefile.h"
@@ -317,22 +318,10 @@ QString ElementLifecycle::uniqueCopyName(ElementKind kind, const QString &source
 
 QString ElementLifecycle::cleanName(const QString &typed)
 {
-    QString s;
-    s.reserve(typed.size());
-    for (QChar c : typed) {
-        switch (c.unicode()) {
-        case u'{':
-        case u'}':
-        case u'(':
-        case u')':
-        case u';':
-        case u'"':
-        case u',':
-            break;
-        default:
-            s.append(c);
-        }
-    }
+    // The script syntax characters and the comma, which would split a name
+    // where a statement lists several.
+    QString s = stripSyntaxChars(typed);
+    s.remove(u',');
     int start = 0;
     while (start < s.size() && s.at(start) == u' ')
         ++start;

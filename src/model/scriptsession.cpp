@@ -1,5 +1,6 @@
 #include "scriptsession.h"
 
+#include "fields.h"
 #include "handover.h"
 #include "project.h"
 #include "textutil.h"
@@ -107,6 +108,8 @@ void ScriptSession::load(const QString &key, const ScriptKey &parsed, const Scri
     mKey.clear();
     mObjectInstance.clear();
     mCharacterInstance.clear();
+    // The variables of what was shown, read as one text, and of what comes.
+    collectVariables(QStringList { mLines.join(u'\n') }, mProject.keywordLists);
     mLines.clear();
     switch (parsed.kind) {
     case ScriptKey::Cutscene:
@@ -132,6 +135,7 @@ void ScriptSession::load(const QString &key, const ScriptKey &parsed, const Scri
         break;
     }
     mLines = withoutTabs(mLines);
+    collectVariables(mLines, mProject.keywordLists);
     mProject.keywordLists.sort(KwVariables);
 
     const QString caption = scriptCaption(parsed, target.displayName);

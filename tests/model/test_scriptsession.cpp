@@ -31,7 +31,7 @@ struct SessionFixture : ::testing::Test
         add(ElementKind::Item, "Key", 7);
         add(ElementKind::Room, "Hall", 2);
         add(ElementKind::Room, "Yard", 5);
-        p.cutscenes.at(3).skript = QStringList { "on (enter)", "\tsetnum ([a] ; 1)" };
+        p.cutscenes.at(3).skript = QStringList { "on (enter)", "\tsetnum (score ; 1)" };
         p.items.at(7).skript = QStringList { "on (use)" };
         p.rooms.at(2).skript = QStringList { "room script" };
         p.rooms.at(2).walkmap.setScript(12, 34, { "cell script" });
@@ -150,17 +150,18 @@ TEST_F(SessionFixture, LoadingShowsTheScriptWithoutTabsAndDoesNotMarkModified)
 {
     EXPECT_EQ(request("0Intro"), ScriptSession::PollResult::Loaded);
     EXPECT_EQ(session.currentKey(), "0Intro");
-    EXPECT_EQ(session.lines(), (QStringList { "on (enter)", " setnum ([a] ; 1)" }));
+    EXPECT_EQ(session.lines(), (QStringList { "on (enter)", " setnum (score ; 1)" }));
     EXPECT_EQ(session.title(), "Script (Intro / Script)");
     EXPECT_EQ(p.recentScripts[1].key, "0Intro");
     EXPECT_EQ(p.recentScripts[1].caption, "Intro / Script");
     EXPECT_TRUE(handover.isEmpty());
     EXPECT_FALSE(p.projectModified);
     EXPECT_FALSE(session.undoEnabled());
+    EXPECT_TRUE(p.keywordLists.contains(KwVariables, "score"));
 
     // Leaving it stores the lines as shown.
     request("1Key");
-    EXPECT_EQ(p.cutscenes.at(3).skript->at(1), " setnum ([a] ; 1)");
+    EXPECT_EQ(p.cutscenes.at(3).skript->at(1), " setnum (score ; 1)");
     EXPECT_EQ(p.recentScripts[1].caption, "Key / Item");
     EXPECT_EQ(p.recentScripts[2].key, "0Intro");
 }
