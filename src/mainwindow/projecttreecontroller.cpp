@@ -367,7 +367,7 @@ QMenu *ProjectTreeController::contextMenuFor(TreeNode *node)
     if (!node)
         return mMenu;
     const bool below = node->level() > 0;
-    const bool folder = isFolderNode(node);
+    const bool folder = isFolderOrRoot(node);
     const ElementKind category = nodeCategory(mProject.projectTree, node);
     auto add = [this](const char *name, const QString &text, bool visible, auto slot) {
         QAction *a = mMenu->addAction(text);
@@ -413,7 +413,7 @@ bool ProjectTreeController::eventFilter(QObject *watched, QEvent *event)
         auto *k = static_cast<QKeyEvent *>(event);
         TreeNode *node = mTree->selectedNode();
         if (k->key() == Qt::Key_F2) {
-            if (node && node->level() > 0 && isFolderNode(node))
+            if (node && node->level() > 0 && isFolderOrRoot(node))
                 startRename(node);
             return true;
         }

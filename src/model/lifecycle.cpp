@@ -357,7 +357,7 @@ TreeNode *ElementLifecycle::addGamepoolEntry(ElementKind kind, const QString &na
 {
     TreeNode *parent = nullptr;
     if (selected && treeContains(mTree, selected) && nodeCategory(mTree, selected) == kind)
-        parent = isFolderNode(selected) ? selected : selected->parent;
+        parent = isFolderOrRoot(selected) ? selected : selected->parent;
     if (!parent)
         parent = mTree.root(int(kind));
     return mTree.addChild(parent, name, elementImageIndex(kind));
@@ -365,7 +365,7 @@ TreeNode *ElementLifecycle::addGamepoolEntry(ElementKind kind, const QString &na
 
 void ElementLifecycle::treeTouched()
 {
-    sortProjectTree(mTree);
+    sortTreeByText(mTree);
     mProject.projectModified = true;
     notify([](LifecycleListener *l) { l->treeChanged(); });
 }
@@ -400,7 +400,7 @@ TreeNode *ElementLifecycle::createFolder(TreeNode *selected)
 {
     if (!selected || !treeContains(mTree, selected))
         return nullptr;
-    TreeNode *parent = isFolderNode(selected) ? selected : selected->parent;
+    TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
     if (!parent || parent->level() > kMaxFolderLevel - 1)
         return nullptr;
     TreeNode *node =
@@ -628,7 +628,7 @@ bool ElementLifecycle::deleteNode(TreeNode *node)
 {
     if (!node || node->level() == 0 || !treeContains(mTree, node))
         return false;
-    const bool folder = isFolderNode(node);
+    const bool folder = isFolderOrRoot(node);
     if (!mProject.silentDelete) {
         QString question;
         if (folder && node->childCount() > 0)
@@ -640,7 +640,7 @@ bool ElementLifecycle::deleteNode(TreeNode *node)
     }
 
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    if (mCutNode && isAncestorOrSelf(node, mCutNode))
+    if (mCutNode && isInSubtree(node, mCutNode))
         clearCut();
     Changes changes(mProject);
     if (folder) {
@@ -756,21 +756,21 @@ TreeNode *ElementLifecycle::duplicateNode(TreeNode *node)
 
 bool ElementLifecycle::canDrop(const TreeNode *dragged, const TreeNode *target) const
 {
-    if (!dragged || !target || dragged->level() == 0 || isAncestorOrSelf(dragged, target))
+    if (!dragged || !target || dragged->level() == 0 || isInSubtree(dragged, target))
         return false;
     const ElementKind category = nodeCategory(mTree, dragged);
     if (target->level() == 0)
         return target == mTree.root(int(category));
-    if (!isFolderNode(target) || nodeCategory(mTree, target) != category)
+    if (!isFolderOrRoot(target) || nodeCategory(mTree, target) != category)
         return false;
-    return target->level() < kMaxFolderLevel || !isFolderNode(dragged);
+    return target->level() < kMaxFolderLevel || !isFolderOrRoot(dragged);
 }
 
 bool ElementLifecycle::dropNode(TreeNode *dragged, TreeNode *target)
 {
     if (!treeContains(mTree, dragged) || !treeContains(mTree, target) || !canDrop(dragged, target))
         return false;
-    if (!moveTreeNode(dragged, target))
+    if (!moveNodeToFirstChild(dragged, target))
         return false;
     treeTouched();
     return true;
@@ -798,8 +798,8 @@ void ElementLifecycle::clearCut()
 bool ElementLifecycle::canPaste(const TreeNode *target) const
 {
     const TreeNode *cut = cutMarkedNode();
-    return cut && isFolderNode(target) && nodeCategory(mTree, target) == mCutCategory
-        && !isAncestorOrSelf(cut, target);
+    return cut && isFolderOrRoot(target) && nodeCategory(mTree, target) == mCutCategory
+        && !isInSubtree(cut, target);
 }
 
 bool ElementLifecycle::pasteNode(TreeNode *target)
@@ -808,7 +808,7 @@ bool ElementLifecycle::pasteNode(TreeNode *target)
         return false;
     TreeNode *cut = mCutNode;
     clearCut();
-    if (!moveTreeNode(cut, target))
+    if (!moveNodeToFirstChild(cut, target))
         return false;
     treeTouched();
     return true;

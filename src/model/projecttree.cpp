@@ -1,10 +1,7 @@
 #include "projecttree.h"
 
 #include "scriptkeys.h"
-#include "textutil.h"
 #include "treefile.h"
-
-#include <algorithm>
 
 namespace bramblet {
 
@@ -43,11 +40,6 @@ std::optional<ElementKind> elementKindOfImage(int imageIndex)
     }
 }
 
-bool isFolderNode(const TreeNode *node)
-{
-    return node && node->imageIndex == TreeImage::folder;
-}
-
 std::optional<ElementKind> elementKindOf(const TreeNode *node)
 {
     if (!node)
@@ -57,23 +49,8 @@ std::optional<ElementKind> elementKindOf(const TreeNode *node)
 
 ElementKind nodeCategory(const Tree &tree, const TreeNode *node)
 {
-    if (!node)
-        return ElementKind::Character;
-    const TreeNode *top = node->topAncestor();
-    for (int i = 0; i < tree.rootCount() && i < kElementKinds; ++i) {
-        if (tree.root(i) == top)
-            return ElementKind(i);
-    }
-    return ElementKind::Character;
-}
-
-bool isAncestorOrSelf(const TreeNode *ancestor, const TreeNode *node)
-{
-    for (const TreeNode *n = node; n; n = n->parent) {
-        if (n == ancestor)
-            return true;
-    }
-    return false;
+    const int i = rootIndexOf(tree, node);
+    return i >= 0 && i < kElementKinds ? ElementKind(i) : ElementKind::Character;
 }
 
 bool treeContains(const Tree &tree, const TreeNode *node)
@@ -88,42 +65,6 @@ bool treeContains(const Tree &tree, const TreeNode *node)
         });
     }
     return found;
-}
-
-namespace {
-
-void sortChildren(TreeNode *node)
-{
-    std::stable_sort(node->children.begin(), node->children.end(),
-                     [](const std::unique_ptr<TreeNode> &a, const std::unique_ptr<TreeNode> &b) {
-                         return asciiLower(a->text) < asciiLower(b->text);
-                     });
-    for (auto &c : node->children)
-        sortChildren(c.get());
-}
-
-} // namespace
-
-void sortProjectTree(Tree &tree)
-{
-    for (int i = 0; i < tree.rootCount(); ++i)
-        sortChildren(tree.root(i));
-}
-
-bool moveTreeNode(TreeNode *node, TreeNode *newParent)
-{
-    if (!node || !node->parent || !newParent || isAncestorOrSelf(node, newParent))
-        return false;
-    auto &from = node->parent->children;
-    auto it = std::find_if(from.begin(), from.end(),
-                           [node](const std::unique_ptr<TreeNode> &p) { return p.get() == node; });
-    if (it == from.end())
-        return false;
-    std::unique_ptr<TreeNode> owned = std::move(*it);
-    from.erase(it);
-    owned->parent = newParent;
-    newParent->children.insert(newParent->children.begin(), std::move(owned));
-    return true;
 }
 
 std::optional<TreeDragElement> treeDragElement(const TreeNode *node)
@@ -228,7 +169,7 @@ TreeNavigation navigateDoubleClick(const TreeNode *node, const EditorVisibility 
     TreeNavigation nav;
     if (!node)
         return nav;
-    if (isFolderNode(node)) {
+    if (isFolderOrRoot(node)) {
         nav.startRename = node->level() == 1 && node->childCount() == 0;
         return nav;
     }

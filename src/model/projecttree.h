@@ -1,6 +1,7 @@
 #pragma once
 
 #include "handover.h"
+#include "mediatree.h"
 #include "tree.h"
 
 #include <QList>
@@ -22,24 +23,13 @@ int elementImageIndex(ElementKind kind);
 // The element kind an image index stands for; none for folders and roots.
 std::optional<ElementKind> elementKindOfImage(int imageIndex);
 
-// Roots and folders carry the folder image; everything else is an element.
-bool isFolderNode(const TreeNode *node);
+// The element kind of a node; none for folders and roots.
 std::optional<ElementKind> elementKindOf(const TreeNode *node);
 // The category of a node: the position of the root it really hangs under,
 // however deep it sits.
 ElementKind nodeCategory(const Tree &tree, const TreeNode *node);
 
-bool isAncestorOrSelf(const TreeNode *ancestor, const TreeNode *node);
 bool treeContains(const Tree &tree, const TreeNode *node);
-
-// Orders the children of every node by caption, ignoring ASCII case; the
-// roots keep their fixed order.
-void sortProjectTree(Tree &tree);
-
-// Moves a non-root node with its subtree to be the first child of
-// `newParent`. Refuses (false) a root, a null target and a target inside the
-// moved subtree.
-bool moveTreeNode(TreeNode *node, TreeNode *newParent);
 
 // What a drag from the project tree carries to another window: an element
 // (an object or character to place, say). Folders and roots carry nothing,

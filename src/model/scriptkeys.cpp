@@ -95,30 +95,24 @@ QString ScriptKey::toString() const
 ScriptTarget resolveScriptKey(Project &project, const ScriptKey &key)
 {
     ScriptTarget t;
+    // Scripts, items and rooms: the first element of the name.
+    auto named = [&](auto &table) {
+        t.displayName = key.name;
+        t.slot = table.findFirst(key.name);
+        if (auto *element = table.get(t.slot)) {
+            t.exists = true;
+            t.script = &element->skript;
+        }
+    };
     switch (key.kind) {
     case ScriptKey::Cutscene:
-        t.displayName = key.name;
-        t.slot = project.cutscenes.findFirst(key.name);
-        if (Rcutscene *c = project.cutscenes.get(t.slot)) {
-            t.exists = true;
-            t.script = &c->skript;
-        }
+        named(project.cutscenes);
         break;
     case ScriptKey::Item:
-        t.displayName = key.name;
-        t.slot = project.items.findFirst(key.name);
-        if (RItem *i = project.items.get(t.slot)) {
-            t.exists = true;
-            t.script = &i->skript;
-        }
+        named(project.items);
         break;
     case ScriptKey::Room:
-        t.displayName = key.name;
-        t.slot = project.rooms.findFirst(key.name);
-        if (Rroom *r = project.rooms.get(t.slot)) {
-            t.exists = true;
-            t.script = &r->skript;
-        }
+        named(project.rooms);
         break;
     case ScriptKey::WalkCell:
         t.displayName = key.name + QStringLiteral(" [") + threeDigits(key.x) + u'-'
@@ -153,22 +147,26 @@ ScriptTarget resolveScriptKey(Project &project, const ScriptKey &key)
     return t;
 }
 
+namespace {
+QString keyOfName(const QString &name, ScriptKey (*make)(const QString &))
+{
+    return name.isEmpty() ? QString() : make(name).toString();
+}
+} // namespace
+
 QString scriptKeyOfCutscene(const Project &project, int slot)
 {
-    const QString &n = project.cutscenes.key(slot);
-    return n.isEmpty() ? QString() : ScriptKey::cutscene(n).toString();
+    return keyOfName(project.cutscenes.key(slot), &ScriptKey::cutscene);
 }
 
 QString scriptKeyOfItem(const Project &project, int slot)
 {
-    const QString &n = project.items.key(slot);
-    return n.isEmpty() ? QString() : ScriptKey::item(n).toString();
+    return keyOfName(project.items.key(slot), &ScriptKey::item);
 }
 
 QString scriptKeyOfRoom(const Project &project, int slot)
 {
-    const QString &n = project.rooms.key(slot);
-    return n.isEmpty() ? QString() : ScriptKey::room(n).toString();
+    return keyOfName(project.rooms.key(slot), &ScriptKey::room);
 }
 
 QString scriptKeyOfWalkCell(const Project &project, int roomSlot, int x, int y)
