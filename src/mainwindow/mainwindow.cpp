@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "gamesetupform.h"
 #include "icons.h"
 #include "mirrortree.h"
 #include "model/gamesettings.h"
@@ -8,9 +9,11 @@
 #include "model/media.h"
 #include "model/messages.h"
 #include "model/project.h"
+#include "model/projectreset.h"
 #include "model/textutil.h"
 #include "model/uitext.h"
 #include "platform/audio/audiosystem.h"
+#include "projectfile/projectfile.h"
 #include "versioncheck.h"
 
 #include <QAction>
@@ -130,11 +133,31 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         m_aboutBox->hide();
     });
 
+    m_projectFile = std::make_unique<ProjectFile>(m_project, m_messages, setup.folders.workDir);
+    m_projectFile->hooks.status = [this](const QString &text) {
+        m_status[2]->setText(text);
+    };
+    m_projectFile->hooks.busy = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    m_projectFile->hooks.opened = [this] {
+        showProject();
+    };
+    m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
+        if (stage == ResetStage::ReleaseEditors)
+            m_mediaState = MediaTreeState();
+        else if (stage == ResetStage::Trees)
+            showProject();
+    });
+
     // The empty project the editor starts with: the trees hold their roots.
     if (m_project.projectTree.isEmpty())
-        makeTreeRoots(m_project.projectTree, 1, 5);
+        resetProjectTree(m_project);
     if (m_project.mediaTree.isEmpty())
-        makeTreeRoots(m_project.mediaTree, 6, 4);
+        resetMediaTree(m_project);
     m_gamepool->rebuild(m_project.projectTree);
     refreshMediaTree(m_project.mediaTree.root(0));
     if (m_project.projectTree.rootCount() > 0)
@@ -551,21 +574,16 @@ void MainWindow::onVersionAnswer(const VersionAnswer &answer)
         QDesktopServices::openUrl(notice->page);
 }
 
-bool MainWindow::askToSaveChanges()
+void MainWindow::showProject()
 {
-    if (!m_project.projectModified)
-        return true;
-    const QString text =
-        uiText(101) + u' ' + m_project.gameSettings.projectName + u' ' + uiText(102);
-    switch (m_messages.confirm(text, true)) {
-    case Messages::Answer::Cancel:
-        return false;
-    case Messages::Answer::Yes:
-        // A save that did not complete keeps the work and the editor.
-        return projectSaveExecute() && !m_project.projectModified;
-    default:
-        return true;
-    }
+    // Cut marks point into the trees just replaced.
+    m_mediaState.cutNode = nullptr;
+    m_mediaState.cutCategory = -1;
+    m_gamepool->rebuild(m_project.projectTree);
+    refreshMediaTree(m_project.mediaTree.root(0));
+    setWindowTitle(mainWindowCaption(m_project.gameSettings.projectName.isEmpty()
+                                         ? uiText(100)
+                                         : m_project.gameSettings.projectName));
 }
 
 ShellConfig MainWindow::currentShellConfig() const
@@ -605,7 +623,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!askToSaveChanges()) {
+    // A save that did not complete keeps the work and the editor.
+    if (!m_projectFile->askToSaveChanges()) {
         event->ignore();
         return;
     }
@@ -719,33 +738,30 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::projectNewExecute()
 {
-    if (!askToSaveChanges())
-        return;
-    // Resetting the model is the project reset's job; until it is part of
-    // the editor, New empties what this window shows.
-    handovers().freeAll();
-    m_project.projectModified = false;
-    setWindowTitle(mainWindowCaption(uiText(100)));
-    updateStatusCounts();
+    if (projectNew(
+            m_project, m_messages, [this] { return m_projectFile->save(); },
+            m_projectFile->resetHooks))
+        showProject();
 }
 
 void MainWindow::projectOpenExecute()
 {
-    // Opening arrives with the project file; the command line already
-    // chose the file.
+    // The command line names the file; otherwise the open dialog asks.
+    const QString name = m_project.openWithoutDialog ? m_openFileName : QString();
+    m_openFileName.clear();
+    if (m_projectFile->open(name))
+        showProject();
     m_project.openWithoutDialog = false;
 }
 
 bool MainWindow::projectSaveExecute()
 {
-    // Saving arrives with the project file: until then nothing is saved and
-    // the modified flag stays, so no close can lose the work.
-    return false;
+    return m_projectFile->save();
 }
 
 bool MainWindow::projectsaveunderExecute()
 {
-    return false;
+    return m_projectFile->saveAs();
 }
 
 void MainWindow::projectexitExecute()
@@ -1015,6 +1031,18 @@ void MainWindow::setupmouseExecute()
     if (action(QStringLiteral("windowmouse"))->text() == uiText(48))
         windowmouseExecute();
     dockedWindow(DockedWindow::Mouse)->raise();
+}
+
+void MainWindow::setupgameExecute()
+{
+    if (!m_gamesetupwin) {
+        // A top-level tool window: it disables this window while open.
+        m_gamesetupwin = new GameSetupForm(m_project, m_messages);
+        m_gamesetupwin->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(this, &QObject::destroyed, m_gamesetupwin, &QObject::deleteLater);
+        connect(m_gamesetupwin, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
+    }
+    m_gamesetupwin->openOver({ this });
 }
 
 void MainWindow::windowtoolbarExecute()

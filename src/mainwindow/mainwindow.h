@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QMdiArea;
@@ -24,6 +25,8 @@ class MirrorTree;
 class VersionCheck;
 class InfoBox;
 class AboutBox;
+class ProjectFile;
+class GameSetupForm;
 struct VersionAnswer;
 namespace audio {
 class AudioSystem;
@@ -123,6 +126,7 @@ public slots:
     void windowcasExecute();
     void windowtileExecute();
     void setupmouseExecute();
+    void setupgameExecute();
     // Room-editor modes.
     void togglewalkmapExecute();
     void toggledeepExecute();
@@ -163,7 +167,7 @@ private:
     void mediaContextMenu(const QPoint &pos);
     void startMediaFolderRename(TreeNode *folder);
     void showPreviewForEntry(TreeNode *node);
-    bool askToSaveChanges();
+    void showProject();
     ShellConfig currentShellConfig() const;
 
     Setup m_setup;
@@ -193,6 +197,8 @@ private:
     bool m_closed = false;
     QTimer m_savetimer;
     VersionCheck *m_versionCheck = nullptr;
+    std::unique_ptr<ProjectFile> m_projectFile;
+    GameSetupForm *m_gamesetupwin = nullptr;
     QString m_openFileName; // the project the command line names
 };
 

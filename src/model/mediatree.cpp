@@ -12,13 +12,6 @@ namespace bramblet {
 
 // Generic tree operations ------------------------------------------------------
 
-void makeTreeRoots(Tree &tree, int firstText, int count)
-{
-    tree.clear();
-    for (int i = 0; i < count; ++i)
-        tree.addRoot(uiText(firstText + i), kFolderImageIndex);
-}
-
 int rootIndexOf(const Tree &tree, const TreeNode *node)
 {
     if (!node)

@@ -13,10 +13,6 @@ class ImageCache;
 
 // Generic tree operations both trees use --------------------------------------
 
-// Replaces the tree's content with `count` folder roots captioned uiText
-// first .. first + count - 1.
-void makeTreeRoots(Tree &tree, int firstText, int count);
-
 // Position of the root a node really hangs under, however deep it sits;
 // -1 for a node that is not in the tree.
 int rootIndexOf(const Tree &tree, const TreeNode *node);

@@ -429,3 +429,34 @@ TEST_F(MainWindowTest, InfoBoxShowsItsText)
     w.hideInfoBox();
     EXPECT_FALSE(box->isVisible());
 }
+
+TEST_F(MainWindowTest, ClosingWithYesSavesFirstAndOpenShowsTheProject)
+{
+    MainWindow &w = make();
+    w.formActivate();
+    messages.fileAnswers << QStringLiteral("/snd/step.wav");
+    w.insertsoundExecute();
+    ASSERT_TRUE(project.projectModified);
+    const QString file = dir.filePath(QStringLiteral("Castle.adv"));
+    messages.answers = { Messages::Answer::Yes };
+    messages.fileAnswers << file; // Save As: the project has no folder yet
+    EXPECT_TRUE(tryClose());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(project.projectModified);
+    window.reset();
+
+    Project other;
+    project.projectModified = false;
+    MainWindow::Setup s;
+    s.folders = folders;
+    s.project = &other;
+    s.messages = &messages;
+    s.arguments = { file };
+    MainWindow second(s);
+    second.show();
+    second.formActivate();
+    EXPECT_EQ(second.windowTitle(), QStringLiteral("Bramblet (Castle)"));
+    EXPECT_EQ(second.mediaPool()->topLevelItem(2)->child(0)->text(0), QStringLiteral("step"));
+    EXPECT_EQ(other.openPath, dir.path());
+    other.projectModified = false;
+}

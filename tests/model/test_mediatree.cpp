@@ -1,5 +1,6 @@
 #include "model/mediatree.h"
 #include "model/messages.h"
+#include "model/projectreset.h"
 #include "model/treefile.h"
 #include "model/uitext.h"
 
@@ -15,13 +16,13 @@ protected:
     void SetUp() override
     {
         setUiLanguage(QStringLiteral("EN"));
-        makeTreeRoots(tree, 6, 4); // IMAGES, MUSIC, SOUNDS, VIDEO
+        resetMediaTree(project); // IMAGES, MUSIC, SOUNDS, VIDEO
     }
     TreeNode *root(MediaKind k) { return tree.root(int(k)); }
     QStringList lines() const { return saveTreeFile(tree); }
 
     Project project;
-    Tree tree;
+    Tree &tree = project.mediaTree;
     MediaTreeState state;
     RecordingMessages messages;
 };

@@ -233,6 +233,16 @@ private:
 
 struct AudioSystem::Channel
 {
+    static std::unique_ptr<Channel> make(std::unique_ptr<Source> src, unsigned flags)
+    {
+        if (!src)
+            return nullptr;
+        auto c = std::make_unique<Channel>();
+        c->source = std::move(src);
+        c->flags = flags;
+        return c;
+    }
+
     std::unique_ptr<Source> source;
     unsigned flags = NoFlags;
     bool playing = false;
@@ -357,6 +367,8 @@ AudioSystem::Channel *AudioSystem::find(Handle h) const
 
 Handle AudioSystem::add(std::unique_ptr<Channel> c)
 {
+    if (!c)
+        return 0;
     const Handle h = m_next++;
     if (m_next == 0)
         m_next = 1;
@@ -369,13 +381,7 @@ Handle AudioSystem::createFileStream(const QString &path, unsigned flags)
     std::lock_guard lock(m_mutex);
     if (!m_started)
         return 0;
-    auto src = SndfileSource::open(path, flags & Loop);
-    if (!src)
-        return 0;
-    auto c = std::make_unique<Channel>();
-    c->source = std::move(src);
-    c->flags = flags;
-    return add(std::move(c));
+    return add(Channel::make(SndfileSource::open(path, flags & Loop), flags));
 }
 
 Handle AudioSystem::loadModule(const QString &path, unsigned flags)
@@ -383,13 +389,7 @@ Handle AudioSystem::loadModule(const QString &path, unsigned flags)
     std::lock_guard lock(m_mutex);
     if (!m_started)
         return 0;
-    auto src = ModuleSource::open(path, m_frequency, flags & Loop);
-    if (!src)
-        return 0;
-    auto c = std::make_unique<Channel>();
-    c->source = std::move(src);
-    c->flags = flags;
-    return add(std::move(c));
+    return add(Channel::make(ModuleSource::open(path, m_frequency, flags & Loop), flags));
 }
 
 Handle AudioSystem::createPushStream(int frequency, int channels, PushProc proc)
@@ -397,9 +397,8 @@ Handle AudioSystem::createPushStream(int frequency, int channels, PushProc proc)
     std::lock_guard lock(m_mutex);
     if (!m_started || frequency < 1 || channels < 1 || !proc)
         return 0;
-    auto c = std::make_unique<Channel>();
-    c->source = std::make_unique<PushSource>(frequency, channels, std::move(proc));
-    return add(std::move(c));
+    return add(
+        Channel::make(std::make_unique<PushSource>(frequency, channels, std::move(proc)), NoFlags));
 }
 
 void AudioSystem::free(Handle h)
