@@ -31,10 +31,9 @@ namespace {
 void stripWhileTyping(QLineEdit *edit)
 {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] {
-        const FilteredText f = filterKeepingCaret(edit->text(), edit->cursorPosition(),
-                                                  [](const QString &t) {
-                                                      return stripSyntaxChars(t);
-                                                  });
+        const FilteredText f =
+            filterKeepingCaret(edit->text(), edit->cursorPosition(),
+                               [](const QString &t) { return stripSyntaxChars(t); });
         if (f.text != edit->text()) {
             edit->setText(f.text);
             edit->setCursorPosition(f.caret);
@@ -56,13 +55,16 @@ public:
     }
 };
 
-constexpr ActionWord kWords[3] = {ActionWord::Link, ActionWord::Give, ActionWord::Walk};
+constexpr ActionWord kWords[3] = { ActionWord::Link, ActionWord::Give, ActionWord::Walk };
 
 } // namespace
 
 CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntryForm &textEntry,
                                  QWidget *parent)
-    : ToolWindow(parent), mProject(project), mMessages(messages), mTextEntry(textEntry)
+    : ToolWindow(parent)
+    , mProject(project)
+    , mMessages(messages)
+    , mTextEntry(textEntry)
 {
     setObjectName(QStringLiteral("commandlist"));
     setWindowTitle(uiText(328));
@@ -73,7 +75,7 @@ CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntry
     layout->addWidget(commandsLabel, 0, 0);
     mGrid = new QTableWidget(kVerbRows, 2, this);
     mGrid->setObjectName(QStringLiteral("commandgrid"));
-    mGrid->setHorizontalHeaderLabels({uiText(320), uiText(321)});
+    mGrid->setHorizontalHeaderLabels({ uiText(320), uiText(321) });
     mGrid->horizontalHeader()->setStretchLastSection(true);
     mGrid->setItemDelegate(new VerbCellDelegate(mGrid));
     connect(mGrid, &QTableWidget::cellClicked, this, [this] { mProject.projectModified = true; });
@@ -84,8 +86,9 @@ CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntry
     });
     layout->addWidget(mGrid, 1, 0, 3, 1);
 
-    const char *wordNames[3] = {"ed_linktext", "ed_givelink", "ed_walkto"};
-    const QString titles[3] = {QStringLiteral("LinkText"), QStringLiteral("GiveLink"), uiText(335)};
+    const char *wordNames[3] = { "ed_linktext", "ed_givelink", "ed_walkto" };
+    const QString titles[3] = { QStringLiteral("LinkText"), QStringLiteral("GiveLink"),
+                                uiText(335) };
     auto *words = new QVBoxLayout;
     for (int i = 0; i < 3; ++i) {
         auto *box = new QGroupBox(titles[i], this);
@@ -192,7 +195,7 @@ void CommandListForm::addBool()
 {
     TextEntryRequest r;
     r.mode = TextEntryMode::NewBool;
-    mTextEntry.ask(r, QString(), false, {this});
+    mTextEntry.ask(r, QString(), false, { this });
 }
 
 void CommandListForm::renameBool()
@@ -203,7 +206,7 @@ void CommandListForm::renameBool()
     TextEntryRequest r;
     r.mode = TextEntryMode::RenameBool;
     r.boolIndex = i;
-    mTextEntry.ask(r, mProject.commandSettings.bools[i].name, true, {this});
+    mTextEntry.ask(r, mProject.commandSettings.bools[i].name, true, { this });
 }
 
 void CommandListForm::deleteBool()

@@ -49,12 +49,14 @@ void filterEdit(QLineEdit *edit, const std::function<QString(const QString &)> &
 } // namespace
 
 GameSetupForm::GameSetupForm(Project &project, Messages &messages, QWidget *parent)
-    : ToolWindow(parent), mProject(project), mMessages(messages)
+    : ToolWindow(parent)
+    , mProject(project)
+    , mMessages(messages)
 {
     setObjectName(QStringLiteral("gamesetupwin"));
     setWindowTitle(uiText(277));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
     mScreenWidth = [this] {
         const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
         return s ? s->geometry().width() : 0;
@@ -62,7 +64,7 @@ GameSetupForm::GameSetupForm(Project &project, Messages &messages, QWidget *pare
 
     auto *outer = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
-    const char *labelNames[] = {"Label1", "Label3", "Label5", "Label6", "Label7", "Label8"};
+    const char *labelNames[] = { "Label1", "Label3", "Label5", "Label6", "Label7", "Label8" };
     for (int i = 0; i < 6; ++i) {
         auto *l = new ClickLabel(uiText(567 + i), this);
         l->setObjectName(QLatin1String(labelNames[i]));
@@ -124,7 +126,7 @@ QLineEdit *GameSetupForm::nameEdit(const char *name, std::function<QString &()> 
         filterEdit(e, [](const QString &t) { return stripNameChars(t); });
         value() = e->text();
     });
-    mNameEdits.append({e, value});
+    mNameEdits.append({ e, value });
     mRefreshers.append([e, value] {
         QSignalBlocker b(e);
         e->setText(value());
@@ -182,12 +184,10 @@ QWidget *GameSetupForm::buildGeneralPage()
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
 
-    mProjectName = nameEdit("ed_projectname", [this]() -> QString & {
-        return mProject.gameSettings.projectName;
-    });
-    connect(mProjectName, &QLineEdit::textEdited, this, [this] {
-        emit captionChanged(mainWindowCaption(mProject.gameSettings.projectName));
-    });
+    mProjectName = nameEdit("ed_projectname",
+                            [this]() -> QString & { return mProject.gameSettings.projectName; });
+    connect(mProjectName, &QLineEdit::textEdited, this,
+            [this] { emit captionChanged(mainWindowCaption(mProject.gameSettings.projectName)); });
     connect(mProjectName, &QLineEdit::editingFinished, this, [this] {
         if (mProjectName->text().isEmpty()) {
             mProject.gameSettings.projectName = projectNameOnExit(QString());
@@ -215,7 +215,7 @@ QWidget *GameSetupForm::buildGeneralPage()
     mAspect43->setObjectName(QStringLiteral("rb_43"));
     aspectLayout->addWidget(mAspect169);
     aspectLayout->addWidget(mAspect43);
-    for (QRadioButton *rb : {mAspect169, mAspect43}) {
+    for (QRadioButton *rb : { mAspect169, mAspect43 }) {
         connect(rb, &QRadioButton::clicked, this, [this, rb] {
             applyAspect(mProject, rb == mAspect169);
             fillResolutionItems();
@@ -249,9 +249,8 @@ QWidget *GameSetupForm::buildGeneralPage()
     mRefreshers.append([this] { updateIcon(); });
     form->addRow(label(574, page, "lb_icon"), mIcon);
 
-    QLineEdit *loading = nameEdit("ed_loading", [this]() -> QString & {
-        return mProject.loadingImage;
-    });
+    QLineEdit *loading =
+        nameEdit("ed_loading", [this]() -> QString & { return mProject.loadingImage; });
     form->addRow(label(403, page, "lb_loading"), loading);
     form->addRow(QStringLiteral("Settings :"), nameEdit("ed_settings", [this]() -> QString & {
                      return mProject.gameSettings.settingsImage;
@@ -334,19 +333,18 @@ QWidget *GameSetupForm::buildScriptPage()
     GameSettings &s = mProject.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
-    QLineEdit *start = nameEdit("ed_startcutscene", [this]() -> QString & {
-        return mProject.gameSettings.startScript;
-    });
+    QLineEdit *start = nameEdit(
+        "ed_startcutscene", [this]() -> QString & { return mProject.gameSettings.startScript; });
     start->setToolTip(uiText(284));
     form->addRow(label(283, page, "lb_startcutscene"), start);
-    form->addRow(label(371, page, "lb_mainscript"), nameEdit("ed_mainscript", [this]() -> QString & {
-                     return mProject.gameSettings.mainScript;
-                 }));
-    RadioGroup *transitions =
-        radioGroup("rg_transitions", uiText(285),
-                   {uiText(286), uiText(287), uiText(288), uiText(289), QStringLiteral("Shutters"),
-                    QStringLiteral("Clock"), QStringLiteral("Blend"), QStringLiteral("Blend Slow")},
-                   &s.transition);
+    form->addRow(label(371, page, "lb_mainscript"),
+                 nameEdit("ed_mainscript",
+                          [this]() -> QString & { return mProject.gameSettings.mainScript; }));
+    RadioGroup *transitions = radioGroup("rg_transitions", uiText(285),
+                                         { uiText(286), uiText(287), uiText(288), uiText(289),
+                                           QStringLiteral("Shutters"), QStringLiteral("Clock"),
+                                           QStringLiteral("Blend"), QStringLiteral("Blend Slow") },
+                                         &s.transition);
     transitions->setToolTip(uiText(290));
     form->addRow(transitions);
     return page;
@@ -362,9 +360,8 @@ QWidget *GameSetupForm::buildTaskbarPage()
     form->addRow(taskbar);
 
     QLabel *roomLabel = label(301, page, "lb_taskbarroom");
-    QLineEdit *room = nameEdit("ed_taskbarroom", [this]() -> QString & {
-        return mProject.gameSettings.taskbarRoom;
-    });
+    QLineEdit *room = nameEdit("ed_taskbarroom",
+                               [this]() -> QString & { return mProject.gameSettings.taskbarRoom; });
     form->addRow(roomLabel, room);
 
     QLabel *heightLabel = label(231, page, "lb_taskbarheight");
@@ -386,19 +383,19 @@ QWidget *GameSetupForm::buildTaskbarPage()
     });
     form->addRow(heightLabel, mTaskbarHeight);
 
-    RadioGroup *appears = radioGroup("rg_appearsfrom", uiText(461), {uiText(462), uiText(463)},
+    RadioGroup *appears = radioGroup("rg_appearsfrom", uiText(461), { uiText(462), uiText(463) },
                                      &s.taskbarAppearsFrom);
     form->addRow(appears);
     QCheckBox *ifDown = check("ch_ifdown", uiText(405), &s.taskbarHideWhenDown);
     form->addRow(ifDown);
     RadioGroup *style = radioGroup("rg_taskbarstyle", uiText(302),
-                                   {uiText(304), uiText(305), uiText(306)}, &s.taskbarStyle);
+                                   { uiText(304), uiText(305), uiText(306) }, &s.taskbarStyle);
     style->setToolTip(uiText(303));
     form->addRow(style);
-    form->addRow(radioGroup("rg_popup", QString(), {uiText(616), uiText(617)}, &s.taskbarPopup));
-    form->addRow(label(372, page, "lb_anywhereroom"), nameEdit("ed_anywhereroom", [this]() -> QString & {
-                     return mProject.gameSettings.anywhereRoom;
-                 }));
+    form->addRow(radioGroup("rg_popup", QString(), { uiText(616), uiText(617) }, &s.taskbarPopup));
+    form->addRow(label(372, page, "lb_anywhereroom"),
+                 nameEdit("ed_anywhereroom",
+                          [this]() -> QString & { return mProject.gameSettings.anywhereRoom; }));
 
     mTransparency = new QSlider(Qt::Horizontal, page);
     mTransparency->setObjectName(QStringLiteral("tb_transparency"));
@@ -416,7 +413,7 @@ QWidget *GameSetupForm::buildTaskbarPage()
     });
     form->addRow(label(435, page, "lb_transparency"), mTransparency);
 
-    mTaskbarDependent = {roomLabel, room, heightLabel, mTaskbarHeight, ifDown, style, appears};
+    mTaskbarDependent = { roomLabel, room, heightLabel, mTaskbarHeight, ifDown, style, appears };
     return page;
 }
 
@@ -425,8 +422,10 @@ QWidget *GameSetupForm::buildMenuPage()
     GameSettings &s = mProject.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
-    form->addRow(label(291, page, "lb_offspeechcolor"), swatch("sh_offspeechcolor", &s.offSpeechColor));
-    form->addRow(label(414, page, "lb_infotextcolor"), swatch("sh_infotextcolor", &s.infoTextColor));
+    form->addRow(label(291, page, "lb_offspeechcolor"),
+                 swatch("sh_offspeechcolor", &s.offSpeechColor));
+    form->addRow(label(414, page, "lb_infotextcolor"),
+                 swatch("sh_infotextcolor", &s.infoTextColor));
     form->addRow(label(307, page, "lb_menucolors"));
     form->addRow(label(308, page, "lb_bordercolor"), swatch("sh_bordercolor", &s.menuBorderColor));
     form->addRow(label(309, page, "lb_bgcolor"), swatch("sh_bgcolor", &s.menuBgColor));
@@ -441,7 +440,7 @@ QWidget *GameSetupForm::buildMenuPage()
     QLabel *speed = nullptr;
     QSlider *fade = fadeBar("tb_menufade", &s.menuFade, &speed);
     form->addRow(speed, fade);
-    mCustomMenuDependent = {roomLabel, room};
+    mCustomMenuDependent = { roomLabel, room };
     return page;
 }
 
@@ -451,12 +450,12 @@ QWidget *GameSetupForm::buildTextScenePage()
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
     form->addRow(radioGroup("rg_textscenestyle", QString(),
-                            {QStringLiteral("Solid"), QStringLiteral("50% Transparent"),
-                             QStringLiteral("Additive"), QStringLiteral("None")},
+                            { QStringLiteral("Solid"), QStringLiteral("50% Transparent"),
+                              QStringLiteral("Additive"), QStringLiteral("None") },
                             &s.textSceneStyle));
     form->addRow(radioGroup("rg_textsceneborder", QString(),
-                            {QStringLiteral("Rectangle"), QStringLiteral("Lines"),
-                             QStringLiteral("Box"), QStringLiteral("None")},
+                            { QStringLiteral("Rectangle"), QStringLiteral("Lines"),
+                              QStringLiteral("Box"), QStringLiteral("None") },
                             &s.textSceneBorder));
     QLabel *speed = nullptr;
     QSlider *fade = fadeBar("tb_textscenefade", &s.textSceneFade, &speed);
@@ -467,21 +466,21 @@ QWidget *GameSetupForm::buildTextScenePage()
     form->addRow(QStringLiteral("Border :"), swatch("sh_textsceneborder", &s.textSceneBorderColor));
     form->addRow(QStringLiteral("Text :"), swatch("sh_textscenetext", &s.textSceneTextColor));
 
-    auto *multiple = new RadioGroup(QString(), {QStringLiteral("Text"), QStringLiteral("Symbols")},
-                                    page);
+    auto *multiple =
+        new RadioGroup(QString(), { QStringLiteral("Text"), QStringLiteral("Symbols") }, page);
     multiple->setObjectName(QStringLiteral("rg_multiplechoice"));
     connect(multiple, &RadioGroup::indexChanged, this,
             [this](int i) { setMultipleChoice(mProject, i != 0); });
-    mRefreshers.append([this, multiple] { multiple->setIndex(mProject.multipleChoiceFlag ? 1 : 0); });
+    mRefreshers.append(
+        [this, multiple] { multiple->setIndex(mProject.multipleChoiceFlag ? 1 : 0); });
     form->addRow(multiple);
 
     form->addRow(check("ch_textsceneimage", uiText(422), &s.useTextSceneImage));
     QLabel *imageLabel = label(423, page, "lb_textsceneimage");
-    QLineEdit *image = nameEdit("ed_textsceneimage", [this]() -> QString & {
-        return mProject.textSceneImage;
-    });
+    QLineEdit *image =
+        nameEdit("ed_textsceneimage", [this]() -> QString & { return mProject.textSceneImage; });
     form->addRow(imageLabel, image);
-    mTextSceneImageDependent = {imageLabel, image};
+    mTextSceneImageDependent = { imageLabel, image };
     return page;
 }
 
@@ -492,9 +491,8 @@ QWidget *GameSetupForm::buildCoinPage()
     auto *form = new QFormLayout(page);
     form->addRow(check("ch_coinmenu", uiText(465), &s.coinMenu));
     QLabel *roomLabel = label(466, page, "lb_coinmenuroom");
-    QLineEdit *room = nameEdit("ed_coinmenuroom", [this]() -> QString & {
-        return mProject.gameSettings.coinMenuRoom;
-    });
+    QLineEdit *room = nameEdit(
+        "ed_coinmenuroom", [this]() -> QString & { return mProject.gameSettings.coinMenuRoom; });
     form->addRow(roomLabel, room);
     QCheckBox *popup = check("ch_coinpopup", uiText(468), &s.coinPopup);
     form->addRow(popup);
@@ -517,11 +515,12 @@ QWidget *GameSetupForm::buildCoinPage()
     mCoinMarker->setCursor(Qt::SizeAllCursor);
     mCoinMarker->installEventFilter(this);
     mRefreshers.append([this] {
-        mCoinMarker->move(mProject.gameSettings.coinMiddleLeft, mProject.gameSettings.coinMiddleTop);
+        mCoinMarker->move(mProject.gameSettings.coinMiddleLeft,
+                          mProject.gameSettings.coinMiddleTop);
     });
     form->addRow(middleLabel, mCoinPanel);
     // The centre label goes last: the marker moves only while it is enabled.
-    mCoinDependent = {roomLabel, room, popup, fade, speed, middleLabel};
+    mCoinDependent = { roomLabel, room, popup, fade, speed, middleLabel };
     return page;
 }
 

@@ -527,7 +527,9 @@ void MainWindow::formActivate()
     GameSettings &gs = m_project.gameSettings;
     gs.fitImages = readIniOption(work, QStringLiteral("Fit"), true);
     gs.firstObjNumber = readIniOption(work, QStringLiteral("NumberObj"), false);
-    setSilentDelete(m_project, readIniOption(work, QStringLiteral("Silentdelete"), true));
+    // A new user is asked before anything is deleted: only a stored "an" turns
+    // the confirmations off.
+    setSilentDelete(m_project, readIniOption(work, QStringLiteral("Silentdelete"), false));
 
     for (int i = 0; i < kDockedWindows; ++i) {
         if (readIniValue(file, work, dockedWindowKey(DockedWindow(i))) == QLatin1String("an")) {

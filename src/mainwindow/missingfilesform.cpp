@@ -13,7 +13,9 @@
 namespace bramblet {
 
 MissingFilesForm::MissingFilesForm(Project &project, Messages &messages, QWidget *parent)
-    : ToolWindow(parent), mProject(project), mMessages(messages)
+    : ToolWindow(parent)
+    , mProject(project)
+    , mMessages(messages)
 {
     setObjectName(QStringLiteral("missingfiles"));
     setWindowTitle(uiText(421));

@@ -19,7 +19,8 @@ TColor fromQColor(const QColor &colour)
 }
 
 RadioGroup::RadioGroup(const QString &title, const QStringList &items, QWidget *parent)
-    : QGroupBox(title, parent), mGroup(new QButtonGroup(this))
+    : QGroupBox(title, parent)
+    , mGroup(new QButtonGroup(this))
 {
     auto *layout = new QVBoxLayout(this);
     for (int i = 0; i < items.size(); ++i) {
@@ -62,7 +63,8 @@ ColorSwatch::Picker &picker()
 }
 } // namespace
 
-ColorSwatch::ColorSwatch(QWidget *parent) : QFrame(parent)
+ColorSwatch::ColorSwatch(QWidget *parent)
+    : QFrame(parent)
 {
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);

@@ -23,8 +23,7 @@ class RadioGroup : public QGroupBox
     Q_OBJECT
 
 public:
-    explicit RadioGroup(const QString &title, const QStringList &items,
-                        QWidget *parent = nullptr);
+    explicit RadioGroup(const QString &title, const QStringList &items, QWidget *parent = nullptr);
     int index() const;
     // Checks item `i` without emitting indexChanged.
     void setIndex(int i);

@@ -11,7 +11,9 @@
 namespace bramblet {
 
 TextEntryForm::TextEntryForm(Project &project, Messages &messages, QWidget *parent)
-    : ToolWindow(parent), mProject(project), mMessages(messages)
+    : ToolWindow(parent)
+    , mProject(project)
+    , mMessages(messages)
 {
     setObjectName(QStringLiteral("Texteingabe"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);

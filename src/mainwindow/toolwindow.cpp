@@ -4,7 +4,10 @@
 
 namespace bramblet {
 
-ToolWindow::ToolWindow(QWidget *parent) : QWidget(parent, Qt::Tool) {}
+ToolWindow::ToolWindow(QWidget *parent)
+    : QWidget(parent, Qt::Tool)
+{
+}
 
 void ToolWindow::openOver(const QList<QWidget *> &blocked)
 {

@@ -3,8 +3,8 @@
 #include "records.h"
 
 #include <QList>
-#include <functional>
 #include <QString>
+#include <functional>
 
 namespace bramblet {
 

@@ -63,7 +63,8 @@ qsizetype findEntry(const QStringList &list, const QString &text)
 class Collector
 {
 public:
-    explicit Collector(Project &project) : mProject(project)
+    explicit Collector(Project &project)
+        : mProject(project)
     {
         for (int k = 1; k <= kLanguages; ++k) {
             if (!project.languages[k].name.isEmpty())
@@ -134,9 +135,9 @@ private:
     void scanAt(const QStringList &lines, qsizetype li, qsizetype p)
     {
         const QString &line = lines[li];
-        if (wordAt(line, p, QLatin1StringView("speech")) &&
-            !wordAt(line, p, QLatin1StringView("speechvolume")) &&
-            !wordAt(line, p - 3, QLatin1StringView("off"))) {
+        if (wordAt(line, p, QLatin1StringView("speech"))
+            && !wordAt(line, p, QLatin1StringView("speechvolume"))
+            && !wordAt(line, p - 3, QLatin1StringView("off"))) {
             take(&RLang::speech, param(lines, li, p, 2), &RLang::voicespeech,
                  voiceParam(lines, li, p, 3));
         }
@@ -150,8 +151,8 @@ private:
             take(&RLang::textout, param(lines, li, p, 2));
         if (wordAt(line, p, QLatin1StringView("setstring")))
             take(&RLang::setstring, param(lines, li, p, 2));
-        if (wordAt(line, p, QLatin1StringView("row")) && (p == 0 || line[p - 1] == u' ') &&
-            param(lines, li, p, 1).size() == 1) {
+        if (wordAt(line, p, QLatin1StringView("row")) && (p == 0 || line[p - 1] == u' ')
+            && param(lines, li, p, 1).size() == 1) {
             take(&RLang::row, param(lines, li, p, 2));
         }
     }
@@ -216,7 +217,7 @@ void updateTranslationLists(Project &project)
     scanProject(project, c);
 
     const CommandSettings &cs = project.commandSettings;
-    QStringList words = {cs.walkWord, cs.linkWord, cs.giveWord};
+    QStringList words = { cs.walkWord, cs.linkWord, cs.giveWord };
     for (int r = 1; r <= kOfferedVerbRows; ++r)
         words.append(cs.verbs[r].displayed);
     for (const QString &w : words) {
@@ -230,13 +231,10 @@ void updateTranslationLists(Project &project)
         LangList voices;
     };
     const Kind kinds[] = {
-        {&RLang::speech, &RLang::voicespeech},
-        {&RLang::offspeech, &RLang::voiceoffspeech},
-        {&RLang::showinfo, nullptr},
-        {&RLang::textout, nullptr},
-        {&RLang::setstring, nullptr},
-        {&RLang::row, nullptr},
-        {&RLang::kommandos, nullptr},
+        { &RLang::speech, &RLang::voicespeech }, { &RLang::offspeech, &RLang::voiceoffspeech },
+        { &RLang::showinfo, nullptr },           { &RLang::textout, nullptr },
+        { &RLang::setstring, nullptr },          { &RLang::row, nullptr },
+        { &RLang::kommandos, nullptr },
     };
     RLang &origin = project.languages[0];
     for (const Kind &kind : kinds) {

@@ -220,6 +220,20 @@ TEST_F(MainWindowTest, StoredLayoutIsReadBackClamped)
     EXPECT_EQ(project.openPath, QStringLiteral("/srv/games"));
 }
 
+TEST_F(MainWindowTest, SilentDeleteIsOnOnlyWhenStoredOn)
+{
+    {
+        MainWindow &w = make();
+        w.formActivate();
+        EXPECT_FALSE(project.silentDelete);
+    }
+    setIni("Silentdelete", QStringLiteral("an"));
+    project.silentDelete = false;
+    MainWindow &w = make();
+    w.formActivate();
+    EXPECT_TRUE(project.silentDelete);
+}
+
 TEST_F(MainWindowTest, CommandLineErrorStopsTheActivationWithItsMessage)
 {
     MainWindow &w = make({ QStringLiteral("demo.ADV") });
