@@ -7,6 +7,7 @@
 #include "model/project.h"
 #include "model/projectreset.h"
 #include "model/uitext.h"
+#include "projectfile/projectfile.h"
 #include "script/scriptwindow.h"
 #include "startup.h"
 
@@ -137,6 +138,9 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, Project &projec
             connect(a, &QAction::triggered, this, [this, k] { insertElement(k); });
         }
     }
+
+    window.projectFile().resetHooks.listeners.push_back(
+        [this](ResetStage stage) { resetStage(stage); });
 
     // The script editor: it polls its hand-over itself, with the rules of
     // its session, so the dock leaves the string alone.

@@ -201,3 +201,27 @@ TEST_F(ProjectTreeTest, ScriptEditorFollowsTheTree)
     window->action(QStringLiteral("windowscript"))->trigger();
     EXPECT_TRUE(sw->isVisible());
 }
+
+TEST_F(ProjectTreeTest, NewProjectReleasesTheScriptEditorBeforeTheArraysGo)
+{
+    window->action(QStringLiteral("insertcutscene"))->trigger();
+    typeName(QStringLiteral("Intro"));
+    handovers().script = QStringLiteral("0Intro");
+    ScriptWindow *sw = controller->scriptWindow();
+    sw->poll();
+    sw->editor()->setText(QStringLiteral("typed"));
+    controller->cutClick();
+    ASSERT_TRUE(controller->lifecycle().cutActive());
+
+    messages.answers = { Messages::Answer::No };
+    window->projectNewExecute();
+    EXPECT_FALSE(sw->session().hasScript());
+    EXPECT_EQ(sw->windowTitle(), QStringLiteral("Script (none)"));
+    EXPECT_FALSE(controller->lifecycle().cutActive());
+    EXPECT_EQ(project.cutscenes.count(), 0);
+    // What is typed now lands nowhere, and a new script starts empty.
+    sw->editor()->setText(QStringLiteral("stray"));
+    window->action(QStringLiteral("insertcutscene"))->trigger();
+    typeName(QStringLiteral("Intro"));
+    EXPECT_TRUE(project.cutscenes.at(1).skript->isEmpty());
+}
