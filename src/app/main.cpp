@@ -1,4 +1,5 @@
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/projecttreecontroller.h"
 #include "mainwindow/qtmessages.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/versioncheck.h"
@@ -70,6 +71,8 @@ int main(int argc, char **argv)
 
     MainWindow window(setup);
     messages.setParent(&window);
+    // Owned by the window: the project tree's commands and the script editor.
+    new ProjectTreeController(window, project, messages, folders.workDir);
     window.show();
     QMetaObject::invokeMethod(&window, &MainWindow::formActivate, Qt::QueuedConnection);
     const int rc = app.exec();

@@ -72,6 +72,8 @@ public:
     MediaTreeState &mediaTreeState() { return m_mediaState; }
     VersionCheck *versionCheck() const { return m_versionCheck; }
     const EditorLimits &editorLimits() const { return m_limits; }
+    // The project file commands; windows join its reset listeners.
+    ProjectFile &projectFile() { return *m_projectFile; }
 
     // Read by the preview and the editors' drop handlers.
     bool previewAutoplay = false;
