@@ -1,15 +1,82 @@
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/projecttreecontroller.h"
+#include "mainwindow/qtmessages.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/versioncheck.h"
+#include "model/helper.h"
+#include "model/project.h"
+#include "model/uitext.h"
+#include "platform/audio/audiosystem.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+
 #include <clocale>
+
+using namespace bramblet;
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Bramblet"));
     // Numbers in files and on screen always use "." whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Bramblet"));
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    QLocale::setDefault(QLocale::c());
+
+    EditorFolders folders;
+    folders.programDir = QApplication::applicationDirPath();
+    folders.dataDir = editorDataDir(folders.programDir);
+
+    // A second editor does nothing and ends without a word: the first one
+    // owns the settings and the scratch files.
+    SingleInstance instance;
+    if (!instance.claim())
+        return 0;
+
+    folders.documentsDir = specialFolderPath();
+    QString failed;
+    if (folders.documentsDir.isEmpty() || !createWorkFolders(folders, &failed)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Bramblet"),
+                              QStringLiteral("Could not create the folder %1.")
+                                  .arg(failed.isEmpty() ? QStringLiteral("Documents") : failed));
+        return 1;
+    }
+
+    const BackendChoice backend = chooseBackend(folders.workDir);
+    if (backend.runChooser) {
+        startChooser(folders.programDir);
+        return 0;
+    }
+    setUiLanguage(readLanguage(folders.workDir));
+
+    Project project;
+    QtMessages messages;
+    MainWindow::Setup setup;
+    setup.folders = folders;
+    setup.project = &project;
+    setup.messages = &messages;
+    audio::AudioSystem audio;
+    setup.audio = &audio;
+    setup.arguments = app.arguments().mid(1);
+    setup.versionServer = versionServer(folders.workDir);
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        setup.screen = s->size();
+
+    // Without an output device the editor runs silent.
+    if (!audio.start())
+        QMessageBox::information(nullptr, QStringLiteral("Bramblet"),
+                                 QStringLiteral("Failed to initialize Bass device."));
+
+    MainWindow window(setup);
+    messages.setParent(&window);
+    // Owned by the window: the project tree's commands and the script editor.
+    new ProjectTreeController(window, project, messages, folders.workDir);
+    window.show();
+    QMetaObject::invokeMethod(&window, &MainWindow::formActivate, Qt::QueuedConnection);
+    const int rc = app.exec();
+    audio.shutdown();
+    instance.release();
+    return rc;
 }

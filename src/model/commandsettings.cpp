@@ -1,6 +1,6 @@
 #include "commandsettings.h"
 
-#include "fields_local.h"
+#include "fields.h"
 #include "messages.h"
 #include "project.h"
 #include "uitext.h"
@@ -12,9 +12,12 @@ namespace bramblet {
 QString actionWordDefault(ActionWord word)
 {
     switch (word) {
-    case ActionWord::Link: return uiText(333);
-    case ActionWord::Give: return uiText(334);
-    case ActionWord::Walk: return uiText(336);
+    case ActionWord::Link:
+        return uiText(333);
+    case ActionWord::Give:
+        return uiText(334);
+    case ActionWord::Walk:
+        return uiText(336);
     }
     return {};
 }
@@ -27,9 +30,12 @@ QString actionWordOnExit(ActionWord word, const QString &text)
 QString &actionWord(CommandSettings &settings, ActionWord word)
 {
     switch (word) {
-    case ActionWord::Link: return settings.linkWord;
-    case ActionWord::Give: return settings.giveWord;
-    case ActionWord::Walk: break;
+    case ActionWord::Link:
+        return settings.linkWord;
+    case ActionWord::Give:
+        return settings.giveWord;
+    case ActionWord::Walk:
+        break;
     }
     return settings.walkWord;
 }
@@ -49,7 +55,7 @@ bool closeCommandSettings(Project &project, Messages &messages)
     }
 
     // Pack the verbs into rows 1..n, remembering where each old row went.
-    Array1<int, kVerbRows> newRow{};
+    Array1<int, kVerbRows> newRow {};
     Array1<VerbRow, kVerbRows> packed;
     int used = 0;
     for (int r = 1; r <= kVerbRows; ++r) {
@@ -60,7 +66,7 @@ bool closeCommandSettings(Project &project, Messages &messages)
     }
     cs.verbs = packed;
 
-    for (ActionWord w : {ActionWord::Link, ActionWord::Give, ActionWord::Walk})
+    for (ActionWord w : { ActionWord::Link, ActionWord::Give, ActionWord::Walk })
         actionWord(cs, w) = actionWordOnExit(w, actionWord(cs, w));
 
     // A cursor command names a verb by its row; it follows its verb to the
@@ -110,10 +116,9 @@ int findBool(const CommandSettings &settings, const QString &name)
 
 int insertBool(CommandSettings &settings, const BoolEntry &entry)
 {
-    auto it = std::upper_bound(settings.bools.begin(), settings.bools.end(), entry,
-                               [](const BoolEntry &a, const BoolEntry &b) {
-                                   return asciiCompareCI(a.name, b.name) < 0;
-                               });
+    auto it = std::upper_bound(
+        settings.bools.begin(), settings.bools.end(), entry,
+        [](const BoolEntry &a, const BoolEntry &b) { return asciiCompareCI(a.name, b.name) < 0; });
     const int index = int(it - settings.bools.begin());
     settings.bools.insert(index, entry);
     return index;

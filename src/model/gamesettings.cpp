@@ -160,7 +160,7 @@ QString mainWindowCaption(const QString &projectName)
 }
 
 FilteredText filterKeepingCaret(const QString &text, int caret,
-                                QString (*filter)(const QString &))
+                                const std::function<QString(const QString &)> &filter)
 {
     FilteredText r;
     r.text = filter(text);

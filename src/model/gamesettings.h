@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace bramblet {
 
@@ -187,7 +188,7 @@ struct FilteredText
 };
 // Runs `filter` over `text` and keeps the caret after the same character.
 FilteredText filterKeepingCaret(const QString &text, int caret,
-                                QString (*filter)(const QString &));
+                                const std::function<QString(const QString &)> &filter);
 
 QString digitsOnly(const QString &text);
 // The action text height: digits, with at most one "-" in front.

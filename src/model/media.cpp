@@ -128,7 +128,12 @@ MediaKindInfo mediaKindInfo(MediaKind kind)
 
 QString mediaEntryName(const QString &path)
 {
-    const QString name = asciiLower(fileNamePart(path));
+    return asciiLower(mediaDisplayName(path));
+}
+
+QString mediaDisplayName(const QString &path)
+{
+    const QString name = fileNamePart(path);
     const qsizetype n = name.size();
     if (n >= 4 && name[n - 4] == u'.')
         return name.left(n - 4);

@@ -29,6 +29,10 @@ inline constexpr int kFolderImageIndex = 11;
 // three letters, else four, else two long, so a file without any extension
 // loses its last three characters. The result can be empty (".png", "ab").
 QString mediaEntryName(const QString &path);
+// The same name as the media tree shows it: the file name without its
+// extension, case kept. Its ASCII lower case is always the entry name, so a
+// tree node always finds its pool entry.
+QString mediaDisplayName(const QString &path);
 
 // Stores `path` in the first free slot of the kind's pool and feeds the
 // keyword list of that kind. Refuses (with a message, answering -1) when the

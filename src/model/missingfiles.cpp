@@ -11,10 +11,14 @@ namespace bramblet {
 QChar mediaKindLetter(MediaKind kind)
 {
     switch (kind) {
-    case MediaKind::Images: return u'I';
-    case MediaKind::Sounds: return u'S';
-    case MediaKind::Music: return u'M';
-    case MediaKind::Videos: return u'V';
+    case MediaKind::Images:
+        return u'I';
+    case MediaKind::Sounds:
+        return u'S';
+    case MediaKind::Music:
+        return u'M';
+    case MediaKind::Videos:
+        return u'V';
     }
     return u'I';
 }
@@ -28,11 +32,11 @@ QString fileNamePart(const QString &path)
 QList<MissingFile> listMissingFiles(const Project &project)
 {
     QList<MissingFile> missing;
-    for (MediaKind kind : {MediaKind::Images, MediaKind::Sounds, MediaKind::Music,
-                           MediaKind::Videos}) {
+    for (MediaKind kind :
+         { MediaKind::Images, MediaKind::Sounds, MediaKind::Music, MediaKind::Videos }) {
         project.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
             if (!QFileInfo(e.folder).isFile())
-                missing.append({kind, e.namen, e.folder});
+                missing.append({ kind, e.namen, e.folder });
         });
     }
     return missing;
@@ -63,7 +67,7 @@ int searchMissingFiles(Project &project, QList<MissingFile> &missing, const QStr
 {
     int relinked = 0;
     QSet<QString> visited;
-    QStringList pending{folder};
+    QStringList pending { folder };
     while (!pending.isEmpty() && !missing.isEmpty()) {
         const QString dir = pending.takeFirst();
         // Two paths to one folder (a bind mount, say) are searched once.
@@ -73,8 +77,8 @@ int searchMissingFiles(Project &project, QList<MissingFile> &missing, const QStr
         visited.insert(canonical);
         relinked += relinkMissingFiles(project, missing, dir);
         const QFileInfoList subdirs =
-            QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks |
-                                        QDir::Readable | QDir::Executable,
+            QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks
+                                        | QDir::Readable | QDir::Executable,
                                     QDir::Name);
         // Depth first, in name order, as a recursive walk would go.
         QStringList children;

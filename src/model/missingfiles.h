@@ -14,7 +14,7 @@ struct Project;
 struct MissingFile
 {
     MediaKind kind = MediaKind::Images;
-    QString name;       // the pool name
+    QString name; // the pool name
     QString storedPath; // the path as the project stores it
     bool operator==(const MissingFile &) const = default;
 };

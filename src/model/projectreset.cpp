@@ -108,7 +108,7 @@ void resetProject(Project &project, const ResetHooks &hooks)
     hooks.notify(ResetStage::MouseCursor);
 
     for (MediaKind kind :
-         {MediaKind::Images, MediaKind::Music, MediaKind::Sounds, MediaKind::Videos})
+         { MediaKind::Images, MediaKind::Music, MediaKind::Sounds, MediaKind::Videos })
         project.pool(kind).clear();
 
     resetMediaTree(project);
@@ -125,12 +125,15 @@ bool askToSaveChanges(Project &project, Messages &messages, const std::function<
 {
     if (!project.projectModified)
         return true;
-    const QString question = uiText(101) + u' ' + project.gameSettings.projectName + u' ' +
-                             uiText(102);
+    const QString question =
+        uiText(101) + u' ' + project.gameSettings.projectName + u' ' + uiText(102);
     switch (messages.confirm(question, true)) {
-    case Messages::Answer::Cancel: return false;
-    case Messages::Answer::Yes: return save && save();
-    default: return true;
+    case Messages::Answer::Cancel:
+        return false;
+    case Messages::Answer::Yes:
+        return save && save();
+    default:
+        return true;
     }
 }
 

@@ -15,14 +15,14 @@ enum class ResetStage {
     // Every editor lets its element go now, before any array is cleared, so
     // none can later store the old project's data into the new one.
     ReleaseEditors,
-    SoundEffects,    // the preset editor: empty list, no preset chosen
+    SoundEffects, // the preset editor: empty list, no preset chosen
     CommandSettings, // the commands and bools window shows the defaults
-    LanguageTool,    // the language tool: no language, empty grid
-    Fonts,           // the font editor: empty list, controls disabled
-    GameSetup,       // the setup window shows the reset values
-    MouseCursor,     // the cursor editor shows the default cursor set
-    Trees,           // the tree views show the bare roots; cut marks go
-    StatusCounts,    // the status bar counts
+    LanguageTool, // the language tool: no language, empty grid
+    Fonts, // the font editor: empty list, controls disabled
+    GameSetup, // the setup window shows the reset values
+    MouseCursor, // the cursor editor shows the default cursor set
+    Trees, // the tree views show the bare roots; cut marks go
+    StatusCounts, // the status bar counts
 };
 
 // Who is told about a reset, and the editor picture cache it empties.

@@ -200,6 +200,21 @@ public:
     int findFirst(const QString &k) const { return pick(k, true, false); }
     int findLast(const QString &k) const { return pick(k, true, true); }
     bool containsCI(const QString &k) const { return findFirstCI(k) != 0; }
+    // How many used slots hold the key, ignoring ASCII case.
+    int countCI(const QString &k) const
+    {
+        if (k.isEmpty())
+            return 0;
+        auto it = m_heads.constFind(keyHash(k));
+        if (it == m_heads.constEnd())
+            return 0;
+        int n = 0;
+        for (int i = it.value(); i != -1; i = m_next[size_t(i)]) {
+            if (asciiEqualsCI(m_slots[size_t(i)].get()->*Key, k))
+                ++n;
+        }
+        return n;
+    }
 
     // Used slots in ascending order.
     std::vector<int> usedSlots() const

@@ -1,6 +1,7 @@
 #include "textentry.h"
 
 #include "commandsettings.h"
+#include "fields.h"
 #include "messages.h"
 #include "project.h"
 #include "translationlists.h"
@@ -24,30 +25,27 @@ QString trimName(const QString &text)
 
 bool hasSyntaxChars(const QString &name)
 {
-    for (QChar c : name) {
-        if (QStringLiteral("{}();\"").contains(c))
-            return true;
-    }
-    return false;
+    int removed = 0;
+    stripSyntaxChars(name, &removed);
+    return removed > 0;
 }
 
 TextEntryResult refuseExisting(Messages &messages, const QString &name)
 {
     messages.information(name + u' ' + uiText(147));
-    return {false, false, -1, name};
+    return { false, false, -1, name };
 }
 
 TextEntryResult newLanguage(Project &project, Messages &messages, const QString &name)
 {
     if (name.isEmpty())
-        return {true, false, -1, name};
+        return { true, false, -1, name };
     for (int k = 1; k <= kLanguages; ++k) {
-        if (!project.languages[k].name.isEmpty() &&
-            asciiEqualsCI(project.languages[k].name, name))
+        if (!project.languages[k].name.isEmpty() && asciiEqualsCI(project.languages[k].name, name))
             return refuseExisting(messages, name);
     }
     const int k = addLanguage(project, name);
-    return {true, k > 0, k > 0 ? k : -1, name};
+    return { true, k > 0, k > 0 ? k : -1, name };
 }
 
 TextEntryResult boolEntry(Project &project, Messages &messages, const TextEntryRequest &request,
@@ -56,10 +54,10 @@ TextEntryResult boolEntry(Project &project, Messages &messages, const TextEntryR
     CommandSettings &cs = project.commandSettings;
     const bool rename = request.mode == TextEntryMode::RenameBool;
     if (name.isEmpty())
-        return {true, false, -1, name};
+        return { true, false, -1, name };
     if (hasSyntaxChars(name)) {
         messages.message(uiText(183), uiText(365), Messages::Icon::Error);
-        return {false, false, -1, name};
+        return { false, false, -1, name };
     }
     // The name is tested as it will be stored, so " Flag" cannot slip in
     // beside "Flag".
@@ -70,23 +68,23 @@ TextEntryResult boolEntry(Project &project, Messages &messages, const TextEntryR
     KeywordLists &kw = project.keywordLists;
     if (!rename) {
         kw.addName(KwBools, name);
-        return {true, true, insertBool(cs, BoolEntry{name, false}), name};
+        return { true, true, insertBool(cs, BoolEntry { name, false }), name };
     }
     if (request.boolIndex < 0 || request.boolIndex >= cs.bools.size())
-        return {true, false, -1, name};
+        return { true, false, -1, name };
     const BoolEntry old = cs.bools.takeAt(request.boolIndex);
     if (kw.contains(KwBools, old.name))
         kw.renameName(KwBools, old.name, name);
-    return {true, true, insertBool(cs, BoolEntry{name, old.initial}), name};
+    return { true, true, insertBool(cs, BoolEntry { name, old.initial }), name };
 }
 
-TextEntryResult renameAction(Project &project, Messages &messages,
-                             const TextEntryRequest &request, const QString &name)
+TextEntryResult renameAction(Project &project, Messages &messages, const TextEntryRequest &request,
+                             const QString &name)
 {
     Rcharacter *ch = project.characters.get(request.character);
     const int own = request.extraAction;
     if (name.isEmpty() || !ch || own < 1 || own > kExtraActions)
-        return {true, false, -1, name};
+        return { true, false, -1, name };
     // Every extra action counts: a name used by actions 11..20 would
     // otherwise be given twice.
     for (int a = 1; a <= kExtraActions; ++a) {
@@ -94,15 +92,15 @@ TextEntryResult renameAction(Project &project, Messages &messages,
             return refuseExisting(messages, name);
     }
     if (asciiEqualsCI(ch->extranames[own], name))
-        return {true, false, -1, name};
+        return { true, false, -1, name };
     ch->extranames[own] = name;
-    return {true, true, own, name};
+    return { true, true, own, name };
 }
 
 TextEntryResult newSoundEffect(Project &project, Messages &messages, const QString &name)
 {
     if (name.isEmpty())
-        return {true, false, -1, name};
+        return { true, false, -1, name };
     for (const Rdsp &d : project.dspeffects) {
         if (asciiEqualsCI(d.name, name))
             return refuseExisting(messages, name);
@@ -118,11 +116,11 @@ TextEntryResult newSoundEffect(Project &project, Messages &messages, const QStri
         d.werte[1][1] = 500; // reverb dry mix
         d.werte[1][2] = 500; // reverb wet mix
         d.werte[3][3] = 500; // chorus feedback
-        d.werte[3][4] = 1;   // chorus minimum sweep
-        return {true, true, slot, name};
+        d.werte[3][4] = 1; // chorus minimum sweep
+        return { true, true, slot, name };
     }
     // All presets named: the editor never asks then; nothing to add.
-    return {true, false, -1, name};
+    return { true, false, -1, name };
 }
 
 } // namespace
@@ -130,11 +128,15 @@ TextEntryResult newSoundEffect(Project &project, Messages &messages, const QStri
 int textEntryPrompt(TextEntryMode mode)
 {
     switch (mode) {
-    case TextEntryMode::NewLanguage: return 555;
-    case TextEntryMode::RenameAction: return 554;
-    case TextEntryMode::NewSoundEffect: return 624;
+    case TextEntryMode::NewLanguage:
+        return 555;
+    case TextEntryMode::RenameAction:
+        return 554;
+    case TextEntryMode::NewSoundEffect:
+        return 624;
     case TextEntryMode::NewBool:
-    case TextEntryMode::RenameBool: break;
+    case TextEntryMode::RenameBool:
+        break;
     }
     return 553;
 }
@@ -145,11 +147,15 @@ TextEntryResult applyTextEntry(Project &project, Messages &messages,
     project.projectModified = true;
     const QString name = trimName(text);
     switch (request.mode) {
-    case TextEntryMode::NewLanguage: return newLanguage(project, messages, name);
-    case TextEntryMode::RenameAction: return renameAction(project, messages, request, name);
-    case TextEntryMode::NewSoundEffect: return newSoundEffect(project, messages, name);
+    case TextEntryMode::NewLanguage:
+        return newLanguage(project, messages, name);
+    case TextEntryMode::RenameAction:
+        return renameAction(project, messages, request, name);
+    case TextEntryMode::NewSoundEffect:
+        return newSoundEffect(project, messages, name);
     case TextEntryMode::NewBool:
-    case TextEntryMode::RenameBool: break;
+    case TextEntryMode::RenameBool:
+        break;
     }
     return boolEntry(project, messages, request, name);
 }

@@ -1,6 +1,6 @@
 #include "translationlists.h"
 
-#include "fields_local.h"
+#include "fields.h"
 #include "project.h"
 
 #include <functional>
@@ -63,7 +63,8 @@ qsizetype findEntry(const QStringList &list, const QString &text)
 class Collector
 {
 public:
-    explicit Collector(Project &project) : mProject(project)
+    explicit Collector(Project &project)
+        : mProject(project)
     {
         for (int k = 1; k <= kLanguages; ++k) {
             if (!project.languages[k].name.isEmpty())
@@ -134,9 +135,9 @@ private:
     void scanAt(const QStringList &lines, qsizetype li, qsizetype p)
     {
         const QString &line = lines[li];
-        if (wordAt(line, p, QLatin1StringView("speech")) &&
-            !wordAt(line, p, QLatin1StringView("speechvolume")) &&
-            !wordAt(line, p - 3, QLatin1StringView("off"))) {
+        if (wordAt(line, p, QLatin1StringView("speech"))
+            && !wordAt(line, p, QLatin1StringView("speechvolume"))
+            && !wordAt(line, p - 3, QLatin1StringView("off"))) {
             take(&RLang::speech, param(lines, li, p, 2), &RLang::voicespeech,
                  voiceParam(lines, li, p, 3));
         }
@@ -150,8 +151,8 @@ private:
             take(&RLang::textout, param(lines, li, p, 2));
         if (wordAt(line, p, QLatin1StringView("setstring")))
             take(&RLang::setstring, param(lines, li, p, 2));
-        if (wordAt(line, p, QLatin1StringView("row")) && (p == 0 || line[p - 1] == u' ') &&
-            param(lines, li, p, 1).size() == 1) {
+        if (wordAt(line, p, QLatin1StringView("row")) && (p == 0 || line[p - 1] == u' ')
+            && param(lines, li, p, 1).size() == 1) {
             take(&RLang::row, param(lines, li, p, 2));
         }
     }
@@ -186,27 +187,9 @@ void scanProject(Project &project, Collector &c)
     // Frame script lines form one list, so a statement left open on one
     // frame runs on into the next, as the game reads them.
     QStringList frameLines;
-    auto add = [&](const QString &line) {
-        if (!line.isEmpty())
-            frameLines.append(line);
-    };
-    project.items.forEachUsed([&](int, const RItem &it) {
-        for (const auto &state : it.frame) {
-            for (const auto &frame : state)
-                add(frame[2]);
-        }
-    });
-    project.objects.forEachUsed([&](int, const Robj &o) {
-        for (const auto &state : o.frame) {
-            for (const Rframe &f : state)
-                add(f.skriptzeile);
-        }
-    });
-    project.characters.forEachUsed([&](int, const Rcharacter &ch) {
-        for (const auto &action : ch.frame) {
-            for (const Rframe &f : action)
-                add(f.skriptzeile);
-        }
+    forEachFrameScriptLine(project, [&](const QString &, int, int, const QString &line) {
+        frameLines.append(line);
+        return true;
     });
     c.scan(frameLines);
 }
@@ -234,7 +217,7 @@ void updateTranslationLists(Project &project)
     scanProject(project, c);
 
     const CommandSettings &cs = project.commandSettings;
-    QStringList words = {cs.walkWord, cs.linkWord, cs.giveWord};
+    QStringList words = { cs.walkWord, cs.linkWord, cs.giveWord };
     for (int r = 1; r <= kOfferedVerbRows; ++r)
         words.append(cs.verbs[r].displayed);
     for (const QString &w : words) {
@@ -248,13 +231,10 @@ void updateTranslationLists(Project &project)
         LangList voices;
     };
     const Kind kinds[] = {
-        {&RLang::speech, &RLang::voicespeech},
-        {&RLang::offspeech, &RLang::voiceoffspeech},
-        {&RLang::showinfo, nullptr},
-        {&RLang::textout, nullptr},
-        {&RLang::setstring, nullptr},
-        {&RLang::row, nullptr},
-        {&RLang::kommandos, nullptr},
+        { &RLang::speech, &RLang::voicespeech }, { &RLang::offspeech, &RLang::voiceoffspeech },
+        { &RLang::showinfo, nullptr },           { &RLang::textout, nullptr },
+        { &RLang::setstring, nullptr },          { &RLang::row, nullptr },
+        { &RLang::kommandos, nullptr },
     };
     RLang &origin = project.languages[0];
     for (const Kind &kind : kinds) {

@@ -11,7 +11,7 @@ namespace {
 
 void setVerb(Project &p, int row, const QString &command, const QString &displayed)
 {
-    p.commandSettings.verbs[row] = {command, displayed};
+    p.commandSettings.verbs[row] = { command, displayed };
 }
 
 QStringList verbCommands(const Project &p)
@@ -45,7 +45,7 @@ TEST(CommandSettingsClose, CompactsAndKeepsCursorCommandsOnTheirVerbs)
 
     ASSERT_TRUE(closeCommandSettings(p, m));
     EXPECT_TRUE(m.shown.isEmpty());
-    EXPECT_EQ(verbCommands(p), (QStringList{"look", "take", "use"}));
+    EXPECT_EQ(verbCommands(p), (QStringList { "look", "take", "use" }));
     EXPECT_EQ(p.commandSettings.verbs[2].displayed, "Pick up");
     EXPECT_EQ(p.commandSettings.verbs[5], VerbRow());
     EXPECT_EQ(cmd[2], 5); // "use" now in row 3
@@ -77,7 +77,9 @@ TEST(CommandSettingsClose, HalfFilledRowsKeepTheWindowOpen)
     {
         int row;
         const char *command, *displayed;
-    } cases[] = {{2, "", "Shown only"}, {4, "onlyword", ""}, {20, "", "x"}, {1, "(", "Look"}};
+    } cases[] = {
+        { 2, "", "Shown only" }, { 4, "onlyword", "" }, { 20, "", "x" }, { 1, "(", "Look" }
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);
         Project p;
@@ -129,9 +131,10 @@ TEST(CommandSettingsClose, RebuildsVerbAndEventWordsWithoutRow20)
     EXPECT_TRUE(events.contains("cantall"));
     EXPECT_TRUE(events.contains("Zap"));
     EXPECT_FALSE(events.contains("verb20"));
-    EXPECT_TRUE(std::is_sorted(events.begin(), events.end(), [](const QString &a, const QString &b) {
-        return asciiCompareCI(a, b) < 0;
-    }));
+    EXPECT_TRUE(
+        std::is_sorted(events.begin(), events.end(), [](const QString &a, const QString &b) {
+            return asciiCompareCI(a, b) < 0;
+        }));
     EXPECT_EQ(offeredVerbWords(p.commandSettings).size(), 19);
 }
 
@@ -154,9 +157,9 @@ TEST(CommandSettingsBools, SortedInsertAndDelete)
 {
     Project p;
     CommandSettings &cs = p.commandSettings;
-    EXPECT_EQ(insertBool(cs, {"beta", false}), 0);
-    EXPECT_EQ(insertBool(cs, {"Alpha", true}), 0);
-    EXPECT_EQ(insertBool(cs, {"gamma", false}), 2);
+    EXPECT_EQ(insertBool(cs, { "beta", false }), 0);
+    EXPECT_EQ(insertBool(cs, { "Alpha", true }), 0);
+    EXPECT_EQ(insertBool(cs, { "gamma", false }), 2);
     EXPECT_EQ(findBool(cs, "BETA"), 1);
     EXPECT_EQ(findBool(cs, "delta"), -1);
     p.keywordLists.addName(KwBools, "Alpha");
@@ -164,7 +167,7 @@ TEST(CommandSettingsBools, SortedInsertAndDelete)
     deleteBool(p, 1);
     EXPECT_TRUE(p.projectModified);
     EXPECT_EQ(cs.bools.size(), 2);
-    EXPECT_EQ(p.keywordLists[KwBools], QStringList{"Alpha"});
+    EXPECT_EQ(p.keywordLists[KwBools], QStringList { "Alpha" });
     deleteBool(p, 7); // nothing selected
     EXPECT_EQ(cs.bools.size(), 2);
 }

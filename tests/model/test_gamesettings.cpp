@@ -1,4 +1,4 @@
-#include "model/fields_local.h"
+#include "model/fields.h"
 #include "model/project.h"
 #include "model/uitext.h"
 
@@ -18,18 +18,18 @@ struct LevelCase
 };
 
 const LevelCase kLevelCases[] = {
-    {0, false, 320, 200, 320, 20, 10, 5.0, "Lowest (320x200)"},
-    {0, true, 320, 200, 420, 20, 10, 5.0, "Lowest (420x200)"},
-    {1, false, 320, 240, 320, 24, 10, 5.0, "Low (320x240)"},
-    {1, true, 320, 240, 420, 24, 10, 5.0, "Low (420x240)"},
-    {2, false, 640, 480, 640, 24, 20, 10.0, "Mid (640x480)"},
-    {2, true, 640, 480, 840, 24, 20, 10.0, "Mid (840x480)"},
-    {3, false, 800, 600, 800, 24, 25, 12.5, "High (800x600)"},
-    {3, true, 800, 600, 1050, 24, 25, 12.5, "High (1050x600)"},
-    {4, false, 1024, 768, 1024, 24, 32, 16.0, "Higher (1024x768)"},
-    {4, true, 1024, 768, 1344, 24, 32, 16.0, "Higher (1344x768)"},
-    {5, false, 1440, 1080, 1440, 24, 45, 22.5, "Ultra (1440x1080)"},
-    {5, true, 1440, 1080, 1890, 24, 45, 22.5, "Ultra (1890x1080)"},
+    { 0, false, 320, 200, 320, 20, 10, 5.0, "Lowest (320x200)" },
+    { 0, true, 320, 200, 420, 20, 10, 5.0, "Lowest (420x200)" },
+    { 1, false, 320, 240, 320, 24, 10, 5.0, "Low (320x240)" },
+    { 1, true, 320, 240, 420, 24, 10, 5.0, "Low (420x240)" },
+    { 2, false, 640, 480, 640, 24, 20, 10.0, "Mid (640x480)" },
+    { 2, true, 640, 480, 840, 24, 20, 10.0, "Mid (840x480)" },
+    { 3, false, 800, 600, 800, 24, 25, 12.5, "High (800x600)" },
+    { 3, true, 800, 600, 1050, 24, 25, 12.5, "High (1050x600)" },
+    { 4, false, 1024, 768, 1024, 24, 32, 16.0, "Higher (1024x768)" },
+    { 4, true, 1024, 768, 1344, 24, 32, 16.0, "Higher (1344x768)" },
+    { 5, false, 1440, 1080, 1440, 24, 45, 22.5, "Ultra (1440x1080)" },
+    { 5, true, 1440, 1080, 1890, 24, 45, 22.5, "Ultra (1890x1080)" },
 };
 
 } // namespace
@@ -39,7 +39,7 @@ TEST(GameSettings, ResolutionLevelsSetEveryDerivedValue)
     for (const LevelCase &c : kLevelCases) {
         SCOPED_TRACE(c.label);
         Project p;
-        p.camPos = {77, 33};
+        p.camPos = { 77, 33 };
         p.gameSettings.resolutionLevel = c.level;
         applyAspect(p, c.aspect169);
         EXPECT_EQ(p.resWidth, c.resWidth);
@@ -48,7 +48,7 @@ TEST(GameSettings, ResolutionLevelsSetEveryDerivedValue)
         EXPECT_EQ(p.screenRows, c.screenRows);
         EXPECT_EQ(p.walkCell, c.walkCell);
         EXPECT_DOUBLE_EQ(p.walkCellDouble, c.walkCellDouble);
-        EXPECT_EQ(p.camPos, (TPoint{0, 0}));
+        EXPECT_EQ(p.camPos, (TPoint { 0, 0 }));
         EXPECT_TRUE(p.projectModified);
         EXPECT_EQ(resolutionItemLabel(c.level, c.aspect169), QString(c.label));
     }
@@ -62,7 +62,7 @@ TEST(GameSettings, WideAspectPullsEveryRoomCameraIntoTheRoom)
     {
         int width, x;
     };
-    const Room rooms[] = {{1000, 300}, {640, 0}, {640, 100}, {3000, 2500}, {2000, 50}};
+    const Room rooms[] = { { 1000, 300 }, { 640, 0 }, { 640, 100 }, { 3000, 2500 }, { 2000, 50 } };
     for (int level = 0; level < kResolutionLevels; ++level) {
         SCOPED_TRACE(level);
         Project p;
@@ -72,7 +72,7 @@ TEST(GameSettings, WideAspectPullsEveryRoomCameraIntoTheRoom)
         for (const Room &r : rooms) {
             Rroom *room = p.rooms.fill(slot * 3, QString("Room%1").arg(slot));
             room->width = r.width;
-            room->position = {r.x, 12};
+            room->position = { r.x, 12 };
             ++slot;
         }
         applyAspect(p, true);
@@ -114,7 +114,7 @@ TEST(GameSettings, FileResolutionNumbers)
     const struct
     {
         int number, level;
-    } known[] = {{200, 0}, {320, 1}, {640, 2}, {800, 3}, {102, 4}, {144, 5}};
+    } known[] = { { 200, 0 }, { 320, 1 }, { 640, 2 }, { 800, 3 }, { 102, 4 }, { 144, 5 } };
     for (const auto &k : known) {
         EXPECT_EQ(resolutionLevelFromFileNumber(k.number), k.level);
         Project p;
@@ -123,13 +123,13 @@ TEST(GameSettings, FileResolutionNumbers)
         // The reader takes three characters of what the writer wrote.
         EXPECT_EQ(resolutionFileValue(p).left(3).toInt(), k.number);
     }
-    for (int bad : {0, 100, 1024, 480, -1})
+    for (int bad : { 0, 100, 1024, 480, -1 })
         EXPECT_EQ(resolutionLevelFromFileNumber(bad), -1) << bad;
 
     // The reader sets everything but the visible width, which the aspect
     // sets at the end of the open, and leaves the modified flag alone.
     Project p;
-    p.camPos = {5, 5};
+    p.camPos = { 5, 5 };
     applyFileResolution(p, 0);
     EXPECT_EQ(p.gameSettings.resolutionLevel, 0);
     EXPECT_EQ(p.resWidth, 320);
@@ -137,7 +137,7 @@ TEST(GameSettings, FileResolutionNumbers)
     EXPECT_EQ(p.screenRows, 20);
     EXPECT_EQ(p.walkCell, 10);
     EXPECT_EQ(p.viewWidth, 840);
-    EXPECT_EQ(p.camPos, (TPoint{0, 0}));
+    EXPECT_EQ(p.camPos, (TPoint { 0, 0 }));
     EXPECT_FALSE(p.projectModified);
     applyFileResolution(p, 9);
     EXPECT_EQ(p.resWidth, 320);
@@ -159,10 +159,11 @@ TEST(GameSettings, TaskbarHeightExitRule)
         int resHeight;
         const char *result;
     } cases[] = {
-        {"700", 480, "240"}, {"20", 480, "50"},  {"", 480, "50"},
-        {"0", 480, "50"},    {"100", 480, "100"}, {"240", 480, "240"},
-        {"241", 480, "240"}, {"99999999999999999999", 1080, "540"},
-        {"60", 100, "50"}, // half the height is below 50: the upper bound wins
+        { "700", 480, "240" }, { "20", 480, "50" },
+        { "", 480, "50" },     { "0", 480, "50" },
+        { "100", 480, "100" }, { "240", 480, "240" },
+        { "241", 480, "240" }, { "99999999999999999999", 1080, "540" },
+        { "60", 100, "50" }, // half the height is below 50: the upper bound wins
     };
     for (const auto &c : cases) {
         EXPECT_EQ(taskbarHeightOnExit(c.typed, c.resHeight), QString(c.result))
@@ -178,9 +179,8 @@ TEST(GameSettings, ActionTextHeightTakesOneLeadingMinus)
     {
         const char *typed, *filtered, *onExit;
     } cases[] = {
-        {"-12", "-12", "-12"}, {"1-2", "12", "12"}, {"--3", "-3", "-3"},
-        {"-", "-", "0"},       {"", "", "0"},       {"a7b", "7", "7"},
-        {"12-", "12", "12"},
+        { "-12", "-12", "-12" }, { "1-2", "12", "12" }, { "--3", "-3", "-3" }, { "-", "-", "0" },
+        { "", "", "0" },         { "a7b", "7", "7" },   { "12-", "12", "12" },
     };
     for (const auto &c : cases) {
         const QString f = actionTextHeightFilter(c.typed);
@@ -198,15 +198,16 @@ TEST(GameSettings, NameFilterKeepsTheCaretAfterTheSameCharacter)
         const char *result;
         int newCaret;
     } cases[] = {
-        {"Hall(", 5, "Hall", 4},       // typed "(" at the end
-        {"Hall1", 5, "Hall1", 5},      // nothing to strip
-        {"Ha(ll", 3, "Hall", 2},       // typed "(" in the middle
-        {"a:b*c?d", 7, "abcd", 4},     // pasted
-        {"x<y>z|", 2, "xyz", 1},       // removed characters behind the caret stay behind it
-        {"\"q\\r/s\"", 7, "qrs", 3},
+        { "Hall(", 5, "Hall", 4 }, // typed "(" at the end
+        { "Hall1", 5, "Hall1", 5 }, // nothing to strip
+        { "Ha(ll", 3, "Hall", 2 }, // typed "(" in the middle
+        { "a:b*c?d", 7, "abcd", 4 }, // pasted
+        { "x<y>z|", 2, "xyz", 1 }, // removed characters behind the caret stay behind it
+        { "\"q\\r/s\"", 7, "qrs", 3 },
     };
     for (const auto &c : cases) {
-        const FilteredText r = filterKeepingCaret(c.text, c.caret, stripNameChars);
+        const FilteredText r =
+            filterKeepingCaret(c.text, c.caret, [](const QString &t) { return stripNameChars(t); });
         EXPECT_EQ(r.text, QString(c.result)) << c.text;
         EXPECT_EQ(r.caret, c.newCaret) << c.text;
     }
@@ -217,9 +218,9 @@ TEST(GameSettings, FadeSpeedWords)
     const struct
     {
         int pos, text;
-    } cases[] = {{0, 241},   {1, 429},    {299, 429},  {300, 430},  {649, 430},
-                 {650, 431}, {999, 431},  {1000, 432}, {1449, 432}, {1450, 433},
-                 {2000, 433}};
+    } cases[] = { { 0, 241 },    { 1, 429 },    { 299, 429 }, { 300, 430 },
+                  { 649, 430 },  { 650, 431 },  { 999, 431 }, { 1000, 432 },
+                  { 1449, 432 }, { 1450, 433 }, { 2000, 433 } };
     for (const auto &c : cases)
         EXPECT_EQ(fadeSpeedLabel(c.pos), uiText(c.text)) << c.pos;
 }

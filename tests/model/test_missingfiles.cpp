@@ -36,7 +36,7 @@ TEST_F(MissingFilesTest, ListsMissingEntriesPoolByPool)
     p.videoPool.fill(2, "intro")->folder = at("nowhere/intro.ogv");
     const QList<MissingFile> missing = listMissingFiles(p);
     ASSERT_EQ(missing.size(), 4);
-    EXPECT_EQ(missing[0], (MissingFile{MediaKind::Images, "gone", "C:\\Game\\gfx\\gone.png"}));
+    EXPECT_EQ(missing[0], (MissingFile { MediaKind::Images, "gone", "C:\\Game\\gfx\\gone.png" }));
     EXPECT_EQ(missing[1].kind, MediaKind::Sounds);
     EXPECT_EQ(missing[2].kind, MediaKind::Music);
     EXPECT_EQ(missing[3].kind, MediaKind::Videos);
@@ -94,7 +94,7 @@ TEST_F(MissingFilesTest, SearchGoesDownButNeverThroughLinks)
     QStringList left;
     for (const MissingFile &m : missing)
         left.append(m.name);
-    EXPECT_EQ(left, (QStringList{"secret", "linked"}));
+    EXPECT_EQ(left, (QStringList { "secret", "linked" }));
 }
 
 TEST_F(MissingFilesTest, UnreadableFoldersAreSkipped)

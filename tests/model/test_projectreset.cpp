@@ -15,23 +15,23 @@ namespace {
 void fillProject(Project &p)
 {
     p.gameBuiltBefore = true;
-    p.recentScripts[2] = {"0intro", "intro", "speech(a;b)"};
+    p.recentScripts[2] = { "0intro", "intro", "speech(a;b)" };
     for (int s = 1; s <= 10; ++s) {
         p.dspeffects[s].name = QString("fx%1").arg(s);
         p.dspeffects[s].typ = 4;
         p.dspeffects[s].werte[4][2] = 100 + s;
     }
-    p.commandSettings.verbs[1] = {"look", "Look at"};
+    p.commandSettings.verbs[1] = { "look", "Look at" };
     p.commandSettings.linkWord = "mit";
-    p.commandSettings.bools = {{"door", true}};
+    p.commandSettings.bools = { { "door", true } };
     p.loadingImage = "loading";
     p.textSceneImage = "scroll";
-    for (int n : {KwVerbs, KwBools, KwMusic, KwSounds, KwItems, KwScripts, KwRooms,
-                  KwPlacedObjects, KwVariables, KwSoundEffects})
+    for (int n : { KwVerbs, KwBools, KwMusic, KwSounds, KwItems, KwScripts, KwRooms,
+                   KwPlacedObjects, KwVariables, KwSoundEffects })
         p.keywordLists.addName(n, "something");
-    p.languages[0].speech = QStringList{"Hi"};
+    p.languages[0].speech = QStringList { "Hi" };
     p.languages[1].name = "German";
-    p.languages[1].speech = QStringList{"Hallo"};
+    p.languages[1].speech = QStringList { "Hallo" };
     p.langListsFresh = true;
     p.projectFolder = "/home/me/games/quest";
     p.gameFontNames[3] = "Arial";
@@ -80,11 +80,11 @@ void fillProject(Project &p)
     p.silentDelete = true;
     p.infoTextOn = false;
 
-    p.cutscenes.fill(4, "intro")->skript = QStringList{"x"};
+    p.cutscenes.fill(4, "intro")->skript = QStringList { "x" };
     p.roomChars.fill(1, "Bob1");
     Rroom *room = p.rooms.fill(2, "Hall");
     room->objekt.fill(9, "Door1");
-    room->walkmap.setScript(3, 3, {"y"});
+    room->walkmap.setScript(3, 3, { "y" });
     p.items.fill(5, "Key");
     p.characters.fill(6, "Bob");
     p.objects.fill(7, "Door");
@@ -98,7 +98,7 @@ void fillProject(Project &p)
     p.videoPool.fill(3, "intro");
     p.mediaTree.addRoot("junk", 3);
     p.projectTree.addRoot("junk", 3);
-    p.camPos = {40, 40};
+    p.camPos = { 40, 40 };
 }
 
 QStringList rootTexts(const Tree &t)
@@ -155,7 +155,7 @@ TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
     EXPECT_EQ(p.screenRows, 24);
     EXPECT_EQ(p.walkCell, 20);
     EXPECT_DOUBLE_EQ(p.walkCellDouble, 10.0);
-    EXPECT_EQ(p.camPos, (TPoint{0, 0}));
+    EXPECT_EQ(p.camPos, (TPoint { 0, 0 }));
 
     // Every setting is back to a new project's, except the kept choices.
     GameSettings expected;
@@ -166,19 +166,57 @@ TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
     expected.backups = expected.fitImages = false;
     const GameSettings &s = p.gameSettings;
 #define SAME(field) EXPECT_EQ(s.field, expected.field) << #field
-    SAME(projectName); SAME(resolutionLevel); SAME(aspect169); SAME(noAntialiasing);
-    SAME(muteMusicDuringSpeech); SAME(settingsImage); SAME(textToggle); SAME(dragIcons);
-    SAME(groupIcons); SAME(actionText); SAME(actionTextHeight); SAME(fitImages); SAME(backups);
-    SAME(secureGameFiles); SAME(firstObjNumber); SAME(gamepad); SAME(autorun);
-    SAME(startScript); SAME(mainScript); SAME(transition); SAME(taskbar); SAME(taskbarRoom);
-    SAME(taskbarHeight); SAME(taskbarAppearsFrom); SAME(taskbarHideWhenDown);
-    SAME(taskbarStyle); SAME(taskbarPopup); SAME(anywhereRoom); SAME(taskbarTransparency);
-    SAME(offSpeechColor); SAME(infoTextColor); SAME(menuBorderColor); SAME(menuBgColor);
-    SAME(menuTextColor); SAME(customMenu); SAME(customMenuRoom); SAME(menuFade);
-    SAME(textSceneStyle); SAME(textSceneBorder); SAME(textSceneFade); SAME(textSceneAreaColor);
-    SAME(textSceneSelectedColor); SAME(textSceneBorderColor); SAME(textSceneTextColor);
-    SAME(useTextSceneImage); SAME(coinMenu); SAME(coinMenuRoom); SAME(coinPopup);
-    SAME(coinFade); SAME(coinMiddleTop); SAME(coinMiddleLeft);
+    SAME(projectName);
+    SAME(resolutionLevel);
+    SAME(aspect169);
+    SAME(noAntialiasing);
+    SAME(muteMusicDuringSpeech);
+    SAME(settingsImage);
+    SAME(textToggle);
+    SAME(dragIcons);
+    SAME(groupIcons);
+    SAME(actionText);
+    SAME(actionTextHeight);
+    SAME(fitImages);
+    SAME(backups);
+    SAME(secureGameFiles);
+    SAME(firstObjNumber);
+    SAME(gamepad);
+    SAME(autorun);
+    SAME(startScript);
+    SAME(mainScript);
+    SAME(transition);
+    SAME(taskbar);
+    SAME(taskbarRoom);
+    SAME(taskbarHeight);
+    SAME(taskbarAppearsFrom);
+    SAME(taskbarHideWhenDown);
+    SAME(taskbarStyle);
+    SAME(taskbarPopup);
+    SAME(anywhereRoom);
+    SAME(taskbarTransparency);
+    SAME(offSpeechColor);
+    SAME(infoTextColor);
+    SAME(menuBorderColor);
+    SAME(menuBgColor);
+    SAME(menuTextColor);
+    SAME(customMenu);
+    SAME(customMenuRoom);
+    SAME(menuFade);
+    SAME(textSceneStyle);
+    SAME(textSceneBorder);
+    SAME(textSceneFade);
+    SAME(textSceneAreaColor);
+    SAME(textSceneSelectedColor);
+    SAME(textSceneBorderColor);
+    SAME(textSceneTextColor);
+    SAME(useTextSceneImage);
+    SAME(coinMenu);
+    SAME(coinMenuRoom);
+    SAME(coinPopup);
+    SAME(coinFade);
+    SAME(coinMiddleTop);
+    SAME(coinMiddleLeft);
 #undef SAME
     EXPECT_EQ(s.projectName, uiText(100));
     EXPECT_EQ(p.gameIconPath, "/icons/quest.ico");
@@ -197,18 +235,19 @@ TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
     EXPECT_EQ(p.mousecursor.commands, defaultMouseCursor().commands);
     EXPECT_EQ(p.mousecursor.commands[10], 2);
     EXPECT_FALSE(p.mousecursor.usewheel);
-    for (MediaKind k : {MediaKind::Images, MediaKind::Music, MediaKind::Sounds, MediaKind::Videos})
+    for (MediaKind k :
+         { MediaKind::Images, MediaKind::Music, MediaKind::Sounds, MediaKind::Videos })
         EXPECT_EQ(p.pool(k).count(), 0);
     EXPECT_EQ(p.imagePool.firstFree(), 1);
 
-    EXPECT_EQ(rootTexts(p.mediaTree), (QStringList{"IMAGES", "MUSIC", "SOUNDS", "VIDEO"}));
-    EXPECT_EQ(rootTexts(p.projectTree), (QStringList{"1) CHARACTER", "2) SCRIPTS", "3) ITEMS",
-                                                     "4) OBJECTS", "5) ROOMS"}));
+    EXPECT_EQ(rootTexts(p.mediaTree), (QStringList { "IMAGES", "MUSIC", "SOUNDS", "VIDEO" }));
+    EXPECT_EQ(rootTexts(p.projectTree),
+              (QStringList { "1) CHARACTER", "2) SCRIPTS", "3) ITEMS", "4) OBJECTS", "5) ROOMS" }));
 }
 
 TEST(ProjectReset, KeepsTheAspectAndAppliesItToTheWidth)
 {
-    for (bool wide : {false, true}) {
+    for (bool wide : { false, true }) {
         Project p;
         p.gameSettings.resolutionLevel = 0;
         applyAspect(p, wide);
@@ -230,17 +269,18 @@ TEST(ProjectReset, EditorsLetGoBeforeAnythingIsCleared)
         if (s == ResetStage::ReleaseEditors) {
             // An editor storing its element back now still finds every
             // array of the old project in place.
-            sawData = p.items.count() == 1 && p.rooms.count() == 1 &&
-                      !p.dspeffects[1].name.isEmpty() && !p.commandSettings.bools.isEmpty();
+            sawData = p.items.count() == 1 && p.rooms.count() == 1
+                && !p.dspeffects[1].name.isEmpty() && !p.commandSettings.bools.isEmpty();
         }
         stages.push_back(s);
     });
     resetProject(p, hooks);
     EXPECT_TRUE(sawData);
-    const std::vector<ResetStage> order = {
-        ResetStage::ReleaseEditors, ResetStage::SoundEffects, ResetStage::CommandSettings,
-        ResetStage::LanguageTool,   ResetStage::Fonts,        ResetStage::GameSetup,
-        ResetStage::MouseCursor,    ResetStage::Trees,        ResetStage::StatusCounts};
+    const std::vector<ResetStage> order = { ResetStage::ReleaseEditors,  ResetStage::SoundEffects,
+                                            ResetStage::CommandSettings, ResetStage::LanguageTool,
+                                            ResetStage::Fonts,           ResetStage::GameSetup,
+                                            ResetStage::MouseCursor,     ResetStage::Trees,
+                                            ResetStage::StatusCounts };
     EXPECT_EQ(stages, order);
 }
 
@@ -274,12 +314,12 @@ TEST(ProjectNew, AsksToSaveUnsavedChanges)
         bool saveCompletes;
         bool done, saved, asked;
     } cases[] = {
-        {true, Messages::Answer::Cancel, true, false, false, true},
-        {true, Messages::Answer::Yes, true, true, true, true},
+        { true, Messages::Answer::Cancel, true, false, false, true },
+        { true, Messages::Answer::Yes, true, true, true, true },
         // The save was cancelled or failed: the work must not be discarded.
-        {true, Messages::Answer::Yes, false, false, true, true},
-        {true, Messages::Answer::No, true, true, false, true},
-        {false, Messages::Answer::Yes, true, true, false, false},
+        { true, Messages::Answer::Yes, false, false, true, true },
+        { true, Messages::Answer::No, true, true, false, true },
+        { false, Messages::Answer::Yes, true, true, false, false },
     };
     for (const auto &c : cases) {
         Project p;
@@ -287,7 +327,7 @@ TEST(ProjectNew, AsksToSaveUnsavedChanges)
         p.items.fill(1, "Key");
         p.projectModified = c.modified;
         RecordingMessages m;
-        m.answers = {c.answer};
+        m.answers = { c.answer };
         bool saved = false;
         int counts = 0;
         ResetHooks hooks;

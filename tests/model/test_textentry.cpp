@@ -35,7 +35,7 @@ TEST_F(TextEntryTest, NewBoolRefusals)
 {
     auto r = enter(TextEntryMode::NewBool, "Flag");
     EXPECT_TRUE(r.close && r.changed);
-    EXPECT_EQ(p.keywordLists[KwBools], QStringList{"Flag"});
+    EXPECT_EQ(p.keywordLists[KwBools], QStringList { "Flag" });
 
     const struct
     {
@@ -43,9 +43,9 @@ TEST_F(TextEntryTest, NewBoolRefusals)
         bool refused;
         const char *message;
     } cases[] = {
-        {"flag", true, "flag"},
-        {" Flag", true, "Flag"}, // cleaned before the test
-        {"Flag ", true, "Flag"},
+        { "flag", true, "flag" },
+        { " Flag", true, "Flag" }, // cleaned before the test
+        { "Flag ", true, "Flag" },
     };
     for (const auto &c : cases) {
         m.shown.clear();
@@ -55,7 +55,7 @@ TEST_F(TextEntryTest, NewBoolRefusals)
     }
     EXPECT_EQ(p.commandSettings.bools.size(), 1);
 
-    for (const char *bad : {"a(b", "x}", "semi;colon", "q\"uote"}) {
+    for (const char *bad : { "a(b", "x}", "semi;colon", "q\"uote" }) {
         m.shown.clear();
         r = enter(TextEntryMode::NewBool, bad);
         EXPECT_FALSE(r.close) << bad;
@@ -73,8 +73,8 @@ TEST_F(TextEntryTest, NewBoolIsTrimmedAndSorted)
     auto r = enter(TextEntryMode::NewBool, "  door_open ");
     EXPECT_EQ(r.index, 0);
     EXPECT_EQ(r.text, "door_open");
-    EXPECT_EQ(p.commandSettings.bools[0], (BoolEntry{"door_open", false}));
-    EXPECT_EQ(p.keywordLists[KwBools], (QStringList{"door_open", "zeta"}));
+    EXPECT_EQ(p.commandSettings.bools[0], (BoolEntry { "door_open", false }));
+    EXPECT_EQ(p.keywordLists[KwBools], (QStringList { "door_open", "zeta" }));
 }
 
 TEST_F(TextEntryTest, RenameBool)
@@ -86,7 +86,7 @@ TEST_F(TextEntryTest, RenameBool)
     // Its own name in other letter case: accepted, tick kept.
     auto r = enter(TextEntryMode::RenameBool, "ALPHA", 0);
     EXPECT_TRUE(r.close && r.changed);
-    EXPECT_EQ(p.commandSettings.bools[0], (BoolEntry{"ALPHA", true}));
+    EXPECT_EQ(p.commandSettings.bools[0], (BoolEntry { "ALPHA", true }));
 
     // Another bool's name: refused.
     r = enter(TextEntryMode::RenameBool, "Beta", 0);
@@ -96,15 +96,15 @@ TEST_F(TextEntryTest, RenameBool)
     // A new name moves it to its sorted place, the suggestions follow.
     r = enter(TextEntryMode::RenameBool, "zulu", 0);
     EXPECT_EQ(r.index, 1);
-    EXPECT_EQ(p.commandSettings.bools[1], (BoolEntry{"zulu", true}));
-    EXPECT_EQ(p.keywordLists[KwBools], (QStringList{"beta", "zulu"}));
+    EXPECT_EQ(p.commandSettings.bools[1], (BoolEntry { "zulu", true }));
+    EXPECT_EQ(p.keywordLists[KwBools], (QStringList { "beta", "zulu" }));
 }
 
 TEST_F(TextEntryTest, EscapeEndsEveryModeWithoutAChangeButModified)
 {
-    for (TextEntryMode mode : {TextEntryMode::NewLanguage, TextEntryMode::RenameAction,
-                               TextEntryMode::NewSoundEffect, TextEntryMode::NewBool,
-                               TextEntryMode::RenameBool}) {
+    for (TextEntryMode mode :
+         { TextEntryMode::NewLanguage, TextEntryMode::RenameAction, TextEntryMode::NewSoundEffect,
+           TextEntryMode::NewBool, TextEntryMode::RenameBool }) {
         p.projectModified = false;
         auto r = enter(mode, "");
         EXPECT_TRUE(r.close);
@@ -118,7 +118,7 @@ TEST_F(TextEntryTest, EscapeEndsEveryModeWithoutAChangeButModified)
 
 TEST_F(TextEntryTest, NewLanguage)
 {
-    p.languages[0].speech = QStringList{"*NEU*Hello", "Bye"};
+    p.languages[0].speech = QStringList { "*NEU*Hello", "Bye" };
     auto r = enter(TextEntryMode::NewLanguage, " French ");
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(r.index, 1);
@@ -150,7 +150,7 @@ TEST_F(TextEntryTest, RenameExtraActionAgainstAllTwenty)
     req.extraAction = 3;
 
     // A name of actions 11..20 is as taken as one of 1..10.
-    for (const char *taken : {"extra 15", "EXTRA 20", "Extra 1"}) {
+    for (const char *taken : { "extra 15", "EXTRA 20", "Extra 1" }) {
         m.shown.clear();
         auto r = applyTextEntry(p, m, req, taken);
         EXPECT_FALSE(r.close) << taken;
@@ -185,7 +185,7 @@ TEST_F(TextEntryTest, NewSoundEffectPreset)
     const Rdsp &d = p.dspeffects[3];
     EXPECT_EQ(d.name, "Echo Room");
     EXPECT_EQ(d.typ, 1);
-    Array1<Array1<int, 6>, 6> expected{};
+    Array1<Array1<int, 6>, 6> expected {};
     expected[1][1] = 500;
     expected[1][2] = 500;
     expected[3][3] = 500;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "toolwindow.h"
+
+class QLineEdit;
+class QListWidget;
+class QTableWidget;
+
+namespace bramblet {
+
+class Messages;
+class TextEntryForm;
+struct Project;
+struct TextEntryRequest;
+struct TextEntryResult;
+
+// The commands and bools window: the verb table, the three action-line
+// words and the bools, shown and edited in the project's command settings.
+class CommandListForm : public ToolWindow
+{
+    Q_OBJECT
+
+public:
+    CommandListForm(Project &project, Messages &messages, TextEntryForm &textEntry,
+                    QWidget *parent = nullptr);
+
+    // Shows the model's values (after a reset, an open or a merge).
+    void refreshFromModel();
+
+    // The bool commands: add and rename go through the text entry dialog.
+    void addBool();
+    void renameBool();
+    void deleteBool();
+
+protected:
+    bool acceptClose() override;
+
+private:
+    void refreshBools(int select = -1);
+    void textEntered(const TextEntryRequest &request, const TextEntryResult &result);
+
+    Project &mProject;
+    Messages &mMessages;
+    TextEntryForm &mTextEntry;
+    QTableWidget *mGrid;
+    QLineEdit *mWords[3];
+    QListWidget *mBools;
+};
+
+} // namespace bramblet

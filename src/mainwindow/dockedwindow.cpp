@@ -1,0 +1,150 @@
+#include "dockedwindow.h"
+
+#include "model/helper.h"
+#include "model/textutil.h"
+#include "model/uitext.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+
+namespace bramblet {
+
+const DockedWindowSpec &dockedWindowSpec(DockedWindow w)
+{
+    static const DockedWindowSpec specs[kDockedWindows] = {
+        { DockedWindow::Preview, 318, 44, "Vorschau", true, QRect(604, 462, 240, 180),
+          HandoverSlot::Media, true },
+        { DockedWindow::Item, 267, 42, "Gegenstand", false, QRect(560, 10, 272, 354),
+          HandoverSlot::Item, true },
+        { DockedWindow::Script, 185, 46, "Skript", true, QRect(120, 80, 640, 420),
+          HandoverSlot::Script, false },
+        { DockedWindow::Object, 250, 38, "Objekt", false, QRect(300, 10, 352, 434),
+          HandoverSlot::Object, true },
+        { DockedWindow::Character, 342, 40, "Character", false, QRect(300, 10, 336, 497),
+          HandoverSlot::Character, true },
+        { DockedWindow::Mouse, 53, 48, "Mauszeiger", false, QRect(5, 305, 271, 431), std::nullopt,
+          true },
+        { DockedWindow::Room, 210, 36, "Raum", true, QRect(10, 10, 800, 560), HandoverSlot::Room,
+          false },
+    };
+    return specs[int(w)];
+}
+
+DockedEditorWindow::DockedEditorWindow(const DockedWindowSpec &spec, QString workDir,
+                                       QAction *toggle, QWidget *parent)
+    : QMdiSubWindow(parent)
+    , m_spec(spec)
+    , m_workDir(std::move(workDir))
+    , m_toggle(toggle)
+    , m_placeholder(new QLabel)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(uiText(spec.captionText));
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setMinimumSize(120, 60);
+    setWidget(m_placeholder);
+    resize(spec.defaultGeometry.size());
+    m_pollTimer.setInterval(250);
+    connect(&m_pollTimer, &QTimer::timeout, this, &DockedEditorWindow::poll);
+    if (spec.handover)
+        m_pollTimer.start();
+    m_winmove.setInterval(100);
+    connect(&m_winmove, &QTimer::timeout, this, &DockedEditorWindow::winmoveTimer);
+}
+
+QString DockedEditorWindow::key(const char *what) const
+{
+    return QLatin1String(m_spec.keyName) + u' ' + QLatin1String(what);
+}
+
+void DockedEditorWindow::poll()
+{
+    if (!m_spec.handover)
+        return;
+    if (m_spec.pollsOnlyWhileVisible && !isVisible())
+        return;
+    if (pollBlocked && pollBlocked())
+        return;
+    const HandoverRequest r = takeHandover(handovers().slot(*m_spec.handover));
+    if (r.kind == HandoverRequest::None)
+        return;
+    m_last = r;
+    handoverRequested(r);
+}
+
+void DockedEditorWindow::handoverRequested(const HandoverRequest &request)
+{
+    m_placeholder->setText(request.kind == HandoverRequest::Show ? request.value : QString());
+}
+
+void DockedEditorWindow::showEvent(QShowEvent *event)
+{
+    QRect g = m_spec.defaultGeometry;
+    const QString file = QLatin1String(kSettingsFile);
+    const auto number = [&](const char *what) -> std::optional<int> {
+        const QString v = readIniValue(file, m_workDir, key(what));
+        if (v == QLatin1String("-1"))
+            return std::nullopt;
+        return parseInt(v);
+    };
+    if (const auto v = number("Top"))
+        g.moveTop(*v);
+    if (const auto v = number("Left"))
+        g.moveLeft(*v);
+    if (m_spec.storesSize) {
+        if (const auto v = number("Width"); v && *v > 0)
+            g.setWidth(*v);
+        if (const auto v = number("Height"); v && *v > 0)
+            g.setHeight(*v);
+    }
+    setGeometry(g);
+    QMdiSubWindow::showEvent(event);
+}
+
+void DockedEditorWindow::closeEvent(QCloseEvent *event)
+{
+    const QString file = QLatin1String(kSettingsFile);
+    writeIniValue(file, m_workDir, key("Top"), intToStr(y()));
+    writeIniValue(file, m_workDir, key("Left"), intToStr(x()));
+    if (m_spec.storesSize) {
+        writeIniValue(file, m_workDir, key("Width"), intToStr(width()));
+        writeIniValue(file, m_workDir, key("Height"), intToStr(height()));
+    }
+    if (m_toggle)
+        m_toggle->setText(uiText(m_spec.showText));
+    m_winmove.stop();
+    QMdiSubWindow::closeEvent(event);
+}
+
+void DockedEditorWindow::moveEvent(QMoveEvent *event)
+{
+    QMdiSubWindow::moveEvent(event);
+    if (m_created && isVisible()) {
+        raise();
+        m_winmove.start();
+    }
+}
+
+void DockedEditorWindow::winmoveTimer()
+{
+    // The drag goes on while the button is held.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+        return;
+    keepInside(true);
+    m_winmove.stop();
+}
+
+void DockedEditorWindow::keepInside(bool lowerBounds)
+{
+    QMdiArea *area = mdiArea();
+    if (!area)
+        return;
+    const QPoint p = keepDockedWindowInside(geometry(), area->viewport()->size(), lowerBounds);
+    if (p != pos())
+        move(p);
+}
+
+} // namespace bramblet

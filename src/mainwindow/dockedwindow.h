@@ -1,0 +1,84 @@
+#pragma once
+
+#include "model/handover.h"
+#include "startup.h"
+
+#include <QMdiSubWindow>
+#include <QRect>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLabel;
+
+namespace bramblet {
+
+// What sets the seven docked editor windows apart.
+struct DockedWindowSpec
+{
+    DockedWindow id;
+    int captionText; // window title while it shows no element
+    int showText; // caption of its show command; the hide text follows it
+    const char *keyName; // its settings keys: "<name> Top", "<name> Left", ...
+    bool storesSize; // also "<name> Width" and "<name> Height"
+    QRect defaultGeometry;
+    std::optional<HandoverSlot> handover;
+    bool pollsOnlyWhileVisible;
+};
+const DockedWindowSpec &dockedWindowSpec(DockedWindow w);
+
+// An editor window that lives in the main window's back panel. It keeps
+// itself reachable after a move, remembers its place in the settings, keeps
+// its show/hide command's caption right and polls its hand-over string.
+// The editors derive from it and fill its content.
+class DockedEditorWindow : public QMdiSubWindow
+{
+    Q_OBJECT
+public:
+    DockedEditorWindow(const DockedWindowSpec &spec, QString workDir, QAction *toggle,
+                       QWidget *parent = nullptr);
+
+    const DockedWindowSpec &spec() const { return m_spec; }
+    QAction *toggleAction() const { return m_toggle; }
+
+    // Set once the window is ready; only then it is kept inside the panel.
+    bool created() const { return m_created; }
+    void setCreated(bool on) { m_created = on; }
+
+    // While this answers true the window does not poll (the room editor
+    // waits while the project is busy).
+    std::function<bool()> pollBlocked;
+
+    // Runs one poll at once (the timer does the same every 250 ms).
+    void poll();
+    // The request carried out last; what the editors will show.
+    const HandoverRequest &lastRequest() const { return m_last; }
+
+    // Moves the window back so that its corner is not outside the back
+    // panel and at least half of it lies inside.
+    void keepInside(bool lowerBounds);
+
+protected:
+    // The editors load or release their element here.
+    virtual void handoverRequested(const HandoverRequest &request);
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void winmoveTimer();
+    QString key(const char *what) const;
+
+    DockedWindowSpec m_spec;
+    QString m_workDir;
+    QAction *m_toggle;
+    QLabel *m_placeholder;
+    bool m_created = false;
+    QTimer m_pollTimer, m_winmove;
+    HandoverRequest m_last;
+};
+
+} // namespace bramblet

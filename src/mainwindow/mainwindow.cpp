@@ -1,0 +1,1182 @@
+#include "mainwindow.h"
+
+#include "aboutbox.h"
+#include "gamesetupform.h"
+#include "icons.h"
+#include "mirrortree.h"
+#include "model/gamesettings.h"
+#include "model/helper.h"
+#include "model/media.h"
+#include "model/messages.h"
+#include "model/project.h"
+#include "model/projectreset.h"
+#include "model/textutil.h"
+#include "model/uitext.h"
+#include "platform/audio/audiosystem.h"
+#include "projectfile/projectfile.h"
+#include "versioncheck.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace bramblet {
+
+namespace {
+
+// A bar that reports how far the mouse was dragged over it.
+class DragBar : public QWidget
+{
+public:
+    DragBar(Qt::Orientation o, std::function<void(int)> dragged, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_orientation(o)
+        , m_dragged(std::move(dragged))
+    {
+        setCursor(o == Qt::Vertical ? Qt::SplitVCursor : Qt::SplitHCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { m_last = coord(e); }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (!(e->buttons() & Qt::LeftButton))
+            return;
+        const int now = coord(e);
+        m_dragged(now - m_last);
+        m_last = now;
+    }
+
+private:
+    int coord(QMouseEvent *e) const
+    {
+        const QPoint p = e->globalPosition().toPoint();
+        return m_orientation == Qt::Vertical ? p.y() : p.x();
+    }
+    Qt::Orientation m_orientation;
+    std::function<void(int)> m_dragged;
+    int m_last = 0;
+};
+
+// The left panel lays out its two trees itself, as the splitter says.
+class LeftPanel : public QWidget
+{
+public:
+    std::function<void()> resized;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (resized)
+            resized();
+    }
+};
+
+// The back panel shows its picture behind the editor windows.
+class BackPanel : public QMdiArea
+{
+public:
+    explicit BackPanel(const QString &dataDir)
+    {
+        const QPixmap pic(QDir(dataDir).filePath(QStringLiteral("backpanel.svg")));
+        if (!pic.isNull())
+            setBackground(pic);
+        else
+            setBackground(QColor(0x3a, 0x3f, 0x44));
+    }
+};
+
+struct ActionSpec
+{
+    const char *name;
+    int text; // caption (0: set elsewhere)
+    int hint; // tool bar hint (0: none)
+    const char *icon;
+    unsigned colour;
+    void (MainWindow::*slot)();
+};
+
+} // namespace
+
+MainWindow::MainWindow(const Setup &setup, QWidget *parent)
+    : QMainWindow(parent)
+    , m_setup(setup)
+    , m_project(*setup.project)
+    , m_messages(*setup.messages)
+{
+    m_limits = bramblet::editorLimits(setup.screen, false);
+    setWindowTitle(mainWindowCaption(uiText(100)));
+    createActions();
+    createMenus();
+    createToolBar();
+    createPanels();
+    createDockedWindows();
+    m_infoBox = new InfoBox(this);
+    m_aboutBox = new AboutBox(this);
+    connect(m_aboutBox, &AboutBox::closedByButton, this, [this] {
+        setEnabled(true);
+        m_aboutBox->hide();
+    });
+
+    m_projectFile = std::make_unique<ProjectFile>(m_project, m_messages, setup.folders.workDir);
+    m_projectFile->hooks.status = [this](const QString &text) {
+        m_status[2]->setText(text);
+    };
+    m_projectFile->hooks.busy = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    m_projectFile->hooks.opened = [this] {
+        showProject();
+    };
+    m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
+        if (stage == ResetStage::ReleaseEditors)
+            m_mediaState = MediaTreeState();
+        else if (stage == ResetStage::Trees)
+            showProject();
+    });
+
+    // The empty project the editor starts with: the trees hold their roots.
+    if (m_project.projectTree.isEmpty())
+        resetProjectTree(m_project);
+    if (m_project.mediaTree.isEmpty())
+        resetMediaTree(m_project);
+    m_gamepool->rebuild(m_project.projectTree);
+    refreshMediaTree(m_project.mediaTree.root(0));
+    if (m_project.projectTree.rootCount() > 0)
+        m_gamepool->selectNode(m_project.projectTree.root(0));
+
+    readCreationSettings();
+    updateStatusCounts();
+
+    m_savetimer.setInterval(250);
+    connect(&m_savetimer, &QTimer::timeout, this, &MainWindow::savetimerTimer);
+    resize(1024, 720);
+}
+
+MainWindow::~MainWindow() = default;
+
+// --- Creation ----------------------------------------------------------------
+
+void MainWindow::createActions()
+{
+    const ActionSpec specs[] = {
+        { "projectNew", 16, 0, nullptr, 0, &MainWindow::projectNewExecute },
+        { "projectOpen", 17, 64, "O", 0x4f8fcf, &MainWindow::projectOpenExecute },
+        { "projectSave", 18, 0, nullptr, 0, nullptr },
+        { "projectsaveunder", 19, 0, nullptr, 0, nullptr },
+        { "projectmerge", 633, 0, nullptr, 0, nullptr },
+        { "importieren", 20, 0, nullptr, 0, nullptr },
+        { "exportieren", 21, 0, nullptr, 0, nullptr },
+        { "importchar", 378, 0, nullptr, 0, nullptr },
+        { "importroom", 379, 0, nullptr, 0, nullptr },
+        { "langtools", 440, 471, "L", 0x7f9f5f, nullptr },
+        { "checkscripts", 22, 0, nullptr, 0, nullptr },
+        { "projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr },
+        { "createapk", 641, 0, nullptr, 0, nullptr },
+        { "projectexit", 24, 0, nullptr, 0, &MainWindow::projectexitExecute },
+        { "insertpic", 25, 67, "P", 0x4f9fcf, &MainWindow::insertpicExecute },
+        { "insertsound", 26, 68, "♫", 0xc76b98, &MainWindow::insertsoundExecute },
+        { "insertmusic", 27, 69, "♪", 0x8e6bbf, &MainWindow::insertmusicExecute },
+        { "insertmovie", 28, 82, "V", 0x666666, &MainWindow::insertmovieExecute },
+        { "insertroom", 29, 70, "R", 0xb5654a, nullptr },
+        { "insertobject", 30, 71, "O", 0x5b9e5b, nullptr },
+        { "insertchar", 31, 72, "C", 0xcf7f3f, nullptr },
+        { "insertitem", 32, 73, "I", 0xd9a441, nullptr },
+        { "insertcutscene", 33, 74, "S", 0x6a8caf, nullptr },
+        { "setupcommands", 52, 75, "Cm", 0x8f8f5f, nullptr },
+        { "setupmouse", 53, 76, "M", 0x5f8f8f, &MainWindow::setupmouseExecute },
+        { "setupgame", 54, 77, "Su", 0x9f7f5f, nullptr },
+        { "togglewalkmap", 55, 78, "W", 0x3f9f3f, &MainWindow::togglewalkmapExecute },
+        { "toggledeep", 57, 80, "D", 0x3f6f9f, &MainWindow::toggledeepExecute },
+        { "toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleitemmapExecute },
+        { "togglefx", 473, 475, "Fx", 0x8f3f9f, &MainWindow::togglefxExecute },
+        { "togglecam", 590, 592, "Ca", 0x3f8f8f, &MainWindow::togglecamExecute },
+        { "openfonts", 382, 470, "F", 0x7f7f7f, nullptr },
+        { "opendsp", 620, 0, nullptr, 0, nullptr },
+        { "windowcas", 34, 0, nullptr, 0, &MainWindow::windowcasExecute },
+        { "windowtile", 35, 0, nullptr, 0, &MainWindow::windowtileExecute },
+        { "windowroom", 36, 0, nullptr, 0, &MainWindow::windowroomExecute },
+        { "windowobject", 38, 0, nullptr, 0, &MainWindow::windowobjectExecute },
+        { "windowchar", 40, 0, nullptr, 0, &MainWindow::windowcharExecute },
+        { "windowitem", 42, 0, nullptr, 0, &MainWindow::windowitemExecute },
+        { "windowpreview", 44, 0, nullptr, 0, &MainWindow::windowpreviewExecute },
+        { "windowscript", 46, 0, nullptr, 0, &MainWindow::windowscriptExecute },
+        { "windowmouse", 48, 0, nullptr, 0, &MainWindow::windowmouseExecute },
+        { "windowtoolbar", 50, 0, nullptr, 0, &MainWindow::windowtoolbarExecute },
+        { "helpmanual", 62, 79, "?", 0x4f7fbf, &MainWindow::helpmanualExecute },
+        { "helpabout", 63, 0, nullptr, 0, &MainWindow::helpaboutExecute },
+        { "langenglish", 0, 0, nullptr, 0, &MainWindow::langenglishExecute },
+        { "langgerman", 0, 0, nullptr, 0, &MainWindow::langgermanExecute },
+    };
+    for (const ActionSpec &s : specs) {
+        auto *a = new QAction(this);
+        a->setObjectName(QLatin1String(s.name));
+        if (s.text)
+            a->setText(uiText(s.text));
+        if (s.hint)
+            a->setToolTip(uiText(s.hint));
+        if (s.icon)
+            a->setIcon(toolIcon(QString::fromUtf8(s.icon), s.colour));
+        if (s.slot)
+            connect(a, &QAction::triggered, this, s.slot);
+        else
+            a->setEnabled(false); // the command arrives with its window
+        m_actions.insert(QLatin1String(s.name), a);
+    }
+    // Slots with a result cannot be connected through the table.
+    connect(action(QStringLiteral("projectSave")), &QAction::triggered, this,
+            &MainWindow::projectSaveExecute);
+    action(QStringLiteral("projectSave"))->setEnabled(true);
+    connect(action(QStringLiteral("projectsaveunder")), &QAction::triggered, this,
+            &MainWindow::projectsaveunderExecute);
+    action(QStringLiteral("projectsaveunder"))->setEnabled(true);
+
+    action(QStringLiteral("langenglish"))->setText(QStringLiteral("English"));
+    action(QStringLiteral("langgerman"))->setText(QStringLiteral("Deutsch"));
+    for (const char *n : { "langenglish", "langgerman", "togglewalkmap", "toggledeep",
+                           "toggleitemmap", "togglefx", "togglecam" })
+        action(QLatin1String(n))->setCheckable(true);
+    action(QStringLiteral("togglewalkmap"))->setShortcut(Qt::Key_F5);
+    action(QStringLiteral("toggledeep"))->setShortcut(Qt::Key_F6);
+    action(QStringLiteral("toggleitemmap"))->setShortcut(Qt::Key_F7);
+    action(QStringLiteral("togglefx"))->setShortcut(Qt::Key_F8);
+    action(QStringLiteral("togglecam"))->setShortcut(Qt::Key_F9);
+    action(QStringLiteral("helpmanual"))->setShortcut(Qt::Key_F1);
+
+    // The tool bar's Save follows the modified flag; the menu entry stays.
+    m_toolbarSave = new QAction(toolIcon(QStringLiteral("S"), 0x4faf6f), uiText(18), this);
+    m_toolbarSave->setObjectName(QStringLiteral("toolbarsave"));
+    m_toolbarSave->setToolTip(uiText(65));
+    m_toolbarSave->setEnabled(false);
+    connect(m_toolbarSave, &QAction::triggered, this, &MainWindow::projectSaveExecute);
+}
+
+void MainWindow::createMenus()
+{
+    const auto build = [this](int title, const char *name,
+                              std::initializer_list<const char *> items) {
+        QMenu *m = menuBar()->addMenu(uiText(title));
+        m->setObjectName(QLatin1String(name));
+        for (const char *i : items) {
+            if (i[0] == '-')
+                m->addSeparator();
+            else
+                m->addAction(action(QLatin1String(i)));
+        }
+        return m;
+    };
+    build(10, "projekt1",
+          { "projectNew", "projectOpen", "projectSave", "projectsaveunder", "-", "projectmerge",
+            "importieren", "exportieren", "-", "importchar", "importroom", "-", "langtools", "-",
+            "checkscripts", "projectmakegame", "createapk", "-", "projectexit" });
+    build(11, "insert1",
+          { "insertpic", "insertsound", "insertmusic", "insertmovie", "-", "insertroom",
+            "insertobject", "insertchar", "insertitem", "insertcutscene" });
+    build(12, "setup1",
+          { "setupcommands", "-", "setupmouse", "-", "setupgame", "-", "togglewalkmap",
+            "toggledeep", "toggleitemmap", "togglefx", "togglecam", "-", "openfonts", "opendsp" });
+    build(13, "fenster1",
+          { "windowcas", "windowtile", "-", "windowroom", "windowobject", "windowchar",
+            "windowitem", "-", "windowpreview", "-", "windowscript", "windowmouse", "-",
+            "windowtoolbar" });
+    build(14, "hilfe1", { "helpmanual", "helpabout" });
+    build(15, "sprache1", { "langenglish", "langgerman" });
+}
+
+void MainWindow::createToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("ToolBar"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+    const std::initializer_list<const char *> buttons = { "projectOpen",
+                                                          "toolbarsave",
+                                                          "projectmakegame",
+                                                          "|",
+                                                          "insertpic",
+                                                          "insertsound",
+                                                          "insertmusic",
+                                                          "insertmovie",
+                                                          "|",
+                                                          "insertroom",
+                                                          "insertobject",
+                                                          "insertchar",
+                                                          "insertitem",
+                                                          "insertcutscene",
+                                                          "|",
+                                                          "setupcommands",
+                                                          "setupmouse",
+                                                          "setupgame",
+                                                          "openfonts",
+                                                          "langtools",
+                                                          "|",
+                                                          "togglewalkmap",
+                                                          "toggledeep",
+                                                          "toggleitemmap",
+                                                          "togglefx",
+                                                          "togglecam",
+                                                          "|",
+                                                          "helpmanual" };
+    for (const char *b : buttons) {
+        if (b[0] == '|')
+            m_toolBar->addSeparator();
+        else if (QLatin1String(b) == QLatin1String("toolbarsave"))
+            m_toolBar->addAction(m_toolbarSave);
+        else
+            m_toolBar->addAction(action(QLatin1String(b)));
+    }
+}
+
+void MainWindow::createPanels()
+{
+    for (int i = 0; i < 3; ++i) {
+        m_status[size_t(i)] = new QLabel;
+        statusBar()->addWidget(m_status[size_t(i)], i == 2 ? 1 : 0);
+    }
+
+    auto *central = new QWidget;
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *left = new LeftPanel;
+    left->resized = [this] {
+        formResize();
+    };
+    m_mainpanel = left;
+    m_mainpanel->setObjectName(QStringLiteral("mainpanel"));
+    m_mainpanel->setFixedWidth(250);
+    m_gamepool = new MirrorTree(m_mainpanel);
+    m_gamepool->setObjectName(QStringLiteral("gamepool"));
+    m_mediapool = new MirrorTree(m_mainpanel);
+    m_mediapool->setObjectName(QStringLiteral("mediapool"));
+
+    const auto buttonRow =
+        [this](QWidget *panel, const char *prefix,
+               std::initializer_list<std::pair<const char *, void (MainWindow::*)()>> handlers) {
+            auto *l = new QHBoxLayout(panel);
+            l->setContentsMargins(2, 0, 2, 0);
+            l->setSpacing(2);
+            const int hints[] = { 83, 84, 85, 86, 87 };
+            const char *marks[] = { "+", "−", "F", "⊞", "⊟" };
+            int i = 0;
+            for (const auto &[name, slot] : handlers) {
+                auto *b = new QToolButton;
+                b->setObjectName(QLatin1String(prefix) + QLatin1String(name));
+                b->setToolTip(uiText(hints[i]));
+                b->setText(QString::fromUtf8(marks[i]));
+                b->setAutoRaise(true);
+                if (slot)
+                    connect(b, &QToolButton::clicked, this, slot);
+                else
+                    b->setEnabled(false);
+                l->addWidget(b);
+                ++i;
+            }
+            l->addStretch();
+        };
+    m_uppanel = new DragBar(
+        Qt::Vertical, [this](int dy) { dragTreeSplitter(dy); }, m_mainpanel);
+    m_uppanel->setObjectName(QStringLiteral("uppanel"));
+    // The project tree's commands arrive with the element life cycle.
+    buttonRow(m_uppanel, "game",
+              { { "plus", nullptr },
+                { "minus", nullptr },
+                { "ordner", nullptr },
+                { "treeplus", nullptr },
+                { "treeminus", nullptr } });
+    m_downpanel = new QWidget(m_mainpanel);
+    m_downpanel->setObjectName(QStringLiteral("downpanel"));
+    buttonRow(m_downpanel, "media",
+              { { "plus", &MainWindow::mediaplusClick },
+                { "minus", &MainWindow::mediaminusClick },
+                { "ordner", &MainWindow::mediaordnerClick },
+                { "treeplus", &MainWindow::mediatreeplusClick },
+                { "treeminus", &MainWindow::mediatreeminusClick } });
+
+    m_drawpanel = new DragBar(Qt::Horizontal, [this](int dx) { dragPanelWidth(dx); });
+    m_drawpanel->setObjectName(QStringLiteral("drawpanel"));
+    m_drawpanel->setFixedWidth(5);
+    m_backpanel = new BackPanel(m_setup.folders.dataDir);
+    m_backpanel->setObjectName(QStringLiteral("backpanel"));
+
+    row->addWidget(m_mainpanel);
+    row->addWidget(m_drawpanel);
+    row->addWidget(m_backpanel, 1);
+    setCentralWidget(central);
+
+    // Media tree events.
+    m_mediapool->canDrop = [this](TreeNode *dragged, TreeNode *target) {
+        return canMoveMediaNode(m_project.mediaTree, dragged, target);
+    };
+    connect(m_mediapool, &MirrorTree::nodeDropped, this, [this](TreeNode *d, TreeNode *t) {
+        if (moveMediaNode(m_project, m_project.mediaTree, d, t))
+            refreshMediaTree(d);
+    });
+    connect(m_mediapool, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *i) { mediaClick(m_mediapool->node(i)); });
+    connect(m_mediapool, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *i) { mediaDoubleClick(m_mediapool->node(i)); });
+    connect(m_mediapool, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *i) { m_mediapool->setCurrentItem(i); });
+    m_mediapool->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_mediapool, &QWidget::customContextMenuRequested, this, &MainWindow::mediaContextMenu);
+    for (QWidget *w :
+         { static_cast<QWidget *>(m_mediapool), m_mediapool->viewport(),
+           static_cast<QWidget *>(m_gamepool), m_gamepool->viewport(), m_backpanel->viewport() }) {
+        w->installEventFilter(this);
+        w->setMouseTracking(true);
+    }
+}
+
+void MainWindow::createDockedWindows()
+{
+    static const char *const toggles[kDockedWindows] = { "windowpreview", "windowitem",
+                                                         "windowscript",  "windowobject",
+                                                         "windowchar",    "windowmouse",
+                                                         "windowroom" };
+    for (int i = 0; i < kDockedWindows; ++i) {
+        const DockedWindowSpec &spec = dockedWindowSpec(DockedWindow(i));
+        auto *w = new DockedEditorWindow(spec, m_setup.folders.workDir,
+                                         action(QLatin1String(toggles[i])));
+        m_backpanel->addSubWindow(w);
+        w->hide();
+        m_windows[size_t(i)] = w;
+    }
+    // The room editor waits while the project is saved, opened or built.
+    dockedWindow(DockedWindow::Room)->pollBlocked = [this] {
+        return m_project.projectBusy;
+    };
+    // The preview is ready only with sound; without it, it is left alone.
+    for (DockedEditorWindow *w : m_windows) {
+        const bool ready =
+            w->spec().id != DockedWindow::Preview || (m_setup.audio && m_setup.audio->isStarted());
+        w->setCreated(ready);
+    }
+}
+
+void MainWindow::readCreationSettings()
+{
+    const QString work = m_setup.folders.workDir;
+    const QString file = QLatin1String(kSettingsFile);
+    const QString lang = uiLanguage();
+    action(QStringLiteral("langenglish"))->setChecked(lang == QLatin1String("EN"));
+    action(QStringLiteral("langgerman"))->setChecked(lang == QLatin1String("DE"));
+    if (readIniValue(file, work, QStringLiteral("Toolbar")) == QLatin1String("aus")) {
+        m_toolBar->hide();
+        action(QStringLiteral("windowtoolbar"))->setText(QStringLiteral("Toolbar an"));
+    }
+    if (const auto w = readIniNumber(work, QStringLiteral("Drawpanel")))
+        m_mainpanel->setFixedWidth(clampPanelWidth(*w));
+    if (const auto s = readIniNumber(work, QStringLiteral("Panelteiler"))) {
+        m_poolSplitter = clampPoolSplitter(*s);
+        formResize();
+    }
+}
+
+// --- First activation, close -------------------------------------------------
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        formActivate();
+}
+
+void MainWindow::formActivate()
+{
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    m_project.projectModified = false;
+    const QString work = m_setup.folders.workDir;
+    const QString file = QLatin1String(kSettingsFile);
+
+    if (readIniValue(file, work, QStringLiteral("Mainform")) != QLatin1String("max")) {
+        QSize size = this->size();
+        if (const auto h = readIniNumber(work, QStringLiteral("Mainform Height")))
+            size.setHeight(*h);
+        if (const auto w = readIniNumber(work, QStringLiteral("Mainform Width")))
+            size.setWidth(*w);
+        resize(size);
+        const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (s)
+            move(centredOnMonitor(frameGeometry().size(), s->geometry()));
+    } else {
+        showMaximized();
+    }
+
+    GameSettings &gs = m_project.gameSettings;
+    gs.fitImages = readIniOption(work, QStringLiteral("Fit"), true);
+    gs.firstObjNumber = readIniOption(work, QStringLiteral("NumberObj"), false);
+    // A new user is asked before anything is deleted: only a stored "an" turns
+    // the confirmations off.
+    setSilentDelete(m_project, readIniOption(work, QStringLiteral("Silentdelete"), false));
+
+    for (int i = 0; i < kDockedWindows; ++i) {
+        if (readIniValue(file, work, dockedWindowKey(DockedWindow(i))) == QLatin1String("an")) {
+            DockedEditorWindow *w = m_windows[size_t(i)];
+            w->show();
+            w->toggleAction()->setText(uiText(w->spec().showText + 1));
+        }
+    }
+    gs.backups = readIniOption(work, QStringLiteral("Backup"), true);
+    const QString open = readIniValue(file, work, QStringLiteral("Openpath"));
+    if (open != QLatin1String("-1"))
+        m_project.openPath = open;
+    const QString create = readIniValue(file, work, QStringLiteral("Createpath"));
+    if (create != QLatin1String("-1"))
+        m_project.createPath = create;
+
+    const CommandLineProject cl = commandLineProject(m_setup.arguments, work);
+    if (cl.kind == CommandLineProject::Error) {
+        // The editor runs on with the empty project, without the Save timer
+        // and the version check.
+        m_messages.error(cl.error);
+        return;
+    }
+    if (cl.kind == CommandLineProject::Open) {
+        m_project.openPath = cl.openPath;
+        m_project.openWithoutDialog = true;
+        m_openFileName = cl.fileName;
+        projectOpenExecute();
+    }
+    m_savetimer.start();
+    if (m_setup.versionServer.isValid()) {
+        m_versionCheck = new VersionCheck(this);
+        connect(m_versionCheck, &VersionCheck::answered, this, &MainWindow::onVersionAnswer);
+        m_versionCheck->start(m_setup.versionServer);
+    }
+}
+
+void MainWindow::onVersionAnswer(const VersionAnswer &answer)
+{
+    const auto notice = updateNotice(answer, uiLanguage());
+    if (!notice)
+        return;
+    if (m_messages.confirm(notice->text) == Messages::Answer::Yes)
+        QDesktopServices::openUrl(notice->page);
+}
+
+void MainWindow::showProject()
+{
+    // Cut marks point into the trees just replaced.
+    m_mediaState.cutNode = nullptr;
+    m_mediaState.cutCategory = -1;
+    m_gamepool->rebuild(m_project.projectTree);
+    refreshMediaTree(m_project.mediaTree.root(0));
+    setWindowTitle(mainWindowCaption(m_project.gameSettings.projectName.isEmpty()
+                                         ? uiText(100)
+                                         : m_project.gameSettings.projectName));
+}
+
+ShellConfig MainWindow::currentShellConfig() const
+{
+    ShellConfig c;
+    c.maximised = isMaximized();
+    c.height = height();
+    c.width = width();
+    c.toolbarVisible = !m_toolBar->isHidden();
+    c.drawPanelWidth = panelWidth();
+    c.poolSplitter = m_poolSplitter;
+    c.fit = m_project.gameSettings.fitImages;
+    c.backup = m_project.gameSettings.backups;
+    c.numberObj = m_project.gameSettings.firstObjNumber;
+    c.silentDelete = m_project.silentDelete;
+    for (int i = 0; i < kDockedWindows; ++i)
+        c.windowOpen[size_t(i)] = m_windows[size_t(i)]->isVisible();
+    c.openPath = m_project.openPath;
+    c.createPath = m_project.createPath;
+    return c;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (roomFullscreen) {
+        // Closing only leaves the full-screen room view.
+        roomFullscreen = false;
+        showNormal();
+        menuBar()->show();
+        statusBar()->show();
+        m_mainpanel->show();
+        m_drawpanel->show();
+        event->ignore();
+        return;
+    }
+    // A save that did not complete keeps the work and the editor.
+    if (!m_projectFile->askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    saveEditorConfig(m_setup.folders.workDir, currentShellConfig());
+    for (DockedWindow w :
+         { DockedWindow::Preview, DockedWindow::Item, DockedWindow::Script, DockedWindow::Object,
+           DockedWindow::Character, DockedWindow::Mouse, DockedWindow::Room }) {
+        if (dockedWindow(w)->isVisible())
+            dockedWindow(w)->close();
+    }
+    if (m_setup.audio)
+        m_setup.audio->shutdown();
+    QFile::remove(QDir(m_setup.folders.tempDir).filePath(QStringLiteral("temp.tmp")));
+    m_savetimer.stop();
+    m_closed = true;
+    event->accept();
+}
+
+// --- Layout ----------------------------------------------------------------------
+
+int MainWindow::panelWidth() const
+{
+    return m_mainpanel->width() > 0 ? m_mainpanel->minimumWidth() : 0;
+}
+
+void MainWindow::formResize()
+{
+    const int height = m_mainpanel->height();
+    const int width = m_mainpanel->minimumWidth();
+    const TreeSplit s = treeSplit(height, m_poolSplitter);
+    m_gamepool->setGeometry(0, 0, width, std::max(0, s.gamepoolHeight));
+    m_uppanel->setGeometry(0, s.uppanelTop, width, 20);
+    m_mediapool->setGeometry(0, s.mediapoolTop, width, std::max(0, s.mediapoolHeight));
+    m_downpanel->setGeometry(0, s.downpanelTop, width, 21);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    for (DockedEditorWindow *w : m_windows) {
+        if (w->created())
+            w->keepInside(false);
+    }
+}
+
+void MainWindow::dragTreeSplitter(int dy)
+{
+    m_poolSplitter = clampPoolSplitter(m_poolSplitter + 2 * dy);
+    formResize();
+}
+
+void MainWindow::dragPanelWidth(int dx)
+{
+    m_mainpanel->setFixedWidth(clampPanelWidth(m_mainpanel->minimumWidth() + 2 * dx, width()));
+    formResize();
+}
+
+QString MainWindow::statusText(int panel) const
+{
+    return m_status[size_t(panel)]->text();
+}
+
+void MainWindow::updateStatusCounts()
+{
+    m_status[0]->setText(mediaCountsText(m_project));
+    m_status[1]->setText(elementCountsText(m_project));
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool media = watched == m_mediapool || watched == m_mediapool->viewport();
+    const bool game = watched == m_gamepool || watched == m_gamepool->viewport();
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (media)
+            m_status[2]->setText(uiText(160));
+        else if (game)
+            m_status[2]->setText(uiText(159));
+        else
+            m_status[2]->clear();
+        break;
+    case QEvent::MouseButtonPress:
+        if (media && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            const TreeNode *n =
+                m_mediapool->nodeAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            if (n && n->parent)
+                mediaDragCategory = rootIndexOf(m_project.mediaTree, n);
+        }
+        break;
+    case QEvent::KeyPress:
+        if (watched == m_mediapool && !m_mediapool->renaming()) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_F2 || k->key() == Qt::Key_Delete
+                || k->key() == Qt::Key_Insert) {
+                mediaKeyPress(k);
+                return true;
+            }
+        }
+        break;
+    case QEvent::KeyRelease:
+        if (watched == m_mediapool && !m_mediapool->renaming())
+            mediaKeyRelease(static_cast<QKeyEvent *>(event)->key());
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Project commands --------------------------------------------------------------
+
+void MainWindow::projectNewExecute()
+{
+    if (projectNew(
+            m_project, m_messages, [this] { return m_projectFile->save(); },
+            m_projectFile->resetHooks))
+        showProject();
+}
+
+void MainWindow::projectOpenExecute()
+{
+    // The command line names the file; otherwise the open dialog asks.
+    const QString name = m_project.openWithoutDialog ? m_openFileName : QString();
+    m_openFileName.clear();
+    if (m_projectFile->open(name))
+        showProject();
+    m_project.openWithoutDialog = false;
+}
+
+bool MainWindow::projectSaveExecute()
+{
+    return m_projectFile->save();
+}
+
+bool MainWindow::projectsaveunderExecute()
+{
+    return m_projectFile->saveAs();
+}
+
+void MainWindow::projectexitExecute()
+{
+    close();
+}
+
+// --- Media tree ------------------------------------------------------------------
+
+void MainWindow::refreshMediaTree(const TreeNode *select)
+{
+    m_mediapool->rebuild(m_project.mediaTree);
+    if (select) {
+        if (select->parent)
+            m_mediapool->expandNode(select->parent);
+        m_mediapool->selectNode(select);
+    }
+    updateStatusCounts();
+}
+
+void MainWindow::addMedia(MediaKind kind)
+{
+    if (mediaPoolFull(m_project, kind)) {
+        m_messages.error(uiText(mediaKindInfo(kind).poolFullText));
+        return;
+    }
+    const QStringList files = m_messages.openFileNames(uiText(mediaDialogTitle(kind)),
+                                                       m_project.openPath, mediaDialogFilter(kind));
+    if (!files.isEmpty()) {
+        const MediaAddOutcome out = addMediaFiles(m_project, m_project.mediaTree, kind, files,
+                                                  m_mediapool->selectedNode(), m_messages);
+        if (out.target)
+            m_mediapool->expandNode(out.target);
+        refreshMediaTree(out.select);
+        if (out.target)
+            m_mediapool->expandNode(out.target);
+    }
+    m_mediapool->setFocus();
+}
+
+void MainWindow::insertpicExecute()
+{
+    addMedia(MediaKind::Images);
+}
+
+void MainWindow::insertsoundExecute()
+{
+    addMedia(MediaKind::Sounds);
+}
+
+void MainWindow::insertmusicExecute()
+{
+    addMedia(MediaKind::Music);
+}
+
+void MainWindow::insertmovieExecute()
+{
+    addMedia(MediaKind::Videos);
+}
+
+void MainWindow::mediaplusClick()
+{
+    const TreeNode *n = m_mediapool->selectedNode();
+    addMedia(mediaKindOfCategory(n ? rootIndexOf(m_project.mediaTree, n) : 0));
+}
+
+void MainWindow::mediaminusClick()
+{
+    TreeNode *n = m_mediapool->selectedNode();
+    if (!n || !n->parent)
+        return;
+    const MediaDeleteOutcome out =
+        deleteMediaNode(m_project, m_project.mediaTree, m_mediaState, n, m_messages);
+    if (!out.deleted)
+        return;
+    refreshMediaTree(out.select);
+    m_mediapool->setFocus();
+    handovers().write(HandoverSlot::Media, out.handover);
+}
+
+void MainWindow::mediaordnerClick()
+{
+    TreeNode *folder =
+        newMediaFolder(m_project, m_project.mediaTree, m_mediaState, m_mediapool->selectedNode());
+    if (!folder)
+        return;
+    refreshMediaTree(folder);
+    startMediaFolderRename(folder);
+}
+
+void MainWindow::startMediaFolderRename(TreeNode *folder)
+{
+    const QString oldName = folder->text;
+    m_mediapool->startRename(folder, [this, folder, oldName](const QString &typed) {
+        folder->text = finishMediaFolderRename(m_project, m_project.mediaTree, oldName, typed);
+        sortTreeByText(m_project.mediaTree);
+        refreshMediaTree(folder);
+    });
+}
+
+void MainWindow::mediatreeplusClick()
+{
+    m_mediapool->expandAll();
+}
+
+void MainWindow::mediatreeminusClick()
+{
+    m_mediapool->collapseAll();
+}
+
+void MainWindow::renameClick()
+{
+    TreeNode *n = m_mediapool->selectedNode();
+    if (n && n->parent && isFolderOrRoot(n))
+        startMediaFolderRename(n);
+}
+
+void MainWindow::ausschneidenClick()
+{
+    cutMediaNode(m_project.mediaTree, m_mediaState, m_mediapool->selectedNode());
+}
+
+void MainWindow::einfgenClick()
+{
+    TreeNode *moved = m_mediaState.cutNode;
+    if (pasteMediaNode(m_project, m_project.mediaTree, m_mediaState, m_mediapool->selectedNode()))
+        refreshMediaTree(moved);
+}
+
+void MainWindow::mediaClick(TreeNode *node)
+{
+    if (!node)
+        return;
+    handovers().write(HandoverSlot::Media, mediaHandoverFor(node));
+}
+
+void MainWindow::showPreviewForEntry(TreeNode *node)
+{
+    if (node && !isFolderOrRoot(node)
+        && action(QStringLiteral("windowpreview"))->text() == uiText(44))
+        windowpreviewExecute();
+}
+
+void MainWindow::mediaKeyRelease(int key)
+{
+    TreeNode *n = m_mediapool->selectedNode();
+    if (!n)
+        return;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        showPreviewForEntry(n);
+        previewAutoplay = true;
+    }
+    handovers().write(HandoverSlot::Media, mediaHandoverFor(n));
+}
+
+void MainWindow::mediaKeyPress(QKeyEvent *event)
+{
+    TreeNode *n = m_mediapool->selectedNode();
+    switch (event->key()) {
+    case Qt::Key_F2:
+        renameClick();
+        break;
+    case Qt::Key_Delete:
+        if (n && n->parent)
+            mediaminusClick();
+        break;
+    case Qt::Key_Insert:
+        mediaplusClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::mediaDoubleClick(TreeNode *node)
+{
+    if (!node)
+        return;
+    if (node->level() == 1 && isFolderOrRoot(node) && node->childCount() == 0) {
+        startMediaFolderRename(node);
+        return;
+    }
+    showPreviewForEntry(node);
+    previewAutoplay = true;
+    DockedEditorWindow *preview = dockedWindow(DockedWindow::Preview);
+    preview->show();
+    preview->raise();
+}
+
+void MainWindow::mediaContextMenu(const QPoint &pos)
+{
+    if (TreeNode *under = m_mediapool->nodeAt(pos))
+        m_mediapool->selectNode(under);
+    TreeNode *n = m_mediapool->selectedNode();
+    const int category = n ? rootIndexOf(m_project.mediaTree, n) : 0;
+    const bool below = n && n->parent;
+    QMenu menu(this);
+    menu.addAction(uiText(mediaDialogTitle(mediaKindOfCategory(category))), this,
+                   &MainWindow::mediaplusClick);
+    if (below && isFolderOrRoot(n))
+        menu.addAction(uiText(97), this, &MainWindow::renameClick);
+    menu.addAction(uiText(98), this, &MainWindow::mediaordnerClick);
+    if (below) {
+        menu.addAction(uiText(99), this, &MainWindow::mediaminusClick);
+        menu.addAction(uiText(193), this, &MainWindow::ausschneidenClick);
+    }
+    if (canPasteMedia(m_project.mediaTree, m_mediaState, n))
+        menu.addAction(uiText(11), this, &MainWindow::einfgenClick);
+    menu.exec(m_mediapool->viewport()->mapToGlobal(pos));
+}
+
+// --- Windows ---------------------------------------------------------------------
+
+void MainWindow::toggleWindow(DockedWindow which)
+{
+    DockedEditorWindow *w = dockedWindow(which);
+    QAction *a = w->toggleAction();
+    const int show = w->spec().showText;
+    if (a->text() != uiText(show)) {
+        // The window's own close stores its place and puts the caption back.
+        w->close();
+        return;
+    }
+    w->show();
+    w->raise();
+    m_backpanel->setActiveSubWindow(w);
+    a->setText(uiText(show + 1));
+}
+
+void MainWindow::windowroomExecute()
+{
+    toggleWindow(DockedWindow::Room);
+}
+
+void MainWindow::windowobjectExecute()
+{
+    toggleWindow(DockedWindow::Object);
+}
+
+void MainWindow::windowcharExecute()
+{
+    toggleWindow(DockedWindow::Character);
+}
+
+void MainWindow::windowitemExecute()
+{
+    toggleWindow(DockedWindow::Item);
+}
+
+void MainWindow::windowpreviewExecute()
+{
+    toggleWindow(DockedWindow::Preview);
+}
+
+void MainWindow::windowscriptExecute()
+{
+    toggleWindow(DockedWindow::Script);
+}
+
+void MainWindow::windowmouseExecute()
+{
+    toggleWindow(DockedWindow::Mouse);
+}
+
+void MainWindow::setupmouseExecute()
+{
+    if (action(QStringLiteral("windowmouse"))->text() == uiText(48))
+        windowmouseExecute();
+    dockedWindow(DockedWindow::Mouse)->raise();
+}
+
+void MainWindow::setupgameExecute()
+{
+    if (!m_gamesetupwin) {
+        // A top-level tool window: it disables this window while open.
+        m_gamesetupwin = new GameSetupForm(m_project, m_messages);
+        m_gamesetupwin->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(this, &QObject::destroyed, m_gamesetupwin, &QObject::deleteLater);
+        connect(m_gamesetupwin, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
+    }
+    m_gamesetupwin->openOver({ this });
+}
+
+void MainWindow::windowtoolbarExecute()
+{
+    QAction *a = action(QStringLiteral("windowtoolbar"));
+    if (!m_toolBar->isHidden()) {
+        m_toolBar->hide();
+        formResize();
+        a->setText(uiText(51));
+    } else {
+        m_toolBar->show();
+        formResize();
+        a->setText(uiText(50));
+    }
+}
+
+void MainWindow::windowcasExecute()
+{
+    m_backpanel->cascadeSubWindows();
+}
+
+void MainWindow::windowtileExecute()
+{
+    m_backpanel->tileSubWindows();
+}
+
+// --- Room-editor modes -----------------------------------------------------------
+
+void MainWindow::toggleMode(RoomMode m)
+{
+    // The room editor reports a loaded room and its walkmap pen once it
+    // exists; until then no room is loaded.
+    const RoomModes::Effect e = m_modes.toggle(m, false, false);
+    updateModeCaptions();
+    emit roomModeChanged(e);
+}
+
+void MainWindow::updateModeCaptions()
+{
+    static const char *const names[kRoomModes] = { "togglewalkmap", "toggledeep", "toggleitemmap",
+                                                   "togglefx", "togglecam" };
+    for (int i = 0; i < kRoomModes; ++i) {
+        QAction *a = action(QLatin1String(names[i]));
+        a->setText(uiText(m_modes.captionText(RoomMode(i))));
+        a->setChecked(m_modes.isOn(RoomMode(i)));
+    }
+}
+
+void MainWindow::togglewalkmapExecute()
+{
+    toggleMode(RoomMode::Walkmap);
+}
+
+void MainWindow::toggledeepExecute()
+{
+    toggleMode(RoomMode::Deep);
+}
+
+void MainWindow::toggleitemmapExecute()
+{
+    toggleMode(RoomMode::Itemmap);
+}
+
+void MainWindow::togglefxExecute()
+{
+    toggleMode(RoomMode::Fx);
+}
+
+void MainWindow::togglecamExecute()
+{
+    toggleMode(RoomMode::Cam);
+}
+
+// --- Help, language, timers ------------------------------------------------------
+
+void MainWindow::helpmanualExecute()
+{
+    const QString manual =
+        QDir(m_setup.folders.programDir).absoluteFilePath(QStringLiteral("Manual.html"));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+}
+
+void MainWindow::helpaboutExecute()
+{
+    m_aboutBox->setDeviceText(QStringLiteral("OpenGL"));
+    setEnabled(false);
+    m_aboutBox->setEnabled(true);
+    m_aboutBox->show();
+    m_aboutBox->raise();
+}
+
+void MainWindow::setLanguage(const QString &lang)
+{
+    if (uiLanguage() == lang)
+        return;
+    setUiLanguage(lang);
+    action(QStringLiteral("langenglish"))->setChecked(lang == QLatin1String("EN"));
+    action(QStringLiteral("langgerman"))->setChecked(lang == QLatin1String("DE"));
+    writeIniValue(QLatin1String(kSettingsFile), m_setup.folders.workDir, QStringLiteral("Lang"),
+                  lang);
+    m_messages.information(uiText(181));
+}
+
+void MainWindow::langenglishExecute()
+{
+    setLanguage(QStringLiteral("EN"));
+}
+
+void MainWindow::langgermanExecute()
+{
+    setLanguage(QStringLiteral("DE"));
+}
+
+void MainWindow::savetimerTimer()
+{
+    m_toolbarSave->setEnabled(m_project.projectModified);
+}
+
+void MainWindow::showInfoBox(const QString &text)
+{
+    m_infoBox->setText(text);
+    m_infoBox->adjustSize();
+    if (const QScreen *s = screen())
+        m_infoBox->move(centredOnMonitor(m_infoBox->size(), s->geometry()));
+    m_infoBox->show();
+    // The caller keeps working on this thread: draw the box now.
+    m_infoBox->repaint();
+}
+
+void MainWindow::hideInfoBox()
+{
+    m_infoBox->hide();
+}
+
+} // namespace bramblet

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "dockedwindow.h"
+#include "model/mediatree.h"
+#include "roommodes.h"
+#include "startup.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QTimer>
+#include <QUrl>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QMdiArea;
+class QToolBar;
+
+namespace bramblet {
+
+struct Project;
+class Messages;
+class MirrorTree;
+class VersionCheck;
+class InfoBox;
+class AboutBox;
+class ProjectFile;
+class GameSetupForm;
+struct VersionAnswer;
+namespace audio {
+class AudioSystem;
+}
+
+// The editor's main window: menus, tool bar, status bar, the project tree
+// and the media tree on the left, and the back panel that hosts the docked
+// editor windows.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    struct Setup
+    {
+        EditorFolders folders;
+        Project *project = nullptr;
+        Messages *messages = nullptr;
+        audio::AudioSystem *audio = nullptr; // may be null: no sound
+        QStringList arguments; // the command line without the program
+        QUrl versionServer; // empty: no version check
+        QSize screen = QSize(1920, 1080);
+    };
+
+    explicit MainWindow(const Setup &setup, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The first activation: layout and options come back, a project named
+    // on the command line opens, the Save timer and the version check start.
+    // Later calls do nothing.
+    void formActivate();
+
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    DockedEditorWindow *dockedWindow(DockedWindow w) const { return m_windows[size_t(w)]; }
+    QMdiArea *backPanel() const { return m_backpanel; }
+    MirrorTree *mediaPool() const { return m_mediapool; }
+    MirrorTree *gamePool() const { return m_gamepool; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    QAction *toolbarSaveAction() const { return m_toolbarSave; }
+    QString statusText(int panel) const;
+    const RoomModes &roomModes() const { return m_modes; }
+    int poolSplitter() const { return m_poolSplitter; }
+    int panelWidth() const;
+    MediaTreeState &mediaTreeState() { return m_mediaState; }
+    VersionCheck *versionCheck() const { return m_versionCheck; }
+    const EditorLimits &editorLimits() const { return m_limits; }
+    // The project file commands; windows join its reset listeners.
+    ProjectFile &projectFile() { return *m_projectFile; }
+
+    // Read by the preview and the editors' drop handlers.
+    bool previewAutoplay = false;
+    int mediaDragCategory = -1;
+    // Set by the room editor while its view fills the screen.
+    bool roomFullscreen = false;
+
+    // The splitter drags, by the distance the mouse moved.
+    void dragTreeSplitter(int dy);
+    void dragPanelWidth(int dx);
+
+    void showInfoBox(const QString &text);
+    void hideInfoBox();
+
+    void updateStatusCounts();
+    // Shows the media tree as the model has it and selects `node`.
+    void refreshMediaTree(const TreeNode *select = nullptr);
+
+signals:
+    // The room editor turns to `page` (-1: stays) and shows its undo buttons.
+    void roomModeChanged(const bramblet::RoomModes::Effect &effect);
+
+public slots:
+    // Project commands.
+    void projectNewExecute();
+    void projectOpenExecute();
+    bool projectSaveExecute();
+    bool projectsaveunderExecute();
+    void projectexitExecute();
+    // Media commands.
+    void insertpicExecute();
+    void insertsoundExecute();
+    void insertmusicExecute();
+    void insertmovieExecute();
+    void mediaplusClick();
+    void mediaminusClick();
+    void mediaordnerClick();
+    void mediatreeplusClick();
+    void mediatreeminusClick();
+    void renameClick();
+    void ausschneidenClick();
+    void einfgenClick();
+    // Windows.
+    void windowroomExecute();
+    void windowobjectExecute();
+    void windowcharExecute();
+    void windowitemExecute();
+    void windowpreviewExecute();
+    void windowscriptExecute();
+    void windowmouseExecute();
+    void windowtoolbarExecute();
+    void windowcasExecute();
+    void windowtileExecute();
+    void setupmouseExecute();
+    void setupgameExecute();
+    // Room-editor modes.
+    void togglewalkmapExecute();
+    void toggledeepExecute();
+    void toggleitemmapExecute();
+    void togglefxExecute();
+    void togglecamExecute();
+    // Help and language.
+    void helpmanualExecute();
+    void helpaboutExecute();
+    void langenglishExecute();
+    void langgermanExecute();
+    void savetimerTimer();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createPanels();
+    void createDockedWindows();
+    void readCreationSettings();
+    void formResize();
+    void toggleWindow(DockedWindow w);
+    void toggleMode(RoomMode m);
+    void updateModeCaptions();
+    void addMedia(MediaKind kind);
+    void setLanguage(const QString &lang);
+    void onVersionAnswer(const VersionAnswer &answer);
+    void mediaClick(TreeNode *node);
+    void mediaKeyRelease(int key);
+    void mediaKeyPress(QKeyEvent *event);
+    void mediaDoubleClick(TreeNode *node);
+    void mediaContextMenu(const QPoint &pos);
+    void startMediaFolderRename(TreeNode *folder);
+    void showPreviewForEntry(TreeNode *node);
+    void showProject();
+    ShellConfig currentShellConfig() const;
+
+    Setup m_setup;
+    Project &m_project;
+    Messages &m_messages;
+    EditorLimits m_limits;
+
+    QHash<QString, QAction *> m_actions;
+    QAction *m_toolbarSave = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    std::array<QLabel *, 3> m_status {};
+    QWidget *m_mainpanel = nullptr;
+    QWidget *m_uppanel = nullptr;
+    QWidget *m_downpanel = nullptr;
+    QWidget *m_drawpanel = nullptr;
+    MirrorTree *m_gamepool = nullptr;
+    MirrorTree *m_mediapool = nullptr;
+    QMdiArea *m_backpanel = nullptr;
+    std::array<DockedEditorWindow *, kDockedWindows> m_windows {};
+    InfoBox *m_infoBox = nullptr;
+    AboutBox *m_aboutBox = nullptr;
+
+    RoomModes m_modes;
+    MediaTreeState m_mediaState;
+    int m_poolSplitter = 1000;
+    bool m_firstActivation = true;
+    bool m_closed = false;
+    QTimer m_savetimer;
+    VersionCheck *m_versionCheck = nullptr;
+    std::unique_ptr<ProjectFile> m_projectFile;
+    GameSetupForm *m_gamesetupwin = nullptr;
+    QString m_openFileName; // the project the command line names
+};
+
+} // namespace bramblet

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace bramblet {
+
+struct TreeNode;
+class Tree;
+
+// A tree view that shows a Tree of the model. Commands change the model and
+// then rebuild the view, which keeps the expanded folders expanded.
+class MirrorTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit MirrorTree(QWidget *parent = nullptr);
+
+    void rebuild(const Tree &tree);
+    TreeNode *node(const QTreeWidgetItem *item) const;
+    QTreeWidgetItem *item(const TreeNode *node) const { return m_items.value(node); }
+    TreeNode *selectedNode() const;
+    void selectNode(const TreeNode *node);
+    void expandNode(const TreeNode *node);
+    TreeNode *nodeAt(const QPoint &viewportPos) const;
+
+    // Starts the in-place edit of a node's caption; `finished` receives the
+    // typed text once the edit ends.
+    void startRename(const TreeNode *node, std::function<void(const QString &)> finished);
+    bool renaming() const { return bool(m_renameDone); }
+
+    // Decides which drops are accepted; the view moves nothing itself.
+    std::function<bool(TreeNode *dragged, TreeNode *target)> canDrop;
+
+signals:
+    void nodeDropped(bramblet::TreeNode *dragged, bramblet::TreeNode *target);
+
+protected:
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void addItems(QTreeWidgetItem *parentItem, const TreeNode *node, bool root);
+
+    QHash<const TreeNode *, QTreeWidgetItem *> m_items;
+    std::function<void(const QString &)> m_renameDone;
+    const TreeNode *m_renaming = nullptr;
+};
+
+} // namespace bramblet

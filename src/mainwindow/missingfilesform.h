@@ -1,0 +1,50 @@
+#pragma once
+
+#include "toolwindow.h"
+
+#include "model/missingfiles.h"
+
+class QLabel;
+class QListWidget;
+
+namespace bramblet {
+
+class Messages;
+struct Project;
+
+// The missing files window: lists the pool entries whose files are gone and
+// relinks them from folders the author adds.
+class MissingFilesForm : public ToolWindow
+{
+    Q_OBJECT
+
+public:
+    MissingFilesForm(Project &project, Messages &messages, QWidget *parent = nullptr);
+
+    // After an open or a merge: lists every missing pool entry and searches
+    // the project folder and the folders below it. When entries remain, the
+    // project is marked busy and the window opens over `blocked`. Answers
+    // whether it opened.
+    bool checkProject(const QList<QWidget *> &blocked);
+
+    // The Add button: relinks from one chosen folder (not its subfolders);
+    // a folder already added is not searched again.
+    void addFolder();
+
+    const QList<MissingFile> &missing() const { return mMissing; }
+
+protected:
+    bool acceptClose() override;
+
+private:
+    void refreshLists();
+
+    Project &mProject;
+    Messages &mMessages;
+    QList<MissingFile> mMissing;
+    QListWidget *mMissingList;
+    QListWidget *mFolders;
+    QLabel *mCount;
+};
+
+} // namespace bramblet

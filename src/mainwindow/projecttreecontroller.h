@@ -1,0 +1,97 @@
+#pragma once
+
+#include "model/lifecycle.h"
+
+#include <QMenu>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QTreeWidgetItem;
+
+namespace bramblet {
+
+class MainWindow;
+class MirrorTree;
+class Messages;
+class ScriptWindow;
+struct Project;
+enum class ResetStage;
+
+// The project tree of the running editor: the main window's `gamepool`
+// view over the model tree, its buttons, popup, keys and drags, the insert
+// commands, and the script editor window, all over one ElementLifecycle.
+// The view only mirrors: every command goes through the life-cycle
+// service, which tells this controller (and the script editor) what
+// changed.
+class ProjectTreeController : public QObject, public LifecycleListener
+{
+    Q_OBJECT
+
+public:
+    ProjectTreeController(MainWindow &window, Project &project, Messages &messages,
+                          const QString &workDir);
+    ~ProjectTreeController() override;
+
+    ElementLifecycle &lifecycle() { return *mLife; }
+    ScriptWindow *scriptWindow() const { return mScript; }
+    MirrorTree *tree() const { return mTree; }
+    // Category of the node a left-button press on the tree started a drag
+    // from (-1: none). Another window takes only element nodes from such a
+    // drag: see treeDragElement().
+    int dragCategory() const { return mDragCategory; }
+    // Decides whether the popup offers the 16:9 conversion (the room in the
+    // room editor is narrower than the view).
+    std::function<bool()> convertAvailable;
+
+    // Builds the popup for a node as it would open (not shown).
+    QMenu *contextMenuFor(TreeNode *node);
+    // What a project reset asks of the tree and the script editor.
+    void resetStage(ResetStage stage);
+
+public slots:
+    void insertElement(bramblet::ElementKind kind);
+    void plusClick();
+    void minusClick();
+    void folderClick();
+    void renameClick();
+    void cutClick();
+    void pasteClick();
+    void duplicateClick();
+    void expandAll();
+    void collapseAll();
+
+signals:
+    void exportRequested(bramblet::TreeNode *node);
+    void convertRequested(bramblet::TreeNode *node);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // LifecycleListener
+    void treeChanged() override;
+    void elementRenamed(ElementKind kind, const QString &oldName, const QString &newName) override;
+
+private:
+    void refresh();
+    void click(QTreeWidgetItem *item);
+    void doubleClick(QTreeWidgetItem *item);
+    void apply(const TreeNavigation &nav);
+    EditorVisibility visibility() const;
+    void showEditor(EditorWindow w);
+    void bringToFront(EditorWindow w);
+    void finishNewEntry(TreeNode *node);
+    void startRename(TreeNode *node);
+    void showContextMenu(const QPoint &pos);
+
+    MainWindow &mWindow;
+    Project &mProject;
+    std::unique_ptr<ElementLifecycle> mLife;
+    MirrorTree *mTree = nullptr;
+    ScriptWindow *mScript = nullptr;
+    QMenu *mMenu = nullptr;
+    int mDragCategory = -1;
+};
+
+} // namespace bramblet

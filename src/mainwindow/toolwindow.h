@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace bramblet {
+
+// A tool window of the editor: while it is open the windows it was opened
+// over are disabled, and closing it enables them again and gives the last
+// of them the focus. A subclass may refuse a close (a check failed).
+//
+// Tool windows are top-level windows without a parent: a disabled parent
+// would disable them too.
+class ToolWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ToolWindow(QWidget *parent = nullptr);
+
+    // Shows the window and disables `blocked` until it closes.
+    void openOver(const QList<QWidget *> &blocked);
+
+signals:
+    void closed();
+
+protected:
+    // Called before the window closes; false keeps it open.
+    virtual bool acceptClose() { return true; }
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QList<QPointer<QWidget>> mBlocked;
+};
+
+} // namespace bramblet

@@ -1,0 +1,476 @@
+#include "mainwindow/aboutbox.h"
+#include "mainwindow/dockedwindow.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/mirrortree.h"
+#include "model/helper.h"
+#include "model/messages.h"
+#include "model/project.h"
+#include "model/uitext.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setUiLanguage(QStringLiteral("EN"));
+        handovers() = Handovers();
+        ASSERT_TRUE(dir.isValid());
+        folders.programDir = dir.path();
+        folders.documentsDir = dir.filePath(QStringLiteral("Documents"));
+        ASSERT_TRUE(createWorkFolders(folders));
+        folders.dataDir = dir.filePath(QStringLiteral("datfiles"));
+    }
+    void TearDown() override
+    {
+        if (window) {
+            project.projectModified = false;
+            window->close();
+        }
+        window.reset();
+    }
+    MainWindow &make(const QStringList &args = {})
+    {
+        MainWindow::Setup s;
+        s.folders = folders;
+        s.project = &project;
+        s.messages = &messages;
+        s.arguments = args;
+        window = std::make_unique<MainWindow>(s);
+        window->show();
+        return *window;
+    }
+    QString ini(const char *key) const
+    {
+        return readIniValue(QStringLiteral("config.ini"), folders.workDir, QLatin1String(key));
+    }
+    void setIni(const char *key, const QString &v)
+    {
+        writeIniValue(QStringLiteral("config.ini"), folders.workDir, QLatin1String(key), v);
+    }
+    QString iniFile() const
+    {
+        QFile f(QDir(folders.workDir).filePath(QStringLiteral("config.ini")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    bool tryClose()
+    {
+        QCloseEvent e;
+        QCoreApplication::sendEvent(window.get(), &e);
+        return e.isAccepted();
+    }
+    QString caption(const char *name) const { return window->action(QLatin1String(name))->text(); }
+
+    QTemporaryDir dir;
+    EditorFolders folders;
+    Project project;
+    RecordingMessages messages;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, StartsWithItsCaptionsTreesAndHiddenEditors)
+{
+    MainWindow &w = make();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Bramblet (New Project)"));
+    EXPECT_EQ(caption("projectOpen"), uiText(17));
+    EXPECT_EQ(caption("togglewalkmap"), QStringLiteral("Turn Walkmap on"));
+    EXPECT_EQ(caption("windowtoolbar"), uiText(50));
+    EXPECT_EQ(w.action(QStringLiteral("togglewalkmap"))->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(w.action(QStringLiteral("helpmanual"))->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(w.gamePool()->topLevelItemCount(), 5);
+    EXPECT_EQ(w.gamePool()->topLevelItem(0)->text(0), QStringLiteral("1) CHARACTER"));
+    EXPECT_EQ(w.mediaPool()->topLevelItemCount(), 4);
+    EXPECT_EQ(w.mediaPool()->topLevelItem(3)->text(0), QStringLiteral("VIDEO"));
+    EXPECT_EQ(w.backPanel()->subWindowList().size(), kDockedWindows);
+    const QStringList titles = {
+        QStringLiteral("Preview"),          QStringLiteral("Item (none)"),
+        QStringLiteral("Script (none)"),    QStringLiteral("Object (none)"),
+        QStringLiteral("Character (none)"), QStringLiteral("Mousecursor"),
+        QStringLiteral("Room (none)")
+    };
+    for (int i = 0; i < kDockedWindows; ++i) {
+        EXPECT_EQ(w.dockedWindow(DockedWindow(i))->windowTitle(), titles[i]);
+        EXPECT_FALSE(w.dockedWindow(DockedWindow(i))->isVisible());
+    }
+    EXPECT_EQ(w.statusText(0), QStringLiteral("Images: 0 |Music: 0 |Sounds: 0 |Video: 0"));
+}
+
+TEST_F(MainWindowTest, ToggleCaptionIsTheWindowState)
+{
+    MainWindow &w = make();
+    struct Case
+    {
+        const char *action;
+        DockedWindow window;
+        int show;
+        const char *key;
+    };
+    const Case cases[] = {
+        { "windowroom", DockedWindow::Room, 36, "Raum" },
+        { "windowobject", DockedWindow::Object, 38, "Objekt" },
+        { "windowchar", DockedWindow::Character, 40, "Character" },
+        { "windowitem", DockedWindow::Item, 42, "Gegenstand" },
+        { "windowpreview", DockedWindow::Preview, 44, "Vorschau" },
+        { "windowscript", DockedWindow::Script, 46, "Skript" },
+        { "windowmouse", DockedWindow::Mouse, 48, "Mauszeiger" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction *a = w.action(QLatin1String(c.action));
+        EXPECT_EQ(a->text(), uiText(c.show));
+        a->trigger();
+        EXPECT_TRUE(w.dockedWindow(c.window)->isVisible());
+        EXPECT_EQ(a->text(), uiText(c.show + 1));
+        w.dockedWindow(c.window)->move(33, 44);
+        a->trigger();
+        EXPECT_FALSE(w.dockedWindow(c.window)->isVisible());
+        EXPECT_EQ(a->text(), uiText(c.show));
+        // Closing stored the place, and showing again restores it.
+        EXPECT_EQ(ini((std::string(c.key) + " Left").c_str()), QStringLiteral("33"));
+        EXPECT_EQ(ini((std::string(c.key) + " Top").c_str()), QStringLiteral("44"));
+        a->trigger();
+        EXPECT_EQ(w.dockedWindow(c.window)->pos(), QPoint(33, 44));
+        a->trigger();
+    }
+}
+
+TEST_F(MainWindowTest, ModeCommandsAreExclusive)
+{
+    MainWindow &w = make();
+    QList<RoomModes::Effect> effects;
+    QObject::connect(&w, &MainWindow::roomModeChanged,
+                     [&](const RoomModes::Effect &e) { effects << e; });
+    w.action(QStringLiteral("togglewalkmap"))->trigger();
+    w.action(QStringLiteral("toggledeep"))->trigger();
+    EXPECT_EQ(caption("togglewalkmap"), QStringLiteral("Turn Walkmap on"));
+    EXPECT_EQ(caption("toggledeep"), QStringLiteral("Turn Deepmap off"));
+    EXPECT_FALSE(w.action(QStringLiteral("togglewalkmap"))->isChecked());
+    EXPECT_TRUE(w.action(QStringLiteral("toggledeep"))->isChecked());
+    ASSERT_EQ(effects.size(), 2);
+    EXPECT_EQ(effects[1].page, -1); // no room is loaded
+    w.action(QStringLiteral("togglecam"))->trigger();
+    w.action(QStringLiteral("togglecam"))->trigger();
+    EXPECT_EQ(caption("togglecam"), uiText(590));
+    EXPECT_EQ(effects.last().page, RoomModes::kContentPage);
+    EXPECT_FALSE(w.roomModes().anyOn());
+}
+
+TEST_F(MainWindowTest, ToolbarToggleAndSplitters)
+{
+    MainWindow &w = make();
+    w.action(QStringLiteral("windowtoolbar"))->trigger();
+    EXPECT_TRUE(w.toolBar()->isHidden());
+    EXPECT_EQ(caption("windowtoolbar"), uiText(51));
+    w.action(QStringLiteral("windowtoolbar"))->trigger();
+    EXPECT_FALSE(w.toolBar()->isHidden());
+    EXPECT_EQ(caption("windowtoolbar"), uiText(50));
+
+    w.dragTreeSplitter(5000);
+    EXPECT_EQ(w.poolSplitter(), 1750);
+    w.dragTreeSplitter(-5000);
+    EXPECT_EQ(w.poolSplitter(), 250);
+    w.dragTreeSplitter(100);
+    EXPECT_EQ(w.poolSplitter(), 450);
+    w.dragPanelWidth(-5000);
+    EXPECT_EQ(w.panelWidth(), kMinPanelWidth);
+}
+
+TEST_F(MainWindowTest, StoredLayoutIsReadBackClamped)
+{
+    setIni("Toolbar", QStringLiteral("aus"));
+    setIni("Panelteiler", QStringLiteral("9000"));
+    setIni("Drawpanel", QStringLiteral("-40"));
+    setIni("Vorschau", QStringLiteral("an"));
+    setIni("Raum", QStringLiteral("aus"));
+    setIni("Silentdelete", QStringLiteral("aus"));
+    setIni("NumberObj", QStringLiteral("an"));
+    setIni("Openpath", QStringLiteral("/srv/games"));
+    MainWindow &w = make();
+    EXPECT_TRUE(w.toolBar()->isHidden());
+    EXPECT_EQ(caption("windowtoolbar"), QStringLiteral("Toolbar an"));
+    EXPECT_EQ(w.poolSplitter(), 1750);
+    EXPECT_EQ(w.panelWidth(), kMinPanelWidth);
+
+    project.projectModified = true;
+    w.formActivate();
+    EXPECT_FALSE(project.projectModified);
+    EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
+    EXPECT_EQ(caption("windowpreview"), uiText(45));
+    EXPECT_FALSE(w.dockedWindow(DockedWindow::Room)->isVisible());
+    EXPECT_FALSE(project.silentDelete);
+    EXPECT_TRUE(project.gameSettings.firstObjNumber);
+    EXPECT_EQ(project.openPath, QStringLiteral("/srv/games"));
+}
+
+TEST_F(MainWindowTest, SilentDeleteIsOnOnlyWhenStoredOn)
+{
+    {
+        MainWindow &w = make();
+        w.formActivate();
+        EXPECT_FALSE(project.silentDelete);
+    }
+    setIni("Silentdelete", QStringLiteral("an"));
+    project.silentDelete = false;
+    MainWindow &w = make();
+    w.formActivate();
+    EXPECT_TRUE(project.silentDelete);
+}
+
+TEST_F(MainWindowTest, CommandLineErrorStopsTheActivationWithItsMessage)
+{
+    MainWindow &w = make({ QStringLiteral("demo.ADV") });
+    w.formActivate();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("demo.ADV is not an ADV Fileformat"));
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Error"));
+    // No Save timer in this run.
+    project.projectModified = true;
+    QCoreApplication::processEvents();
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.toolbarSaveAction()->isEnabled());
+}
+
+TEST_F(MainWindowTest, SaveButtonFollowsTheModifiedFlag)
+{
+    MainWindow &w = make();
+    w.formActivate();
+    EXPECT_FALSE(w.toolbarSaveAction()->isEnabled());
+    project.projectModified = true;
+    w.savetimerTimer();
+    EXPECT_TRUE(w.toolbarSaveAction()->isEnabled());
+    project.projectModified = false;
+    w.savetimerTimer();
+    EXPECT_FALSE(w.toolbarSaveAction()->isEnabled());
+}
+
+TEST_F(MainWindowTest, ClosingAsksAndCancelWritesNothing)
+{
+    MainWindow &w = make();
+    w.formActivate();
+    project.gameSettings.projectName = QStringLiteral("Castle");
+    project.projectModified = true;
+    const QString before = iniFile();
+
+    messages.answers = { Messages::Answer::Cancel };
+    EXPECT_FALSE(tryClose());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Save changes for Castle ?"));
+    EXPECT_EQ(iniFile(), before);
+    EXPECT_TRUE(w.isVisible());
+
+    // Yes, but the save does not complete: the editor stays open.
+    messages.answers = { Messages::Answer::Yes };
+    EXPECT_FALSE(tryClose());
+    EXPECT_EQ(iniFile(), before);
+
+    messages.answers = { Messages::Answer::No };
+    w.action(QStringLiteral("windowscript"))->trigger();
+    EXPECT_TRUE(tryClose());
+    EXPECT_EQ(ini("Skript"), QStringLiteral("an"));
+    EXPECT_EQ(ini("Vorschau"), QStringLiteral("aus"));
+    EXPECT_EQ(ini("Toolbar"), QStringLiteral("an"));
+    EXPECT_FALSE(ini("Skript Top").startsWith(u'-'));
+    // The shell keys come in their fixed order.
+    const QString file = iniFile();
+    EXPECT_LT(file.indexOf(QStringLiteral("Mainform =")),
+              file.indexOf(QStringLiteral("Panelteiler =")));
+    EXPECT_LT(file.indexOf(QStringLiteral("Silentdelete =")),
+              file.indexOf(QStringLiteral("Vorschau =")));
+    EXPECT_LT(file.indexOf(QStringLiteral("Vorschau =")), file.indexOf(QStringLiteral("Raum =")));
+}
+
+TEST_F(MainWindowTest, ClosingInFullScreenRoomViewOnlyLeavesIt)
+{
+    MainWindow &w = make();
+    w.roomFullscreen = true;
+    EXPECT_FALSE(tryClose());
+    EXPECT_FALSE(w.roomFullscreen);
+    EXPECT_EQ(ini("Mainform"), QStringLiteral("-1"));
+}
+
+TEST_F(MainWindowTest, LanguageSwitchWritesLangAndAsksForARestart)
+{
+    MainWindow &w = make();
+    w.action(QStringLiteral("windowroom"))->trigger(); // caption "Hide Roomwindow"
+    w.action(QStringLiteral("langgerman"))->trigger();
+    EXPECT_EQ(uiLanguage(), QStringLiteral("DE"));
+    EXPECT_EQ(ini("Lang"), QStringLiteral("DE"));
+    EXPECT_TRUE(w.action(QStringLiteral("langgerman"))->isChecked());
+    EXPECT_FALSE(w.action(QStringLiteral("langenglish"))->isChecked());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, uiText(181));
+    EXPECT_EQ(messages.shown[0].icon, Messages::Icon::Information);
+    // The same language again does nothing.
+    w.action(QStringLiteral("langgerman"))->trigger();
+    EXPECT_EQ(messages.shown.size(), 1);
+    // An English caption is no German show text: the click closes the window
+    // and its close puts the German caption.
+    w.action(QStringLiteral("windowroom"))->trigger();
+    EXPECT_FALSE(w.dockedWindow(DockedWindow::Room)->isVisible());
+    EXPECT_EQ(caption("windowroom"), uiText(36));
+    setUiLanguage(QStringLiteral("EN"));
+}
+
+TEST_F(MainWindowTest, AddingAndDeletingMediaThroughTheCommands)
+{
+    MainWindow &w = make();
+    messages.fileAnswers << QStringLiteral("/snd/Door.wav\n/snd/door.ogg\n/snd/Bell.wav");
+    w.action(QStringLiteral("insertsound"))->trigger();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("door already exists."));
+    QTreeWidgetItem *sounds = w.mediaPool()->topLevelItem(2);
+    ASSERT_EQ(sounds->childCount(), 2);
+    EXPECT_EQ(sounds->child(0)->text(0), QStringLiteral("Bell"));
+    EXPECT_EQ(sounds->child(1)->text(0), QStringLiteral("Door"));
+    EXPECT_TRUE(sounds->isExpanded());
+    EXPECT_EQ(w.statusText(0), QStringLiteral("Images: 0 |Music: 0 |Sounds: 2 |Video: 0"));
+    EXPECT_TRUE(project.projectModified);
+
+    // A click hands the entry to the preview; a folder sends "free".
+    w.mediaPool()->setCurrentItem(sounds->child(1));
+    emit w.mediaPool()->itemClicked(sounds->child(1), 0);
+    EXPECT_EQ(handovers().media, QStringLiteral("Door"));
+    emit w.mediaPool()->itemClicked(sounds, 0);
+    EXPECT_EQ(handovers().media, QStringLiteral("free"));
+
+    // Delete, confirmed.
+    w.mediaPool()->setCurrentItem(sounds->child(0));
+    messages.answers = { Messages::Answer::Yes };
+    w.mediaminusClick();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Delete Bell ?"));
+    EXPECT_EQ(findMediaByName(project.soundPool, QStringLiteral("bell")), -1);
+    EXPECT_EQ(w.mediaPool()->topLevelItem(2)->childCount(), 1);
+    EXPECT_EQ(handovers().media, QStringLiteral("Door"));
+    EXPECT_EQ(w.statusText(0), QStringLiteral("Images: 0 |Music: 0 |Sounds: 1 |Video: 0"));
+}
+
+TEST_F(MainWindowTest, PlusButtonAddsTheSelectedCategoryAndFullPoolsStopEarly)
+{
+    MainWindow &w = make();
+    for (int i = 1; i <= kMediaEntries; ++i)
+        project.videoPool.fill(i, QStringLiteral("v%1").arg(i));
+    w.mediaPool()->setCurrentItem(w.mediaPool()->topLevelItem(3));
+    messages.fileAnswers << QStringLiteral("/v/new.avi");
+    w.mediaplusClick();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, uiText(180));
+    EXPECT_EQ(messages.fileAnswers.size(), 1); // the dialog never opened
+}
+
+TEST_F(MainWindowTest, EnterOnAnEntryOpensThePreviewToPlay)
+{
+    MainWindow &w = make();
+    messages.fileAnswers << QStringLiteral("/snd/step.wav");
+    w.insertsoundExecute();
+    QTreeWidgetItem *entry = w.mediaPool()->topLevelItem(2)->child(0);
+    w.mediaPool()->setCurrentItem(entry);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.mediaPool(), &release);
+    EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
+    EXPECT_EQ(caption("windowpreview"), uiText(45));
+    EXPECT_TRUE(w.previewAutoplay);
+    EXPECT_EQ(handovers().media, QStringLiteral("step"));
+    // The preview polls while visible and takes the request once.
+    w.dockedWindow(DockedWindow::Preview)->poll();
+    EXPECT_TRUE(handovers().media.isEmpty());
+    EXPECT_EQ(w.dockedWindow(DockedWindow::Preview)->lastRequest().value, QStringLiteral("step"));
+}
+
+TEST_F(MainWindowTest, HiddenReceiversLeaveTheirRequestWaiting)
+{
+    MainWindow &w = make();
+    handovers().write(HandoverSlot::Item, QStringLiteral("Key"));
+    DockedEditorWindow *item = w.dockedWindow(DockedWindow::Item);
+    item->poll();
+    EXPECT_EQ(handovers().item, QStringLiteral("Key"));
+    w.action(QStringLiteral("windowitem"))->trigger();
+    item->poll();
+    EXPECT_TRUE(handovers().item.isEmpty());
+    EXPECT_EQ(item->lastRequest().kind, HandoverRequest::Show);
+
+    // The room editor waits while the project is busy.
+    handovers().write(HandoverSlot::Room, QStringLiteral("Hall"));
+    project.projectBusy = true;
+    w.dockedWindow(DockedWindow::Room)->poll();
+    EXPECT_EQ(handovers().room, QStringLiteral("Hall"));
+    project.projectBusy = false;
+    w.dockedWindow(DockedWindow::Room)->poll();
+    EXPECT_TRUE(handovers().room.isEmpty());
+}
+
+TEST_F(MainWindowTest, DockedWindowsArePushedBackIntoTheBackPanel)
+{
+    MainWindow &w = make();
+    w.resize(1000, 700);
+    w.action(QStringLiteral("windowmouse"))->trigger();
+    DockedEditorWindow *m = w.dockedWindow(DockedWindow::Mouse);
+    const QSize panel = w.backPanel()->viewport()->size();
+    m->move(panel.width() + 500, -80);
+    m->keepInside(true);
+    EXPECT_EQ(m->x(), panel.width() - m->width() / 2);
+    EXPECT_EQ(m->y(), 0);
+    // The preview is not kept inside without sound.
+    EXPECT_FALSE(w.dockedWindow(DockedWindow::Preview)->created());
+    EXPECT_TRUE(m->created());
+}
+
+TEST_F(MainWindowTest, InfoBoxShowsItsText)
+{
+    MainWindow &w = make();
+    w.showInfoBox(QStringLiteral("Checking scripts..."));
+    auto *box = w.findChild<InfoBox *>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), QStringLiteral("Checking scripts..."));
+    w.hideInfoBox();
+    EXPECT_FALSE(box->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingWithYesSavesFirstAndOpenShowsTheProject)
+{
+    MainWindow &w = make();
+    w.formActivate();
+    messages.fileAnswers << QStringLiteral("/snd/step.wav");
+    w.insertsoundExecute();
+    ASSERT_TRUE(project.projectModified);
+    const QString file = dir.filePath(QStringLiteral("Castle.adv"));
+    messages.answers = { Messages::Answer::Yes };
+    messages.fileAnswers << file; // Save As: the project has no folder yet
+    EXPECT_TRUE(tryClose());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(project.projectModified);
+    window.reset();
+
+    Project other;
+    project.projectModified = false;
+    MainWindow::Setup s;
+    s.folders = folders;
+    s.project = &other;
+    s.messages = &messages;
+    s.arguments = { file };
+    MainWindow second(s);
+    second.show();
+    second.formActivate();
+    EXPECT_EQ(second.windowTitle(), QStringLiteral("Bramblet (Castle)"));
+    EXPECT_EQ(second.mediaPool()->topLevelItem(2)->child(0)->text(0), QStringLiteral("step"));
+    EXPECT_EQ(other.openPath, dir.path());
+    other.projectModified = false;
+}

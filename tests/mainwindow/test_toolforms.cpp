@@ -1,0 +1,199 @@
+#include "widgettest.h"
+
+#include "mainwindow/commandlistform.h"
+#include "mainwindow/missingfilesform.h"
+#include "mainwindow/texteingabeform.h"
+#include "model/messages.h"
+#include "model/project.h"
+#include "model/uitext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+
+struct ToolFormTest : ::testing::Test
+{
+    Project project;
+    RecordingMessages messages;
+    QWidget mainWindow;
+    TextEntryForm entry { project, messages };
+    CommandListForm commands { project, messages, entry };
+
+    void setCell(int row, int column, const QString &text)
+    {
+        control<QTableWidget>(commands, "commandgrid")->item(row - 1, column)->setText(text);
+    }
+};
+
+} // namespace
+
+TEST_F(ToolFormTest, CommandsCloseRefusedOnAHalfFilledRow)
+{
+    commands.openOver({ &mainWindow });
+    setCell(1, 0, "look");
+    setCell(1, 1, "Look at");
+    setCell(3, 0, "use");
+    EXPECT_EQ(project.commandSettings.verbs[3].command, "use");
+
+    commands.close();
+    EXPECT_TRUE(commands.isVisible());
+    EXPECT_FALSE(mainWindow.isEnabled());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, uiText(322));
+
+    setCell(3, 1, "U(s)e");
+    project.mousecursor.commands[4] = 5;
+    commands.close();
+    EXPECT_FALSE(commands.isVisible());
+    EXPECT_TRUE(mainWindow.isEnabled());
+    // Packed, cleaned and shown as the model holds it.
+    auto *grid = control<QTableWidget>(commands, "commandgrid");
+    EXPECT_EQ(grid->item(1, 0)->text(), "use");
+    EXPECT_EQ(grid->item(1, 1)->text(), "Use");
+    EXPECT_EQ(grid->item(2, 0)->text(), "");
+    EXPECT_EQ(project.mousecursor.commands[4], 4);
+    EXPECT_EQ(project.keywordLists[KwVerbs], (QStringList { "look", "use" }));
+}
+
+TEST_F(ToolFormTest, WordFields)
+{
+    QLineEdit *walk = control<QLineEdit>(commands, "ed_walkto");
+    EXPECT_EQ(walk->text(), "Walk to");
+    walk->setCursorPosition(4);
+    typeText(walk, "(");
+    EXPECT_EQ(walk->text(), "Walk to");
+    EXPECT_EQ(walk->cursorPosition(), 4);
+    walk->clear();
+    emit walk->editingFinished();
+    EXPECT_EQ(walk->text(), "Walk to");
+    EXPECT_EQ(project.commandSettings.walkWord, "Walk to");
+
+    QLineEdit *link = control<QLineEdit>(commands, "ed_linktext");
+    link->clear();
+    typeText(link, "mit;");
+    EXPECT_EQ(project.commandSettings.linkWord, "mit");
+    EXPECT_TRUE(project.projectModified);
+}
+
+TEST_F(ToolFormTest, BoolsThroughTheTextEntryDialog)
+{
+    commands.openOver({ &mainWindow });
+    control<QPushButton>(commands, "addbool")->click();
+    EXPECT_TRUE(entry.isVisible());
+    EXPECT_FALSE(commands.isEnabled());
+    EXPECT_EQ(control<QLabel>(entry, "Label1")->text(), uiText(553));
+
+    // Typed parentheses never reach the edit.
+    typeText(entry.edit(), "door(open)");
+    EXPECT_EQ(entry.edit()->text(), "dooropen");
+    pressKey(entry.edit(), Qt::Key_Return);
+    EXPECT_FALSE(entry.isVisible());
+    EXPECT_TRUE(commands.isEnabled());
+    auto *list = control<QListWidget>(commands, "merkerliste");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "dooropen");
+    EXPECT_EQ(list->currentRow(), 0);
+
+    // Ticking a bool sets its initial value.
+    list->item(0)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(project.commandSettings.bools[0].initial);
+
+    // A clash keeps the dialog open.
+    commands.addBool();
+    typeText(entry.edit(), "DoorOpen");
+    pressKey(entry.edit(), Qt::Key_Return);
+    EXPECT_TRUE(entry.isVisible());
+    EXPECT_EQ(messages.lastText(), "DoorOpen " + uiText(147));
+    // Escape ends it without a change.
+    pressKey(entry.edit(), Qt::Key_Escape);
+    EXPECT_FALSE(entry.isVisible());
+    EXPECT_EQ(list->count(), 1);
+
+    // Rename keeps the tick; delete removes it from the suggestions.
+    list->setCurrentRow(0);
+    commands.renameBool();
+    EXPECT_EQ(entry.edit()->selectedText(), "dooropen");
+    entry.edit()->setText("gate");
+    entry.enter();
+    EXPECT_EQ(list->item(0)->text(), "gate");
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(project.keywordLists[KwBools], QStringList { "gate" });
+    list->setCurrentRow(0);
+    control<QPushButton>(commands, "deletebool")->click();
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(project.keywordLists[KwBools].isEmpty());
+    commands.close();
+}
+
+TEST_F(ToolFormTest, RefreshShowsTheModel)
+{
+    project.commandSettings.verbs[2] = { "push", "Push" };
+    project.commandSettings.giveWord = "zu";
+    project.commandSettings.bools = { { "a", true }, { "b", false } };
+    project.projectModified = false;
+    commands.refreshFromModel();
+    EXPECT_FALSE(project.projectModified);
+    EXPECT_EQ(control<QTableWidget>(commands, "commandgrid")->item(1, 1)->text(), "Push");
+    EXPECT_EQ(control<QLineEdit>(commands, "ed_givelink")->text(), "zu");
+    auto *list = control<QListWidget>(commands, "merkerliste");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+}
+
+TEST_F(ToolFormTest, MissingFilesWindow)
+{
+    QTemporaryDir tmp;
+    auto touch = [&](const QString &rel) {
+        QDir().mkpath(QFileInfo(tmp.filePath(rel)).absolutePath());
+        QFile f(tmp.filePath(rel));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    touch("project/sub/found.png");
+    touch("media/door.wav");
+    touch("media/bell.wav");
+    touch("media/deeper/step.wav");
+    project.projectFolder = tmp.filePath("project");
+    project.imagePool.fill(1, "found")->folder = "C:\\old\\found.png";
+    project.soundPool.fill(1, "door")->folder = "D:\\media\\sfx\\door.wav";
+    project.soundPool.fill(2, "bell")->folder = "D:\\media\\sfx\\bell.wav";
+    project.soundPool.fill(3, "step")->folder = "D:\\media\\sfx\\step.wav";
+
+    MissingFilesForm form(project, messages);
+    ASSERT_TRUE(form.checkProject({ &mainWindow }));
+    EXPECT_TRUE(project.projectBusy);
+    EXPECT_FALSE(mainWindow.isEnabled());
+    EXPECT_EQ(project.imagePool.at(1).folder, tmp.filePath("project/sub/found.png"));
+    auto *list = control<QListWidget>(form, "missimages");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), "door");
+    EXPECT_EQ(control<QLabel>(form, "Label3")->text(), "(3)");
+
+    messages.fileAnswers = { tmp.filePath("media"), tmp.filePath("media") };
+    form.addFolder();
+    EXPECT_EQ(control<QLabel>(form, "Label3")->text(), "(1)");
+    EXPECT_EQ(project.soundPool.at(2).folder, tmp.filePath("media/bell.wav"));
+    form.addFolder(); // the same folder again: nothing happens
+    EXPECT_EQ(control<QListWidget>(form, "newfolder")->count(), 1);
+
+    form.close();
+    EXPECT_FALSE(project.projectBusy);
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_EQ(form.missing().size(), 1);
+
+    // Nothing missing: the window stays hidden.
+    project.soundPool.free(3);
+    EXPECT_FALSE(form.checkProject({ &mainWindow }));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(project.projectBusy);
+}
