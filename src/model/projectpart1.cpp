@@ -2,6 +2,7 @@
 // verbs and bools, the two trees and the four media pools.
 
 #include "commandsettings.h"
+#include "mediatree.h"
 #include "project.h"
 #include "projectparts.h"
 #include "treefile.h"
@@ -430,6 +431,9 @@ private:
             m_p.mediaTree.addRoot(uiText(9), TreeImage::folder);
         }
         readTree(m_p.projectTree, "Images :", 1, 5);
+        // The trees show their nodes in caption order at every level.
+        sortTreeByText(m_p.mediaTree);
+        sortTreeByText(m_p.projectTree);
     }
 
     // Pairs of name and path up to the line that opens the next pool, or to
