@@ -281,6 +281,8 @@ QStringList oldPart1(double v)
       << "11c"
       << "11d"
       << "11e"
+      << "\"05Zoo"
+      << "\"05apple"
       << "Images :"
       << "pic"
       << "C:\\gfx\\pic.png"
@@ -605,6 +607,8 @@ TEST(ProjectParts, LinesEveryVersionReadsTheSameWay)
         EXPECT_EQ(p->commandSettings.verbs[1], (VerbRow { "look", "Look at" }));
         EXPECT_TRUE(p->keywordLists.contains(KwEvents, "look"));
         EXPECT_EQ(p->projectTree.root(4)->text, "5) ROOMS");
+        // Nodes come in caption order, whatever order the file has.
+        EXPECT_EQ(p->projectTree.root(4)->child(0)->text, "apple");
         EXPECT_EQ(p->imagePool.at(1).folder, "C:\\gfx\\pic.png");
         EXPECT_EQ(p->mousecursor.frame[1][1], "arrow");
         const Robj &door = p->objects.at(1);
