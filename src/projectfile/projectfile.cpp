@@ -294,16 +294,18 @@ bool ProjectFile::open(const QString &fileName)
         return refuse(e.text());
     }
 
+    collectAllVariables(m_p);
+    m_p.imagesChanged = m_p.soundsChanged = m_p.musicChanged = m_p.videosChanged = true;
+    // The aspect's handler also applies the level again and, for 16:9, pulls
+    // every room's camera start back into the room.
+    applyAspect(m_p, m_p.gameSettings.aspect169);
+    m_p.projectModified = false;
     if (hooks.opened)
         hooks.opened();
-    collectAllVariables(m_p);
     if (hooks.status)
         hooks.status(uiText(103));
     if (hooks.busy)
         hooks.busy(false);
-    m_p.imagesChanged = m_p.soundsChanged = m_p.musicChanged = m_p.videosChanged = true;
-    applyAspect(m_p, m_p.gameSettings.aspect169);
-    m_p.projectModified = false;
 
     if (!m_p.skipMissingCheck) {
         removeUnsupportedMedia();

@@ -48,8 +48,9 @@ struct ProjectFileHooks
     std::function<void(const QString &)> status;
     // Hourglass cursor on (true) and off.
     std::function<void(bool)> busy;
-    // A project was read: the language tool's boxes, the status bar counts,
-    // the trees and the setup windows show it.
+    // A project was read (its aspect applied, not modified): the language
+    // tool's boxes, the status bar counts, the trees and the setup windows
+    // show it.
     std::function<void()> opened;
     // Files are still missing after the search of the project folder: show
     // the missing files window, which clears projectBusy when it closes.
