@@ -1,19 +1,23 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "commandlistform.h"
 #include "gamesetupform.h"
 #include "icons.h"
 #include "mirrortree.h"
+#include "missingfilesform.h"
 #include "model/gamesettings.h"
 #include "model/helper.h"
 #include "model/media.h"
 #include "model/messages.h"
 #include "model/project.h"
 #include "model/projectreset.h"
+#include "model/scriptcheck.h"
 #include "model/textutil.h"
 #include "model/uitext.h"
 #include "platform/audio/audiosystem.h"
 #include "projectfile/projectfile.h"
+#include "texteingabeform.h"
 #include "versioncheck.h"
 
 #include <QAction>
@@ -145,12 +149,32 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     };
     m_projectFile->hooks.opened = [this] {
         showProject();
+        refreshToolWindows();
+    };
+    m_projectFile->hooks.missingFiles = [this](const QList<MissingFile> &missing) {
+        if (!m_missingfileswin)
+            m_missingfileswin = new MissingFilesForm(m_project, m_messages, this);
+        m_missingfileswin->showMissing(missing, { this });
     };
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
-        if (stage == ResetStage::ReleaseEditors)
+        switch (stage) {
+        case ResetStage::ReleaseEditors:
             m_mediaState = MediaTreeState();
-        else if (stage == ResetStage::Trees)
+            break;
+        case ResetStage::Trees:
             showProject();
+            break;
+        case ResetStage::GameSetup:
+            if (m_gamesetupwin)
+                m_gamesetupwin->refreshFromModel();
+            break;
+        case ResetStage::CommandSettings:
+            if (m_commandlistwin)
+                m_commandlistwin->refreshFromModel();
+            break;
+        default:
+            break;
+        }
     });
 
     // The empty project the editor starts with: the trees hold their roots.
@@ -188,7 +212,7 @@ void MainWindow::createActions()
         { "importchar", 378, 0, nullptr, 0, nullptr },
         { "importroom", 379, 0, nullptr, 0, nullptr },
         { "langtools", 440, 471, "L", 0x7f9f5f, nullptr },
-        { "checkscripts", 22, 0, nullptr, 0, nullptr },
+        { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkscriptsExecute },
         { "projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr },
         { "createapk", 641, 0, nullptr, 0, nullptr },
         { "projectexit", 24, 0, nullptr, 0, &MainWindow::projectexitExecute },
@@ -201,9 +225,9 @@ void MainWindow::createActions()
         { "insertchar", 31, 72, "C", 0xcf7f3f, nullptr },
         { "insertitem", 32, 73, "I", 0xd9a441, nullptr },
         { "insertcutscene", 33, 74, "S", 0x6a8caf, nullptr },
-        { "setupcommands", 52, 75, "Cm", 0x8f8f5f, nullptr },
+        { "setupcommands", 52, 75, "Cm", 0x8f8f5f, &MainWindow::setupcommandsExecute },
         { "setupmouse", 53, 76, "M", 0x5f8f8f, &MainWindow::setupmouseExecute },
-        { "setupgame", 54, 77, "Su", 0x9f7f5f, nullptr },
+        { "setupgame", 54, 77, "Su", 0x9f7f5f, &MainWindow::setupgameExecute },
         { "togglewalkmap", 55, 78, "W", 0x3f9f3f, &MainWindow::togglewalkmapExecute },
         { "toggledeep", 57, 80, "D", 0x3f6f9f, &MainWindow::toggledeepExecute },
         { "toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleitemmapExecute },
@@ -1045,6 +1069,41 @@ void MainWindow::setupgameExecute()
         connect(m_gamesetupwin, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
     }
     m_gamesetupwin->openOver({ this });
+}
+
+TextEntryForm *MainWindow::textEntryForm()
+{
+    if (!m_texteingabewin)
+        m_texteingabewin = new TextEntryForm(m_project, m_messages, this);
+    return m_texteingabewin;
+}
+
+void MainWindow::setupcommandsExecute()
+{
+    if (!m_commandlistwin)
+        m_commandlistwin = new CommandListForm(m_project, m_messages, *textEntryForm(), this);
+    m_commandlistwin->refreshFromModel();
+    m_commandlistwin->openOver({ this });
+}
+
+void MainWindow::refreshToolWindows()
+{
+    // A project read from a file replaces what the setup windows show.
+    if (m_gamesetupwin)
+        m_gamesetupwin->refreshFromModel();
+    if (m_commandlistwin)
+        m_commandlistwin->refreshFromModel();
+}
+
+void MainWindow::checkscriptsExecute()
+{
+    showInfoBox(uiText(121));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool passed = checkAllScripts(m_project, m_messages);
+    QApplication::restoreOverrideCursor();
+    hideInfoBox();
+    if (passed)
+        m_messages.information(uiText(179));
 }
 
 void MainWindow::windowtoolbarExecute()

@@ -27,6 +27,9 @@ class InfoBox;
 class AboutBox;
 class ProjectFile;
 class GameSetupForm;
+class TextEntryForm;
+class CommandListForm;
+class MissingFilesForm;
 struct VersionAnswer;
 namespace audio {
 class AudioSystem;
@@ -129,6 +132,8 @@ public slots:
     void windowtileExecute();
     void setupmouseExecute();
     void setupgameExecute();
+    void setupcommandsExecute();
+    void checkscriptsExecute();
     // Room-editor modes.
     void togglewalkmapExecute();
     void toggledeepExecute();
@@ -170,6 +175,8 @@ private:
     void startMediaFolderRename(TreeNode *folder);
     void showPreviewForEntry(TreeNode *node);
     void showProject();
+    void refreshToolWindows();
+    TextEntryForm *textEntryForm();
     ShellConfig currentShellConfig() const;
 
     Setup m_setup;
@@ -201,6 +208,9 @@ private:
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
     GameSetupForm *m_gamesetupwin = nullptr;
+    TextEntryForm *m_texteingabewin = nullptr;
+    CommandListForm *m_commandlistwin = nullptr;
+    MissingFilesForm *m_missingfileswin = nullptr;
     QString m_openFileName; // the project the command line names
 };
 

@@ -53,12 +53,24 @@ bool MissingFilesForm::checkProject(const QList<QWidget *> &blocked)
     if (!mMissing.isEmpty() && !mProject.projectFolder.isEmpty())
         searchMissingFiles(mProject, mMissing, mProject.projectFolder);
     QApplication::restoreOverrideCursor();
-    refreshLists();
-    if (mMissing.isEmpty())
+    if (mMissing.isEmpty()) {
+        refreshLists();
         return false;
+    }
+    showMissing(mMissing, blocked);
+    return true;
+}
+
+void MissingFilesForm::showMissing(const QList<MissingFile> &missing,
+                                   const QList<QWidget *> &blocked)
+{
+    if (&missing != &mMissing) {
+        mFolders->clear();
+        mMissing = missing;
+    }
+    refreshLists();
     mProject.projectBusy = true;
     openOver(blocked);
-    return true;
 }
 
 void MissingFilesForm::addFolder()

@@ -26,6 +26,10 @@ public:
     // project is marked busy and the window opens over `blocked`. Answers
     // whether it opened.
     bool checkProject(const QList<QWidget *> &blocked);
+    // Shows entries that are already known to be missing (the project
+    // folder was searched) and opens over `blocked`; the project stays busy
+    // until the window closes.
+    void showMissing(const QList<MissingFile> &missing, const QList<QWidget *> &blocked);
 
     // The Add button: relinks from one chosen folder (not its subfolders);
     // a folder already added is not searched again.

@@ -8,6 +8,7 @@
 #include "model/uitext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -473,4 +474,63 @@ TEST_F(MainWindowTest, ClosingWithYesSavesFirstAndOpenShowsTheProject)
     EXPECT_EQ(second.mediaPool()->topLevelItem(2)->child(0)->text(0), QStringLiteral("step"));
     EXPECT_EQ(other.openPath, dir.path());
     other.projectModified = false;
+}
+
+TEST_F(MainWindowTest, ScriptCheckReportsTheFirstFaultOrThatNoneWasFound)
+{
+    MainWindow &w = make();
+    w.action(QStringLiteral("checkscripts"))->trigger();
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.last().text, uiText(179));
+    EXPECT_EQ(messages.shown.last().icon, Messages::Icon::Information);
+
+    project.cutscenes.fill(1, QStringLiteral("intro"))->skript = QStringList{ "flurb(1)" };
+    messages.shown.clear();
+    w.action(QStringLiteral("checkscripts"))->trigger();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.last().icon, Messages::Icon::Error);
+    EXPECT_TRUE(messages.shown.last().text.contains(QStringLiteral("flurb")));
+}
+
+TEST_F(MainWindowTest, SetupCommandsOpenTheirWindowsOverTheMainWindow)
+{
+    MainWindow &w = make();
+    for (const char *name : { "setupcommands", "setupgame" }) {
+        SCOPED_TRACE(name);
+        QAction *a = w.action(QLatin1String(name));
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_FALSE(w.isEnabled());
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != &w && top->isVisible() && top->inherits("bramblet::ToolWindow"))
+                top->close();
+        }
+        EXPECT_TRUE(w.isEnabled());
+    }
+}
+
+TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
+{
+    MainWindow &w = make();
+    w.formActivate();
+    messages.fileAnswers << dir.filePath(QStringLiteral("gone.wav"));
+    w.insertsoundExecute();
+    const QString file = dir.filePath(QStringLiteral("Moor.adv"));
+    messages.fileAnswers << file;
+    ASSERT_TRUE(w.projectsaveunderExecute());
+
+    messages.fileAnswers << file;
+    w.projectOpenExecute();
+    EXPECT_TRUE(project.projectBusy);
+    EXPECT_FALSE(w.isEnabled());
+    bool shown = false;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->inherits("bramblet::MissingFilesForm")) {
+            shown = true;
+            top->close();
+        }
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(project.projectBusy);
+    EXPECT_TRUE(w.isEnabled());
 }
