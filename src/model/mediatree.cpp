@@ -14,14 +14,7 @@ namespace bramblet {
 
 int rootIndexOf(const Tree &tree, const TreeNode *node)
 {
-    if (!node)
-        return -1;
-    const TreeNode *top = node->topAncestor();
-    for (int i = 0; i < tree.rootCount(); ++i) {
-        if (tree.root(i) == top)
-            return i;
-    }
-    return -1;
+    return node ? tree.indexOfRoot(node->topAncestor()) : -1;
 }
 
 bool isFolderOrRoot(const TreeNode *node)
