@@ -21,23 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include "widgettest.h"
+
 using namespace bramblet;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public ::testing::Test, public MainWindowFixtureBase
 {
 protected:
-    void SetUp() override
-    {
-        setUiLanguage(QStringLiteral("EN"));
-        handovers() = Handovers();
-        ASSERT_TRUE(dir.isValid());
-        folders.programDir = dir.path();
-        folders.documentsDir = dir.filePath(QStringLiteral("Documents"));
-        ASSERT_TRUE(createWorkFolders(folders));
-        folders.dataDir = dir.filePath(QStringLiteral("datfiles"));
-    }
+    void SetUp() override { prepareFolders(); }
     void TearDown() override
     {
         if (window) {
@@ -48,10 +41,7 @@ protected:
     }
     MainWindow &make(const QStringList &args = {})
     {
-        MainWindow::Setup s;
-        s.folders = folders;
-        s.project = &project;
-        s.messages = &messages;
+        MainWindow::Setup s = setupFor(project, messages);
         s.arguments = args;
         window = std::make_unique<MainWindow>(s);
         window->show();
@@ -78,8 +68,6 @@ protected:
     }
     QString caption(const char *name) const { return window->action(QLatin1String(name))->text(); }
 
-    QTemporaryDir dir;
-    EditorFolders folders;
     Project project;
     RecordingMessages messages;
     std::unique_ptr<MainWindow> window;

@@ -17,29 +17,21 @@
 
 #include <gtest/gtest.h>
 
+#include "widgettest.h"
+
 using namespace bramblet;
 
 namespace {
 
 // The running editor's main window with the project tree commands and the
 // script editor installed, as the program starts it.
-class ProjectTreeTest : public ::testing::Test
+class ProjectTreeTest : public ::testing::Test, public MainWindowFixtureBase
 {
 protected:
     void SetUp() override
     {
-        setUiLanguage(QStringLiteral("EN"));
-        handovers() = Handovers();
-        ASSERT_TRUE(dir.isValid());
-        folders.programDir = dir.path();
-        folders.documentsDir = dir.filePath(QStringLiteral("Documents"));
-        ASSERT_TRUE(createWorkFolders(folders));
-        folders.dataDir = dir.filePath(QStringLiteral("datfiles"));
-        MainWindow::Setup s;
-        s.folders = folders;
-        s.project = &project;
-        s.messages = &messages;
-        window = std::make_unique<MainWindow>(s);
+        prepareFolders();
+        window = std::make_unique<MainWindow>(setupFor(project, messages));
         controller = new ProjectTreeController(*window, project, messages, folders.workDir);
         window->show();
     }
@@ -85,8 +77,6 @@ protected:
         return names;
     }
 
-    QTemporaryDir dir;
-    EditorFolders folders;
     Project project;
     RecordingMessages messages;
     std::unique_ptr<MainWindow> window;

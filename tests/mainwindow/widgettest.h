@@ -38,3 +38,37 @@ T *control(QWidget &window, const char *name)
     EXPECT_NE(w, nullptr) << name;
     return w;
 }
+
+#include "mainwindow/mainwindow.h"
+#include "model/handover.h"
+#include "model/uitext.h"
+
+#include <QTemporaryDir>
+
+// A main window over a throw-away work folder, as the program starts it.
+struct MainWindowFixtureBase
+{
+    QTemporaryDir dir;
+    bramblet::EditorFolders folders;
+
+    // English texts, no hand-over waiting, the work folders made in `dir`.
+    void prepareFolders()
+    {
+        bramblet::setUiLanguage(QStringLiteral("EN"));
+        bramblet::handovers() = bramblet::Handovers();
+        ASSERT_TRUE(dir.isValid());
+        folders.programDir = dir.path();
+        folders.documentsDir = dir.filePath(QStringLiteral("Documents"));
+        ASSERT_TRUE(bramblet::createWorkFolders(folders));
+        folders.dataDir = dir.filePath(QStringLiteral("datfiles"));
+    }
+    bramblet::MainWindow::Setup setupFor(bramblet::Project &project,
+                                         bramblet::Messages &messages) const
+    {
+        bramblet::MainWindow::Setup s;
+        s.folders = folders;
+        s.project = &project;
+        s.messages = &messages;
+        return s;
+    }
+};
