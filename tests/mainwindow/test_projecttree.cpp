@@ -225,3 +225,20 @@ TEST_F(ProjectTreeTest, NewProjectReleasesTheScriptEditorBeforeTheArraysGo)
     typeName(QStringLiteral("Intro"));
     EXPECT_TRUE(project.cutscenes.at(1).skript->isEmpty());
 }
+
+TEST_F(ProjectTreeTest, MovingOverTheScriptEditorShowsItsHintInTheStatusBar)
+{
+    window->action(QStringLiteral("windowscript"))->trigger();
+    ScriptWindow *sw = controller->scriptWindow();
+    ASSERT_NE(sw, nullptr);
+    window->action(QStringLiteral("insertcutscene"))->trigger();
+    typeName(QStringLiteral("Intro"));
+    handovers().script = QStringLiteral("0Intro");
+    sw->poll();
+    QWidget *view = sw->editor()->viewport();
+    const QPointF at(5, 5);
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    EXPECT_EQ(window->statusText(2), uiText(191));
+}
