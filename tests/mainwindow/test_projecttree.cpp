@@ -228,14 +228,13 @@ TEST_F(ProjectTreeTest, NewProjectReleasesTheScriptEditorBeforeTheArraysGo)
 
 TEST_F(ProjectTreeTest, MovingOverTheScriptEditorShowsItsHintInTheStatusBar)
 {
-    window->action(QStringLiteral("windowscript"))->trigger();
-    ScriptWindow *sw = controller->scriptWindow();
-    ASSERT_NE(sw, nullptr);
-    window->action(QStringLiteral("insertcutscene"))->trigger();
-    typeName(QStringLiteral("Intro"));
+    // The editor takes mouse moves only while it holds a script.
+    project.cutscenes.fill(1, QStringLiteral("Intro"))->skript = QStringList();
     handovers().script = QStringLiteral("0Intro");
-    sw->poll();
-    QWidget *view = sw->editor()->viewport();
+    window->action(QStringLiteral("windowscript"))->trigger();
+    ASSERT_NE(controller->scriptWindow(), nullptr);
+    controller->scriptWindow()->poll();
+    QWidget *view = controller->scriptWindow()->editor()->viewport();
     const QPointF at(5, 5);
     QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
