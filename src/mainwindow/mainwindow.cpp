@@ -713,6 +713,11 @@ QString MainWindow::statusText(int panel) const
     return m_status[size_t(panel)]->text();
 }
 
+void MainWindow::showStatusHint(const QString &text)
+{
+    m_status[2]->setText(text);
+}
+
 void MainWindow::updateStatusCounts()
 {
     m_status[0]->setText(mediaCountsText(m_project));

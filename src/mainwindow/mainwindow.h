@@ -69,6 +69,9 @@ public:
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *toolbarSaveAction() const { return m_toolbarSave; }
     QString statusText(int panel) const;
+    // The hint panel of the status bar, written by the windows the mouse
+    // moves over.
+    void showStatusHint(const QString &text);
     const RoomModes &roomModes() const { return m_modes; }
     int poolSplitter() const { return m_poolSplitter; }
     int panelWidth() const;

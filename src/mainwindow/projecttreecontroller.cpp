@@ -150,6 +150,7 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, Project &projec
         };
         mScript = new ScriptWindow(project, handovers().script, dock);
         dock->setWidget(mScript);
+        connect(mScript, &ScriptWindow::statusHint, &window, &MainWindow::showStatusHint);
         new ShowWithDock(dock, mScript);
         ScriptSession *session = &mScript->session();
         mLife->addListener(session);

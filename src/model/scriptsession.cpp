@@ -220,8 +220,9 @@ void ScriptSession::storeEditedScript(const QString &key)
             }
             *cell = mLines;
             // A cell script emptied while typing keeps its (empty) list;
-            // leaving it empty lets the cell lose its script.
-            if (mLines.join(QString()).isEmpty() && !mTyping)
+            // leaving it without any text (a line break is text) lets the
+            // cell lose its script.
+            if (mLines.join(u'\n').isEmpty() && !mTyping)
                 r.walkmap.clearScript(parsed->x, parsed->y);
         });
         if (stop)
@@ -255,6 +256,8 @@ void ScriptSession::storeEditedScript(const QString &key)
             r->skript = mLines;
         break;
     }
+    if (mTopLineSource)
+        mTopLine = mTopLineSource();
     mProject.recentScripts[1].topLine = QString::number(mTopLine);
 }
 

@@ -56,6 +56,10 @@ public:
     void editorChanged(const QString &text);
     // The editor was scrolled.
     void setTopLine(int line) { mTopLine = line; }
+    // Where the window reads its first visible line when a script is
+    // stored: scrolling is not reliably signalled, and loading another text
+    // scrolls the editor back to the top before the new line is set.
+    void setTopLineSource(std::function<int()> source) { mTopLineSource = std::move(source); }
     // Stores and lets the script go (project reset).
     void release();
     // Closing the window: stores, lets the script go and drops a request
@@ -92,6 +96,7 @@ private:
     Project &mProject;
     QString &mHandover;
     std::function<void()> mChanged;
+    std::function<int()> mTopLineSource;
     QString mKey;
     QStringList mLines;
     QString mTitle;

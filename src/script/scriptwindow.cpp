@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -97,14 +96,13 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
     layout->addWidget(mEdit, 1);
 
     connect(mEdit, &QsciScintilla::textChanged, this, &ScriptWindow::editorTextChanged);
-    connect(mEdit->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { mSession.setTopLine(mEdit->firstVisibleLine()); });
     connect(mEdit, &ScriptEdit::mouseMoved, this, [this] { emit statusHint(uiText(191)); });
     connect(mUndo, &QToolButton::clicked, mEdit, &QsciScintilla::undo);
     connect(mRecent, &QToolButton::clicked, this,
             [this] { prepareRecentMenu()->popup(QCursor::pos()); });
 
     mSession.setChangedCallback([this] { showSession(); });
+    mSession.setTopLineSource([this] { return mEdit->firstVisibleLine(); });
     mPollTimer.setInterval(250);
     connect(&mPollTimer, &QTimer::timeout, this, &ScriptWindow::poll);
     mPollTimer.start();
@@ -114,6 +112,7 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
 ScriptWindow::~ScriptWindow()
 {
     mSession.setChangedCallback({});
+    mSession.setTopLineSource({});
 }
 
 void ScriptWindow::showSession()

@@ -215,3 +215,19 @@ TEST_F(ProjectTreeTest, NewProjectReleasesTheScriptEditorBeforeTheArraysGo)
     typeName(QStringLiteral("Intro"));
     EXPECT_TRUE(project.cutscenes.at(1).skript->isEmpty());
 }
+
+TEST_F(ProjectTreeTest, MovingOverTheScriptEditorShowsItsHintInTheStatusBar)
+{
+    // The editor takes mouse moves only while it holds a script.
+    project.cutscenes.fill(1, QStringLiteral("Intro"))->skript = QStringList();
+    handovers().script = QStringLiteral("0Intro");
+    window->action(QStringLiteral("windowscript"))->trigger();
+    ASSERT_NE(controller->scriptWindow(), nullptr);
+    controller->scriptWindow()->poll();
+    QWidget *view = controller->scriptWindow()->editor()->viewport();
+    const QPointF at(5, 5);
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    EXPECT_EQ(window->statusText(2), uiText(191));
+}

@@ -141,3 +141,25 @@ TEST_F(ScriptWindowTest, ClosingStoresAndReleases)
     EXPECT_TRUE(handover.isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Script (none)"));
 }
+
+TEST_F(ScriptWindowTest, EachScriptOpensAtTheLineItWasLeftAt)
+{
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << QStringLiteral("wait (%1)").arg(i);
+    project.cutscenes.fill(2, QStringLiteral("Long"))->skript = lines;
+    project.cutscenes.fill(3, QStringLiteral("Other"))->skript = lines;
+    ScriptEdit *e = window->editor();
+
+    load(QStringLiteral("0Long"));
+    e->setFirstVisibleLine(40);
+    load(QStringLiteral("0Other"));
+    EXPECT_EQ(e->firstVisibleLine(), 0); // never opened before
+    e->setFirstVisibleLine(30);
+    load(QStringLiteral("0Long"));
+    EXPECT_EQ(e->firstVisibleLine(), 40);
+    load(QStringLiteral("0Other"));
+    EXPECT_EQ(e->firstVisibleLine(), 30);
+    EXPECT_EQ(project.recentScripts[1].topLine, QStringLiteral("30"));
+    EXPECT_EQ(project.recentScripts[2].topLine, QStringLiteral("40"));
+}

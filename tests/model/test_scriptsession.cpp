@@ -220,6 +220,17 @@ TEST_F(SessionFixture, EmptiedWalkmapCellScriptIsReleasedWhenLeft)
     EXPECT_EQ(recentKeys(), (QStringList { "", "", "", "", "" }));
 }
 
+TEST_F(SessionFixture, WalkmapCellScriptOfEmptyLinesIsKeptWhenLeft)
+{
+    // Only an editor without any text lets the cell lose its script; line
+    // breaks are text.
+    request("5012034Hall");
+    session.editorChanged(QStringLiteral("\n"));
+    request("free");
+    ASSERT_TRUE(p.rooms.at(2).walkmap.hasScript(12, 34));
+    EXPECT_EQ(*p.rooms.at(2).walkmap.script(12, 34), (QStringList { "", "" }));
+}
+
 TEST_F(SessionFixture, PlacedObjectScriptIsStoredOnlyWhileItsSlotHoldsTheLoadedObject)
 {
     request("6230Hall");
