@@ -46,8 +46,8 @@ private:
 };
 } // namespace
 
-AboutBox::AboutBox(QWidget *mainWindow)
-    : QDialog(mainWindow, Qt::FramelessWindowHint | Qt::Dialog)
+AboutBox::AboutBox(QWidget *parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
     , m_device(new QLabel)
 {
     setWindowTitle(QStringLiteral("About Screen"));

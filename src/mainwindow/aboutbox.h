@@ -12,7 +12,7 @@ class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AboutBox(QWidget *mainWindow);
+    explicit AboutBox(QWidget *parent = nullptr);
     // The graphics device line.
     void setDeviceText(const QString &text);
 
