@@ -124,7 +124,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     , m_project(*setup.project)
     , m_messages(*setup.messages)
 {
-    m_limits = bramblet::editorLimits(setup.screen, false);
+    m_limits = bramblet::editorLimits(setup.screen, setup.lowRenderMode);
     setWindowTitle(mainWindowCaption(uiText(100)));
     createActions();
     createMenus();

@@ -447,6 +447,21 @@ TEST_F(MainWindowTest, DockedWindowsArePushedBackIntoTheBackPanel)
     EXPECT_TRUE(m->created());
 }
 
+TEST_F(MainWindowTest, LowRenderModeNarrowsTheEditorWindows)
+{
+    for (bool low : { false, true }) {
+        MainWindow::Setup s;
+        s.folders = folders;
+        s.project = &project;
+        s.messages = &messages;
+        s.screen = QSize(1920, 1200);
+        s.lowRenderMode = low;
+        MainWindow w(s);
+        EXPECT_EQ(w.editorLimits().maxEditorWidth, low ? 990 : 1500);
+        EXPECT_EQ(w.editorLimits().maxEditorHeight, 700);
+    }
+}
+
 TEST_F(MainWindowTest, InfoBoxShowsItsText)
 {
     MainWindow &w = make();
