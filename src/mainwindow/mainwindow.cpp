@@ -22,6 +22,7 @@
 #include "versioncheck.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -290,6 +291,10 @@ void MainWindow::createActions()
     for (const char *n : { "langenglish", "langgerman", "togglewalkmap", "toggledeep",
                            "toggleitemmap", "togglefx", "togglecam" })
         action(QLatin1String(n))->setCheckable(true);
+    // Choosing the language already in use keeps its tick.
+    auto *languages = new QActionGroup(this);
+    languages->addAction(action(QStringLiteral("langenglish")));
+    languages->addAction(action(QStringLiteral("langgerman")));
     action(QStringLiteral("togglewalkmap"))->setShortcut(Qt::Key_F5);
     action(QStringLiteral("toggledeep"))->setShortcut(Qt::Key_F6);
     action(QStringLiteral("toggleitemmap"))->setShortcut(Qt::Key_F7);

@@ -333,9 +333,10 @@ TEST_F(MainWindowTest, LanguageSwitchWritesLangAndAsksForARestart)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, uiText(181));
     EXPECT_EQ(messages.shown[0].icon, Messages::Icon::Information);
-    // The same language again does nothing.
+    // The same language again does nothing, and its entry stays ticked.
     w.action(QStringLiteral("langgerman"))->trigger();
     EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(w.action(QStringLiteral("langgerman"))->isChecked());
     // An English caption is no German show text: the click closes the window
     // and its close puts the German caption.
     w.action(QStringLiteral("windowroom"))->trigger();
