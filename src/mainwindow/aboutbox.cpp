@@ -85,6 +85,11 @@ QLabel *AboutBox::addLink(const QString &text, const QString &url)
     return new LinkLabel(text, QUrl(url), this);
 }
 
+void AboutBox::reject()
+{
+    emit closedByButton();
+}
+
 void AboutBox::setDeviceText(const QString &text)
 {
     m_device->setText(text);

@@ -15,6 +15,8 @@ public:
     explicit AboutBox(QWidget *parent = nullptr);
     // The graphics device line.
     void setDeviceText(const QString &text);
+    // Escape ends the box the way its button does.
+    void reject() override;
 
 signals:
     void closedByButton();

@@ -567,6 +567,11 @@ TEST_F(MainWindowTest, DialogsOverDisabledWindowsTakeInput)
     about->findChild<QPushButton *>()->click();
     EXPECT_TRUE(w.isEnabled());
     EXPECT_FALSE(about->isVisible());
+    // Escape leaves the box as its button does.
+    w.action(QStringLiteral("helpabout"))->trigger();
+    pressKey(about, Qt::Key_Escape);
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_TRUE(w.isEnabled());
 }
 
 TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
