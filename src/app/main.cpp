@@ -63,6 +63,7 @@ int main(int argc, char **argv)
     setup.versionServer = versionServer(folders.workDir);
     if (const QScreen *s = QGuiApplication::primaryScreen())
         setup.screen = s->size();
+    setup.lowRenderMode = backend.lowRenderMode;
 
     // Without an output device the editor runs silent.
     if (!audio.start())

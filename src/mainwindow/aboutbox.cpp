@@ -46,8 +46,8 @@ private:
 };
 } // namespace
 
-AboutBox::AboutBox(QWidget *mainWindow)
-    : QDialog(mainWindow, Qt::FramelessWindowHint | Qt::Dialog)
+AboutBox::AboutBox(QWidget *parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
     , m_device(new QLabel)
 {
     setWindowTitle(QStringLiteral("About Screen"));
@@ -83,6 +83,11 @@ AboutBox::AboutBox(QWidget *mainWindow)
 QLabel *AboutBox::addLink(const QString &text, const QString &url)
 {
     return new LinkLabel(text, QUrl(url), this);
+}
+
+void AboutBox::reject()
+{
+    emit closedByButton();
 }
 
 void AboutBox::setDeviceText(const QString &text)

@@ -12,9 +12,11 @@ class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AboutBox(QWidget *mainWindow);
+    explicit AboutBox(QWidget *parent = nullptr);
     // The graphics device line.
     void setDeviceText(const QString &text);
+    // Escape ends the box the way its button does.
+    void reject() override;
 
 signals:
     void closedByButton();

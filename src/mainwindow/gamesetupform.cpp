@@ -57,6 +57,7 @@ GameSetupForm::GameSetupForm(Project &project, Messages &messages, QWidget *pare
     setWindowTitle(uiText(277));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::CustomizeWindowHint);
+    setCentredOnScreen(true);
     mScreenWidth = [this] {
         const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
         return s ? s->geometry().width() : 0;

@@ -18,9 +18,11 @@
 #include "platform/audio/audiosystem.h"
 #include "projectfile/projectfile.h"
 #include "texteingabeform.h"
+#include "toolwindow.h"
 #include "versioncheck.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -123,15 +125,17 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     , m_project(*setup.project)
     , m_messages(*setup.messages)
 {
-    m_limits = bramblet::editorLimits(setup.screen, false);
+    m_limits = bramblet::editorLimits(setup.screen, setup.lowRenderMode);
     setWindowTitle(mainWindowCaption(uiText(100)));
     createActions();
     createMenus();
     createToolBar();
     createPanels();
     createDockedWindows();
-    m_infoBox = new InfoBox(this);
-    m_aboutBox = new AboutBox(this);
+    // Windows shown while this one is disabled have no parent: a disabled
+    // parent would disable them too. The destructor deletes them.
+    m_infoBox = new InfoBox;
+    m_aboutBox = new AboutBox;
     connect(m_aboutBox, &AboutBox::closedByButton, this, [this] {
         setEnabled(true);
         m_aboutBox->hide();
@@ -153,7 +157,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     };
     m_projectFile->hooks.missingFiles = [this](const QList<MissingFile> &missing) {
         if (!m_missingfileswin)
-            m_missingfileswin = new MissingFilesForm(m_project, m_messages, this);
+            m_missingfileswin = new MissingFilesForm(m_project, m_messages);
         m_missingfileswin->showMissing(missing, { this });
     };
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
@@ -195,7 +199,16 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     resize(1024, 720);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The commands window uses the text entry dialog; it goes first.
+    delete m_commandlistwin;
+    delete m_texteingabewin;
+    delete m_gamesetupwin;
+    delete m_missingfileswin;
+    delete m_aboutBox;
+    delete m_infoBox;
+}
 
 // --- Creation ----------------------------------------------------------------
 
@@ -278,6 +291,10 @@ void MainWindow::createActions()
     for (const char *n : { "langenglish", "langgerman", "togglewalkmap", "toggledeep",
                            "toggleitemmap", "togglefx", "togglecam" })
         action(QLatin1String(n))->setCheckable(true);
+    // Choosing the language already in use keeps its tick.
+    auto *languages = new QActionGroup(this);
+    languages->addAction(action(QStringLiteral("langenglish")));
+    languages->addAction(action(QStringLiteral("langgerman")));
     action(QStringLiteral("togglewalkmap"))->setShortcut(Qt::Key_F5);
     action(QStringLiteral("toggledeep"))->setShortcut(Qt::Key_F6);
     action(QStringLiteral("toggleitemmap"))->setShortcut(Qt::Key_F7);
@@ -1070,7 +1087,6 @@ void MainWindow::setupgameExecute()
         // A top-level tool window: it disables this window while open.
         m_gamesetupwin = new GameSetupForm(m_project, m_messages);
         m_gamesetupwin->setAttribute(Qt::WA_DeleteOnClose, false);
-        connect(this, &QObject::destroyed, m_gamesetupwin, &QObject::deleteLater);
         connect(m_gamesetupwin, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
     }
     m_gamesetupwin->openOver({ this });
@@ -1079,14 +1095,14 @@ void MainWindow::setupgameExecute()
 TextEntryForm *MainWindow::textEntryForm()
 {
     if (!m_texteingabewin)
-        m_texteingabewin = new TextEntryForm(m_project, m_messages, this);
+        m_texteingabewin = new TextEntryForm(m_project, m_messages);
     return m_texteingabewin;
 }
 
 void MainWindow::setupcommandsExecute()
 {
     if (!m_commandlistwin)
-        m_commandlistwin = new CommandListForm(m_project, m_messages, *textEntryForm(), this);
+        m_commandlistwin = new CommandListForm(m_project, m_messages, *textEntryForm());
     m_commandlistwin->refreshFromModel();
     m_commandlistwin->openOver({ this });
 }
@@ -1195,7 +1211,7 @@ void MainWindow::helpaboutExecute()
 {
     m_aboutBox->setDeviceText(QStringLiteral("OpenGL"));
     setEnabled(false);
-    m_aboutBox->setEnabled(true);
+    keepAbove(m_aboutBox, this);
     m_aboutBox->show();
     m_aboutBox->raise();
 }

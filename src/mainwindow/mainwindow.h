@@ -51,6 +51,7 @@ public:
         QStringList arguments; // the command line without the program
         QUrl versionServer; // empty: no version check
         QSize screen = QSize(1920, 1080);
+        bool lowRenderMode = false; // "DX9low": the smaller render targets
     };
 
     explicit MainWindow(const Setup &setup, QWidget *parent = nullptr);

@@ -17,6 +17,7 @@ TextEntryForm::TextEntryForm(Project &project, Messages &messages, QWidget *pare
 {
     setObjectName(QStringLiteral("Texteingabe"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setCentredOnScreen(true);
     auto *layout = new QHBoxLayout(this);
     mPrompt = new QLabel(this);
     mPrompt->setObjectName(QStringLiteral("Label1"));

@@ -1,6 +1,11 @@
 #include "toolwindow.h"
 
+#include "startup.h"
+
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 
 namespace bramblet {
 
@@ -9,8 +14,31 @@ ToolWindow::ToolWindow(QWidget *parent)
 {
 }
 
+void keepAbove(QWidget *window, QWidget *owner)
+{
+    if (!window || !owner || window->parentWidget())
+        return;
+    window->winId(); // makes the native window the hint belongs to
+    QWindow *mine = window->windowHandle();
+    QWindow *theirs = owner->window()->windowHandle();
+    if (mine && theirs && mine != theirs)
+        mine->setTransientParent(theirs);
+}
+
 void ToolWindow::openOver(const QList<QWidget *> &blocked)
 {
+    if (!blocked.isEmpty())
+        keepAbove(this, blocked.first());
+    // Placed before it is mapped, so a window manager takes the place as given.
+    if (mCentred && !isVisible()) {
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
+        const QWidget *owner = blocked.isEmpty() ? nullptr : blocked.first();
+        const QScreen *s =
+            owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+        if (s)
+            move(centredOnMonitor(size(), s->availableGeometry()));
+    }
     for (QWidget *w : blocked) {
         if (w && w != this) {
             w->setEnabled(false);

@@ -22,6 +22,9 @@ public:
     // Shows the window and disables `blocked` until it closes.
     void openOver(const QList<QWidget *> &blocked);
 
+    // Whether the window opens in the middle of its screen.
+    void setCentredOnScreen(bool on) { mCentred = on; }
+
 signals:
     void closed();
 
@@ -32,6 +35,11 @@ protected:
 
 private:
     QList<QPointer<QWidget>> mBlocked;
+    bool mCentred = false;
 };
+
+// Keeps a parentless `window` stacked above `owner`'s window, as a child
+// window would be, without inheriting its disabled state.
+void keepAbove(QWidget *window, QWidget *owner);
 
 } // namespace bramblet

@@ -1,5 +1,6 @@
 #include "projectreset.h"
 
+#include "handover.h"
 #include "imagecache.h"
 #include "media.h"
 #include "messages.h"
@@ -57,6 +58,9 @@ void resetProjectTree(Project &project)
 void resetProject(Project &project, const ResetHooks &hooks)
 {
     project.gameBuiltBefore = false;
+    // A request still waiting names an element of the old project; "free"
+    // replaces it, so every receiver lets its element go at its next poll.
+    handovers().freeAll();
     hooks.notify(ResetStage::ReleaseEditors);
 
     for (RecentScript &r : project.recentScripts)

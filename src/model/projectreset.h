@@ -40,7 +40,7 @@ struct ResetHooks
 // choices that outlive a project (aspect, icon, settings image, custom
 // menu, item grouping, protection, multiple-choice style, backups, fitting
 // and numbering options), sound effect presets nameless but keeping their
-// values, and no project folder.
+// values, no project folder, and every hand-over string "free".
 void resetProject(Project &project, const ResetHooks &hooks = {});
 
 // "Save changes for <name> ?" while the project is modified, as New, Open

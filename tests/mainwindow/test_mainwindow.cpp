@@ -1,3 +1,5 @@
+#include "widgettest.h"
+
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
@@ -14,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
@@ -26,6 +30,16 @@
 using namespace bramblet;
 
 namespace {
+
+// The window other than `main` that is shown now, or null.
+QWidget *shownWindowBesides(const QWidget *main, const char *className)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top != main && top->isVisible() && top->inherits(className))
+            return top;
+    }
+    return nullptr;
+}
 
 class MainWindowTest : public ::testing::Test, public MainWindowFixtureBase
 {
@@ -307,9 +321,10 @@ TEST_F(MainWindowTest, LanguageSwitchWritesLangAndAsksForARestart)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, uiText(181));
     EXPECT_EQ(messages.shown[0].icon, Messages::Icon::Information);
-    // The same language again does nothing.
+    // The same language again does nothing, and its entry stays ticked.
     w.action(QStringLiteral("langgerman"))->trigger();
     EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(w.action(QStringLiteral("langgerman"))->isChecked());
     // An English caption is no German show text: the click closes the window
     // and its close puts the German caption.
     w.action(QStringLiteral("windowroom"))->trigger();
@@ -421,16 +436,34 @@ TEST_F(MainWindowTest, DockedWindowsArePushedBackIntoTheBackPanel)
     EXPECT_TRUE(m->created());
 }
 
+TEST_F(MainWindowTest, LowRenderModeNarrowsTheEditorWindows)
+{
+    for (bool low : { false, true }) {
+        MainWindow::Setup s;
+        s.folders = folders;
+        s.project = &project;
+        s.messages = &messages;
+        s.screen = QSize(1920, 1200);
+        s.lowRenderMode = low;
+        MainWindow w(s);
+        EXPECT_EQ(w.editorLimits().maxEditorWidth, low ? 990 : 1500);
+        EXPECT_EQ(w.editorLimits().maxEditorHeight, 700);
+    }
+}
+
 TEST_F(MainWindowTest, InfoBoxShowsItsText)
 {
     MainWindow &w = make();
+    w.setEnabled(false); // as during a long operation
     w.showInfoBox(QStringLiteral("Checking scripts..."));
-    auto *box = w.findChild<InfoBox *>();
+    auto *box = static_cast<InfoBox *>(shownWindowBesides(&w, "bramblet::InfoBox"));
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->isVisible());
+    // Drawn as active text, not greyed out with the disabled main window.
+    EXPECT_TRUE(box->isEnabled());
     EXPECT_EQ(box->text(), QStringLiteral("Checking scripts..."));
     w.hideInfoBox();
     EXPECT_FALSE(box->isVisible());
+    w.setEnabled(true);
 }
 
 TEST_F(MainWindowTest, ClosingWithYesSavesFirstAndOpenShowsTheProject)
@@ -472,7 +505,7 @@ TEST_F(MainWindowTest, ScriptCheckReportsTheFirstFaultOrThatNoneWasFound)
     EXPECT_EQ(messages.shown.last().text, uiText(179));
     EXPECT_EQ(messages.shown.last().icon, Messages::Icon::Information);
 
-    project.cutscenes.fill(1, QStringLiteral("intro"))->skript = QStringList{ "flurb(1)" };
+    project.cutscenes.fill(1, QStringLiteral("intro"))->skript = QStringList { "flurb(1)" };
     messages.shown.clear();
     w.action(QStringLiteral("checkscripts"))->trigger();
     ASSERT_EQ(messages.shown.size(), 1);
@@ -489,12 +522,44 @@ TEST_F(MainWindowTest, SetupCommandsOpenTheirWindowsOverTheMainWindow)
         ASSERT_TRUE(a->isEnabled());
         a->trigger();
         EXPECT_FALSE(w.isEnabled());
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top != &w && top->isVisible() && top->inherits("bramblet::ToolWindow"))
-                top->close();
-        }
+        // The window that disabled the main window must itself take input,
+        // or nothing could ever close it again.
+        QWidget *tool = shownWindowBesides(&w, "bramblet::ToolWindow");
+        ASSERT_NE(tool, nullptr);
+        EXPECT_TRUE(tool->isEnabled());
+        tool->close();
         EXPECT_TRUE(w.isEnabled());
     }
+}
+
+TEST_F(MainWindowTest, DialogsOverDisabledWindowsTakeInput)
+{
+    MainWindow &w = make();
+    w.action(QStringLiteral("setupcommands"))->trigger();
+    QWidget *commands = shownWindowBesides(&w, "bramblet::CommandListForm");
+    ASSERT_NE(commands, nullptr);
+    commands->findChild<QAbstractButton *>(QStringLiteral("addbool"))->click();
+    QWidget *entry = shownWindowBesides(&w, "bramblet::TextEntryForm");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(commands->isEnabled());
+    EXPECT_TRUE(entry->isEnabled());
+    pressKey(entry->findChild<QLineEdit *>(QStringLiteral("Edit1")), Qt::Key_Escape);
+    EXPECT_TRUE(commands->isEnabled());
+    commands->close();
+
+    w.action(QStringLiteral("helpabout"))->trigger();
+    EXPECT_FALSE(w.isEnabled());
+    QWidget *about = shownWindowBesides(&w, "bramblet::AboutBox");
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isEnabled());
+    about->findChild<QPushButton *>()->click();
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_FALSE(about->isVisible());
+    // Escape leaves the box as its button does.
+    w.action(QStringLiteral("helpabout"))->trigger();
+    pressKey(about, Qt::Key_Escape);
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_TRUE(w.isEnabled());
 }
 
 TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
@@ -511,14 +576,10 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
     w.projectOpenExecute();
     EXPECT_TRUE(project.projectBusy);
     EXPECT_FALSE(w.isEnabled());
-    bool shown = false;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->isVisible() && top->inherits("bramblet::MissingFilesForm")) {
-            shown = true;
-            top->close();
-        }
-    }
-    EXPECT_TRUE(shown);
+    QWidget *missing = shownWindowBesides(&w, "bramblet::MissingFilesForm");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->isEnabled());
+    missing->close();
     EXPECT_FALSE(project.projectBusy);
     EXPECT_TRUE(w.isEnabled());
 }

@@ -1,3 +1,4 @@
+#include "model/handover.h"
 #include "model/imagecache.h"
 #include "model/messages.h"
 #include "model/project.h"
@@ -264,6 +265,7 @@ TEST(ProjectReset, EditorsLetGoBeforeAnythingIsCleared)
     fillProject(p);
     std::vector<ResetStage> stages;
     bool sawData = false;
+    bool sawFree = false;
     ResetHooks hooks;
     hooks.listeners.push_back([&](ResetStage s) {
         if (s == ResetStage::ReleaseEditors) {
@@ -271,11 +273,23 @@ TEST(ProjectReset, EditorsLetGoBeforeAnythingIsCleared)
             // array of the old project in place.
             sawData = p.items.count() == 1 && p.rooms.count() == 1
                 && !p.dspeffects[1].name.isEmpty() && !p.commandSettings.bools.isEmpty();
+            // The item editor polls once now and finds its "free".
+            sawFree = handovers().item == Handovers::kFree;
         }
         stages.push_back(s);
     });
+    handovers() = Handovers();
+    handovers().write(HandoverSlot::Room, "Hall"); // a request still waiting
+    handovers().write(HandoverSlot::Item, "Key");
     resetProject(p, hooks);
     EXPECT_TRUE(sawData);
+    // Every receiver is told to let its element go, and no request for an
+    // element of the old project is left waiting.
+    EXPECT_TRUE(sawFree);
+    for (HandoverSlot h : { HandoverSlot::Media, HandoverSlot::Item, HandoverSlot::Object,
+                            HandoverSlot::Character, HandoverSlot::Script, HandoverSlot::Room })
+        EXPECT_EQ(handovers().slot(h), Handovers::kFree);
+    handovers() = Handovers();
     const std::vector<ResetStage> order = { ResetStage::ReleaseEditors,  ResetStage::SoundEffects,
                                             ResetStage::CommandSettings, ResetStage::LanguageTool,
                                             ResetStage::Fonts,           ResetStage::GameSetup,
