@@ -138,7 +138,8 @@ TreeNode *addTarget(const Tree &tree, MediaKind kind, TreeNode *selected)
 } // namespace
 
 MediaAddOutcome addMediaFiles(Project &project, Tree &tree, MediaKind kind,
-                              const QStringList &files, TreeNode *selected, Messages &messages)
+                              const QStringList &files, TreeNode *selected, Messages &messages,
+                              ImageCache *cache)
 {
     MediaAddOutcome out;
     out.target = addTarget(tree, kind, selected);
@@ -159,7 +160,7 @@ MediaAddOutcome addMediaFiles(Project &project, Tree &tree, MediaKind kind,
             messages.error(uiText(info.poolFullText));
             break;
         }
-        if (addMedia(project, kind, file, messages) < 0)
+        if (addMedia(project, kind, file, messages, cache) < 0)
             continue;
         lastAdded = tree.addChild(out.target, display, info.entryImage);
         // First child of its folder, as the tree shows a new entry.

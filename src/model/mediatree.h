@@ -70,9 +70,11 @@ struct MediaAddOutcome
 // selection names (the kind's root when the selection belongs to another
 // kind). Files whose name the pool already holds are refused with one
 // message for the whole selection; the pool's capacity is checked before
-// every file.
+// every file. New pictures make `cache`, when given, retry what it found
+// missing.
 MediaAddOutcome addMediaFiles(Project &project, Tree &tree, MediaKind kind,
-                              const QStringList &files, TreeNode *selected, Messages &messages);
+                              const QStringList &files, TreeNode *selected, Messages &messages,
+                              ImageCache *cache = nullptr);
 
 struct MediaDeleteOutcome
 {

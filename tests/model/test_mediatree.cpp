@@ -1,3 +1,4 @@
+#include "model/imagecache.h"
 #include "model/mediatree.h"
 #include "model/messages.h"
 #include "model/projectreset.h"
@@ -129,6 +130,20 @@ TEST_F(MediaTreeTest, CapacityIsCheckedBeforeEveryFile)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, uiText(148));
     EXPECT_TRUE(mediaPoolFull(project, MediaKind::Sounds));
+}
+
+TEST_F(MediaTreeTest, AddingPicturesLetsTheCacheRetryWhatItFoundMissing)
+{
+    CpuTextureStore store;
+    ImageCache cache(&store, [](const QString &, QString *) { return QImage(); });
+    // The room view asked for a picture before the author added it.
+    EXPECT_EQ(cache.lookupOrLoad(QStringLiteral("roo"), QStringLiteral("Bush"), project.imagePool),
+              -1);
+    ASSERT_TRUE(cache.isMissing(QStringLiteral("roo_Bush")));
+
+    addMediaFiles(project, tree, MediaKind::Images, { QStringLiteral("/i/Bush.png") }, nullptr,
+                  messages, &cache);
+    EXPECT_FALSE(cache.isMissing(QStringLiteral("roo_Bush")));
 }
 
 TEST_F(MediaTreeTest, DeletingAFolderRemovesEveryEntryAndItsReferences)
