@@ -36,7 +36,8 @@ bool folderWriteProtected(const QString &folder);
 
 // Deletes every file in the folder and in all its subfolders; the folders
 // stay. Symbolic links are removed as entries, never followed. Returns false
-// when a file could not be deleted (or the folder does not exist).
+// when a file could not be deleted or the path is not a folder; a folder that
+// does not exist holds no files and counts as cleared.
 bool clearFolder(const QString &folder);
 
 QString commaToPoint(const QString &text);

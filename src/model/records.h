@@ -202,24 +202,39 @@ public:
     }
     void setAllBlocked(bool b) { std::fill(m_blocked.begin(), m_blocked.end(), b ? 1 : 0); }
 
-    bool hasScript(int x, int y) const { return m_scripts.contains(key(x, y)); }
+    // A cell outside the map has no script: its key would be that of
+    // another cell.
+    bool hasScript(int x, int y) const { return inRange(x, y) && m_scripts.contains(key(x, y)); }
     // The cell's script, or nullptr when the cell has none.
     QStringList *script(int x, int y)
     {
+        if (!inRange(x, y))
+            return nullptr;
         auto it = m_scripts.find(key(x, y));
         return it == m_scripts.end() ? nullptr : &it.value();
     }
     const QStringList *script(int x, int y) const
     {
+        if (!inRange(x, y))
+            return nullptr;
         auto it = m_scripts.constFind(key(x, y));
         return it == m_scripts.constEnd() ? nullptr : &it.value();
     }
-    // Gives the cell a script (hasScript becomes true).
+    // Gives the cell a script (hasScript becomes true). A cell outside the
+    // map keeps none; the list returned then belongs to no cell.
     QStringList &setScript(int x, int y, const QStringList &lines = {})
     {
+        if (!inRange(x, y)) {
+            static thread_local QStringList stray;
+            return stray = lines;
+        }
         return m_scripts[key(x, y)] = lines;
     }
-    void clearScript(int x, int y) { m_scripts.remove(key(x, y)); }
+    void clearScript(int x, int y)
+    {
+        if (inRange(x, y))
+            m_scripts.remove(key(x, y));
+    }
     void clearAllScripts() { m_scripts.clear(); }
     int scriptCount() const { return int(m_scripts.size()); }
     // Cells with a script, ordered column by column, row by row.

@@ -207,3 +207,37 @@ TEST(WalkMap, ScriptsExistExactlyWhileMarked)
     EXPECT_EQ(w.script(3, 4), nullptr);
     EXPECT_FALSE(w.blocked(-1, 0)); // outside the map is never blocked
 }
+
+TEST(WalkMap, CellsOutsideTheMapHaveNoScriptAndTouchNoOther)
+{
+    // Each outside cell would share its storage with the inside cell next to
+    // it if coordinates were not checked: a damaged file naming row 104
+    // would overwrite another cell's script.
+    struct Case
+    {
+        TPoint outside, neighbour;
+    } cases[] = {
+        { { 1, 104 }, { 2, 5 } },
+        { { 5, 99 }, { 6, 0 } },
+        { { -1, 100 }, { 0, 1 } },
+        { { 3, -1 }, { 2, 98 } },
+        { { 193, 0 }, { 193, 0 } }, // past the last column: no inside cell to hit
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.outside.x) + "/" + std::to_string(c.outside.y));
+        WalkMap w;
+        if (WalkMap::inRange(c.neighbour.x, c.neighbour.y))
+            w.setScript(c.neighbour.x, c.neighbour.y, { "mine" });
+        const int before = w.scriptCount();
+        EXPECT_FALSE(w.hasScript(c.outside.x, c.outside.y));
+        EXPECT_EQ(w.script(c.outside.x, c.outside.y), nullptr);
+        w.setScript(c.outside.x, c.outside.y, { "stray" });
+        EXPECT_FALSE(w.hasScript(c.outside.x, c.outside.y));
+        w.clearScript(c.outside.x, c.outside.y);
+        EXPECT_EQ(w.scriptCount(), before);
+        if (before) {
+            ASSERT_NE(w.script(c.neighbour.x, c.neighbour.y), nullptr);
+            EXPECT_EQ(*w.script(c.neighbour.x, c.neighbour.y), QStringList { "mine" });
+        }
+    }
+}
