@@ -69,8 +69,19 @@ public:
         }
         return *this;
     }
-    SlotTable(SlotTable &&) noexcept = default;
-    SlotTable &operator=(SlotTable &&) noexcept = default;
+    // A moved-from table is left empty but usable.
+    SlotTable(SlotTable &&other) : m_slots(size_t(Capacity)) { *this = std::move(other); }
+    SlotTable &operator=(SlotTable &&other)
+    {
+        if (this == &other)
+            return *this;
+        m_slots.swap(other.m_slots);
+        m_heads.swap(other.m_heads);
+        m_next.swap(other.m_next);
+        std::swap(m_count, other.m_count);
+        other.clear();
+        return *this;
+    }
 
     static bool inRange(int slot) { return slot >= first && slot <= last; }
 

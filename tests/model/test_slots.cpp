@@ -241,3 +241,19 @@ TEST(WalkMap, CellsOutsideTheMapHaveNoScriptAndTouchNoOther)
         }
     }
 }
+
+TEST(SlotTable, MovedFromTableStaysUsable)
+{
+    Small a;
+    a.fill(2, "X");
+    Small b = std::move(a);
+    EXPECT_EQ(b.findFirst("X"), 2);
+    EXPECT_EQ(a.count(), 0);
+    EXPECT_EQ(a.firstFree(), 1);
+    a.fill(1, "Y");
+    EXPECT_EQ(a.findFirst("Y"), 1);
+    a = std::move(b);
+    EXPECT_EQ(a.findFirst("X"), 2);
+    EXPECT_EQ(a.findFirst("Y"), 0);
+    EXPECT_FALSE(b.isUsed(2));
+}
