@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -390,8 +391,12 @@ QMenu *ProjectTreeController::contextMenuFor(TreeNode *node)
     add("gamecut1", uiText(193), below, &ProjectTreeController::cutClick);
     add("gamepaste1", uiText(11), mLife->canPaste(node), &ProjectTreeController::pasteClick);
     const auto kind = elementKindOf(node);
-    add("gamepoolexport", uiText(21), kind == ElementKind::Character || kind == ElementKind::Room,
-        [this, node] { emit exportRequested(node); });
+    QAction *exportEntry = add("gamepoolexport", uiText(21),
+                               kind == ElementKind::Character || kind == ElementKind::Room,
+                               [this, node] { emit exportRequested(node); });
+    // The package writer listens here; without it a click would do nothing.
+    exportEntry->setEnabled(
+        isSignalConnected(QMetaMethod::fromSignal(&ProjectTreeController::exportRequested)));
     add("gameconvert", uiText(604),
         category == ElementKind::Room && below && convertAvailable && convertAvailable(),
         [this, node] { emit convertRequested(node); });

@@ -3,9 +3,11 @@
 #include "model/uitext.h"
 #include "scriptlexer.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -139,7 +141,7 @@ void ScriptWindow::poll()
         mEdit->setFirstVisibleLine(mSession.topLine());
         mEdit->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         mEdit->setModified(false);
-        if (isVisible() && isActiveWindow())
+        if (isVisible() && holdsKeyboard())
             mEdit->setFocus();
         break;
     case ScriptSession::PollResult::Released:
@@ -148,6 +150,20 @@ void ScriptWindow::poll()
         mEdit->setModified(false);
         break;
     }
+}
+
+bool ScriptWindow::holdsKeyboard() const
+{
+    // Docked in the main window, this window counts as active only while the
+    // keyboard is inside it (or inside its frame). A load asked for from the
+    // project tree - a click, or a duplicate whose new name is being typed -
+    // must not pull the keys into the script.
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isActiveWindow())
+        return false;
+    const QWidget *frame = qobject_cast<const QMdiSubWindow *>(parentWidget());
+    return focus == this || isAncestorOf(focus)
+        || (frame && (focus == frame || frame->isAncestorOf(focus)));
 }
 
 void ScriptWindow::editorTextChanged()

@@ -78,6 +78,7 @@ protected:
 private:
     void showSession();
     void editorTextChanged();
+    bool holdsKeyboard() const;
 
     std::unique_ptr<ScriptSession> mOwnedSession;
     ScriptSession &mSession;

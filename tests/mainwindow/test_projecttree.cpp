@@ -142,6 +142,14 @@ TEST_F(ProjectTreeTest, PopupOffersWhatFitsTheNode)
               (QStringList { "gamenew", "gamepoolfolder", "gamepoolrename", "gamepooldelete",
                              "duplizieren1", "gamecut1", "gamepoolexport" }));
     EXPECT_EQ(controller->contextMenuFor(hall)->actions().first()->text(), uiText(70));
+    // Until something writes packages the export entry is greyed, never a dead click.
+    auto exportEntry = [&] {
+        return controller->contextMenuFor(hall)->findChild<QAction *>(
+            QStringLiteral("gamepoolexport"));
+    };
+    EXPECT_FALSE(exportEntry()->isEnabled());
+    QObject::connect(controller, &ProjectTreeController::exportRequested, [](TreeNode *) {});
+    EXPECT_TRUE(exportEntry()->isEnabled());
     controller->convertAvailable = [] {
         return true;
     };

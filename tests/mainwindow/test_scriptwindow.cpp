@@ -3,10 +3,13 @@
 #include "model/uitext.h"
 #include "script/scriptlexer.h"
 #include "script/scriptwindow.h"
+#include "widgettest.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -162,4 +165,37 @@ TEST_F(ScriptWindowTest, EachScriptOpensAtTheLineItWasLeftAt)
     EXPECT_EQ(e->firstVisibleLine(), 30);
     EXPECT_EQ(project.recentScripts[1].topLine, QStringLiteral("30"));
     EXPECT_EQ(project.recentScripts[2].topLine, QStringLiteral("40"));
+}
+
+// The window sits in the main window beside the project tree. A load asked
+// for from outside (a tree click, a duplicate whose new name is being
+// typed) must leave the keyboard where it is; one asked for from within the
+// window (its recent menu) hands the keyboard to the editor.
+TEST_F(ScriptWindowTest, OnlyALoadAskedForFromWithinTakesTheKeyboard)
+{
+    window.reset();
+    QWidget mainWindow;
+    auto *treeRename = new QLineEdit(&mainWindow);
+    auto *docked = new ScriptWindow(project, handover, &mainWindow);
+    auto *layout = new QHBoxLayout(&mainWindow);
+    layout->addWidget(treeRename);
+    layout->addWidget(docked);
+    mainWindow.show();
+    mainWindow.activateWindow();
+    for (int i = 0; i < 100 && !mainWindow.isActiveWindow(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(mainWindow.isActiveWindow());
+
+    treeRename->setFocus();
+    handover = QStringLiteral("1Key");
+    docked->poll();
+    EXPECT_TRUE(treeRename->hasFocus());
+    typeText(QApplication::focusWidget(), QStringLiteral("Key2"));
+    EXPECT_EQ(treeRename->text(), QStringLiteral("Key2"));
+    EXPECT_EQ(*project.items.at(1).skript, QStringList());
+
+    docked->recentButton()->setFocus();
+    handover = QStringLiteral("0Intro");
+    docked->poll();
+    EXPECT_TRUE(docked->editor()->hasFocus());
 }
