@@ -9,7 +9,9 @@
 #include "platform/audio/audiosystem.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -50,6 +52,13 @@ int main(int argc, char **argv)
         return 0;
     }
     setUiLanguage(readLanguage(folders.workDir));
+    // Qt's own buttons ("Yes", "Cancel", dialog captions) follow the UI
+    // language, not the user's locale, so a German editor asks in German.
+    QTranslator qtTexts;
+    if (uiLanguage() == QLatin1String("DE")
+        && qtTexts.load(QStringLiteral("qtbase_de"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     Project project;
     QtMessages messages;
