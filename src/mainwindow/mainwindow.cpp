@@ -623,6 +623,10 @@ void MainWindow::showProject()
     m_mediaState.cutNode = nullptr;
     m_mediaState.cutCategory = -1;
     m_gamepool->rebuild(m_project.projectTree);
+    // A new tree starts at its first root: a remembered node of the old
+    // tree may share its address with a hidden node of the new one.
+    if (m_project.projectTree.rootCount() > 0)
+        m_gamepool->selectNode(m_project.projectTree.root(0));
     refreshMediaTree(m_project.mediaTree.root(0));
     setWindowTitle(mainWindowCaption(m_project.gameSettings.projectName.isEmpty()
                                          ? uiText(100)

@@ -494,6 +494,7 @@ TEST_F(MainWindowTest, ClosingWithYesSavesFirstAndOpenShowsTheProject)
     EXPECT_EQ(second.windowTitle(), QStringLiteral("Bramblet (Castle)"));
     EXPECT_EQ(second.mediaPool()->topLevelItem(2)->child(0)->text(0), QStringLiteral("step"));
     EXPECT_EQ(other.openPath, dir.path());
+    EXPECT_EQ(second.gamePool()->selectedNode(), other.projectTree.root(0));
     other.projectModified = false;
 }
 
