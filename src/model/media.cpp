@@ -54,13 +54,11 @@ bool &changedFlag(Project &project, MediaKind kind)
 // no table text covers it, so it carries its own wording.
 QString noEntryNameText(const QString &path)
 {
-    if (uiLanguage() == QLatin1String("DE"))
-        return QStringLiteral(
-                   "Die Datei \"%1\" kann nicht hinzugef\u00fcgt werden: ohne ihre "
-                   "Endung bleibt kein Name \u00fcbrig. Bitte benennen Sie die Datei um.")
-            .arg(path);
-    return QStringLiteral("The file \"%1\" cannot be added: no name is left once its extension "
-                          "is cut off. Please rename the file.")
+    return ownText(
+               QStringLiteral("The file \"%1\" cannot be added: no name is left once its "
+                              "extension is cut off. Please rename the file."),
+               QStringLiteral("Die Datei \"%1\" kann nicht hinzugefügt werden: ohne ihre "
+                              "Endung bleibt kein Name übrig. Bitte benennen Sie die Datei um."))
         .arg(path);
 }
 

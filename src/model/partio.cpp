@@ -1,6 +1,7 @@
 #include "partio.h"
 
 #include "textutil.h"
+#include "uitext.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,8 +12,11 @@ QString ProjectFileError::text() const
 {
     const QString partName = QStringLiteral(".00%1").arg(part);
     if (line <= 0)
-        return QStringLiteral("The project file is damaged: part %1: %2").arg(partName, what);
-    return QStringLiteral("The project file is damaged: part %1, line %2: %3")
+        return ownText(QStringLiteral("The project file is damaged: part %1: %2"),
+                       QStringLiteral("Die Projektdatei ist beschädigt: Teil %1: %2"))
+            .arg(partName, what);
+    return ownText(QStringLiteral("The project file is damaged: part %1, line %2: %3"),
+                   QStringLiteral("Die Projektdatei ist beschädigt: Teil %1, Zeile %2: %3"))
         .arg(partName)
         .arg(line)
         .arg(what);
@@ -160,7 +164,8 @@ QByteArrayView PartReader::nextRaw()
 {
     if (atEnd()) {
         m_line += 1;
-        fail(QStringLiteral("the part ends too early."));
+        fail(ownText(QStringLiteral("the part ends too early."),
+                     QStringLiteral("der Teil endet zu früh.")));
     }
     qsizetype next;
     const QByteArrayView l = lineAt(m_data, m_pos, &next);
@@ -195,7 +200,9 @@ int PartReader::toInt(QByteArrayView value) const
     }
     if (const auto v = parseInt(text(value)))
         return *v;
-    fail(QStringLiteral("\"%1\" is not a whole number.").arg(text(value)));
+    fail(ownText(QStringLiteral("\"%1\" is not a whole number."),
+                 QStringLiteral("\"%1\" ist keine ganze Zahl."))
+             .arg(text(value)));
 }
 
 bool PartReader::toBool(QByteArrayView value) const
@@ -206,14 +213,18 @@ bool PartReader::toBool(QByteArrayView value) const
         return true;
     if (const auto v = parseBool(text(value)))
         return *v;
-    fail(QStringLiteral("\"%1\" is not a Boolean value.").arg(text(value)));
+    fail(ownText(QStringLiteral("\"%1\" is not a Boolean value."),
+                 QStringLiteral("\"%1\" ist kein Wahrheitswert."))
+             .arg(text(value)));
 }
 
 double PartReader::toReal(QByteArrayView value) const
 {
     if (const auto v = parseReal(text(value)))
         return *v;
-    fail(QStringLiteral("\"%1\" is not a number.").arg(text(value)));
+    fail(
+        ownText(QStringLiteral("\"%1\" is not a number."), QStringLiteral("\"%1\" ist keine Zahl."))
+            .arg(text(value)));
 }
 
 void PartReader::fail(const QString &what) const

@@ -218,7 +218,9 @@ private:
         while (!m_r.peekStartsWith("GameFont")) {
             const QByteArrayView line = m_r.nextRaw();
             if (++slot > kFonts)
-                m_r.fail(QStringLiteral("more than %1 fonts.").arg(kFonts));
+                m_r.fail(ownText(QStringLiteral("more than %1 fonts."),
+                                 QStringLiteral("mehr als %1 Schriften."))
+                             .arg(kFonts));
             const LineFields f(line);
             RFont font;
             font.name = PartReader::text(f[1]);
@@ -393,7 +395,9 @@ private:
             const QString command = m_r.next();
             const QString displayed = m_r.next();
             if (++row > kVerbRows)
-                m_r.fail(QStringLiteral("more than %1 verbs.").arg(kVerbRows));
+                m_r.fail(ownText(QStringLiteral("more than %1 verbs."),
+                                 QStringLiteral("mehr als %1 Verben."))
+                             .arg(kVerbRows));
             c.verbs[row] = VerbRow { command, displayed };
             m_p.keywordLists.add(KwVerbs, command);
             m_p.keywordLists.add(KwEvents, command);
@@ -449,8 +453,9 @@ private:
                 break;
             const QString path = m_r.next();
             if (++slot > kMediaEntries)
-                m_r.fail(
-                    QStringLiteral("more than %1 entries in one media pool.").arg(kMediaEntries));
+                m_r.fail(ownText(QStringLiteral("more than %1 entries in one media pool."),
+                                 QStringLiteral("mehr als %1 Einträge in einer Medienliste."))
+                             .arg(kMediaEntries));
             if (MediaEntry *e = pool.fill(slot, name))
                 e->folder = path;
             if (name.isEmpty())

@@ -237,17 +237,21 @@ public:
                 m_r.skip();
             else {
                 m_r.skip();
-                m_r.fail(QStringLiteral("\"%1\" opens no block.").arg(PartReader::text(l)));
+                m_r.fail(ownText(QStringLiteral("\"%1\" opens no block."),
+                                 QStringLiteral("\"%1\" beginnt keinen Block."))
+                             .arg(PartReader::text(l)));
             }
         }
     }
 
 private:
     // The n-th block of a kind fills slot n; more blocks than slots is damage.
-    int nextSlot(int &counter, int capacity, const char *what)
+    int nextSlot(int &counter, int capacity, const QString &english, const QString &german)
     {
         if (++counter > capacity)
-            m_r.fail(QStringLiteral("more than %1 %2.").arg(capacity).arg(QLatin1String(what)));
+            m_r.fail(ownText(QStringLiteral("more than %1 %2."), QStringLiteral("mehr als %1 %2."))
+                         .arg(capacity)
+                         .arg(ownText(english, german)));
         return counter;
     }
 
@@ -271,7 +275,8 @@ private:
     void readItem()
     {
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
-        const int slot = nextSlot(m_items, kItems, "items");
+        const int slot =
+            nextSlot(m_items, kItems, QStringLiteral("items"), QStringLiteral("Gegenstände"));
         RItem scratch;
         RItem *it = name.isEmpty() ? &scratch : m_p.items.fill(slot, name);
         const int states = m_v >= 22 ? kItemStates : 1;
@@ -290,7 +295,8 @@ private:
     void readObject()
     {
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 10));
-        const int slot = nextSlot(m_objects, kObjects, "objects");
+        const int slot =
+            nextSlot(m_objects, kObjects, QStringLiteral("objects"), QStringLiteral("Objekte"));
         Robj scratch;
         Robj *o = name.isEmpty() ? &scratch : m_p.objects.fill(slot, name);
         o->width = quint16(m_r.nextInt());
@@ -309,7 +315,8 @@ private:
     void readCharacter()
     {
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 13));
-        const int slot = nextSlot(m_characters, kCharacters, "characters");
+        const int slot = nextSlot(m_characters, kCharacters, QStringLiteral("characters"),
+                                  QStringLiteral("Figuren"));
         Rcharacter scratch;
         Rcharacter *c = name.isEmpty() ? &scratch : m_p.characters.fill(slot, name);
         c->textcolor = TColor(m_r.nextInt());
@@ -364,7 +371,9 @@ private:
         // slot goes to the next one; only used slots can match.
         if (rc.instance.isEmpty() || m_p.characters.findFirst(rc.source) == 0)
             return;
-        m_p.roomChars.fill(nextSlot(m_roomChars, kRoomChars, "placed characters"), rc);
+        m_p.roomChars.fill(nextSlot(m_roomChars, kRoomChars, QStringLiteral("placed characters"),
+                                    QStringLiteral("platzierte Figuren")),
+                           rc);
         m_p.keywordLists.add(KwPlacedCharacters, rc.instance);
     }
 
@@ -395,7 +404,8 @@ private:
         const int cols = coarse ? kWalkColumns / 2 : kWalkColumns;
         const int rows = coarse ? kWalkStoredRows / 2 : kWalkStoredRows;
         if (line.size() < qsizetype(cols) * rows * 2)
-            m_r.fail(QStringLiteral("the walkmap holds %1 characters instead of %2.")
+            m_r.fail(ownText(QStringLiteral("the walkmap holds %1 characters instead of %2."),
+                             QStringLiteral("die Laufkarte enthält %1 Zeichen statt %2."))
                          .arg(line.size())
                          .arg(cols * rows * 2));
         map.setAllBlocked(true);
@@ -414,7 +424,8 @@ private:
     void readRoom()
     {
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
-        const int slot = nextSlot(m_rooms, kRooms, "rooms");
+        const int slot =
+            nextSlot(m_rooms, kRooms, QStringLiteral("rooms"), QStringLiteral("Räume"));
         Rroom scratch;
         Rroom *room = name.isEmpty() ? &scratch : m_p.rooms.fill(slot, name);
         room->width = m_r.nextInt();
@@ -481,7 +492,10 @@ private:
         o.locked = m_r.nextBool();
         if (!keep || o.instance.isEmpty() || m_p.objects.findFirst(o.source) == 0)
             return;
-        room.objekt.fill(nextSlot(placed, kRoomObjects, "placed objects in one room"), o);
+        room.objekt.fill(nextSlot(placed, kRoomObjects,
+                                  QStringLiteral("placed objects in one room"),
+                                  QStringLiteral("platzierte Objekte in einem Raum")),
+                         o);
         m_p.keywordLists.add(KwPlacedObjects, o.instance);
     }
 

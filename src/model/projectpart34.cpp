@@ -3,6 +3,7 @@
 
 #include "project.h"
 #include "projectparts.h"
+#include "uitext.h"
 
 namespace bramblet {
 
@@ -110,7 +111,9 @@ private:
             const QString name = line.mid(11);
             const int slot = ++m_cutscenes;
             if (slot > kCutscenes)
-                m_r.fail(QStringLiteral("more than %1 scripts.").arg(kCutscenes));
+                m_r.fail(ownText(QStringLiteral("more than %1 scripts."),
+                                 QStringLiteral("mehr als %1 Skripte."))
+                             .arg(kCutscenes));
             Rcutscene *c = name.isEmpty() ? nullptr : m_p.cutscenes.fill(slot, name);
             *target = c ? fresh(c->skript) : nullptr;
             if (c)
@@ -153,7 +156,9 @@ private:
             for (QChar c : d)
                 ok = ok && c.isDigit() && c.unicode() < 0x80;
             if (!ok)
-                m_r.fail(QStringLiteral("\"%1\" names no walkmap cell.").arg(line));
+                m_r.fail(ownText(QStringLiteral("\"%1\" names no walkmap cell."),
+                                 QStringLiteral("\"%1\" nennt kein Feld der Laufkarte."))
+                             .arg(line));
             return d.toInt();
         };
         const int x = number(0);
@@ -260,7 +265,9 @@ void readPart4(Project &p, PartReader &r)
     while (!r.atEnd()) {
         const QString header = r.next();
         if (++slot > kLanguages)
-            r.fail(QStringLiteral("more than %1 languages.").arg(kLanguages));
+            r.fail(ownText(QStringLiteral("more than %1 languages."),
+                           QStringLiteral("mehr als %1 Sprachen."))
+                       .arg(kLanguages));
         RLang &lang = p.languages[slot];
         lang.name = header.mid(3).section(u';', 0, 0);
         p.keywordLists.add(KwLanguages, lang.name);

@@ -2,6 +2,7 @@
 
 #include "project.h"
 #include "textutil.h"
+#include "uitext.h"
 
 namespace bramblet {
 
@@ -55,7 +56,9 @@ void readProjectParts(Project &project, const StoredParts &parts)
 {
     for (int i = 0; i < 3; ++i) {
         if (!parts[size_t(i)])
-            throw ProjectFileError { i + 1, 0, QStringLiteral("the part is missing.") };
+            throw ProjectFileError { i + 1, 0,
+                                     ownText(QStringLiteral("the part is missing."),
+                                             QStringLiteral("der Teil fehlt.")) };
     }
     const double version = partVersionIndex(*parts[0]);
     PartReader r1(*parts[0], 1);

@@ -61,4 +61,9 @@ QString uiLanguage()
     return g_language;
 }
 
+QString ownText(const QString &english, const QString &german)
+{
+    return g_language == QLatin1String("DE") ? german : english;
+}
+
 } // namespace bramblet

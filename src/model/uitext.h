@@ -12,6 +12,10 @@ QString uiText(int n);
 void setUiLanguage(const QString &lang);
 QString uiLanguage();
 
+// A text of our own that has no table entry, in the current UI language:
+// the German one in German mode, else the English one.
+QString ownText(const QString &english, const QString &german);
+
 inline constexpr int kUiTextCount = 644;
 
 } // namespace bramblet

@@ -7,6 +7,7 @@
 
 #include "model/helper.h"
 #include "model/textutil.h"
+#include "model/uitext.h"
 
 namespace bramblet {
 
@@ -110,7 +111,9 @@ std::optional<QByteArray> buildZip(const QList<ZipMember> &members, const ZipWri
     zip_source_free(buffer);
     if (got != size) {
         if (error)
-            *error = QStringLiteral("The archive could not be assembled in memory.");
+            *error =
+                ownText(QStringLiteral("The archive could not be assembled in memory."),
+                        QStringLiteral("Das Archiv konnte nicht im Speicher erstellt werden."));
         return std::nullopt;
     }
     return out;
@@ -241,13 +244,16 @@ std::optional<QByteArray> ZipReader::read(int index, QString *error, const QByte
 {
     if (!m_zip || index < 0 || index >= m_entries.size()) {
         if (error)
-            *error = QStringLiteral("No such archive member.");
+            *error = ownText(QStringLiteral("No such archive member."),
+                             QStringLiteral("Das Archiv enthält diese Datei nicht."));
         return std::nullopt;
     }
     const ZipEntry &e = m_entries[index];
     if (e.size > maxSize) {
         if (error)
-            *error = QStringLiteral("The member \"%1\" is too large.").arg(e.name);
+            *error = ownText(QStringLiteral("The member \"%1\" is too large."),
+                             QStringLiteral("Die enthaltene Datei \"%1\" ist zu groß."))
+                         .arg(e.name);
         return std::nullopt;
     }
     zip_file_t *f = password.isEmpty()
@@ -280,7 +286,9 @@ std::optional<QByteArray> ZipReader::read(int index, QString *error, const QByte
     const int closed = zip_fclose(f);
     if (done != e.size || more != 0 || closed != 0) {
         if (error)
-            *error = QStringLiteral("The member \"%1\" is damaged.").arg(e.name);
+            *error = ownText(QStringLiteral("The member \"%1\" is damaged."),
+                             QStringLiteral("Die enthaltene Datei \"%1\" ist beschädigt."))
+                         .arg(e.name);
         return std::nullopt;
     }
     return data;
@@ -291,13 +299,19 @@ QString ZipReader::checkMembers(const QString &archiveName, qint64 maxSize) cons
     for (const ZipEntry &e : m_entries) {
         QString why;
         if (e.isLink)
-            why = QStringLiteral("is a link");
+            why = ownText(QStringLiteral("is a link"), QStringLiteral("ist eine Verknüpfung"));
         else if (e.isDirectory || !isPlainMemberName(e.name))
-            why = QStringLiteral("is not a plain file name");
+            why = ownText(QStringLiteral("is not a plain file name"),
+                          QStringLiteral("ist kein einfacher Dateiname"));
         else if (e.size > maxSize || e.size < 0)
-            why = QStringLiteral("is too large (%1 bytes)").arg(e.size);
+            why = ownText(QStringLiteral("is too large (%1 bytes)"),
+                          QStringLiteral("ist zu groß (%1 Bytes)"))
+                      .arg(e.size);
         if (!why.isEmpty())
-            return QStringLiteral("The file \"%1\" cannot be opened: its member \"%2\" %3.")
+            return ownText(
+                       QStringLiteral("The file \"%1\" cannot be opened: its member \"%2\" %3."),
+                       QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: die "
+                                      "enthaltene Datei \"%2\" %3."))
                 .arg(archiveName, e.name, why);
     }
     return {};

@@ -32,6 +32,13 @@ QString projectNameOf(const QString &fileName)
     return projectNameOnExit(stripNameChars(name));
 }
 
+QString cannotOpenText(const QString &shown, const QString &error)
+{
+    return ownText(QStringLiteral("The file \"%1\" cannot be opened as a project: %2"),
+                   QStringLiteral("Die Datei \"%1\" kann nicht als Projekt geöffnet werden: %2"))
+        .arg(shown, error);
+}
+
 } // namespace
 
 // ---- The archive ------------------------------------------------------------
@@ -54,8 +61,7 @@ ArchiveRead readProjectArchive(const QString &path)
     ZipReader zip;
     QString error;
     if (!zip.open(path, &error)) {
-        result.error =
-            QStringLiteral("The file \"%1\" cannot be opened as a project: %2").arg(shown, error);
+        result.error = cannotOpenText(shown, error);
         return result;
     }
     result.error = zip.checkMembers(shown);
@@ -86,8 +92,7 @@ ArchiveRead readProjectArchive(const QString &path)
             continue;
         auto data = zip.read(index, &error);
         if (!data) {
-            result.error = QStringLiteral("The file \"%1\" cannot be opened as a project: %2")
-                               .arg(shown, error);
+            result.error = cannotOpenText(shown, error);
             return result;
         }
         result.parts[size_t(part - 1)] = std::move(*data);
@@ -172,9 +177,13 @@ bool ProjectFile::writeArchive()
     const ProjectParts parts = writeProjectParts(m_p);
     if (parts.badPart) {
         const QString text =
-            QStringLiteral("The text \"%1\" holds the character \"%2\", which a project file "
-                           "cannot store (part .00%3, line %4). Such characters are saved as "
-                           "\"?\". Save anyway?")
+            ownText(QStringLiteral("The text \"%1\" holds the character \"%2\", which a project "
+                                   "file cannot store (part .00%3, line %4). Such characters are "
+                                   "saved as \"?\". Save anyway?"),
+                    QStringLiteral("Der Text \"%1\" enthält das Zeichen \"%2\", das eine "
+                                   "Projektdatei nicht speichern kann (Teil .00%3, Zeile %4). "
+                                   "Solche Zeichen werden als \"?\" gespeichert. Trotzdem "
+                                   "speichern?"))
                 .arg(parts.badText, QString(parts.badChar))
                 .arg(parts.badPart)
                 .arg(parts.badLine);
@@ -189,15 +198,19 @@ bool ProjectFile::writeArchive()
     const auto archive = buildZip(members, ZipWriteOptions {}, &error);
     const QString path = archivePath();
     if (!archive || !writeFileAtomically(path, *archive, &error)) {
-        m_m.error(QStringLiteral("The project could not be saved: %1").arg(error));
+        m_m.error(ownText(QStringLiteral("The project could not be saved: %1"),
+                          QStringLiteral("Das Projekt konnte nicht gespeichert werden: %1"))
+                      .arg(error));
         return false;
     }
     // The game builds copy the parts from beside the archive.
     if (m_p.keepPartFiles) {
         for (const ZipMember &m : members) {
             if (!writeFileAtomically(QDir(m_p.projectFolder).filePath(m.name), m.data, &error)) {
-                m_m.error(
-                    QStringLiteral("The project part files could not be written: %1").arg(error));
+                m_m.error(ownText(QStringLiteral("The project part files could not be written: %1"),
+                                  QStringLiteral("Die Teildateien des Projekts konnten nicht "
+                                                 "geschrieben werden: %1"))
+                              .arg(error));
                 return false;
             }
         }
@@ -213,12 +226,15 @@ void ProjectFile::writeBackup(const QByteArray &archive)
         backupFilePath(m_workDir, m_p.gameSettings.projectName, QDateTime::currentDateTime());
     QString error;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        error = QStringLiteral("\"%1\" cannot be created.")
+        error = ownText(QStringLiteral("\"%1\" cannot be created."),
+                        QStringLiteral("\"%1\" kann nicht angelegt werden."))
                     .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     if (error.isEmpty() && writeFileAtomically(path, archive, &error))
         return;
     // The project itself is saved; only the extra copy is missing.
-    m_m.error(QStringLiteral("The backup copy could not be written: %1").arg(error));
+    m_m.error(ownText(QStringLiteral("The backup copy could not be written: %1"),
+                      QStringLiteral("Die Sicherungskopie konnte nicht geschrieben werden: %1"))
+                  .arg(error));
 }
 
 bool ProjectFile::saveAs()
@@ -235,8 +251,9 @@ bool ProjectFile::saveAs()
     // since, and then the file about to be replaced was never asked for.
     if (QFileInfo(target).absoluteFilePath() != info.absoluteFilePath()
         && QFileInfo::exists(target)) {
-        const QString text = QStringLiteral("\"%1\" %2 Replace it?")
-                                 .arg(QDir::toNativeSeparators(target), uiText(147));
+        const QString text =
+            ownText(QStringLiteral("\"%1\" %2 Replace it?"), QStringLiteral("\"%1\" %2 Ersetzen?"))
+                .arg(QDir::toNativeSeparators(target), uiText(147));
         if (m_m.confirm(text) != Messages::Answer::Yes)
             return false;
     }

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 
 #include "model/messages.h"
+#include "model/uitext.h"
 #include "projectfile/projectfile.h"
 
 #include <QDir>
@@ -197,4 +198,89 @@ TEST(ProjectDamage, OwnerlessScriptBlocksAreDroppedNotAttachedElsewhere)
     EXPECT_EQ(*hall.skript,
               (QStringList { "on(enter)", "{", "  playmusic(theme)", "}", "",
                              " //Room Zürich is next door" }));
+}
+
+// Our own messages follow the UI language; what a library reports stays as
+// the library gives it.
+TEST(ProjectDamage, MessagesFollowTheUiLanguage)
+{
+    QTemporaryDir dir;
+    const QString icon = dir.filePath("game.ico");
+    QFile(icon).open(QIODevice::WriteOnly);
+    const ProjectParts good = writeProjectParts(*richProject(icon));
+    const QStringList part2 = partLines(good.data[1]);
+    const int room = lineOf(part2, "//Room Hall");
+
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &file)> make;
+        QString english;
+        QString german;
+        // The rest of the text comes from the zip library.
+        bool prefixOnly = false;
+    } cases[] = {
+        { "not an archive at all",
+          [](const QString &file) {
+              QFile f(file);
+              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+              f.write("just some notes");
+          },
+          "The file \"Castle.adv\" cannot be opened as a project: ",
+          "Die Datei \"Castle.adv\" kann nicht als Projekt geöffnet werden: ", true },
+        { "a member in a sub-folder",
+          [&](const QString &file) {
+              writeArchive(file, { ZipMember { "sub/Castle.001", good.data[0] } });
+          },
+          "The file \"Castle.adv\" cannot be opened: its member \"sub/Castle.001\" is not a "
+          "plain file name.",
+          "Die Datei \"Castle.adv\" kann nicht geöffnet werden: die enthaltene Datei "
+          "\"sub/Castle.001\" ist kein einfacher Dateiname." },
+        { "a number that does not convert",
+          [&](const QString &file) {
+              QStringList l = part2;
+              l[room + 1] = "16OO";
+              ProjectParts parts = good;
+              parts.data[1] = partBytes(l);
+              writeArchive(file, partMembers("Castle", parts));
+          },
+          QStringLiteral("The project file is damaged: part .002, line %1: \"16OO\" is not a "
+                         "whole number.")
+              .arg(room + 2),
+          QStringLiteral("Die Projektdatei ist beschädigt: Teil .002, Zeile %1: \"16OO\" ist "
+                         "keine ganze Zahl.")
+              .arg(room + 2) },
+        { "a missing part",
+          [&](const QString &file) {
+              QList<ZipMember> members = partMembers("Castle", good);
+              members.removeAt(1);
+              writeArchive(file, members);
+          },
+          "The project file is damaged: part .002: the part is missing.",
+          "Die Projektdatei ist beschädigt: Teil .002: der Teil fehlt." },
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath("Castle.adv");
+        QFile::remove(file);
+        c.make(file);
+        for (const char *lang : { "EN", "DE" }) {
+            SCOPED_TRACE(lang);
+            auto p = freshProject();
+            setUiLanguage(lang);
+            RecordingMessages messages;
+            ProjectFile commands(*p, messages, dir.filePath("work"));
+            EXPECT_FALSE(commands.open(file));
+            const QString expected = QLatin1String(lang) == "DE" ? c.german : c.english;
+            if (c.prefixOnly) {
+                EXPECT_TRUE(messages.lastText().startsWith(expected))
+                    << messages.lastText().toStdString();
+                EXPECT_GT(messages.lastText().size(), expected.size());
+            } else {
+                EXPECT_EQ(messages.lastText(), expected);
+            }
+        }
+    }
+    setUiLanguage("EN");
 }
