@@ -18,9 +18,7 @@ void forEachProjectScript(const Project &project,
     project.rooms.forEachUsed([&](int, const Rroom &room) { script(room.skript); });
     project.rooms.forEachUsed([&](int, const Rroom &room) {
         room.objekt.forEachUsed([&](int, const Rroomobj &o) { script(o.skript); });
-        for (const TPoint &cell : room.walkmap.scriptCells()) {
-            if (cell.x < 1 || cell.x > kWalkColumns || cell.y < 1 || cell.y > kWalkStoredRows)
-                continue;
+        for (const TPoint &cell : room.walkmap.storedScriptCells()) {
             if (const QStringList *lines = room.walkmap.script(cell.x, cell.y))
                 visit(*lines);
         }
