@@ -1,5 +1,8 @@
 #include "scripttemplates.h"
 
+#include "model/project.h"
+#include "model/scriptkeys.h"
+
 #include <algorithm>
 
 namespace bramblet {
@@ -356,6 +359,22 @@ QStringList textSceneSkeleton(int rows)
     }
     lines << QStringLiteral(" }");
     return lines;
+}
+
+QString skeletonCharacterName(const Project &project, const QString &scriptKey)
+{
+    const std::optional<ScriptKey> key = ScriptKey::parse(scriptKey);
+    if (!key || key->kind != ScriptKey::PlacedCharacter)
+        return {};
+    return project.roomChars.key(key->slot);
+}
+
+QString skeletonItemName(const Project &project, const QString &scriptKey)
+{
+    const std::optional<ScriptKey> key = ScriptKey::parse(scriptKey);
+    if (!key || key->kind != ScriptKey::Item || project.items.findFirst(key->name) == 0)
+        return {};
+    return key->name;
 }
 
 } // namespace bramblet

@@ -6,6 +6,8 @@
 
 namespace bramblet {
 
+struct Project;
+
 // One statement template of the insert menu: its caption, the text inserted
 // and how many characters before the template's end the caret lands.
 struct CommandTemplate
@@ -59,5 +61,11 @@ QStringList objectSkeleton();
 QStringList roomSkeleton();
 // A text-scene level with `rows` rows (1..9).
 QStringList textSceneSkeleton(int rows);
+
+// The names the character and item skeletons fill in for the script
+// `scriptKey` addresses: the placed character's instance name for a placed
+// character's script, the item's name for an existing item's; else "".
+QString skeletonCharacterName(const Project &project, const QString &scriptKey);
+QString skeletonItemName(const Project &project, const QString &scriptKey);
 
 } // namespace bramblet

@@ -1,3 +1,4 @@
+#include "model/project.h"
 #include "model/qtprinters.h"
 #include "model/script/presets.h"
 #include "model/script/scripttemplates.h"
@@ -101,6 +102,25 @@ TEST(InsertMenuTest, BlockAndSkeletons)
                                              "  }" }));
     EXPECT_EQ(scene[10], " row (3 ; ; true)");
     EXPECT_EQ(scene.last(), " }");
+}
+
+TEST(InsertMenuTest, SkeletonNamesComeFromTheScriptShown)
+{
+    Project p;
+    p.roomChars.fill(12, "Bobby");
+    p.items.fill(3, "Key");
+    const struct
+    {
+        const char *key, *character, *item;
+    } cases[] = {
+        { "7012", "Bobby", "" }, { "7013", "", "" }, { "1Key", "", "Key" },
+        { "1key", "", "" },      { "0Key", "", "" }, { "", "", "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(skeletonCharacterName(p, c.key), QString::fromUtf8(c.character));
+        EXPECT_EQ(skeletonItemName(p, c.key), QString::fromUtf8(c.item));
+    }
 }
 
 TEST(PresetTest, ParsesHeadersInAnyCase)
