@@ -1,7 +1,8 @@
 #include "presets.h"
 
-#include "model/helper.h"
-#include "model/textutil.h"
+#include "base/files.h"
+#include "base/settingsfile.h"
+#include "base/text.h"
 
 #include <QDir>
 #include <QFile>

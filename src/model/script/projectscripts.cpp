@@ -1,7 +1,7 @@
-#include "projectscripts.h"
+#include "model/script/projectscripts.h"
 
-#include "model/fields.h"
-#include "model/project.h"
+#include "model/script/statements.h"
+#include "model/data/project.h"
 
 namespace bramblet {
 
@@ -12,12 +12,12 @@ void forEachProjectScript(const Project &project,
         if (s)
             visit(*s);
     };
-    project.cutscenes.forEachUsed([&](int, const Rcutscene &s) { script(s.skript); });
-    project.roomChars.forEachUsed([&](int, const Rroomchar &rc) { script(rc.skript); });
-    project.items.forEachUsed([&](int, const RItem &it) { script(it.skript); });
-    project.rooms.forEachUsed([&](int, const Rroom &room) { script(room.skript); });
-    project.rooms.forEachUsed([&](int, const Rroom &room) {
-        room.objekt.forEachUsed([&](int, const Rroomobj &o) { script(o.skript); });
+    project.cutscenes.forEachUsed([&](int, const Cutscene &s) { script(s.script); });
+    project.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) { script(rc.script); });
+    project.items.forEachUsed([&](int, const ItemDefinition &it) { script(it.script); });
+    project.rooms.forEachUsed([&](int, const Room &room) { script(room.script); });
+    project.rooms.forEachUsed([&](int, const Room &room) {
+        room.placedObjects.forEachUsed([&](int, const PlacedObject &o) { script(o.script); });
         for (const TPoint &cell : room.walkmap.storedScriptCells()) {
             if (const QStringList *lines = room.walkmap.script(cell.x, cell.y))
                 visit(*lines);

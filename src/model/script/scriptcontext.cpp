@@ -1,8 +1,8 @@
 #include "scriptcontext.h"
 
-#include "model/keywordlists.h"
-#include "model/textutil.h"
-#include "model/uitext.h"
+#include "model/data/keywordlists.h"
+#include "base/text.h"
+#include "model/texts/uitext.h"
 
 #include <algorithm>
 

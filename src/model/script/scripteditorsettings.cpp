@@ -1,9 +1,10 @@
 #include "scripteditorsettings.h"
 
-#include "model/helper.h"
-#include "model/messages.h"
-#include "model/textutil.h"
-#include "model/uitext.h"
+#include "base/files.h"
+#include "base/settingsfile.h"
+#include "model/texts/messages.h"
+#include "base/text.h"
+#include "model/texts/uitext.h"
 
 #include <QDir>
 #include <QFileInfo>

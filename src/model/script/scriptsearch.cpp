@@ -1,8 +1,8 @@
 #include "scriptsearch.h"
 
-#include "model/messages.h"
-#include "model/textutil.h"
-#include "model/uitext.h"
+#include "model/texts/messages.h"
+#include "base/text.h"
+#include "model/texts/uitext.h"
 
 #include <algorithm>
 

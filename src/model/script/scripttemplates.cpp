@@ -1,7 +1,7 @@
 #include "scripttemplates.h"
 
-#include "model/project.h"
-#include "model/scriptkeys.h"
+#include "model/data/project.h"
+#include "model/script/scriptkeys.h"
 
 #include <algorithm>
 

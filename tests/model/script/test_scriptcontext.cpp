@@ -1,7 +1,7 @@
-#include "model/keywordlists.h"
-#include "model/qtprinters.h"
+#include "model/data/keywordlists.h"
+#include "support/printers.h"
 #include "model/script/scriptcontext.h"
-#include "model/uitext.h"
+#include "model/texts/uitext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "model/messages.h"
-#include "model/qtprinters.h"
+#include "model/texts/messages.h"
+#include "support/printers.h"
 #include "model/script/scripteditorsettings.h"
 #include "model/script/scriptsearch.h"
-#include "model/helper.h"
-#include "model/uitext.h"
+#include "base/files.h"
+#include "base/settingsfile.h"
+#include "model/texts/uitext.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "model/project.h"
-#include "model/qtprinters.h"
+#include "model/data/project.h"
+#include "support/printers.h"
 #include "model/script/presets.h"
 #include "model/script/scripttemplates.h"
 
