@@ -63,6 +63,7 @@ public:
     void formActivate();
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
+    const EditorFolders &folders() const { return m_setup.folders; }
     DockedEditorWindow *dockedWindow(DockedWindow w) const { return m_windows[size_t(w)]; }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }

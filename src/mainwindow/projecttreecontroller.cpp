@@ -133,6 +133,7 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, Project &projec
             return true;
         };
         m_script = new ScriptWindow(project, handovers().script, dock);
+        m_script->setEnvironment(&messages, workDir, window.folders().documentsDir);
         dock->setWidget(m_script);
         connect(m_script, &ScriptWindow::statusHint, &window, &MainWindow::showStatusHint);
         new ShowWithDock(dock, m_script);
