@@ -28,6 +28,7 @@ class AboutBox;
 class ProjectFile;
 class GameSetupForm;
 class TextEntryForm;
+class LanguageToolWindow;
 class CommandListForm;
 class MissingFilesForm;
 struct VersionAnswer;
@@ -138,6 +139,7 @@ public slots:
     void setupMouse();
     void setupGame();
     void setupCommands();
+    void openLanguageTool();
     void checkScripts();
     // Room-editor modes.
     void toggleWalkmapMode();
@@ -215,6 +217,7 @@ private:
     GameSetupForm *m_gameSetupForm = nullptr;
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;
+    LanguageToolWindow *m_languageTool = nullptr;
     MissingFilesForm *m_missingFilesForm = nullptr;
     QString m_openFileName; // the project the command line names
 };
