@@ -764,10 +764,19 @@ void ScriptWindow::replaceAll()
         return;
     QString text = m_edit->text();
     const int firstLine = m_edit->firstVisibleLine();
-    if (replaceInScript(text, m_searchText->text(), m_replaceText->text(), *messages()) > 0) {
-        m_edit->replaceTextMinimally(text);
+    // The replacements so far show in the editor while it asks about the
+    // next occurrence, which is selected; undo takes them back as one step.
+    m_edit->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    replaceInScript(text, m_searchText->text(), m_replaceText->text(), *messages(),
+                    [this](const QString &current, qsizetype start, qsizetype length) {
+                        m_edit->replaceTextMinimally(current);
+                        m_edit->selectCharacters(start, length);
+                        m_edit->ensureCursorVisible();
+                    });
+    m_edit->replaceTextMinimally(text);
+    m_edit->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+    if (text.isEmpty() || firstLine < m_edit->lines().size())
         m_edit->setFirstVisibleLine(firstLine);
-    }
 }
 
 void ScriptWindow::instantUpdate()

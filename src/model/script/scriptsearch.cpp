@@ -42,7 +42,8 @@ SearchHit searchScript(const QString &text, const QString &needle, qsizetype sel
 }
 
 int replaceInScript(QString &text, const QString &needle, const QString &replacement,
-                    Messages &messages)
+                    Messages &messages,
+                    const std::function<void(const QString &, qsizetype, qsizetype)> &showHit)
 {
     if (needle.isEmpty())
         return 0;
@@ -56,8 +57,11 @@ int replaceInScript(QString &text, const QString &needle, const QString &replace
     bool all = false;
     while (at >= 0) {
         Messages::Answer answer = Messages::Answer::Yes;
-        if (!all)
+        if (!all) {
+            if (showHit)
+                showHit(text, at, needle.size());
             answer = messages.questionWithAll(uiText(630), uiText(365));
+        }
         if (answer == Messages::Answer::Cancel)
             break;
         if (answer == Messages::Answer::YesToAll)

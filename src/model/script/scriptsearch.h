@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace bramblet {
 
 class Messages;
@@ -25,8 +27,12 @@ SearchHit searchScript(const QString &text, const QString &needle, qsizetype sel
 // Replaces occurrences of `needle` in `text` by `replacement`, visiting
 // them from the start and asking at each (Yes, No, Cancel, Yes to all).
 // Without any occurrence the user is told. Answers how many were replaced.
+// `showHit`, when given, is called before each question with the text as it
+// stands then and the occurrence, so the editor can show what is asked about.
 int replaceInScript(QString &text, const QString &needle, const QString &replacement,
-                    Messages &messages);
+                    Messages &messages,
+                    const std::function<void(const QString &text, qsizetype start,
+                                             qsizetype length)> &showHit = {});
 
 // The "not found." message for a search text.
 QString notFoundText(const QString &needle);
