@@ -402,6 +402,8 @@ void LanguageToolWindow::fillGrid()
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentCell(0, 1);
     m_row = 0;
+    m_text->clear();
+    m_voice->clear();
     setEditsEnabled(false, false);
     m_loading = false;
 }
