@@ -166,10 +166,10 @@ LanguageToolWindow::LanguageToolWindow(Project &project, Messages &messages,
     m_deleteLanguage->setObjectName(QStringLiteral("dellang"));
     m_tabs = new QTabBar(translatePage);
     m_tabs->setObjectName(QStringLiteral("TabControl1"));
-    for (const QString &t : { QStringLiteral("Speech"), QStringLiteral("Offspeech"),
-                              QStringLiteral("Showinfo"), QStringLiteral("Textout"),
-                              QStringLiteral("Setstring"), QStringLiteral("Row (Textscene)"),
-                              uiText(329) })
+    for (const QString &t :
+         { QStringLiteral("Speech"), QStringLiteral("Offspeech"), QStringLiteral("Showinfo"),
+           QStringLiteral("Textout"), QStringLiteral("Setstring"),
+           QStringLiteral("Row (Textscene)"), uiText(329) })
         m_tabs->addTab(t);
     m_grid = new QTableWidget(translatePage);
     m_grid->setObjectName(QStringLiteral("xgrid"));
@@ -257,7 +257,8 @@ LanguageToolWindow::LanguageToolWindow(Project &project, Messages &messages,
         for (QCheckBox *c : { m_listForgotten, m_skipRepeated, m_skipInPool })
             c->setEnabled(on);
     });
-    connect(chooseDialogue, &QPushButton::clicked, this, [this] { chooseFolder(m_dialogueFolder); });
+    connect(chooseDialogue, &QPushButton::clicked, this,
+            [this] { chooseFolder(m_dialogueFolder); });
     connect(chooseSound, &QPushButton::clicked, this, [this] { chooseFolder(m_soundFolder); });
     connect(exportButton, &QPushButton::clicked, this, &LanguageToolWindow::exportDialogues);
     connect(createButton, &QPushButton::clicked, this, &LanguageToolWindow::createSoundLists);
@@ -280,7 +281,8 @@ void LanguageToolWindow::activate()
         m_dialogueFolder->setText(
             defaultExportFolder(m_project.projectFolder, m_workDir, uiText(443)));
     if (m_soundFolder->text().isEmpty())
-        m_soundFolder->setText(defaultExportFolder(m_project.projectFolder, m_workDir, uiText(542)));
+        m_soundFolder->setText(
+            defaultExportFolder(m_project.projectFolder, m_workDir, uiText(542)));
     refreshLanguageBoxes();
     if (!m_project.langListsFresh && translatePageShown())
         runUpdate();
@@ -527,8 +529,7 @@ void LanguageToolWindow::addLanguage()
     m_textEntry.ask(request, QString(), false, { this });
 }
 
-void LanguageToolWindow::textEntered(const TextEntryRequest &request,
-                                     const TextEntryResult &result)
+void LanguageToolWindow::textEntered(const TextEntryRequest &request, const TextEntryResult &result)
 {
     if (request.mode != TextEntryMode::NewLanguage || !result.changed)
         return;

@@ -103,9 +103,9 @@ ScriptAppearanceDialog::ScriptAppearanceDialog(ScriptWindow &window)
         const char *name, *text;
         TokenClass c;
     } samples[] = {
-        { "lb_command", "setobj", Command },     { "lb_comment", "(* Comment *)", Comment },
-        { "lb_ident", "Object1", Identifier },   { "lb_number", "2", Number },
-        { "lb_symbol", "(       ; )", Symbol },  { "lb_var", "[variablename]", Text },
+        { "lb_command", "setobj", Command },    { "lb_comment", "(* Comment *)", Comment },
+        { "lb_ident", "Object1", Identifier },  { "lb_number", "2", Number },
+        { "lb_symbol", "(       ; )", Symbol }, { "lb_var", "[variablename]", Text },
     };
     QFont sampleFont(QStringLiteral("Courier New"));
     sampleFont.setStyleHint(QFont::Monospace);
@@ -136,8 +136,8 @@ ScriptAppearanceDialog::ScriptAppearanceDialog(ScriptWindow &window)
     layout->addWidget(ok, 0, Qt::AlignRight);
 
     m_pickColour = [this](const QColor &initial) -> std::optional<QColor> {
-        const QColor c = QColorDialog::getColor(initial, this, QString(),
-                                                QColorDialog::DontUseNativeDialog);
+        const QColor c =
+            QColorDialog::getColor(initial, this, QString(), QColorDialog::DontUseNativeDialog);
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
     };
     connect(m_swatch, &QPushButton::clicked, this, &ScriptAppearanceDialog::editColour);

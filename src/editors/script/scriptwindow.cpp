@@ -141,8 +141,7 @@ void ScriptEdit::replaceTextMinimally(const QString &newText)
     while (suffix < shortest - prefix
            && old[old.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
         ++suffix;
-    const QByteArray replacement =
-        newText.mid(prefix, newText.size() - prefix - suffix).toUtf8();
+    const QByteArray replacement = newText.mid(prefix, newText.size() - prefix - suffix).toUtf8();
     SendScintilla(SCI_SETTARGETRANGE, long(bytePosition(prefix)),
                   long(bytePosition(old.size() - suffix)));
     SendScintilla(SCI_REPLACETARGET, long(replacement.size()), replacement.constData());
@@ -336,8 +335,8 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
     m_pickColour = [this](const QColor &initial) -> std::optional<QColor> {
-        const QColor c = QColorDialog::getColor(initial, this, QString(),
-                                                QColorDialog::DontUseNativeDialog);
+        const QColor c =
+            QColorDialog::getColor(initial, this, QString(), QColorDialog::DontUseNativeDialog);
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
     };
 
@@ -394,14 +393,22 @@ void ScriptWindow::buildCommandsMenu()
         std::function<QStringList()> lines;
     } skeletons[] = {
         { "Gegenstand2", 32,
-          [this] { return itemSkeleton(skeletonItemName(m_session.project(), m_session.currentKey())); } },
+          [this] {
+              return itemSkeleton(skeletonItemName(m_session.project(), m_session.currentKey()));
+          } },
         { "Character2", 31,
           [this] {
               return characterSkeleton(
                   skeletonCharacterName(m_session.project(), m_session.currentKey()));
           } },
-        { "Objekt1", 30, [] { return objectSkeleton(); } },
-        { "Raum1", 29, [] { return roomSkeleton(); } },
+        { "Objekt1", 30,
+          [] {
+              return objectSkeleton();
+          } },
+        { "Raum1", 29,
+          [] {
+              return roomSkeleton();
+          } },
     };
     for (const auto &s : skeletons) {
         QAction *a = presets->addAction(uiText(s.caption));
@@ -411,11 +418,12 @@ void ScriptWindow::buildCommandsMenu()
     }
     presets->addSeparator();
     for (int rows = 1; rows <= 9; ++rows) {
-        QAction *a = presets->addAction(rows == 1
-                                            ? QStringLiteral("Textscene Level, 1 Row")
-                                            : QStringLiteral("Textscene Level, %1 Rows").arg(rows));
+        QAction *a =
+            presets->addAction(rows == 1 ? QStringLiteral("Textscene Level, 1 Row")
+                                         : QStringLiteral("Textscene Level, %1 Rows").arg(rows));
         a->setObjectName(QStringLiteral("t%1").arg(rows));
-        connect(a, &QAction::triggered, this, [this, rows] { insertSkeleton(textSceneSkeleton(rows)); });
+        connect(a, &QAction::triggered, this,
+                [this, rows] { insertSkeleton(textSceneSkeleton(rows)); });
     }
 
     // Separators stand where the groups of the menu change.
@@ -488,8 +496,7 @@ void ScriptWindow::setLook(const ScriptEditorLook &look)
     }
     m_lexer->setDefaultPaper(background);
     m_lexer->setDefaultFont(font);
-    m_edit->setCaretForegroundColor(
-        colourFromWindows(look.colour(ScriptColour::Identifier)));
+    m_edit->setCaretForegroundColor(colourFromWindows(look.colour(ScriptColour::Identifier)));
     m_edit->recolor();
 }
 
@@ -723,9 +730,10 @@ void ScriptWindow::editPresets()
     QString error;
     const QString path = ensurePresetFile(m_workDir, &error);
     if (path.isEmpty()) {
-        messages()->error(ownText(QStringLiteral("The preset file could not be created: %1"),
-                                  QStringLiteral("Die Vorlagendatei konnte nicht angelegt werden: %1"))
-                              .arg(error));
+        messages()->error(
+            ownText(QStringLiteral("The preset file could not be created: %1"),
+                    QStringLiteral("Die Vorlagendatei konnte nicht angelegt werden: %1"))
+                .arg(error));
         return;
     }
     if (m_openFile && !m_openFile(path)) {

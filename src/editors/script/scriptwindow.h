@@ -103,7 +103,10 @@ public:
     void setEnvironment(Messages *messages, const QString &workDir, const QString &documentsDir);
     // How outside files (the preset file) are opened; the desktop's
     // default handler unless a test says otherwise.
-    void setFileOpener(std::function<bool(const QString &path)> open) { m_openFile = std::move(open); }
+    void setFileOpener(std::function<bool(const QString &path)> open)
+    {
+        m_openFile = std::move(open);
+    }
     // How a colour is chosen; the colour dialog unless a test says otherwise.
     void setColourPicker(std::function<std::optional<QColor>(const QColor &)> pick)
     {

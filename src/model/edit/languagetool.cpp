@@ -1,15 +1,15 @@
 #include "languagetool.h"
 
-#include "model/script/statements.h"
 #include "base/files.h"
 #include "base/settingsfile.h"
-#include "model/edit/media.h"
-#include "model/texts/messages.h"
-#include "model/data/project.h"
 #include "base/text.h"
+#include "model/data/project.h"
+#include "model/edit/media.h"
 #include "model/edit/translationlists.h"
-#include "model/texts/uitext.h"
 #include "model/script/projectscripts.h"
+#include "model/script/statements.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,8 +90,7 @@ TranslationGrid fillTranslationGrid(Project &project, TranslationCategory catego
             QStringList &translated = categoryTexts(*lang, category);
             if (i < translated.size() && translated[i].startsWith(kNewMark))
                 translated[i].remove(0, kNewMark.size());
-            row.translatedVoice =
-                entryOr(categoryVoices(*lang, category), i, QStringLiteral(" "));
+            row.translatedVoice = entryOr(categoryVoices(*lang, category), i, QStringLiteral(" "));
             row.translatedText = entryOr(&translated, i, QString());
         }
         grid.rows.append(row);
@@ -277,8 +276,9 @@ private:
                 mSpeakerFiles.insert(key, file);
             }
         }
-        mFiles.append(file, mOptions.includeVoices ? u'(' + voice + QStringLiteral(") - ") + text
-                                                   : QStringLiteral(" - ") + text);
+        mFiles.append(file,
+                      mOptions.includeVoices ? u'(' + voice + QStringLiteral(") - ") + text
+                                             : QStringLiteral(" - ") + text);
     }
 
     const Project &mProject;

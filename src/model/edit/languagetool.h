@@ -28,17 +28,17 @@ inline const QString kEditedNewMark = QStringLiteral("O");
 
 struct TranslationRow
 {
-    QString originVoice;     // " " without voices
+    QString originVoice; // " " without voices
     QString originText;
-    QString mark;            // "", "X" or "O"
+    QString mark; // "", "X" or "O"
     QString translatedVoice; // " " without voices or without a language
     QString translatedText;
 };
 
 struct TranslationGrid
 {
-    int rowCount = 20;            // grid rows, the header row included
-    QList<TranslationRow> rows;   // entry i is grid row i + 1
+    int rowCount = 20; // grid rows, the header row included
+    QList<TranslationRow> rows; // entry i is grid row i + 1
 };
 
 // Fills the grid of a category for language `language` (1..10, 0 = none).
@@ -72,9 +72,9 @@ inline const QString kMusicFile = QStringLiteral("musictracks.txt");
 
 struct DialogueExportOptions
 {
-    int language = 0;            // 0 = the texts as written
-    bool includeVoices = true;   // write "(voice) - text" and apply the three options
-    bool listForgotten = true;   // texts without a voice go into vergessen.txt
+    int language = 0; // 0 = the texts as written
+    bool includeVoices = true; // write "(voice) - text" and apply the three options
+    bool listForgotten = true; // texts without a voice go into vergessen.txt
     bool skipRepeatedVoices = true;
     bool skipVoicesInPool = true;
 };

@@ -1,7 +1,7 @@
 #include "model/script/projectscripts.h"
 
-#include "model/script/statements.h"
 #include "model/data/project.h"
+#include "model/script/statements.h"
 
 namespace bramblet {
 

@@ -1,7 +1,7 @@
 #include "scriptcontext.h"
 
-#include "model/data/keywordlists.h"
 #include "base/text.h"
+#include "model/data/keywordlists.h"
 #include "model/texts/uitext.h"
 
 #include <algorithm>
@@ -14,7 +14,8 @@ namespace {
 // Rows are applied in order: a later match replaces an earlier hint.
 constexpr ParameterHintRule kRules[] = {
     // Position 1
-    { 1, false, "if_paddown if_padpressed", 0, "(UP / DOWN / LEFT / RIGHT / button0-11)", 0, false },
+    { 1, false, "if_paddown if_padpressed", 0, "(UP / DOWN / LEFT / RIGHT / button0-11)", 0,
+      false },
     { 1, false, "rightclickstyle", 0, "(classic / intelligent / nothing)", 0, false },
     { 1, false, "runspeed", 557, " 10% - 300%", 0, false },
     { 1, false, "if_command command", 489, "", KwVerbs, false },
@@ -40,12 +41,16 @@ constexpr ParameterHintRule kRules[] = {
     { 1, false, "setfont", 409, "(1-99)", 0, false },
     { 1, false, "setscreenchange", 285, "", KwTransitions, false },
     { 1, false, "on", 512, "", KwEvents, false },
-    { 1, false, "enablefxshape showmouse enablemouse if_touch autotaskbar taskbar realtime "
-                "textenabled enablemenu", 0, "true / false", 0, false },
+    { 1, false,
+      "enablefxshape showmouse enablemouse if_touch autotaskbar taskbar realtime "
+      "textenabled enablemenu",
+      0, "true / false", 0, false },
     { 1, false, "offspeech", 0, "X (walkmap)", 0, false },
     { 1, false, "setbool if_bool", 518, "", KwBools, false },
-    { 1, false, "setstring if_string savestring loadstring entertext setnum if_num randomnum "
-                "savenum loadnum sqrt arcsin", 520, "", KwVariables, false },
+    { 1, false,
+      "setstring if_string savestring loadstring entertext setnum if_num randomnum "
+      "savenum loadnum sqrt arcsin",
+      520, "", KwVariables, false },
     { 1, false, "if_mousewheel", 0, "UP or DOWN", 0, false },
     { 1, false, "if_keydown if_keypressed", 521, "", 0, false },
     { 1, false, "row level gotolevel", 0, "Level 1-9", 0, false },
@@ -55,16 +60,20 @@ constexpr ParameterHintRule kRules[] = {
     { 1, false, "playswf", 28, "", KwFlashVideos, false },
     { 1, false, "playvideo", 28, "", KwVideos, false },
     { 1, false, "if_givelink if_item setitem", 32, "", KwItems, false },
-    { 1, false, "if_textscene cutscene stopfunction function textscene activate deactivate",
-      33, "", KwScripts, false },
-    { 1, false, "if_focus if_charin if_ischar if_hasitem setfocus walkto setwalksound stepto "
-                "follow beamto lookto setchar switchchar speech additem delitem pickup "
-                "setcharlight charzoom stopzooming exchange loadchar linkchar unlinkchar runto "
-                "setcharalpha", 31, "", KwPlacedCharacters, false },
+    { 1, false, "if_textscene cutscene stopfunction function textscene activate deactivate", 33, "",
+      KwScripts, false },
+    { 1, false,
+      "if_focus if_charin if_ischar if_hasitem setfocus walkto setwalksound stepto "
+      "follow beamto lookto setchar switchchar speech additem delitem pickup "
+      "setcharlight charzoom stopzooming exchange loadchar linkchar unlinkchar runto "
+      "setcharalpha",
+      31, "", KwPlacedCharacters, false },
     { 1, false, "if_room setwalkmap set_rect_walkmap loadroom subroom setlight setpos unloadsub",
       29, "", KwRooms, false },
-    { 1, false, "if_obj if_xobj if_yobj setobj instobj moveobj setobjlight setobjalpha "
-                "transformobj", 30, "", KwPlacedObjects, false },
+    { 1, false,
+      "if_obj if_xobj if_yobj setobj instobj moveobj setobjlight setobjalpha "
+      "transformobj",
+      30, "", KwPlacedObjects, false },
     { 1, false, "setparticles", 30, "", 0, false },
     { 1, false, "minicut", 0, "(Optional : donthide)", 0, false },
     { 1, false, "showinfo", 503, "", 0, false },
@@ -333,7 +342,9 @@ Suggestions fillSuggestions(const ScriptContext &context, const KeywordLists &li
     s.enabled = true;
     const QStringList &words = lists[context.list];
     const QString word = context.wordAtCaret();
-    const auto entry = [](int n, const QString &w) { return QString::number(n) + QStringLiteral(": ") + w; };
+    const auto entry = [](int n, const QString &w) {
+        return QString::number(n) + QStringLiteral(": ") + w;
+    };
     if (!word.isEmpty()) {
         qsizetype first = -1;
         for (qsizetype i = 0; i < words.size(); ++i) {

@@ -13,20 +13,20 @@ class KeywordLists;
 // Rewritten completely by every analysis.
 struct ScriptContext
 {
-    int list = 0;                // keyword list offered, 0 = none, 17 = command words
-    QString wordRight;           // right of the caret up to ) ( ; or a line end
-    int position = 0;            // 0 = on the command word, 1 = first parameter, ...
-    QString typedWord;           // the current parameter left of the caret
-    QString command;             // the statement's command word, blanks removed
+    int list = 0; // keyword list offered, 0 = none, 17 = command words
+    QString wordRight; // right of the caret up to ) ( ; or a line end
+    int position = 0; // 0 = on the command word, 1 = first parameter, ...
+    QString typedWord; // the current parameter left of the caret
+    QString command; // the statement's command word, blanks removed
     bool pastOpeningBracket = false;
-    bool beyondLineEnd = false;  // the caret stands right of its line's last character
-    QString hint;                // the hint line
-    bool inVariable = false;     // the caret is inside "[...]"
-    QString variableWord;        // up to three characters after that "["
+    bool beyondLineEnd = false; // the caret stands right of its line's last character
+    QString hint; // the hint line
+    bool inVariable = false; // the caret is inside "[...]"
+    QString variableWord; // up to three characters after that "["
     bool pastClosingVariableBracket = false;
-    QString variableTyped;       // inside "[...]": what stands between "[" and the caret
-    QString variableRight;       // inside "[...]": the rest of the name right of the caret
-    bool colourPicker = false;   // the parameter is a colour: offer the colour button
+    QString variableTyped; // inside "[...]": what stands between "[" and the caret
+    QString variableRight; // inside "[...]": the rest of the name right of the caret
+    bool colourPicker = false; // the parameter is a colour: offer the colour button
 
     // The word the suggestions are matched against.
     QString wordAtCaret() const;
@@ -51,12 +51,12 @@ QString commandParameterHint(ScriptContext &context, const QString &command, int
 // One row of the parameter hint table.
 struct ParameterHintRule
 {
-    int position;        // parameter position 1..8
-    bool orHigher;       // the row applies to every position from `position` on
-    const char *words;   // command words, separated by blanks
-    int uiTextNumber;    // 0 = no table text
-    const char *fixed;   // fixed text, after the table text
-    int list;            // keyword list, 0 = none
+    int position; // parameter position 1..8
+    bool orHigher; // the row applies to every position from `position` on
+    const char *words; // command words, separated by blanks
+    int uiTextNumber; // 0 = no table text
+    const char *fixed; // fixed text, after the table text
+    int list; // keyword list, 0 = none
     bool colourPicker;
 };
 std::span<const ParameterHintRule> parameterHintRules();
@@ -64,9 +64,9 @@ std::span<const ParameterHintRule> parameterHintRules();
 // The numbered suggestions shown in the two boxes below the editor.
 struct Suggestions
 {
-    bool enabled = false;  // a keyword list applies (even when nothing matches)
-    QStringList first;     // "1: word" .. "4: word" (or up to "3: ")
-    QStringList second;    // the rest, up to "8: word"
+    bool enabled = false; // a keyword list applies (even when nothing matches)
+    QStringList first; // "1: word" .. "4: word" (or up to "3: ")
+    QStringList second; // the rest, up to "8: word"
 };
 Suggestions fillSuggestions(const ScriptContext &context, const KeywordLists &lists);
 

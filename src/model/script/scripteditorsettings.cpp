@@ -2,8 +2,8 @@
 
 #include "base/files.h"
 #include "base/settingsfile.h"
-#include "model/texts/messages.h"
 #include "base/text.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <QDir>
@@ -47,11 +47,11 @@ bool writeInstantUpdate(const QString &gameFolder, const QString &scriptKey,
     if (scriptKey.isEmpty())
         return false;
     if (!holdsBuiltGame(gameFolder)) {
-        messages.error(ownText(QStringLiteral("No game built by this editor was found in \"%1\".")
-                                   .arg(gameFolder),
-                               QStringLiteral("In \"%1\" liegt kein mit diesem Editor erstelltes "
-                                              "Spiel.")
-                                   .arg(gameFolder)));
+        messages.error(ownText(
+            QStringLiteral("No game built by this editor was found in \"%1\".").arg(gameFolder),
+            QStringLiteral("In \"%1\" liegt kein mit diesem Editor erstelltes "
+                           "Spiel.")
+                .arg(gameFolder)));
         return false;
     }
     QString error;
@@ -69,7 +69,7 @@ bool writeInstantUpdate(const QString &gameFolder, const QString &scriptKey,
 QString scriptColourKey(ScriptColour c)
 {
     static const char *const keys[] = {
-        "Skript Farbe_Command", "Skript Farbe_Ident",  "Skript Farbe_Var",
+        "Skript Farbe_Command", "Skript Farbe_Ident",      "Skript Farbe_Var",
         "Skript Farbe_Comment", "Skript Farbe_Background", "Skript Farbe_Number",
         "Skript Farbe_Symbol",
     };

@@ -43,13 +43,13 @@ struct ScriptEditorLook
     QString fontName = QStringLiteral("Courier New");
     int fontSize = 10;
     std::array<quint32, kScriptColourCount> colours {
-        0x000000,  // command words: black (drawn bold)
-        0x800000,  // identifiers: navy
-        0x000080,  // text in double quotes: maroon
-        0x808080,  // comments: grey
-        0xffffff,  // background: white
-        0x008000,  // numbers: green
-        0x000000,  // symbols: black
+        0x000000, // command words: black (drawn bold)
+        0x800000, // identifiers: navy
+        0x000080, // text in double quotes: maroon
+        0x808080, // comments: grey
+        0xffffff, // background: white
+        0x008000, // numbers: green
+        0x000000, // symbols: black
     };
 
     quint32 colour(ScriptColour c) const { return colours[size_t(c)]; }

@@ -1,7 +1,7 @@
 #include "scriptsearch.h"
 
-#include "model/texts/messages.h"
 #include "base/text.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <algorithm>

@@ -68,7 +68,8 @@ constexpr CommandTemplate kSetItems[] = {
     { "settransparency (0-100)", "settransparency ()", 1 },
     { "setscreenchange (style)", "setscreenchange ()", 1 },
     { "setwalkmap (room ; x ; y ; true/false)", "setwalkmap ( ; ; ; )", 8 },
-    { "set_rect_walkmap (room ; x1 ; y1 ; x2 ; y2 ; true/false)", "set_rect_walkmap ( ; ; ; ; ; )", 12 },
+    { "set_rect_walkmap (room ; x1 ; y1 ; x2 ; y2 ; true/false)", "set_rect_walkmap ( ; ; ; ; ; )",
+      12 },
     { "arcsin (num)", "arcsin ()", 1 },
     { "sqrt (num)", "sqrt ()", 1 },
     { "downloadstring (URL ; Name)", "downloadstring  ( ; )", 4 },
@@ -173,15 +174,18 @@ constexpr CommandTemplate kEffectItems[] = {
     { "starteffect (classicdark)", "starteffect (classicdark)", 1 },
     { "starteffect (whiteflash ; in (ms) ; out (ms))", "starteffect (whiteflash ; ; )", 4 },
     { "starteffect (zoom ; x ; y ; % ; fade)", "starteffect (zoom ; ; ; )", 5 },
-    { "starteffect (lightning ; 1-10 ;x1;y1;x2;y2; R;G;B; spikes 1-20 ; height ; delay)", "starteffect (lightning ; )", 1 },
+    { "starteffect (lightning ; 1-10 ;x1;y1;x2;y2; R;G;B; spikes 1-20 ; height ; delay)",
+      "starteffect (lightning ; )", 1 },
 };
 constexpr CommandTemplate kTextItems[] = {
     { "bindtext (1-1000 ; bind to)", "bindtext ( ; )", 4 },
-    { "entertext (string ; x ; y ; <font>; <maxletters> ; <red> ; <green> ; <blue>)", "entertext ( ; ; )", 6 },
+    { "entertext (string ; x ; y ; <font>; <maxletters> ; <red> ; <green> ; <blue>)",
+      "entertext ( ; ; )", 6 },
     { "hidealltext ()", "hidealltext ()", 0 },
     { "movetext (1-1000 ; x ; y ; speed)", "movetext ( ; ; ; )", 8 },
     { "showalltext ()", "showalltext ()", 0 },
-    { "textout (1-1000 ; Text; x ; y ; <font> ; <red> ; <green> ; <blue>)", "textout ( ; ; ; )", 8 },
+    { "textout (1-1000 ; Text; x ; y ; <font> ; <red> ; <green> ; <blue>)", "textout ( ; ; ; )",
+      8 },
     { "texthide (1-1000)", "texthide ()", 1 },
     { "textalign (1-1000 ; left / center / right)", "textalign ( ; )", 4 },
 };
@@ -221,7 +225,8 @@ constexpr CommandTemplate kSaveLoadItems[] = {
     { "textspeed (slow/normal/fast)", "textspeed ()", 1 },
 };
 constexpr CommandTemplate kParticleItems[] = {
-    { "setparticles (object ; speed ; amount ; direction ; rotate ; var)", "setparticles ( ; ; ; ; ; )", 12 },
+    { "setparticles (object ; speed ; amount ; direction ; rotate ; var)",
+      "setparticles ( ; ; ; ; ; )", 12 },
     { "particleview (1-4)", "particleview ()", 1 },
     { "startparticles ()", "startparticles ()", 0 },
     { "stopparticles ()", "stopparticles ()", 0 },
@@ -295,8 +300,8 @@ ScriptInsertion insertLinesAbove(const QStringList &lines, int caretLine,
 ScriptInsertion insertBlock(const QStringList &lines, int caretLine, int caretColumn)
 {
     const QString indent(std::max(0, caretColumn), u' ');
-    ScriptInsertion r = insertLinesAbove(lines, caretLine,
-                                         { indent + u'{', indent, indent + u'}' });
+    ScriptInsertion r =
+        insertLinesAbove(lines, caretLine, { indent + u'{', indent, indent + u'}' });
     r.caretLine -= 1;
     r.caretColumn = std::max(0, caretColumn) + 1;
     return r;
@@ -328,10 +333,17 @@ QStringList characterSkeleton(const QString &character)
 
 QStringList itemSkeleton(const QString &item)
 {
-    return { QStringLiteral("on (mouse)"), QStringLiteral(" showinfo ( ; )"), QString(),
-             QStringLiteral("on (pickup)"), QStringLiteral(" break()"), QString(),
-             QStringLiteral("on (use)"), QStringLiteral(" link (") + item + u')', QString(),
-             QStringLiteral("on (give)"), QStringLiteral(" givelink()") };
+    return { QStringLiteral("on (mouse)"),
+             QStringLiteral(" showinfo ( ; )"),
+             QString(),
+             QStringLiteral("on (pickup)"),
+             QStringLiteral(" break()"),
+             QString(),
+             QStringLiteral("on (use)"),
+             QStringLiteral(" link (") + item + u')',
+             QString(),
+             QStringLiteral("on (give)"),
+             QStringLiteral(" givelink()") };
 }
 
 QStringList objectSkeleton()

@@ -43,11 +43,12 @@ struct ScriptInsertion
 // new line above, indented to the caret column; on a blank line it takes
 // the line's place.
 ScriptInsertion insertTemplate(const QStringList &lines, int caretLine, int caretColumn,
-                          const QString &templateText, int caretOffset);
+                               const QString &templateText, int caretOffset);
 
 // Lines inserted above the caret line; the caret ends at the end of the
 // last inserted line.
-ScriptInsertion insertLinesAbove(const QStringList &lines, int caretLine, const QStringList &inserted);
+ScriptInsertion insertLinesAbove(const QStringList &lines, int caretLine,
+                                 const QStringList &inserted);
 
 // An empty block "{", blank, "}" above the caret line, indented one blank
 // more than the caret; the caret goes into the block.

@@ -1,7 +1,7 @@
+#include "base/settingsfile.h"
 #include "editors/script/scriptappearance.h"
 #include "editors/script/scriptlexer.h"
 #include "editors/script/scriptwindow.h"
-#include "base/settingsfile.h"
 #include "model/data/project.h"
 #include "model/edit/projectreset.h"
 #include "model/texts/messages.h"
@@ -128,7 +128,8 @@ TEST_F(ScriptHelpTest, InsertMenuTemplatesSkeletonsAndBlock)
     start();
     edit()->setText(QStringLiteral("on (click)\n    "));
     edit()->setCaret(1, 5);
-    QAction *ifBool = menuItem(window->commandsMenu(), QStringLiteral("if_bool (bool ; true/false)"));
+    QAction *ifBool =
+        menuItem(window->commandsMenu(), QStringLiteral("if_bool (bool ; true/false)"));
     ASSERT_NE(ifBool, nullptr);
     ifBool->trigger();
     EXPECT_EQ(edit()->text(), QStringLiteral("on (click)\n    if_bool ( ; )"));
@@ -254,7 +255,8 @@ TEST_F(ScriptHelpTest, SettingsAndAppearance)
     EXPECT_EQ(d->swatchCaption()->text(), uiText(601));
     d->editColour();
     EXPECT_EQ(window->look().colour(ScriptColour::Background), 0x302010u);
-    EXPECT_EQ(window->look().colour(ScriptColour::Command), ScriptEditorLook().colour(ScriptColour::Command));
+    EXPECT_EQ(window->look().colour(ScriptColour::Command),
+              ScriptEditorLook().colour(ScriptColour::Command));
     d->sizeBox()->setCurrentIndex(6);
     EXPECT_EQ(window->look().fontSize, 12);
     d->close();
@@ -264,9 +266,9 @@ TEST_F(ScriptHelpTest, SettingsAndAppearance)
     window->close();
     EXPECT_EQ(readIniValue(QStringLiteral("config.ini"), work, QStringLiteral("Hint Panel")),
               QStringLiteral("0"));
-    EXPECT_EQ(readIniValue(QStringLiteral("config.ini"), work,
-                           QStringLiteral("Skript Farbe_Background")),
-              QString::number(0x302010));
+    EXPECT_EQ(
+        readIniValue(QStringLiteral("config.ini"), work, QStringLiteral("Skript Farbe_Background")),
+        QString::number(0x302010));
     EXPECT_EQ(readIniValue(QStringLiteral("config.ini"), work, QStringLiteral("Skript Size")),
               QStringLiteral("12"));
     window->show();

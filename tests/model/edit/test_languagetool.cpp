@@ -1,8 +1,8 @@
-#include "model/texts/messages.h"
 #include "model/data/project.h"
-#include "support/printers.h"
 #include "model/edit/languagetool.h"
 #include "model/edit/translationlists.h"
+#include "model/texts/messages.h"
+#include "support/printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +34,8 @@ struct ExportTest : ::testing::Test
             "playmusic (theme)",
         };
         Room *hall = p.rooms.fill(1, "Hall");
-        hall->placedObjects.fill(230, "door")->script = QStringList { "speech (Ann ; From the door ; ann2)" };
+        hall->placedObjects.fill(230, "door")->script =
+            QStringList { "speech (Ann ; From the door ; ann2)" };
         hall->walkmap.setScript(150, 90, { "speech (Bob ; Far cell ; bob3) playsound (far)" });
         p.soundPool.fill(1, "hi1");
         p.soundPool.fill(2, "step");
@@ -139,17 +140,21 @@ TEST_F(ExportTest, SpeakerNamesStayInsideTheFolder)
     {
         const char *speaker, *file;
     } cases[] = {
-        { "Bob", "Bob.txt" },          { "../evil", "___evil.txt" },
-        { "a\\b", "a_b.txt" },         { ".hidden", "_hidden.txt" },
-        { "tab\there", "tab_here.txt" }, { "", "_.txt" },
-        { "Offspeech", "Offspeech_.txt" }, { "vergessen", "vergessen_.txt" },
+        { "Bob", "Bob.txt" },
+        { "../evil", "___evil.txt" },
+        { "a\\b", "a_b.txt" },
+        { ".hidden", "_hidden.txt" },
+        { "tab\there", "tab_here.txt" },
+        { "", "_.txt" },
+        { "Offspeech", "Offspeech_.txt" },
+        { "vergessen", "vergessen_.txt" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(speakerFileName(QString::fromUtf8(c.speaker)), QString::fromUtf8(c.file));
 
-    p.cutscenes.at(1).script = QStringList { "speech (../../outside ; Escape ; e1)",
-                                             "speech (offspeech ; Mine ; m1)",
-                                             "offspeech (1 ; 2 ; Theirs ; t1)" };
+    p.cutscenes.at(1).script =
+        QStringList { "speech (../../outside ; Escape ; e1)", "speech (offspeech ; Mine ; m1)",
+                      "offspeech (1 ; 2 ; Theirs ; t1)" };
     write(collectDialogueExport(p, DialogueExportOptions()));
     EXPECT_FALSE(QFile::exists(dir.filePath("outside.txt")));
     EXPECT_EQ(file("___.._outside.txt"), "(e1) - Escape\r\n");

@@ -1,7 +1,7 @@
 #include "model/data/keywordlists.h"
-#include "support/printers.h"
 #include "model/script/scriptcontext.h"
 #include "model/texts/uitext.h"
+#include "support/printers.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +94,8 @@ TEST(ScriptContextTest, ColourParametersOfferTheColourButton)
         const char *text;
         bool picker;
     } cases[] = {
-        { "setlight (Room ; |", true },  { "setlight (Room ; 1 ; |", false },
-        { "infotextcolor (|", true },    { "textout (1;a;1;2;3;|", true },
+        { "setlight (Room ; |", true },         { "setlight (Room ; 1 ; |", false },
+        { "infotextcolor (|", true },           { "textout (1;a;1;2;3;|", true },
         { "starteffect (a;b;c;d;e;f;|", true }, { "walkto (|", false },
     };
     for (const auto &c : cases) {
@@ -141,14 +141,20 @@ TEST(SuggestionTest, FillsByPrefixAndByWordParts)
         QStringList first, second;
     } cases[] = {
         // Prefix: the first match and the next seven that still match.
-        { { "apple", "coins", "Count", "cover", "dog", "cow" }, "[co",
-          { "1: coins", "2: Count", "3: cover" }, { "5: cow" } },
-        { { "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "b" }, "[a",
-          { "1: a1", "2: a2", "3: a3", "4: a4" }, { "5: a5", "6: a6", "7: a7", "8: a8" } },
+        { { "apple", "coins", "Count", "cover", "dog", "cow" },
+          "[co",
+          { "1: coins", "2: Count", "3: cover" },
+          { "5: cow" } },
+        { { "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "b" },
+          "[a",
+          { "1: a1", "2: a2", "3: a3", "4: a4" },
+          { "5: a5", "6: a6", "7: a7", "8: a8" } },
         { { "apple", "dog" }, "[x", {}, {} },
         // Nothing typed, more than seven words: first, middle and last.
-        { { "w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9" }, "[",
-          { "1: w0", "2: w1", "3: w2", "4: w4" }, { "5: w5", "6: w6", "7: w8", "8: w9" } },
+        { { "w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9" },
+          "[",
+          { "1: w0", "2: w1", "3: w2", "4: w4" },
+          { "5: w5", "6: w6", "7: w8", "8: w9" } },
         // Up to seven: three in the first box, the rest in the second.
         { { "a", "b", "c", "d", "e" }, "[", { "1: a", "2: b", "3: c" }, { "4: d", "5: e" } },
         { { "a", "b" }, "[", { "1: a", "2: b" }, {} },

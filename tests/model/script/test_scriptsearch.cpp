@@ -1,10 +1,10 @@
-#include "model/texts/messages.h"
-#include "support/printers.h"
-#include "model/script/scripteditorsettings.h"
-#include "model/script/scriptsearch.h"
 #include "base/files.h"
 #include "base/settingsfile.h"
+#include "model/script/scripteditorsettings.h"
+#include "model/script/scriptsearch.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "support/printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,11 +27,11 @@ TEST(ScriptSearchTest, SearchesWithOneWrap)
         qsizetype hit;
     } cases[] = {
         { "speech", 0, 0, true, 0 },
-        { "speech", 0, 6, true, 27 },   // from the end of the selected hit
-        { "speech", 27, 33, true, 0 },  // wraps once to the start
-        { "wait", 30, 30, true, 18 },   // only above the caret
+        { "speech", 0, 6, true, 27 }, // from the end of the selected hit
+        { "speech", 27, 33, true, 0 }, // wraps once to the start
+        { "wait", 30, 30, true, 18 }, // only above the caret
         { "speech", 27, 33, false, 0 },
-        { "speech", 0, 6, false, 27 },  // wraps once to the end
+        { "speech", 0, 6, false, 27 }, // wraps once to the end
         { "ann", 0, 0, false, 35 },
     };
     for (const auto &c : cases) {
@@ -95,7 +95,8 @@ TEST(ScriptSearchTest, ReplaceAllAsksAtEveryHit)
 TEST(InstantUpdateTest, WritesKeyAndLinesForABuiltGameOnly)
 {
     EXPECT_EQ(instantUpdateBytes("0intro", { "speech (Bob ; Gr\u00fc\u00dfe)", "" }),
-              QByteArray("0intro\r\nspeech (Bob ; Gr\xfc\xdf" "e)\r\n\r\n"));
+              QByteArray("0intro\r\nspeech (Bob ; Gr\xfc\xdf"
+                         "e)\r\n\r\n"));
 
     QTemporaryDir dir;
     const QString game = dir.path();
@@ -131,8 +132,8 @@ TEST(ScriptEditorSettingsTest, HintPanelAndLookKeys)
         const char *value; // nullptr: no key
         bool visible;
     } cases[] = {
-        { nullptr, true }, { "-1", true }, { "0", false }, { "1", true },
-        { "aus", true }, { "yes", true }, { "", true },
+        { nullptr, true }, { "-1", true },  { "0", false }, { "1", true },
+        { "aus", true },   { "yes", true }, { "", true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(missing)");

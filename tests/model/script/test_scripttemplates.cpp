@@ -1,7 +1,7 @@
 #include "model/data/project.h"
-#include "support/printers.h"
 #include "model/script/presets.h"
 #include "model/script/scripttemplates.h"
+#include "support/printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,18 +61,33 @@ TEST(InsertMenuTest, TemplateInsertionAndCaret)
         { "On (command)", { "" }, 0, 1, { "on ()" }, 0, 5 },
         { "stopmusic ()", { "x", "" }, 1, 1, { "x", "stopmusic ()" }, 1, 13 },
         // A line with text gets the template in a new line above it.
-        { "walkto (character ; x ; y ; <view> ; <dontwait>)", { "  speech (a;b)" }, 0, 3,
-          { "  walkto ( ; ; )", "  speech (a;b)" }, 0, 11 },
-        { "transformobj (instance ; type ; values)", { "" }, 0, 1,
-          { "transformobj  ( ; ; )" }, 0, 16 },
-        { "starteffect (zoom ; x ; y ; % ; fade)", { "" }, 0, 1,
-          { "starteffect (zoom ; ; ; )" }, 0, 21 },
+        { "walkto (character ; x ; y ; <view> ; <dontwait>)",
+          { "  speech (a;b)" },
+          0,
+          3,
+          { "  walkto ( ; ; )", "  speech (a;b)" },
+          0,
+          11 },
+        { "transformobj (instance ; type ; values)",
+          { "" },
+          0,
+          1,
+          { "transformobj  ( ; ; )" },
+          0,
+          16 },
+        { "starteffect (zoom ; x ; y ; % ; fade)",
+          { "" },
+          0,
+          1,
+          { "starteffect (zoom ; ; ; )" },
+          0,
+          21 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caption);
         const CommandTemplate &t = templateCaptioned(c.caption);
-        const ScriptInsertion r = insertTemplate(c.lines, c.line, c.column,
-                                                 QString::fromUtf8(t.text), t.caretOffset);
+        const ScriptInsertion r =
+            insertTemplate(c.lines, c.line, c.column, QString::fromUtf8(t.text), t.caretOffset);
         EXPECT_EQ(r.lines, c.expected);
         EXPECT_EQ(r.caretLine, c.caretLine);
         EXPECT_EQ(r.caretColumn, c.caretColumn);
@@ -98,8 +113,8 @@ TEST(InsertMenuTest, BlockAndSkeletons)
 
     const QStringList scene = textSceneSkeleton(3);
     EXPECT_EQ(scene.size(), 15);
-    EXPECT_EQ(scene.mid(0, 6), (QStringList { "level ( )", " {", " row (1 ; ; true)", "  {", "  ",
-                                             "  }" }));
+    EXPECT_EQ(scene.mid(0, 6),
+              (QStringList { "level ( )", " {", " row (1 ; ; true)", "  {", "  ", "  }" }));
     EXPECT_EQ(scene[10], " row (3 ; ; true)");
     EXPECT_EQ(scene.last(), " }");
 }
