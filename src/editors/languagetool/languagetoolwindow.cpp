@@ -2,6 +2,7 @@
 
 #include "mainwindow/textentryform.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/translationlists.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -46,11 +47,12 @@ void setBold(QLabel *l, bool bold)
 
 } // namespace
 
-LanguageToolWindow::LanguageToolWindow(Project &project, Messages &messages,
+LanguageToolWindow::LanguageToolWindow(ProjectDocument &document, Messages &messages,
                                        TextEntryForm &textEntry, const QString &workDir,
                                        QWidget *parent)
     : ToolWindow(parent)
-    , m_project(project)
+    , m_document(document)
+    , m_project(document.project())
     , m_messages(messages)
     , m_textEntry(textEntry)
     , m_workDir(workDir)
@@ -263,10 +265,20 @@ LanguageToolWindow::LanguageToolWindow(Project &project, Messages &messages,
     connect(exportButton, &QPushButton::clicked, this, &LanguageToolWindow::exportDialogues);
     connect(createButton, &QPushButton::clicked, this, &LanguageToolWindow::createSoundLists);
     connect(&m_textEntry, &TextEntryForm::entered, this, &LanguageToolWindow::textEntered);
+    // A project opened or reset brings other languages. The grid is only
+    // refilled while it is shown: filling takes the new marks off.
+    connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &c) {
+        if (c.kind != ProjectChange::ProjectReset && c.kind != ProjectChange::ProjectOpened)
+            return;
+        refreshLanguageBoxes();
+        if (isVisible() && translatePageShown())
+            fillGrid();
+    });
 
+    // The grid is filled when the translate page is shown: filling takes
+    // the new marks off, which only seeing the entries may do.
     showExportPage();
     refreshLanguageBoxes();
-    fillGrid();
 }
 
 void LanguageToolWindow::open(const QList<QWidget *> &blocked)
@@ -279,15 +291,17 @@ void LanguageToolWindow::activate()
 {
     if (m_dialogueFolder->text().isEmpty())
         m_dialogueFolder->setText(
-            defaultExportFolder(m_project.projectFolder, m_workDir, uiText(443)));
+            defaultExportFolder(m_document.session().projectFolder, m_workDir, uiText(443)));
     if (m_soundFolder->text().isEmpty())
         m_soundFolder->setText(
-            defaultExportFolder(m_project.projectFolder, m_workDir, uiText(542)));
+            defaultExportFolder(m_document.session().projectFolder, m_workDir, uiText(542)));
     refreshLanguageBoxes();
-    if (!m_project.langListsFresh && translatePageShown())
-        runUpdate();
-    else
-        fillGrid();
+    if (translatePageShown()) {
+        if (!m_document.session().langListsFresh)
+            runUpdate();
+        else
+            fillGrid();
+    }
     setEditsEnabled(false, false);
     const bool languages = m_language->count() > 0;
     m_language->setEnabled(languages);
@@ -299,8 +313,10 @@ void LanguageToolWindow::showTranslatePage()
     m_pages->setCurrentIndex(kTranslatePage);
     setBold(m_translateLabel, true);
     setBold(m_exportLabel, false);
-    if (!m_project.langListsFresh)
+    if (!m_document.session().langListsFresh)
         runUpdate();
+    else
+        fillGrid();
 }
 
 void LanguageToolWindow::showExportPage()
@@ -325,7 +341,7 @@ void LanguageToolWindow::runUpdate()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     m_search->clear();
-    const int dropped = updateTranslationLists(m_project);
+    const int dropped = updateTranslationLists(m_document);
     fillGrid();
     if (shown) {
         QApplication::restoreOverrideCursor();
@@ -441,7 +457,7 @@ void LanguageToolWindow::textEdited(const QString &text)
     if (m_loading || m_row < 1 || m_row > m_rows.rows.size())
         return;
     const QString stored = text.isEmpty() ? QStringLiteral(" ") : text;
-    setTranslationText(m_project, category(), selectedLanguage(), m_row - 1, text);
+    setTranslationText(m_document, category(), selectedLanguage(), m_row - 1, text);
     m_rows.rows[m_row - 1].translatedText = stored;
     if (QTableWidgetItem *item = m_grid->item(m_row - 1, 4))
         item->setText(stored);
@@ -452,7 +468,7 @@ void LanguageToolWindow::voiceEdited(const QString &voice)
     if (m_loading || m_row < 1 || m_row > m_rows.rows.size())
         return;
     const QString stored = voice.isEmpty() ? QStringLiteral(" ") : voice;
-    setTranslationVoice(m_project, category(), selectedLanguage(), m_row - 1, voice);
+    setTranslationVoice(m_document, category(), selectedLanguage(), m_row - 1, voice);
     m_rows.rows[m_row - 1].translatedVoice = stored;
     if (QTableWidgetItem *item = m_grid->item(m_row - 1, 3))
         item->setText(stored);
@@ -462,7 +478,7 @@ void LanguageToolWindow::editKeyReleased(int key)
 {
     if (m_row < 1 || m_row > m_rows.rows.size())
         return;
-    m_project.projectModified = true;
+    m_document.notify(ProjectChange::TextsChanged);
     TranslationRow &r = m_rows.rows[m_row - 1];
     if (r.mark == kShownNewMark) {
         r.mark = kEditedNewMark;
@@ -523,7 +539,7 @@ void LanguageToolWindow::searchUp()
 
 void LanguageToolWindow::addLanguage()
 {
-    m_project.projectModified = true;
+    m_document.notify(ProjectChange::TextsChanged);
     TextEntryRequest request;
     request.mode = TextEntryMode::NewLanguage;
     m_textEntry.ask(request, QString(), false, { this });
@@ -545,8 +561,8 @@ void LanguageToolWindow::deleteLanguage()
         return;
     if (m_messages.confirm(uiText(460)) != Messages::Answer::Yes)
         return;
-    m_project.projectModified = true;
     bramblet::deleteLanguage(m_project, k);
+    m_document.notify(ProjectChange::TextsChanged);
     m_exportLanguage->setCurrentIndex(0);
     m_language->setCurrentIndex(0);
     refreshLanguageBoxes();
@@ -599,7 +615,7 @@ void LanguageToolWindow::closeEvent(QCloseEvent *event)
 {
     ToolWindow::closeEvent(event);
     if (event->isAccepted())
-        m_project.langListsFresh = false;
+        m_document.session().langListsFresh = false;
 }
 
 } // namespace bramblet

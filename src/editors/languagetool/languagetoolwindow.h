@@ -16,6 +16,7 @@ class QTableWidget;
 namespace bramblet {
 
 class Messages;
+class ProjectDocument;
 class TextEntryForm;
 struct Project;
 
@@ -29,7 +30,7 @@ class LanguageToolWindow : public ToolWindow
     Q_OBJECT
 
 public:
-    LanguageToolWindow(Project &project, Messages &messages, TextEntryForm &textEntry,
+    LanguageToolWindow(ProjectDocument &document, Messages &messages, TextEntryForm &textEntry,
                        const QString &workDir, QWidget *parent = nullptr);
 
     // Shows the tool over `blocked` and does what every opening does.
@@ -82,6 +83,7 @@ private:
     void textEntered(const TextEntryRequest &request, const TextEntryResult &result);
     void chooseFolder(QLineEdit *edit);
 
+    ProjectDocument &m_document;
     Project &m_project;
     Messages &m_messages;
     TextEntryForm &m_textEntry;

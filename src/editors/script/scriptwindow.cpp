@@ -1,4 +1,5 @@
 #include "editors/script/scriptwindow.h"
+#include "model/document/projectdocument.h"
 
 #include "editors/script/scriptappearance.h"
 #include "editors/script/scriptlexer.h"
@@ -170,8 +171,8 @@ QPoint ScriptEdit::caretPoint() const
 
 // --- The window ----------------------------------------------------------------
 
-ScriptWindow::ScriptWindow(Project &project, QString &handover, QWidget *parent)
-    : ScriptWindow(*new ScriptSession(project, handover), parent)
+ScriptWindow::ScriptWindow(ProjectDocument &document, QString &handover, QWidget *parent)
+    : ScriptWindow(*new ScriptSession(document, handover), parent)
 {
     m_ownedSession.reset(&m_session);
 }
@@ -679,8 +680,9 @@ void ScriptWindow::mouseReleased(Qt::MouseButton button)
 void ScriptWindow::applyInsertion(const QStringList &lines, int caretLine, int caretColumn)
 {
     m_edit->replaceTextMinimally(lines.join(u'\n'));
+    // The edit is stored and told like any other, which marks the project
+    // modified.
     m_edit->setCaret(caretLine, caretColumn);
-    m_session.project().projectModified = true;
     m_edit->setFocus();
 }
 
@@ -808,7 +810,6 @@ void ScriptWindow::chooseColour()
 
 void ScriptWindow::undo()
 {
-    m_session.project().projectModified = true;
     m_edit->undo();
     if (!m_edit->isUndoAvailable())
         m_undo->setEnabled(false);

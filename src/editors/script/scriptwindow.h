@@ -23,6 +23,7 @@ class QListWidget;
 namespace bramblet {
 
 class Messages;
+class ProjectDocument;
 class ScriptAppearanceDialog;
 class ScriptLexer;
 
@@ -94,7 +95,7 @@ class ScriptWindow : public QWidget
 public:
     ScriptWindow(ScriptSession &session, QWidget *parent = nullptr);
     // A window with a session of its own over `project`, polling `handover`.
-    ScriptWindow(Project &project, QString &handover, QWidget *parent = nullptr);
+    ScriptWindow(ProjectDocument &document, QString &handover, QWidget *parent = nullptr);
     ~ScriptWindow() override;
 
     // Where the window keeps its settings and presets, where a running

@@ -4,6 +4,7 @@
 #include "base/settingsfile.h"
 #include "base/text.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/media.h"
 #include "model/edit/translationlists.h"
 #include "model/script/projectscripts.h"
@@ -103,28 +104,30 @@ int translationRowHeight(const QString &text)
     return int(text.size() / 53) * 15 + 20;
 }
 
-void setTranslationText(Project &project, TranslationCategory category, int language, int entry,
-                        const QString &text)
+void setTranslationText(ProjectDocument &document, TranslationCategory category, int language,
+                        int entry, const QString &text)
 {
+    Project &project = document.project();
     if (!languageInUse(project, language))
         return;
     QStringList &list = categoryTexts(project.languages[language], category);
     if (entry < 0 || entry >= list.size())
         return;
     list[entry] = text.isEmpty() ? QStringLiteral(" ") : text;
-    project.projectModified = true;
+    document.notify(ProjectChange::TextsChanged);
 }
 
-void setTranslationVoice(Project &project, TranslationCategory category, int language, int entry,
-                         const QString &voice)
+void setTranslationVoice(ProjectDocument &document, TranslationCategory category, int language,
+                         int entry, const QString &voice)
 {
+    Project &project = document.project();
     if (!languageInUse(project, language))
         return;
     QStringList *list = categoryVoices(project.languages[language], category);
     if (!list || entry < 0 || entry >= list->size())
         return;
     (*list)[entry] = voice.isEmpty() ? QStringLiteral(" ") : voice;
-    project.projectModified = true;
+    document.notify(ProjectChange::TextsChanged);
 }
 
 int searchTranslationGrid(const TranslationGrid &grid, int current, const QString &needle,

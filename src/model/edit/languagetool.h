@@ -8,6 +8,7 @@
 namespace bramblet {
 
 class Messages;
+class ProjectDocument;
 struct Project;
 struct LanguageTexts;
 
@@ -51,10 +52,10 @@ int translationRowHeight(const QString &text);
 
 // Typing a translation or a voice file for entry `entry`: "" is stored as
 // " ". Nothing happens for an entry beyond the list.
-void setTranslationText(Project &project, TranslationCategory category, int language, int entry,
-                        const QString &text);
-void setTranslationVoice(Project &project, TranslationCategory category, int language, int entry,
-                         const QString &voice);
+void setTranslationText(ProjectDocument &document, TranslationCategory category, int language,
+                        int entry, const QString &text);
+void setTranslationVoice(ProjectDocument &document, TranslationCategory category, int language,
+                         int entry, const QString &voice);
 
 // The grid row (1..) after `current` (down) or before it (up) whose voice
 // and text columns contain `needle`, ASCII letters compared without case;

@@ -1,4 +1,5 @@
 #include "model/edit/translationlists.h"
+#include "model/document/projectdocument.h"
 
 #include "model/script/projectscripts.h"
 #include "model/script/statements.h"
@@ -177,10 +178,11 @@ void collectTranslatableTexts(Project &project, const QStringList &lines)
     c.scan(lines);
 }
 
-int updateTranslationLists(Project &project)
+int updateTranslationLists(ProjectDocument &document)
 {
     int droppedTranslations = 0;
-    project.langListsFresh = true;
+    Project &project = document.project();
+    document.session().langListsFresh = true;
     Collector c(project);
     scanProject(project, c);
 

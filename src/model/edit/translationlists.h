@@ -5,6 +5,8 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 struct Project;
 
 // Marks on origin entries: added by an update and not yet shown in the
@@ -23,7 +25,7 @@ void collectTranslatableTexts(Project &project, const QStringList &lines);
 // unless it is still marked new. Answers how many of the dropped entries
 // had a translation (a text or voice file of their own in some language),
 // so the author can be told what was lost.
-int updateTranslationLists(Project &project);
+int updateTranslationLists(ProjectDocument &document);
 
 // Adds language `name` in the first free element 1..10 with copies of the
 // origin lists, marks included. Answers the element, or 0 when all ten are

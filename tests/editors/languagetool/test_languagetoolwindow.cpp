@@ -1,6 +1,7 @@
 #include "editors/languagetool/languagetoolwindow.h"
 #include "mainwindow/textentryform.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/translationlists.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -30,9 +31,9 @@ protected:
         for (int i = 1; i <= 20; ++i)
             script << QStringLiteral("speech (Bob ; Line %1 ; v%1)").arg(i);
         project.cutscenes.fill(1, QStringLiteral("intro"))->script = script;
-        project.projectFolder = dir.path();
-        textEntry = std::make_unique<TextEntryForm>(project, messages);
-        tool = std::make_unique<LanguageToolWindow>(project, messages, *textEntry, dir.path());
+        document.session().projectFolder = dir.path();
+        textEntry = std::make_unique<TextEntryForm>(document, messages);
+        tool = std::make_unique<LanguageToolWindow>(document, messages, *textEntry, dir.path());
     }
     QString cell(int row, int column)
     {
@@ -41,7 +42,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     RecordingMessages messages;
     std::unique_ptr<TextEntryForm> textEntry;
     std::unique_ptr<LanguageToolWindow> tool;
@@ -126,7 +128,7 @@ TEST_F(LanguageToolTest, DroppedTranslationsAreReported)
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("1 ")));
     EXPECT_TRUE(project.languages[0].showinfo.isEmpty());
     tool->close();
-    EXPECT_FALSE(project.langListsFresh);
+    EXPECT_FALSE(document.session().langListsFresh);
 }
 
 TEST_F(LanguageToolTest, ExportsWriteIntoTheChosenFolders)

@@ -3,6 +3,7 @@
 #include "editors/script/scriptlexer.h"
 #include "editors/script/scriptwindow.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -39,7 +40,7 @@ protected:
         work = dir.filePath(QStringLiteral("docs/Bramblet"));
         docs = dir.filePath(QStringLiteral("docs"));
         QDir().mkpath(work);
-        window = std::make_unique<ScriptWindow>(project, handover);
+        window = std::make_unique<ScriptWindow>(document, handover);
         window->setFileOpener([this](const QString &path) {
             opened << path;
             return true;
@@ -85,7 +86,8 @@ protected:
 
     QTemporaryDir dir;
     QString work, docs;
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     QString handover;
     RecordingMessages messages;
     QStringList opened;
@@ -136,7 +138,7 @@ TEST_F(ScriptHelpTest, InsertMenuTemplatesSkeletonsAndBlock)
     EXPECT_EQ(edit()->caret().column, 14);
     // The hint of the new statement's first parameter shows at once.
     EXPECT_EQ(window->hintLine()->text(), uiText(518));
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 
     edit()->setCaret(0, 1);
     window->bracketButton()->click();

@@ -1,4 +1,5 @@
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/languagetool.h"
 #include "model/edit/translationlists.h"
 #include "model/texts/messages.h"
@@ -19,7 +20,8 @@ namespace {
 // half, and a few sounds; "hi1" and "step" are in the sound pool.
 struct ExportTest : ::testing::Test
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     QTemporaryDir dir;
 
     ExportTest()
@@ -117,15 +119,15 @@ TEST_F(ExportTest, DialogueOptions)
 
 TEST_F(ExportTest, DialoguesInATranslation)
 {
-    updateTranslationLists(p);
+    updateTranslationLists(doc);
     ASSERT_EQ(addLanguage(p, "Deutsch"), 1);
     // Showing the speech tab takes the new marks off; the offspeech text
     // is still marked new and stays as written.
     fillTranslationGrid(p, TranslationCategory::Speech, 1);
     const int hello = int(p.languages[0].speech.indexOf("Hello there"));
     ASSERT_GE(hello, 0);
-    setTranslationText(p, TranslationCategory::Speech, 1, hello, "Hallo");
-    setTranslationVoice(p, TranslationCategory::Speech, 1, hello, "hallo1");
+    setTranslationText(doc, TranslationCategory::Speech, 1, hello, "Hallo");
+    setTranslationVoice(doc, TranslationCategory::Speech, 1, hello, "hallo1");
 
     DialogueExportOptions o;
     o.language = 1;
@@ -193,7 +195,8 @@ namespace {
 
 struct GridTest : ::testing::Test
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     LanguageTexts &origin() { return p.languages[0]; }
 };
 
@@ -247,12 +250,12 @@ TEST_F(GridTest, EditingAndSearching)
 {
     origin().textout = QStringList { "Score", "Lives", "Time left" };
     ASSERT_EQ(addLanguage(p, "Deutsch"), 1);
-    setTranslationText(p, TranslationCategory::Textout, 1, 1, "Leben");
-    setTranslationText(p, TranslationCategory::Textout, 1, 2, "");
-    setTranslationText(p, TranslationCategory::Textout, 1, 7, "beyond");
-    setTranslationVoice(p, TranslationCategory::Textout, 1, 0, "no voices here");
+    setTranslationText(doc, TranslationCategory::Textout, 1, 1, "Leben");
+    setTranslationText(doc, TranslationCategory::Textout, 1, 2, "");
+    setTranslationText(doc, TranslationCategory::Textout, 1, 7, "beyond");
+    setTranslationVoice(doc, TranslationCategory::Textout, 1, 0, "no voices here");
     EXPECT_EQ(p.languages[1].textout, (QStringList { "Score", "Leben", " " }));
-    EXPECT_TRUE(p.projectModified);
+    EXPECT_TRUE(doc.isModified());
 
     const TranslationGrid g = fillTranslationGrid(p, TranslationCategory::Textout, 1);
     EXPECT_EQ(searchTranslationGrid(g, 1, "LEBEN", true), 2);

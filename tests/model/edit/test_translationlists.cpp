@@ -1,4 +1,5 @@
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/translationlists.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@ namespace {
 
 struct TranslationTest : ::testing::Test
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     LanguageTexts &origin() { return p.languages[0]; }
 
     void addLang(const QString &name) { ASSERT_GT(addLanguage(p, name), 0); }
@@ -61,7 +63,8 @@ TEST_F(TranslationTest, WhatCountsAsAStatement)
         { "showinfo()", &LanguageTexts::showinfo, { "*NEU*" } },
     };
     for (const auto &c : cases) {
-        Project fresh;
+        ProjectDocument freshDoc;
+        Project &fresh = freshDoc.project();
         collectTranslatableTexts(fresh, { c.line });
         EXPECT_EQ(fresh.languages[0].*c.list, c.expected) << c.line;
     }
@@ -116,8 +119,8 @@ TEST_F(TranslationTest, UpdateKeepsUsedAndNewEntriesAndDropsTheRest)
     setScript({ "showinfo(Used)", "speech(Bob;Kept;kept)", "speech(Bob;Fresh)" });
 
     // "Unused" and "Old line" had translations of their own.
-    EXPECT_EQ(updateTranslationLists(p), 2);
-    EXPECT_TRUE(p.langListsFresh);
+    EXPECT_EQ(updateTranslationLists(doc), 2);
+    EXPECT_TRUE(doc.session().langListsFresh);
     EXPECT_EQ(origin().showinfo, (QStringList { "Used", "*NEU*New unused" }));
     EXPECT_EQ(p.languages[1].showinfo, (QStringList { "Benutzt", "Neu" }));
     EXPECT_EQ(origin().speech, (QStringList { "Kept", "*NEU*Fresh" }));
@@ -128,7 +131,7 @@ TEST_F(TranslationTest, UpdateKeepsUsedAndNewEntriesAndDropsTheRest)
     // Once the tool has shown the new entry (removing its mark), it goes at
     // the next update when no script uses it any more.
     origin().showinfo[1] = "New unused";
-    EXPECT_EQ(updateTranslationLists(p), 1);
+    EXPECT_EQ(updateTranslationLists(doc), 1);
     EXPECT_EQ(origin().showinfo, QStringList { "Used" });
     EXPECT_EQ(p.languages[1].showinfo, QStringList { "Benutzt" });
 }
@@ -146,9 +149,9 @@ TEST_F(TranslationTest, DroppedEntriesCountOnlyWithATranslation)
     p.languages[1].voiceoffspeech = QStringList { "v1_de" };
     p.languages[2].offspeech = QStringList { "Voice only" };
     p.languages[2].voiceoffspeech = QStringList { "v1" };
-    EXPECT_EQ(updateTranslationLists(p), 2);
+    EXPECT_EQ(updateTranslationLists(doc), 2);
     EXPECT_TRUE(origin().textout.isEmpty());
-    EXPECT_EQ(updateTranslationLists(p), 0);
+    EXPECT_EQ(updateTranslationLists(doc), 0);
 }
 
 TEST_F(TranslationTest, UpdateCollectsCommandWords)
@@ -159,7 +162,7 @@ TEST_F(TranslationTest, UpdateCollectsCommandWords)
     p.commandSettings.verbs[20] = { "hidden", "Row twenty" };
     origin().commands = QStringList { "Walk to", "Gone" };
     p.languages[1].commands = QStringList { "Gehe zu", "Weg" };
-    updateTranslationLists(p);
+    updateTranslationLists(doc);
     EXPECT_EQ(origin().commands,
               (QStringList { "Walk to", "*NEU*with", "*NEU*to", "*NEU*Look at" }));
     EXPECT_EQ(p.languages[1].commands, (QStringList { "Gehe zu", "with", "to", "Look at" }));
@@ -178,7 +181,7 @@ TEST_F(TranslationTest, UpdateReachesEveryKindOfScript)
     p.characters.fill(1, "Bob")->frame[36][1].scriptLine = "continued)";
     p.items.at(1).frame[1][1][2] = "showinfo(item frame)";
     setScript({ "showinfo(free script)" });
-    updateTranslationLists(p);
+    updateTranslationLists(doc);
     EXPECT_EQ(origin().showinfo,
               (QStringList { "*NEU*free script", "*NEU*placed character", "*NEU*item", "*NEU*room",
                              "*NEU*placed object 230", "*NEU*cell 150", "*NEU*item frame",
@@ -190,7 +193,7 @@ TEST_F(TranslationTest, DamagedListsOfUnequalLengthDoNotCrash)
     addLang("German");
     origin().textout = QStringList { "a", "b", "c" };
     p.languages[1].textout = QStringList { "A" };
-    updateTranslationLists(p);
+    updateTranslationLists(doc);
     EXPECT_TRUE(origin().textout.isEmpty());
     EXPECT_TRUE(p.languages[1].textout.isEmpty());
 }
