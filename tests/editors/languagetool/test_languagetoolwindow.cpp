@@ -149,3 +149,18 @@ TEST_F(LanguageToolTest, ExportsWriteIntoTheChosenFolders)
     ASSERT_TRUE(music.open(QIODevice::ReadOnly));
     EXPECT_EQ(music.readAll(), QByteArray(" - theme\r\n"));
 }
+
+TEST_F(LanguageToolTest, FollowsTheDocumentWithoutSeeingEntriesWhileHidden)
+{
+    project.languages[0].speech = QStringList { "*NEU*Unseen" };
+    ASSERT_EQ(addLanguage(project, QStringLiteral("Deutsch")), 1);
+    document.notify(ProjectChange::ProjectOpened);
+    EXPECT_EQ(tool->languageBox()->count(), 1);
+    EXPECT_EQ(tool->exportLanguageBox()->count(), 2);
+    // Nobody saw the entry: it is still new.
+    EXPECT_EQ(project.languages[0].speech, QStringList { "*NEU*Unseen" });
+
+    // Opened on the export page, nothing is seen either.
+    tool->open({});
+    EXPECT_EQ(project.languages[0].speech, QStringList { "*NEU*Unseen" });
+}
