@@ -6,8 +6,10 @@
 #include "model/project.h"
 #include "model/uitext.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -201,4 +203,27 @@ TEST_F(GameSetupFormTest, PageLabelsSwitchPages)
     EXPECT_EQ(form.currentPage(), 3);
     EXPECT_TRUE(form.findChild<ClickLabel *>("Label6")->font().bold());
     EXPECT_FALSE(form.findChild<ClickLabel *>("Label1")->font().bold());
+}
+
+TEST(PageMarks, GermanMarksLineUpInTheEditorsFont)
+{
+    // The page labels pad their names with blanks so that the ">" marks stand
+    // in one column; German words are longer, so their padding is their own.
+    const QString oldLanguage = uiLanguage();
+    setUiLanguage(QStringLiteral("DE"));
+    const QFontMetricsF metrics(QApplication::font());
+    const std::vector<std::vector<int>> columns = { { 567, 568, 569, 570, 571, 572 },
+                                                    { 576, 577 } };
+    for (const auto &column : columns) {
+        qreal least = 1e9, most = -1e9;
+        for (int n : column) {
+            const QString label = uiText(n);
+            ASSERT_TRUE(label.endsWith(QStringLiteral(" >"))) << n;
+            const qreal x = metrics.horizontalAdvance(label.chopped(1));
+            least = std::min(least, x);
+            most = std::max(most, x);
+        }
+        EXPECT_LT(most - least, metrics.horizontalAdvance(u' ')) << column.front();
+    }
+    setUiLanguage(oldLanguage);
 }
