@@ -2,9 +2,9 @@
 
 #include "mainwindow/setupcontrols.h"
 
+#include "model/data/project.h"
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
-#include "model/data/project.h"
 #include "model/texts/uitext.h"
 
 #include <QCheckBox>
@@ -57,7 +57,6 @@ GameSetupForm::GameSetupForm(Project &project, Messages &messages, QWidget *pare
     setWindowTitle(uiText(277));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::CustomizeWindowHint);
-    setCentredOnScreen(true);
     m_screenWidth = [this] {
         const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
         return s ? s->geometry().width() : 0;
@@ -241,7 +240,7 @@ QWidget *GameSetupForm::buildGeneralPage()
     connect(m_icon, &ClickLabel::clicked, this, [this] {
         modified();
         const QString file =
-            m_messages.openFileName(uiText(574), QString(), QStringLiteral("Symbol (*.ico)"));
+            m_messages.openFileName(uiText(574), QString(), QLatin1String(kGameIconFilter));
         if (file.isEmpty())
             return;
         m_project.gameIconPath = file;
@@ -253,9 +252,9 @@ QWidget *GameSetupForm::buildGeneralPage()
     QLineEdit *loading =
         nameEdit("ed_loading", [this]() -> QString & { return m_project.loadingImage; });
     form->addRow(label(403, page, "lb_loading"), loading);
-    form->addRow(QStringLiteral("Settings :"), nameEdit("ed_settings", [this]() -> QString & {
-                     return m_project.gameSettings.settingsImage;
-                 }));
+    form->addRow(ownText(QStringLiteral("Settings :"), QStringLiteral("Einstellungen :")),
+                 nameEdit("ed_settings",
+                          [this]() -> QString & { return m_project.gameSettings.settingsImage; }));
 
     QCheckBox *textToggle = check("ch_texttoggle", uiText(293), &s.textToggle);
     textToggle->setToolTip(uiText(294));
@@ -342,11 +341,14 @@ QWidget *GameSetupForm::buildScriptPage()
     form->addRow(label(371, page, "lb_mainscript"),
                  nameEdit("ed_mainscript",
                           [this]() -> QString & { return m_project.gameSettings.mainScript; }));
-    RadioGroup *transitions = radioGroup("rg_transitions", uiText(285),
-                                         { uiText(286), uiText(287), uiText(288), uiText(289),
-                                           QStringLiteral("Shutters"), QStringLiteral("Clock"),
-                                           QStringLiteral("Blend"), QStringLiteral("Blend Slow") },
-                                         &s.transition);
+    RadioGroup *transitions =
+        radioGroup("rg_transitions", uiText(285),
+                   { uiText(286), uiText(287), uiText(288), uiText(289),
+                     ownText(QStringLiteral("Shutters"), QStringLiteral("Jalousie")),
+                     ownText(QStringLiteral("Clock"), QStringLiteral("Uhr")),
+                     ownText(QStringLiteral("Blend"), QStringLiteral("Überblenden")),
+                     ownText(QStringLiteral("Blend Slow"), QStringLiteral("Langsam überblenden")) },
+                   &s.transition);
     transitions->setToolTip(uiText(290));
     form->addRow(transitions);
     return page;
@@ -451,25 +453,35 @@ QWidget *GameSetupForm::buildTextScenePage()
     GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
-    form->addRow(radioGroup("rg_textscenestyle", QString(),
-                            { QStringLiteral("Solid"), QStringLiteral("50% Transparent"),
-                              QStringLiteral("Additive"), QStringLiteral("None") },
-                            &s.textSceneStyle));
+    form->addRow(
+        radioGroup("rg_textscenestyle", QString(),
+                   { ownText(QStringLiteral("Solid"), QStringLiteral("Deckend")),
+                     ownText(QStringLiteral("50% Transparent"), QStringLiteral("50 % transparent")),
+                     ownText(QStringLiteral("Additive"), QStringLiteral("Additiv")),
+                     ownText(QStringLiteral("None"), QStringLiteral("Ohne")) },
+                   &s.textSceneStyle));
     form->addRow(radioGroup("rg_textsceneborder", QString(),
-                            { QStringLiteral("Rectangle"), QStringLiteral("Lines"),
-                              QStringLiteral("Box"), QStringLiteral("None") },
+                            { ownText(QStringLiteral("Rectangle"), QStringLiteral("Rechteck")),
+                              ownText(QStringLiteral("Lines"), QStringLiteral("Linien")),
+                              ownText(QStringLiteral("Box"), QStringLiteral("Kasten")),
+                              ownText(QStringLiteral("None"), QStringLiteral("Ohne")) },
                             &s.textSceneBorder));
     QLabel *speed = nullptr;
     QSlider *fade = fadeBar("tb_textscenefade", &s.textSceneFade, &speed);
     form->addRow(speed, fade);
-    form->addRow(QStringLiteral("Area :"), swatch("sh_textscenearea", &s.textSceneAreaColor));
-    form->addRow(QStringLiteral("Selected :"),
+    form->addRow(ownText(QStringLiteral("Area :"), QStringLiteral("Fläche :")),
+                 swatch("sh_textscenearea", &s.textSceneAreaColor));
+    form->addRow(ownText(QStringLiteral("Selected :"), QStringLiteral("Ausgewählt :")),
                  swatch("sh_textsceneselected", &s.textSceneSelectedColor));
-    form->addRow(QStringLiteral("Border :"), swatch("sh_textsceneborder", &s.textSceneBorderColor));
-    form->addRow(QStringLiteral("Text :"), swatch("sh_textscenetext", &s.textSceneTextColor));
+    form->addRow(ownText(QStringLiteral("Border :"), QStringLiteral("Rahmen :")),
+                 swatch("sh_textsceneborder", &s.textSceneBorderColor));
+    form->addRow(ownText(QStringLiteral("Text :"), QStringLiteral("Text :")),
+                 swatch("sh_textscenetext", &s.textSceneTextColor));
 
-    auto *multiple =
-        new RadioGroup(QString(), { QStringLiteral("Text"), QStringLiteral("Symbols") }, page);
+    auto *multiple = new RadioGroup(
+        QString(),
+        { QStringLiteral("Text"), ownText(QStringLiteral("Symbols"), QStringLiteral("Symbole")) },
+        page);
     multiple->setObjectName(QStringLiteral("rg_multiplechoice"));
     connect(multiple, &RadioGroup::indexChanged, this,
             [this](int i) { setMultipleChoice(m_project, i != 0); });

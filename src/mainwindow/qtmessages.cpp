@@ -1,7 +1,10 @@
 #include "mainwindow/qtmessages.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace bramblet {
 
@@ -12,9 +15,40 @@ QString qtFileFilter(const QString &filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
-        out << parts[i] + QStringLiteral(" (") + patterns + u')';
+        // Qt reads the patterns from the last parentheses of an entry and
+        // shows the whole entry: a name that already shows its patterns
+        // ("Bitmaps (*.bmp)") would show them twice. Those parentheses give
+        // way to the real patterns, which may be more than the name lists.
+        QString name = parts[i].trimmed();
+        const qsizetype open = name.lastIndexOf(QLatin1String(" ("));
+        if (open > 0 && name.endsWith(u')') && name.indexOf(u'*', open) > 0)
+            name.truncate(open);
+        out << name + QStringLiteral(" (") + patterns + u')';
     }
     return out.join(QStringLiteral(";;"));
+}
+
+QString dialogStartFolder(const QString &asked, const QString &lastUsed, const QString &documents)
+{
+    for (const QString &folder : { asked, lastUsed }) {
+        if (!folder.isEmpty() && QFileInfo(folder).isAbsolute() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return documents;
+}
+
+QString QtMessages::startFolder(const QString &asked) const
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return dialogStartFolder(asked, m_lastFolder, documents);
+}
+
+void QtMessages::remember(const QString &chosenFile)
+{
+    if (!chosenFile.isEmpty())
+        m_lastFolder = QFileInfo(chosenFile).absolutePath();
 }
 
 void QtMessages::message(const QString &text, const QString &caption, Icon icon)
@@ -56,27 +90,41 @@ Messages::Answer QtMessages::question(const QString &text, const QString &captio
 QString QtMessages::openFileName(const QString &caption, const QString &folder,
                                  const QString &filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, caption, folder, qtFileFilter(filter));
+    const QString file = QFileDialog::getOpenFileName(m_parent, caption, startFolder(folder),
+                                                      qtFileFilter(filter));
+    remember(file);
+    return file;
 }
 
 QStringList QtMessages::openFileNames(const QString &caption, const QString &folder,
                                       const QString &filter)
 {
-    return QFileDialog::getOpenFileNames(m_parent, caption, folder, qtFileFilter(filter));
+    const QStringList files = QFileDialog::getOpenFileNames(m_parent, caption, startFolder(folder),
+                                                            qtFileFilter(filter));
+    if (!files.isEmpty())
+        remember(files.first());
+    return files;
 }
 
 QString QtMessages::saveFileName(const QString &caption, const QString &folder,
                                  const QString &filter, const QString &suggested)
 {
-    QString start = folder;
+    QString start = startFolder(folder);
     if (!suggested.isEmpty())
-        start = folder.isEmpty() ? suggested : folder + u'/' + suggested;
-    return QFileDialog::getSaveFileName(m_parent, caption, start, qtFileFilter(filter));
+        start = QDir(start).filePath(suggested);
+    const QString file =
+        QFileDialog::getSaveFileName(m_parent, caption, start, qtFileFilter(filter));
+    remember(file);
+    return file;
 }
 
 QString QtMessages::folderName(const QString &caption, const QString &folder)
 {
-    return QFileDialog::getExistingDirectory(m_parent, caption, folder);
+    const QString chosen =
+        QFileDialog::getExistingDirectory(m_parent, caption, startFolder(folder));
+    if (!chosen.isEmpty())
+        m_lastFolder = chosen;
+    return chosen;
 }
 
 } // namespace bramblet

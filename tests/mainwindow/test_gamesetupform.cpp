@@ -1,15 +1,18 @@
 #include "support/widgettest.h"
 
 #include "mainwindow/gamesetupform.h"
+#include "mainwindow/qtmessages.h"
 #include "mainwindow/setupcontrols.h"
 #include "model/texts/messages.h"
 #include "model/data/project.h"
 #include "model/texts/uitext.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -224,6 +227,53 @@ TEST(PageMarks, GermanMarksLineUpInTheEditorsFont)
             most = std::max(most, x);
         }
         EXPECT_LT(most - least, metrics.horizontalAdvance(u' ')) << column.front();
+    }
+    setUiLanguage(oldLanguage);
+}
+
+TEST_F(GameSetupFormTest, IconDialogOffersOnlyIconFiles)
+{
+    messages.fileAnswers << QStringLiteral("/games/tower.ico");
+    form.findChild<ClickLabel *>("im_icon")->clicked();
+    ASSERT_EQ(messages.dialogs.size(), 1);
+    EXPECT_EQ(messages.dialogs[0].caption, uiText(574));
+    EXPECT_EQ(qtFileFilter(messages.dialogs[0].filter), QStringLiteral("Symbol (*.ico)"));
+    EXPECT_EQ(project.gameIconPath, QStringLiteral("/games/tower.ico"));
+}
+
+TEST(GameSetupFormLanguage, FixedLabelsFollowTheInterfaceLanguage)
+{
+    const QString oldLanguage = uiLanguage();
+    const struct
+    {
+        const char *english, *german;
+    } labels[] = {
+        { "Settings :", "Einstellungen :" }, { "Shutters", "Jalousie" },
+        { "Clock", "Uhr" },                   { "Blend", "Überblenden" },
+        { "Blend Slow", "Langsam überblenden" }, { "Solid", "Deckend" },
+        { "50% Transparent", "50 % transparent" }, { "Additive", "Additiv" },
+        { "Lines", "Linien" },                { "Box", "Kasten" },
+        { "Area :", "Fläche :" },             { "Selected :", "Ausgewählt :" },
+        { "Border :", "Rahmen :" },           { "Symbols", "Symbole" },
+    };
+    for (const char *language : { "EN", "DE" }) {
+        SCOPED_TRACE(language);
+        setUiLanguage(QLatin1String(language));
+        Project project;
+        RecordingMessages messages;
+        GameSetupForm form(project, messages);
+        QStringList shown;
+        for (const QLabel *l : form.findChildren<QLabel *>())
+            shown << l->text();
+        for (const QAbstractButton *b : form.findChildren<QAbstractButton *>())
+            shown << b->text();
+        const bool german = QLatin1String(language) == QLatin1String("DE");
+        for (const auto &l : labels) {
+            const QString wanted = QString::fromUtf8(german ? l.german : l.english);
+            const QString other = QString::fromUtf8(german ? l.english : l.german);
+            EXPECT_TRUE(shown.contains(wanted)) << wanted.toStdString();
+            EXPECT_FALSE(shown.contains(other)) << other.toStdString();
+        }
     }
     setUiLanguage(oldLanguage);
 }
