@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/edit/missingfiles.h"
-#include "model/format/projectparts.h"
 #include "model/edit/projectreset.h"
+#include "model/format/projectparts.h"
 
 #include <QDateTime>
 #include <QString>
@@ -52,6 +52,9 @@ struct ProjectFileHooks
     // tool's boxes, the status bar counts, the trees and the setup windows
     // show it.
     std::function<void()> opened;
+    // Save As gave the project its new name (and folder): the caption and
+    // the setup window show it before the save runs.
+    std::function<void()> renamed;
     // Files are still missing after the search of the project folder: show
     // the missing files window, which clears projectBusy when it closes.
     // Without this hook the entries stay missing and projectBusy is cleared.

@@ -3,8 +3,8 @@
 
 #include "projectfile/fixtures.h"
 
-#include "model/texts/messages.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 
@@ -345,7 +345,7 @@ TEST_F(ProjectCommands, ArchivesWithUnsafeMembersAreRefusedAndChangeNothing)
     EXPECT_EQ(p->rooms.key(1), "Mine");
 }
 
-TEST_F(ProjectCommands, ANewerFileIsRefusedAndLeavesTheEmptyProject)
+TEST_F(ProjectCommands, ANewerFileIsRefusedAndKeepsTheOpenProject)
 {
     ProjectParts parts = writeProjectParts(*richProject(m_icon));
     parts.data[0].replace(0, 3, "4.0");
@@ -354,15 +354,17 @@ TEST_F(ProjectCommands, ANewerFileIsRefusedAndLeavesTheEmptyProject)
 
     auto p = richProject(m_icon);
     p->projectModified = false;
+    const QString name = p->gameSettings.projectName;
+    const int rooms = p->rooms.count();
     EXPECT_FALSE(commands(*p)->open(file));
     ASSERT_EQ(m_messages.shown.size(), 1);
     EXPECT_EQ(m_messages.shown[0].text,
               "This file was saved with a newer version of Bramblet and cannot be opened.");
     EXPECT_EQ(m_messages.shown[0].caption, "Error");
     EXPECT_EQ(m_messages.shown[0].icon, Messages::Icon::Error);
-    EXPECT_EQ(p->gameSettings.projectName, "New Project");
-    EXPECT_TRUE(p->projectFolder.isEmpty());
-    EXPECT_EQ(p->rooms.count(), 0);
+    EXPECT_EQ(p->gameSettings.projectName, name);
+    EXPECT_GT(rooms, 0);
+    EXPECT_EQ(p->rooms.count(), rooms);
     EXPECT_FALSE(p->projectModified);
     EXPECT_FALSE(p->projectBusy);
 }

@@ -1,8 +1,8 @@
 #include "model/edit/imagecache.h"
 #include "model/edit/mediatree.h"
-#include "model/texts/messages.h"
 #include "model/edit/projectreset.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +172,14 @@ TEST_F(MediaTreeTest, DeletingAFolderRemovesEveryEntryAndItsReferences)
     EXPECT_EQ(out.handover, QStringLiteral("free"));
     // Roots stay.
     EXPECT_FALSE(deleteMediaNode(project, tree, state, root(MediaKind::Sounds), messages).deleted);
+
+    // An empty folder goes without a question.
+    TreeNode *empty = newMediaFolder(project, tree, state, root(MediaKind::Sounds));
+    messages.shown.clear();
+    messages.answers = { Messages::Answer::No };
+    EXPECT_TRUE(deleteMediaNode(project, tree, state, empty, messages).deleted);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(root(MediaKind::Sounds)->childCount(), 0);
 }
 
 TEST_F(MediaTreeTest, DeletingAnEntryAsksWithItsNameAndHandsOverTheNext)
