@@ -28,6 +28,27 @@ QString qtFileFilter(const QString &filter)
     return out.join(QStringLiteral(";;"));
 }
 
+QString qtInitialFilter(const QString &filter)
+{
+    const QStringList shown = qtFileFilter(filter).split(QStringLiteral(";;"));
+    const QStringList parts = filter.split(u'|');
+    QList<QStringList> patterns;
+    for (int i = 1; i < parts.size(); i += 2)
+        patterns << parts[i].split(u';', Qt::SkipEmptyParts);
+    // Starting on the first type hides every file of the other types, and
+    // a new user takes the empty folder for the truth.
+    for (qsizetype i = 0; i < patterns.size() && i < shown.size(); ++i) {
+        bool coversAll = patterns.size() > 1;
+        for (const QStringList &other : patterns) {
+            for (const QString &p : other)
+                coversAll = coversAll && patterns[i].contains(p);
+        }
+        if (coversAll)
+            return shown[i];
+    }
+    return shown.value(0);
+}
+
 QString dialogStartFolder(const QString &asked, const QString &lastUsed, const QString &documents)
 {
     for (const QString &folder : { asked, lastUsed }) {
@@ -90,8 +111,9 @@ Messages::Answer QtMessages::question(const QString &text, const QString &captio
 QString QtMessages::openFileName(const QString &caption, const QString &folder,
                                  const QString &filter)
 {
+    QString initial = qtInitialFilter(filter);
     const QString file = QFileDialog::getOpenFileName(m_parent, caption, startFolder(folder),
-                                                      qtFileFilter(filter));
+                                                      qtFileFilter(filter), &initial);
     remember(file);
     return file;
 }
@@ -99,8 +121,9 @@ QString QtMessages::openFileName(const QString &caption, const QString &folder,
 QStringList QtMessages::openFileNames(const QString &caption, const QString &folder,
                                       const QString &filter)
 {
+    QString initial = qtInitialFilter(filter);
     const QStringList files = QFileDialog::getOpenFileNames(m_parent, caption, startFolder(folder),
-                                                            qtFileFilter(filter));
+                                                            qtFileFilter(filter), &initial);
     if (!files.isEmpty())
         remember(files.first());
     return files;

@@ -44,5 +44,8 @@ QString dialogStartFolder(const QString &asked, const QString &lastUsed, const Q
 
 // "Text|*.a;*.b|Other|*.c" as Qt writes it: "Text (*.a *.b);;Other (*.c)".
 QString qtFileFilter(const QString &filter);
+// The entry a dialog starts with, as qtFileFilter writes it: the one whose
+// patterns take in every other entry's ("All Formats"), else the first.
+QString qtInitialFilter(const QString &filter);
 
 } // namespace bramblet

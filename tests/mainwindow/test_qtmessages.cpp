@@ -35,6 +35,28 @@ TEST(QtFileFilter, EachEntryShowsItsPatternsOnce)
     }
 }
 
+TEST(QtFileFilter, DialogsStartOnTheTypeThatShowsEveryFile)
+{
+    const struct
+    {
+        const char *filter, *initial;
+    } cases[] = {
+        { "Bitmaps (*.bmp)|*.bmp|Gif (*.gif)|*.gif|All Formats|*.bmp;*.gif",
+          "All Formats (*.bmp *.gif)" },
+        // Without such an entry the first one it is.
+        { "Bitmaps (*.bmp)|*.bmp|Gif (*.gif)|*.gif", "Bitmaps (*.bmp)" },
+        { "Symbol|*.ico", "Symbol (*.ico)" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qtInitialFilter(QString::fromUtf8(c.filter)).toStdString(), c.initial)
+            << c.filter;
+    for (MediaKind kind :
+         { MediaKind::Images, MediaKind::Music, MediaKind::Sounds, MediaKind::Videos }) {
+        EXPECT_TRUE(qtInitialFilter(mediaDialogFilter(kind)).startsWith("All Formats ("))
+            << int(kind);
+    }
+}
+
 TEST(DialogStartFolder, AskedThenLastUsedThenDocumentsNeverTheCurrentFolder)
 {
     QTemporaryDir asked, last;
