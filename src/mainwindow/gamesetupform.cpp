@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,6 +24,8 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bramblet {
 
@@ -73,6 +76,15 @@ GameSetupForm::GameSetupForm(Project &project, Messages &messages, QWidget *pare
         m_pageLabels.append(l);
         left->addWidget(l);
     }
+    // The column is as wide as its widest label in bold, so the pages do not
+    // shift sideways when the bold mark moves.
+    QFont bold = font();
+    bold.setBold(true);
+    int widest = 0;
+    for (const QLabel *l : std::as_const(m_pageLabels))
+        widest = std::max(widest, QFontMetrics(bold).horizontalAdvance(l->text()) + 4);
+    for (QLabel *l : std::as_const(m_pageLabels))
+        l->setMinimumWidth(widest);
     left->addStretch();
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Button1"));
@@ -454,13 +466,17 @@ QWidget *GameSetupForm::buildTextScenePage()
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
     form->addRow(
-        radioGroup("rg_textscenestyle", QString(),
+        // The three groups carry no caption of their own; a title says what
+        // each choice is about.
+        radioGroup("rg_textscenestyle",
+                   ownText(QStringLiteral("Background :"), QStringLiteral("Hintergrund :")),
                    { ownText(QStringLiteral("Solid"), QStringLiteral("Deckend")),
                      ownText(QStringLiteral("50% Transparent"), QStringLiteral("50 % transparent")),
                      ownText(QStringLiteral("Additive"), QStringLiteral("Additiv")),
                      ownText(QStringLiteral("None"), QStringLiteral("Ohne")) },
                    &s.textSceneStyle));
-    form->addRow(radioGroup("rg_textsceneborder", QString(),
+    form->addRow(radioGroup("rg_textsceneborder",
+                            ownText(QStringLiteral("Frame :"), QStringLiteral("Umrandung :")),
                             { ownText(QStringLiteral("Rectangle"), QStringLiteral("Rechteck")),
                               ownText(QStringLiteral("Lines"), QStringLiteral("Linien")),
                               ownText(QStringLiteral("Box"), QStringLiteral("Kasten")),
@@ -479,7 +495,7 @@ QWidget *GameSetupForm::buildTextScenePage()
                  swatch("sh_textscenetext", &s.textSceneTextColor));
 
     auto *multiple = new RadioGroup(
-        QString(),
+        ownText(QStringLiteral("Choices shown as :"), QStringLiteral("Auswahl zeigen als :")),
         { QStringLiteral("Text"), ownText(QStringLiteral("Symbols"), QStringLiteral("Symbole")) },
         page);
     multiple->setObjectName(QStringLiteral("rg_multiplechoice"));

@@ -3,8 +3,8 @@
 #include "mainwindow/gamesetupform.h"
 #include "mainwindow/qtmessages.h"
 #include "mainwindow/setupcontrols.h"
-#include "model/texts/messages.h"
 #include "model/data/project.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <QAbstractButton>
@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -248,13 +249,23 @@ TEST(GameSetupFormLanguage, FixedLabelsFollowTheInterfaceLanguage)
     {
         const char *english, *german;
     } labels[] = {
-        { "Settings :", "Einstellungen :" }, { "Shutters", "Jalousie" },
-        { "Clock", "Uhr" },                   { "Blend", "Überblenden" },
-        { "Blend Slow", "Langsam überblenden" }, { "Solid", "Deckend" },
-        { "50% Transparent", "50 % transparent" }, { "Additive", "Additiv" },
-        { "Lines", "Linien" },                { "Box", "Kasten" },
-        { "Area :", "Fläche :" },             { "Selected :", "Ausgewählt :" },
-        { "Border :", "Rahmen :" },           { "Symbols", "Symbole" },
+        { "Settings :", "Einstellungen :" },
+        { "Shutters", "Jalousie" },
+        { "Clock", "Uhr" },
+        { "Blend", "Überblenden" },
+        { "Blend Slow", "Langsam überblenden" },
+        { "Solid", "Deckend" },
+        { "50% Transparent", "50 % transparent" },
+        { "Additive", "Additiv" },
+        { "Lines", "Linien" },
+        { "Box", "Kasten" },
+        { "Area :", "Fläche :" },
+        { "Selected :", "Ausgewählt :" },
+        { "Border :", "Rahmen :" },
+        { "Symbols", "Symbole" },
+        { "Background :", "Hintergrund :" },
+        { "Frame :", "Umrandung :" },
+        { "Choices shown as :", "Auswahl zeigen als :" },
     };
     for (const char *language : { "EN", "DE" }) {
         SCOPED_TRACE(language);
@@ -267,6 +278,8 @@ TEST(GameSetupFormLanguage, FixedLabelsFollowTheInterfaceLanguage)
             shown << l->text();
         for (const QAbstractButton *b : form.findChildren<QAbstractButton *>())
             shown << b->text();
+        for (const QGroupBox *g : form.findChildren<QGroupBox *>())
+            shown << g->title();
         const bool german = QLatin1String(language) == QLatin1String("DE");
         for (const auto &l : labels) {
             const QString wanted = QString::fromUtf8(german ? l.german : l.english);
