@@ -1,5 +1,5 @@
-#include "model/script/statements.h"
 #include "model/data/project.h"
+#include "model/script/statements.h"
 #include "model/texts/uitext.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +52,17 @@ TEST(GameSettings, ResolutionLevelsSetEveryDerivedValue)
         EXPECT_TRUE(p.projectModified);
         EXPECT_EQ(resolutionItemLabel(c.level, c.aspect169), QString(c.label));
     }
+}
+
+TEST(GameSettings, LevelNamesFollowTheInterfaceLanguage)
+{
+    const QString old = uiLanguage();
+    setUiLanguage(QStringLiteral("DE"));
+    EXPECT_EQ(resolutionItemLabel(0, true), QStringLiteral("Sehr niedrig (420x200)"));
+    EXPECT_EQ(resolutionItemLabel(4, false), QString::fromUtf8("Höher (1024x768)"));
+    setUiLanguage(QStringLiteral("EN"));
+    EXPECT_EQ(resolutionItemLabel(4, false), QStringLiteral("Higher (1024x768)"));
+    setUiLanguage(old);
 }
 
 TEST(GameSettings, WideAspectPullsEveryRoomCameraIntoTheRoom)
