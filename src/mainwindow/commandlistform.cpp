@@ -3,9 +3,9 @@
 #include "mainwindow/textentryform.h"
 
 #include "model/data/commandsettings.h"
+#include "model/data/project.h"
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
-#include "model/data/project.h"
 #include "model/texts/uitext.h"
 
 #include <QGridLayout>
@@ -87,8 +87,10 @@ CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntry
     layout->addWidget(m_grid, 1, 0, 3, 1);
 
     const char *wordNames[3] = { "ed_linktext", "ed_givelink", "ed_walkto" };
-    const QString titles[3] = { QStringLiteral("LinkText"), QStringLiteral("GiveLink"),
-                                uiText(335) };
+    const QString titles[3] = {
+        ownText(QStringLiteral("LinkText"), QStringLiteral("Verbindungstext")),
+        ownText(QStringLiteral("GiveLink"), QStringLiteral("Übergabetext")), uiText(335)
+    };
     auto *words = new QVBoxLayout;
     for (int i = 0; i < 3; ++i) {
         auto *box = new QGroupBox(titles[i], this);

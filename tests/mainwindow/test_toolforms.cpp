@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,4 +293,29 @@ TEST(ToolWindows, OpenCentredOverTheWindowTheyBelongToAndWhollyOnTheScreen)
             w->close();
         }
     }
+}
+
+TEST(CommandListFormLanguage, WordBoxesAreTitledInTheInterfaceLanguage)
+{
+    const QString oldLanguage = uiLanguage();
+    const struct
+    {
+        const char *language;
+        QStringList titles;
+    } cases[] = {
+        { "EN", { "LinkText", "GiveLink", "Walk Text" } },
+        { "DE", { "Verbindungstext", QString::fromUtf8("Übergabetext"), "Gehtext" } },
+    };
+    for (const auto &c : cases) {
+        setUiLanguage(QLatin1String(c.language));
+        Project project;
+        RecordingMessages messages;
+        TextEntryForm entry(project, messages);
+        CommandListForm commands(project, messages, entry);
+        QStringList titles;
+        for (const QGroupBox *g : commands.findChildren<QGroupBox *>())
+            titles << g->title();
+        EXPECT_EQ(titles, c.titles) << c.language;
+    }
+    setUiLanguage(oldLanguage);
 }
