@@ -1,5 +1,6 @@
 #include "mainwindow/qtmessages.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -72,6 +73,17 @@ void QtMessages::remember(const QString &chosenFile)
         m_lastFolder = QFileInfo(chosenFile).absolutePath();
 }
 
+QWidget *QtMessages::boxParent() const
+{
+    // A box belongs to the window the user works in: closing it gives that
+    // window the keyboard back. The main window is disabled while a tool
+    // window is open, and a disabled window takes no keys.
+    QWidget *active = QApplication::activeWindow();
+    if (active && active->isVisible() && active->isEnabled())
+        return active;
+    return m_parent;
+}
+
 void QtMessages::message(const QString &text, const QString &caption, Icon icon)
 {
     QMessageBox::Icon i = QMessageBox::Information;
@@ -88,7 +100,7 @@ void QtMessages::message(const QString &text, const QString &caption, Icon icon)
     case Icon::Information:
         break;
     }
-    QMessageBox box(i, caption, text, QMessageBox::Ok, m_parent);
+    QMessageBox box(i, caption, text, QMessageBox::Ok, boxParent());
     box.exec();
 }
 
@@ -97,7 +109,7 @@ Messages::Answer QtMessages::question(const QString &text, const QString &captio
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, caption, text, buttons, m_parent);
+    QMessageBox box(QMessageBox::Question, caption, text, buttons, boxParent());
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

@@ -30,6 +30,7 @@ public:
     QString lastFolder() const { return m_lastFolder; }
 
 private:
+    QWidget *boxParent() const;
     QString startFolder(const QString &asked) const;
     void remember(const QString &chosenFile);
 

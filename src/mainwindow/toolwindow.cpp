@@ -66,6 +66,10 @@ void ToolWindow::closeEvent(QCloseEvent *event)
 {
     if (!acceptClose()) {
         event->ignore();
+        // The refusal's message box had the keyboard; the user mends the
+        // window now, so it takes the keyboard back.
+        raise();
+        activateWindow();
         return;
     }
     event->accept();

@@ -319,3 +319,22 @@ TEST(CommandListFormLanguage, WordBoxesAreTitledInTheInterfaceLanguage)
     }
     setUiLanguage(oldLanguage);
 }
+
+TEST(ToolWindows, ARefusedCloseGivesTheWindowTheKeyboardBack)
+{
+    Project project;
+    BoxMessages messages;
+    TextEntryForm entry(project, messages);
+    CommandListForm commands(project, messages, entry);
+    QWidget owner;
+    owner.show();
+    commands.openOver({ &owner });
+    control<QTableWidget>(commands, "commandgrid")->item(0, 0)->setText("look");
+    commands.close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(commands.isVisible());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(QApplication::activeWindow(), &commands);
+    control<QTableWidget>(commands, "commandgrid")->item(0, 0)->setText("");
+    commands.close();
+}
