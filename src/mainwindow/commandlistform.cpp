@@ -8,6 +8,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -77,6 +79,21 @@ CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntry
     m_grid->setObjectName(QStringLiteral("commandgrid"));
     m_grid->setHorizontalHeaderLabels({ uiText(320), uiText(321) });
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    // Both headings stay readable, in bold too (the current column's is).
+    {
+        QFont bold = m_grid->horizontalHeader()->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        int columns = 0;
+        for (int c = 0; c < 2; ++c) {
+            const int width =
+                metrics.horizontalAdvance(m_grid->horizontalHeaderItem(c)->text()) + 24;
+            m_grid->setColumnWidth(c, width);
+            columns += width;
+        }
+        m_grid->setMinimumWidth(columns + m_grid->verticalHeader()->sizeHint().width()
+                                + m_grid->verticalScrollBar()->sizeHint().width() + 4);
+    }
     m_grid->setItemDelegate(new VerbCellDelegate(m_grid));
     connect(m_grid, &QTableWidget::cellClicked, this, [this] { m_project.projectModified = true; });
     connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
