@@ -17,6 +17,8 @@ class QStackedWidget;
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class ClickLabel;
 class ColorSwatch;
 class Messages;
@@ -35,7 +37,7 @@ class GameSetupForm : public ToolWindow
     Q_OBJECT
 
 public:
-    GameSetupForm(Project &project, Messages &messages, QWidget *parent = nullptr);
+    GameSetupForm(ProjectDocument &document, Messages &messages, QWidget *parent = nullptr);
 
     // Shows the model's values (after a reset or an open).
     void refreshFromModel();
@@ -81,6 +83,7 @@ private:
     void updateIcon();
     void modified();
 
+    ProjectDocument &m_document;
     Project &m_project;
     Messages &m_messages;
     std::function<int()> m_screenWidth;

@@ -10,6 +10,9 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+struct SessionState;
+
 class Messages;
 struct Project;
 
@@ -52,9 +55,6 @@ struct ProjectFileHooks
     // tool's boxes, the status bar counts, the trees and the setup windows
     // show it.
     std::function<void()> opened;
-    // Save As gave the project its new name (and folder): the caption and
-    // the setup window show it before the save runs.
-    std::function<void()> renamed;
     // Files are still missing after the search of the project folder: show
     // the missing files window, which clears projectBusy when it closes.
     // Without this hook the entries stay missing and projectBusy is cleared.
@@ -67,7 +67,9 @@ class ProjectFile
 {
 public:
     // `workDir` holds the backups.
-    ProjectFile(Project &project, Messages &messages, QString workDir);
+    ProjectFile(ProjectDocument &document, Messages &messages, QString workDir);
+
+    ProjectDocument &document() { return m_document; }
 
     ProjectFileHooks hooks;
     // Who is told when Open resets the project.
@@ -101,7 +103,9 @@ private:
     void checkMissingFiles();
     void fail(const QString &text);
 
+    ProjectDocument &m_document;
     Project &m_p;
+    SessionState &m_s;
     Messages &m_m;
     QString m_workDir;
 };

@@ -1,3 +1,4 @@
+#include "model/document/projectdocument.h"
 #include "support/widgettest.h"
 
 #include "mainwindow/gamesetupform.h"
@@ -25,10 +26,11 @@ namespace {
 
 struct GameSetupFormTest : ::testing::Test
 {
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     RecordingMessages messages;
     QWidget mainWindow;
-    GameSetupForm form { project, messages };
+    GameSetupForm form { document, messages };
 };
 
 } // namespace
@@ -44,10 +46,10 @@ TEST_F(GameSetupFormTest, FillingFromTheModelRunsNoHandler)
     s.aspect169 = false;
     project.silentDelete = true;
     project.loadingImage = "loading";
-    project.projectModified = false;
+    document.notify(ProjectChange::ProjectSaved);
     form.refreshFromModel();
 
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(control<QLineEdit>(form, "ed_projectname")->text(), "Quest");
     EXPECT_EQ(control<QLineEdit>(form, "ed_loading")->text(), "loading");
@@ -76,7 +78,7 @@ TEST_F(GameSetupFormTest, AspectButtonsApplyTheResolution)
     EXPECT_EQ(project.viewWidth, 840);
     EXPECT_EQ(room->position.x, 160);
     EXPECT_EQ(control<QComboBox>(form, "cb_resolution")->itemText(0), "Lowest (420x200)");
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 }
 
 TEST_F(GameSetupFormTest, LevelBoxIsOfferedOnlyWithoutRooms)
@@ -99,7 +101,7 @@ TEST_F(GameSetupFormTest, NameFieldsDropForbiddenCharacters)
     EXPECT_EQ(room->text(), "Hall1");
     EXPECT_EQ(room->cursorPosition(), 5);
     EXPECT_EQ(project.gameSettings.taskbarRoom, "Hall1");
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 
     QLineEdit *loading = control<QLineEdit>(form, "ed_loading");
     typeText(loading, "in:tro?");
@@ -146,10 +148,10 @@ TEST_F(GameSetupFormTest, SwitchesAndTheirEffects)
     control<QCheckBox>(form, "ch_coinmenu")->click();
     EXPECT_TRUE(control<QCheckBox>(form, "ch_coinpopup")->isEnabled());
 
-    project.projectModified = false;
+    document.notify(ProjectChange::ProjectSaved);
     control<QCheckBox>(form, "ch_fitimages")->click();
     EXPECT_FALSE(project.gameSettings.fitImages);
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
 
     // Hidden: no notice; shown: the notice, and never the modified flag.
     control<QCheckBox>(form, "ch_silentdelete")->click();
@@ -160,12 +162,12 @@ TEST_F(GameSetupFormTest, SwitchesAndTheirEffects)
     control<QCheckBox>(form, "ch_silentdelete")->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, uiText(276));
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
     form.hide();
 
-    project.imagesChanged = false;
+    document.session().imagesChanged = false;
     control<QCheckBox>(form, "ch_securegamefiles")->click();
-    EXPECT_TRUE(project.imagesChanged);
+    EXPECT_TRUE(document.session().imagesChanged);
 }
 
 TEST_F(GameSetupFormTest, ColourFieldsAskForAColour)
@@ -176,7 +178,7 @@ TEST_F(GameSetupFormTest, ColourFieldsAskForAColour)
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(border, &press);
     EXPECT_EQ(project.gameSettings.menuBorderColor, 0x332211u);
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 
     // Cancelling the dialog keeps the colour.
     ColorSwatch::setPicker([](const QColor &, QWidget *) { return std::optional<QColor>(); });
@@ -270,9 +272,9 @@ TEST(GameSetupFormLanguage, FixedLabelsFollowTheInterfaceLanguage)
     for (const char *language : { "EN", "DE" }) {
         SCOPED_TRACE(language);
         setUiLanguage(QLatin1String(language));
-        Project project;
+        ProjectDocument document;
         RecordingMessages messages;
-        GameSetupForm form(project, messages);
+        GameSetupForm form(document, messages);
         QStringList shown;
         for (const QLabel *l : form.findChildren<QLabel *>())
             shown << l->text();

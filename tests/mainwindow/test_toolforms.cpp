@@ -1,3 +1,4 @@
+#include "model/document/projectdocument.h"
 #include "support/widgettest.h"
 
 #include "mainwindow/commandlistform.h"
@@ -29,11 +30,12 @@ namespace {
 
 struct ToolFormTest : ::testing::Test
 {
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     RecordingMessages messages;
     QWidget mainWindow;
-    TextEntryForm entry { project, messages };
-    CommandListForm commands { project, messages, entry };
+    TextEntryForm entry { document, messages };
+    CommandListForm commands { document, messages, entry };
 
     void setCell(int row, int column, const QString &text)
     {
@@ -88,7 +90,7 @@ TEST_F(ToolFormTest, WordFields)
     link->clear();
     typeText(link, "mit;");
     EXPECT_EQ(project.commandSettings.linkWord, "mit");
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 }
 
 TEST_F(ToolFormTest, BoolsThroughTheTextEntryDialog)
@@ -146,9 +148,9 @@ TEST_F(ToolFormTest, RefreshShowsTheModel)
     project.commandSettings.verbs[2] = { "push", "Push" };
     project.commandSettings.giveWord = "zu";
     project.commandSettings.bools = { { "a", true }, { "b", false } };
-    project.projectModified = false;
+    document.notify(ProjectChange::ProjectSaved);
     commands.refreshFromModel();
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
     EXPECT_EQ(control<QTableWidget>(commands, "commandgrid")->item(1, 1)->text(), "Push");
     EXPECT_EQ(control<QLineEdit>(commands, "ed_givelink")->text(), "zu");
     auto *list = control<QListWidget>(commands, "boollist");
@@ -169,15 +171,15 @@ TEST_F(ToolFormTest, MissingFilesWindow)
     touch("media/door.wav");
     touch("media/bell.wav");
     touch("media/deeper/step.wav");
-    project.projectFolder = tmp.filePath("project");
+    document.session().projectFolder = tmp.filePath("project");
     project.imagePool.fill(1, "found")->folder = "C:\\old\\found.png";
     project.soundPool.fill(1, "door")->folder = "D:\\media\\sfx\\door.wav";
     project.soundPool.fill(2, "bell")->folder = "D:\\media\\sfx\\bell.wav";
     project.soundPool.fill(3, "step")->folder = "D:\\media\\sfx\\step.wav";
 
-    MissingFilesForm form(project, messages);
+    MissingFilesForm form(document, messages);
     ASSERT_TRUE(form.checkProject({ &mainWindow }));
-    EXPECT_TRUE(project.projectBusy);
+    EXPECT_TRUE(document.session().projectBusy);
     EXPECT_FALSE(mainWindow.isEnabled());
     EXPECT_EQ(project.imagePool.at(1).folder, tmp.filePath("project/sub/found.png"));
     auto *list = control<QListWidget>(form, "missimages");
@@ -193,7 +195,7 @@ TEST_F(ToolFormTest, MissingFilesWindow)
     EXPECT_EQ(control<QListWidget>(form, "newfolder")->count(), 1);
 
     form.close();
-    EXPECT_FALSE(project.projectBusy);
+    EXPECT_FALSE(document.session().projectBusy);
     EXPECT_TRUE(mainWindow.isEnabled());
     EXPECT_EQ(form.missing().size(), 1);
 
@@ -201,7 +203,7 @@ TEST_F(ToolFormTest, MissingFilesWindow)
     project.soundPool.free(3);
     EXPECT_FALSE(form.checkProject({ &mainWindow }));
     EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(project.projectBusy);
+    EXPECT_FALSE(document.session().projectBusy);
 }
 
 namespace {
@@ -224,9 +226,10 @@ public:
 
 TEST(TextEntryForm, RefusedNameGetsTheKeyboardBackAndTheDialogShowsAFrame)
 {
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     BoxMessages messages;
-    TextEntryForm entry(project, messages);
+    TextEntryForm entry(document, messages);
     QWidget owner;
     owner.show();
     insertBool(project.commandSettings, { QStringLiteral("door_open"), false });
@@ -261,12 +264,12 @@ TEST(TextEntryForm, RefusedNameGetsTheKeyboardBackAndTheDialogShowsAFrame)
 
 TEST(ToolWindows, OpenCentredOverTheWindowTheyBelongToAndWhollyOnTheScreen)
 {
-    Project project;
+    ProjectDocument document;
     RecordingMessages messages;
-    TextEntryForm entry(project, messages);
-    CommandListForm commands(project, messages, entry);
-    MissingFilesForm missing(project, messages);
-    GameSetupForm setup(project, messages);
+    TextEntryForm entry(document, messages);
+    CommandListForm commands(document, messages, entry);
+    MissingFilesForm missing(document, messages);
+    GameSetupForm setup(document, messages);
     QWidget owner;
     owner.resize(500, 400);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -308,10 +311,10 @@ TEST(CommandListFormLanguage, WordBoxesAreTitledInTheInterfaceLanguage)
     };
     for (const auto &c : cases) {
         setUiLanguage(QLatin1String(c.language));
-        Project project;
+        ProjectDocument document;
         RecordingMessages messages;
-        TextEntryForm entry(project, messages);
-        CommandListForm commands(project, messages, entry);
+        TextEntryForm entry(document, messages);
+        CommandListForm commands(document, messages, entry);
         QStringList titles;
         for (const QGroupBox *g : commands.findChildren<QGroupBox *>())
             titles << g->title();
@@ -322,10 +325,10 @@ TEST(CommandListFormLanguage, WordBoxesAreTitledInTheInterfaceLanguage)
 
 TEST(ToolWindows, ARefusedCloseGivesTheWindowTheKeyboardBack)
 {
-    Project project;
+    ProjectDocument document;
     BoxMessages messages;
-    TextEntryForm entry(project, messages);
-    CommandListForm commands(project, messages, entry);
+    TextEntryForm entry(document, messages);
+    CommandListForm commands(document, messages, entry);
     QWidget owner;
     owner.show();
     commands.openOver({ &owner });

@@ -2,6 +2,7 @@
 // part and the line, and leaves the open project as it was, never half of
 // the damaged one.
 
+#include "model/document/projectdocument.h"
 #include "projectfile/fixtures.h"
 
 #include "model/texts/messages.h"
@@ -145,21 +146,22 @@ TEST(ProjectDamage, EveryKindStopsTheOpenAndKeepsTheOpenProject)
         writeArchive(file, members);
         const QStringList before = folderListing(dir.path());
 
-        auto p = richProject(icon);
-        p->projectModified = false;
-        p->projectFolder = dir.filePath("elsewhere");
+        auto doc = richDocument(icon);
+        Project *p = &doc->project();
+        doc->notify(ProjectChange::ProjectSaved);
+        doc->session().projectFolder = dir.filePath("elsewhere");
         const ProjectParts unchanged = writeProjectParts(*p);
         RecordingMessages messages;
-        ProjectFile commands(*p, messages, dir.filePath("work"));
+        ProjectFile commands(*doc, messages, dir.filePath("work"));
         EXPECT_FALSE(commands.open(file));
         EXPECT_EQ(messages.lastText(), expected);
         EXPECT_EQ(messages.shown.size(), 1);
         // The open project, every part of it, is still there and still
         // belongs to its own file.
         EXPECT_EQ(writeProjectParts(*p).data, unchanged.data);
-        EXPECT_EQ(p->projectFolder, dir.filePath("elsewhere"));
-        EXPECT_FALSE(p->projectModified);
-        EXPECT_FALSE(p->projectBusy);
+        EXPECT_EQ(doc->session().projectFolder, dir.filePath("elsewhere"));
+        EXPECT_FALSE(doc->isModified());
+        EXPECT_FALSE(doc->session().projectBusy);
         EXPECT_EQ(folderListing(dir.path()), before);
     }
 }
@@ -267,10 +269,10 @@ TEST(ProjectDamage, MessagesFollowTheUiLanguage)
         c.make(file);
         for (const char *lang : { "EN", "DE" }) {
             SCOPED_TRACE(lang);
-            auto p = freshProject();
+            auto doc = freshDocument();
             setUiLanguage(lang);
             RecordingMessages messages;
-            ProjectFile commands(*p, messages, dir.filePath("work"));
+            ProjectFile commands(*doc, messages, dir.filePath("work"));
             EXPECT_FALSE(commands.open(file));
             const QString expected = QLatin1String(lang) == "DE" ? c.german : c.english;
             if (c.prefixOnly) {
