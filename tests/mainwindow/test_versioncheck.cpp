@@ -129,7 +129,8 @@ TEST(VersionCheck, AsksTheServerAndReportsItsAnswer)
     ASSERT_TRUE(r.answer);
     EXPECT_EQ(r.answer->version, 3300);
     EXPECT_TRUE(server.request.startsWith("GET /brambletversion.txt "));
-    EXPECT_TRUE(server.request.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"))
+    EXPECT_TRUE(
+        server.request.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"))
         << server.request.toStdString();
 }
 
