@@ -92,8 +92,9 @@ TEST(EchoTest, RepeatsAtTheDelayWithFeedbackDecay)
         }
         // Nothing between the repeats.
         for (int i = 1; i < c.delay * 3; ++i) {
-            if (i % c.delay != 0)
+            if (i % c.delay != 0) {
                 ASSERT_EQ(out[size_t(i) * 2], 0.0f) << "frame " << i;
+            }
         }
     }
     EXPECT_EQ(Echo::delayFrames(0.0f, kRate), 1);
