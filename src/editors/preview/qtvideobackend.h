@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/core/videobackend.h"
+#include "editors/core/preview/videobackend.h"
 
 class QMediaPlayer;
 class QVideoWidget;

@@ -1,31 +1,18 @@
 #include "fontresolver.h"
 
+#include "base/text.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
 #include <cmath>
 
 namespace bramblet::fonts {
 
 namespace {
-
-bool asciiSameName(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x >= 'A' && x <= 'Z')
-            x = char16_t(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = char16_t(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // fontconfig's answer for a name never changes while the program runs;
 // the preview asks on every redraw.
@@ -53,7 +40,7 @@ ResolvedFace matchWithFontconfig(const QString &face)
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
-    r.installed = !face.isEmpty() && asciiSameName(r.family, face);
+    r.installed = !face.isEmpty() && asciiEqualsCI(r.family, face);
     return r;
 }
 
@@ -125,7 +112,8 @@ QStringList installedFaces()
     FcObjectSetDestroy(fields);
     FcPatternDestroy(pattern);
     out.removeDuplicates();
-    out.sort(Qt::CaseInsensitive);
+    std::sort(out.begin(), out.end(),
+              [](const QString &a, const QString &b) { return asciiCompareCI(a, b) < 0; });
     return out;
 }
 

@@ -1,4 +1,4 @@
-#include "editors/core/presetsound.h"
+#include "editors/core/presets/presetsound.h"
 
 #include <gtest/gtest.h>
 
