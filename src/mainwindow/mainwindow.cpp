@@ -17,6 +17,8 @@
 #include "base/text.h"
 #include "model/texts/uitext.h"
 #include "platform/audio/audiosystem.h"
+#include "editors/fonts/fontwindow.h"
+#include "editors/presets/presetwindow.h"
 #include "projectfile/projectfile.h"
 #include "mainwindow/textentryform.h"
 #include "mainwindow/toolwindow.h"
@@ -202,8 +204,11 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // The commands window uses the text entry dialog; it goes first.
+    // The commands and preset windows use the text entry dialog; they go
+    // first.
     delete m_commandListForm;
+    delete m_presetWindow;
+    delete m_fontWindow;
     delete m_textEntryForm;
     delete m_gameSetupForm;
     delete m_missingFilesForm;
@@ -247,8 +252,8 @@ void MainWindow::createActions()
         { "toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleItemMapMode },
         { "togglefx", 473, 475, "Fx", 0x8f3f9f, &MainWindow::toggleEffectMode },
         { "togglecam", 590, 592, "Ca", 0x3f8f8f, &MainWindow::toggleCameraMode },
-        { "openfonts", 382, 470, "F", 0x7f7f7f, nullptr },
-        { "opendsp", 620, 0, nullptr, 0, nullptr },
+        { "openfonts", 382, 470, "F", 0x7f7f7f, &MainWindow::openFonts },
+        { "opendsp", 620, 0, nullptr, 0, &MainWindow::openSoundPresets },
         { "windowcas", 34, 0, nullptr, 0, &MainWindow::cascadeWindows },
         { "windowtile", 35, 0, nullptr, 0, &MainWindow::tileWindows },
         { "windowroom", 36, 0, nullptr, 0, &MainWindow::toggleRoomWindow },
@@ -1101,6 +1106,28 @@ void MainWindow::setupGame()
         connect(m_gameSetupForm, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
     }
     m_gameSetupForm->openOver({ this });
+}
+
+void MainWindow::openFonts()
+{
+    if (!m_fontWindow) {
+        m_fontWindow = new FontWindow(m_project);
+        m_fontWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_fontWindow->openOver({ this });
+}
+
+void MainWindow::openSoundPresets()
+{
+    if (!m_presetWindow) {
+        audio::AudioSystem *audio =
+            m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
+        m_presetWindow =
+            new PresetWindow(m_project, m_messages, audio, [this] { return textEntryForm(); });
+        m_presetWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_presetWindow->refresh();
+    m_presetWindow->openOver({ this });
 }
 
 TextEntryForm *MainWindow::textEntryForm()

@@ -27,6 +27,8 @@ class InfoBox;
 class AboutBox;
 class ProjectFile;
 class GameSetupForm;
+class FontWindow;
+class PresetWindow;
 class TextEntryForm;
 class CommandListForm;
 class MissingFilesForm;
@@ -136,6 +138,8 @@ public slots:
     void tileWindows();
     void setupMouse();
     void setupGame();
+    void openFonts();
+    void openSoundPresets();
     void setupCommands();
     void checkScripts();
     // Room-editor modes.
@@ -212,6 +216,8 @@ private:
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
     GameSetupForm *m_gameSetupForm = nullptr;
+    FontWindow *m_fontWindow = nullptr;
+    PresetWindow *m_presetWindow = nullptr;
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;
     MissingFilesForm *m_missingFilesForm = nullptr;
