@@ -19,6 +19,7 @@
 #include "platform/audio/audiosystem.h"
 #include "editors/fonts/fontwindow.h"
 #include "editors/presets/presetwindow.h"
+#include "editors/preview/previewwindow.h"
 #include "projectfile/projectfile.h"
 #include "mainwindow/textentryform.h"
 #include "mainwindow/toolwindow.h"
@@ -503,8 +504,22 @@ void MainWindow::createDockedWindows()
                                                          "windowroom" };
     for (int i = 0; i < kDockedWindows; ++i) {
         const DockedWindowSpec &spec = dockedWindowSpec(DockedWindow(i));
-        auto *w = new DockedEditorWindow(spec, m_setup.folders.workDir,
-                                         action(QLatin1String(toggles[i])));
+        QAction *toggle = action(QLatin1String(toggles[i]));
+        DockedEditorWindow *w = nullptr;
+        if (spec.id == DockedWindow::Preview) {
+            PreviewWindow::Context context;
+            context.project = &m_project;
+            context.messages = &m_messages;
+            context.audio = m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
+            context.autoplay = &previewAutoplay;
+            context.selectedKind = [this]() -> std::optional<MediaKind> {
+                const TreeNode *n = m_mediaTreeView->selectedNode();
+                return n ? previewKindOfImageIndex(n->imageIndex) : std::nullopt;
+            };
+            w = new PreviewWindow(spec, m_setup.folders.workDir, toggle, context);
+        } else {
+            w = new DockedEditorWindow(spec, m_setup.folders.workDir, toggle);
+        }
         m_backpanel->addSubWindow(w);
         w->hide();
         m_windows[size_t(i)] = w;

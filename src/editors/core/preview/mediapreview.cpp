@@ -224,4 +224,12 @@ void MediaPreview::stop()
         m_video->stop();
 }
 
+void MediaPreview::videoClicked()
+{
+    if (!m_isVideo || !m_video)
+        return;
+    m_video->stop();
+    m_video->setVisible(false);
+}
+
 } // namespace bramblet

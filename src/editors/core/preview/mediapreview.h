@@ -62,6 +62,8 @@ public:
 
     void play();
     void stop();
+    // A click on the playing video stops it and hides it.
+    void videoClicked();
     // Frees the stream and the module and closes the video.
     void stopAll();
 
