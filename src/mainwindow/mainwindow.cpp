@@ -795,6 +795,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
             auto *k = static_cast<QKeyEvent *>(event);
+            m_mediaKeyDown = k->key();
             if (k->key() == Qt::Key_F2 || k->key() == Qt::Key_Delete
                 || k->key() == Qt::Key_Insert) {
                 mediaKeyPress(k);
@@ -803,8 +804,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyRelease:
-        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming())
-            mediaKeyRelease(static_cast<QKeyEvent *>(event)->key());
+        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
+            // Only a key pressed in the tree counts: Enter that closed a
+            // message box comes back here released and would ask the
+            // preview again, and again.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == m_mediaKeyDown)
+                mediaKeyRelease(key);
+            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+                m_mediaKeyDown = 0;
+        }
         break;
     default:
         break;

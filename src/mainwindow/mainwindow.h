@@ -218,6 +218,7 @@ private:
     GameSetupForm *m_gameSetupForm = nullptr;
     FontWindow *m_fontWindow = nullptr;
     PresetWindow *m_presetWindow = nullptr;
+    int m_mediaKeyDown = 0; // the key last pressed in the media tree
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;
     MissingFilesForm *m_missingFilesForm = nullptr;

@@ -14,7 +14,7 @@ namespace bramblet {
 
 namespace {
 
-// Our own play and stop pictures: a white triangle and a white square.
+// Our own play and stop pictures: a triangle and a square.
 QIcon buttonIcon(bool play)
 {
     QPixmap pm(16, 16);

@@ -129,6 +129,8 @@ void MediaPreview::carryOut(const HandoverRequest &request, std::optional<MediaK
         stopAll();
         m_view.noObject = false;
         m_view.picture = QImage();
+        // Nor the text of what was shown before.
+        m_view.info.clear();
         m_view.buttons = *kind != MediaKind::Images;
     }
     // The request is gone from the string already, so this is said once.
