@@ -135,7 +135,8 @@ FontWindow::FontWindow(Project &project, QWidget *parent)
     props->addWidget(m_italic, row++, 1);
     props->addWidget(m_spacingLabel, row, 0);
     props->addWidget(m_spacing, row++, 1);
-    props->addWidget(new QLabel(QStringLiteral("Style :"), this), row, 0);
+    m_styleLabel = new QLabel(QStringLiteral("Style :"), this);
+    props->addWidget(m_styleLabel, row, 0);
     props->addWidget(m_style, row++, 1);
     props->addWidget(m_shadowLabel, row, 0);
     props->addWidget(m_shadow, row++, 1);
@@ -288,7 +289,7 @@ void FontWindow::enableControls(bool on)
     for (QWidget *w : std::initializer_list<QWidget *> {
              m_face, m_bold, m_italic, m_style, m_size, m_spacing, m_spacingLabel, m_charset,
              m_shadow, m_fill, m_fading, m_fadingLabel, m_sizeLabel, m_fadingSpeed,
-             m_charsetLabel, m_shadowLabel, m_fillLabel })
+             m_charsetLabel, m_shadowLabel, m_fillLabel, m_styleLabel })
         w->setEnabled(on);
 }
 
