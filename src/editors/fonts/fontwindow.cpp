@@ -101,7 +101,7 @@ FontWindow::FontWindow(Project &project, QWidget *parent)
     m_fading = new QSlider(Qt::Horizontal, this);
     m_fading->setObjectName(QStringLiteral("fadebar"));
     m_fading->setRange(0, 2000);
-    m_fadingLabel = new QLabel(QStringLiteral("Fading :"), this);
+    m_fadingLabel = new QLabel(ownText(QStringLiteral("Fading :"), QStringLiteral("Ausblenden :")), this);
     m_fadingSpeed = new QLabel(uiText(241), this);
     QStringList charsets;
     for (int t = 390; t <= 399; ++t)
@@ -135,7 +135,7 @@ FontWindow::FontWindow(Project &project, QWidget *parent)
     props->addWidget(m_italic, row++, 1);
     props->addWidget(m_spacingLabel, row, 0);
     props->addWidget(m_spacing, row++, 1);
-    m_styleLabel = new QLabel(QStringLiteral("Style :"), this);
+    m_styleLabel = new QLabel(ownText(QStringLiteral("Style :"), QStringLiteral("Stil :")), this);
     props->addWidget(m_styleLabel, row, 0);
     props->addWidget(m_style, row++, 1);
     props->addWidget(m_shadowLabel, row, 0);
