@@ -22,11 +22,26 @@ int main()
         v = float(x >> 8) / float(1 << 24) - 0.5f;
     }
     const std::pair<const char *, std::function<std::unique_ptr<Effect>()>> effects[] = {
-        { "reverb", [] { return std::make_unique<Reverb>(ReverbParams { 0.9f, 1.0f, 0.8f, 0.5f, 1 }); } },
-        { "echo", [] { return std::make_unique<Echo>(EchoParams { 1, 0.5f, 0.5f, 0.3f }); } },
-        { "chorus", [] { return std::make_unique<Chorus>(ChorusParams { 1, 0.5f, 0.5f, 1, 49, 107 }); } },
-        { "distortion", [] { return std::make_unique<Distortion>(DistortionParams { 0.1f, 0, 0.4f, 0, 0.3f }); } },
-        { "phaser", [] { return std::make_unique<Phaser>(PhaserParams { 1.3f, 2, 0.7f, 5.7f, 0.9f, 100 }); } },
+        { "reverb",
+          [] {
+              return std::make_unique<Reverb>(ReverbParams { 0.9f, 1.0f, 0.8f, 0.5f, 1 });
+          } },
+        { "echo",
+          [] {
+              return std::make_unique<Echo>(EchoParams { 1, 0.5f, 0.5f, 0.3f });
+          } },
+        { "chorus",
+          [] {
+              return std::make_unique<Chorus>(ChorusParams { 1, 0.5f, 0.5f, 1, 49, 107 });
+          } },
+        { "distortion",
+          [] {
+              return std::make_unique<Distortion>(DistortionParams { 0.1f, 0, 0.4f, 0, 0.3f });
+          } },
+        { "phaser",
+          [] {
+              return std::make_unique<Phaser>(PhaserParams { 1.3f, 2, 0.7f, 5.7f, 0.9f, 100 });
+          } },
     };
     std::printf("%-12s %10s %14s\n", "effect", "ms / 10 s", "x real time");
     for (const auto &[name, make] : effects) {
@@ -34,9 +49,11 @@ int main()
         auto fx = make();
         const auto t0 = std::chrono::steady_clock::now();
         for (size_t at = 0; at < buf.size() / 2; at += block)
-            fx->process(buf.data() + at * 2, int(std::min<size_t>(block, buf.size() / 2 - at)), 2, rate);
+            fx->process(buf.data() + at * 2, int(std::min<size_t>(block, buf.size() / 2 - at)), 2,
+                        rate);
         const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         std::printf("%-12s %10.1f %14.0f\n", name, ms, seconds * 1000.0 / ms);
     }
     return 0;

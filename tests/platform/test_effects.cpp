@@ -261,30 +261,59 @@ TEST(EffectsTest, EveryCornerOfTheSlidersGivesFiniteOutput)
         std::function<std::unique_ptr<Effect>()> make;
     };
     const Case cases[] = {
-        { "reverb max", [] { return std::make_unique<Reverb>(ReverbParams { 1, 3, 1, 0, 1 }); } },
-        { "reverb min", [] { return std::make_unique<Reverb>(ReverbParams { 0, 0, 0, 1, 0 }); } },
-        { "echo delay 0 fb +1", [] { return std::make_unique<Echo>(EchoParams { 2, 2, 1, 0 }); } },
-        { "echo fb -1", [] { return std::make_unique<Echo>(EchoParams { -2, -2, -1, 0.001f }); } },
+        { "reverb max",
+          [] {
+              return std::make_unique<Reverb>(ReverbParams { 1, 3, 1, 0, 1 });
+          } },
+        { "reverb min",
+          [] {
+              return std::make_unique<Reverb>(ReverbParams { 0, 0, 0, 1, 0 });
+          } },
+        { "echo delay 0 fb +1",
+          [] {
+              return std::make_unique<Echo>(EchoParams { 2, 2, 1, 0 });
+          } },
+        { "echo fb -1",
+          [] {
+              return std::make_unique<Echo>(EchoParams { -2, -2, -1, 0.001f });
+          } },
         { "chorus equal bounds",
-          [] { return std::make_unique<Chorus>(ChorusParams { 1, 1, 1, 400, 400, 400 }); } },
+          [] {
+              return std::make_unique<Chorus>(ChorusParams { 1, 1, 1, 400, 400, 400 });
+          } },
         { "chorus rate 0 fb -1",
-          [] { return std::make_unique<Chorus>(ChorusParams { 1, -1, -1, 0, 0, 0 }); } },
+          [] {
+              return std::make_unique<Chorus>(ChorusParams { 1, -1, -1, 0, 0, 0 });
+          } },
         { "chorus bounds reversed",
-          [] { return std::make_unique<Chorus>(ChorusParams { 1, 1, 0.5f, 400, 1, 1 }); } },
+          [] {
+              return std::make_unique<Chorus>(ChorusParams { 1, 1, 0.5f, 400, 1, 1 });
+          } },
         { "distortion mixes +5 fb +1",
-          [] { return std::make_unique<Distortion>(DistortionParams { 5, 5, 5, 1, 2 }); } },
+          [] {
+              return std::make_unique<Distortion>(DistortionParams { 5, 5, 5, 1, 2 });
+          } },
         { "distortion mixes -5 fb -1",
-          [] { return std::make_unique<Distortion>(DistortionParams { 0, -5, -5, -1, 0 }); } },
+          [] {
+              return std::make_unique<Distortion>(DistortionParams { 0, -5, -5, -1, 0 });
+          } },
         { "phaser range 10 fb +1",
-          [] { return std::make_unique<Phaser>(PhaserParams { 2, 2, 1, 10, 10, 100 }); } },
+          [] {
+              return std::make_unique<Phaser>(PhaserParams { 2, 2, 1, 10, 10, 100 });
+          } },
         { "phaser rate 0 range 0 fb -1",
-          [] { return std::make_unique<Phaser>(PhaserParams { -2, -2, -1, 0, 0, 100 }); } },
+          [] {
+              return std::make_unique<Phaser>(PhaserParams { -2, -2, -1, 0, 0, 100 });
+          } },
         { "phaser base 0",
-          [] { return std::make_unique<Phaser>(PhaserParams { 1, 1, 1, 1, 10, 0 }); } },
+          [] {
+              return std::make_unique<Phaser>(PhaserParams { 1, 1, 1, 1, 10, 0 });
+          } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto &input : { impulse(3 * kRate), sine(3 * kRate, 1000.0, 1.0f), noise(3 * kRate) }) {
+        for (const auto &input :
+             { impulse(3 * kRate), sine(3 * kRate, 1000.0, 1.0f), noise(3 * kRate) }) {
             auto fx = c.make();
             const auto out = run(*fx, input);
             for (float v : out) {
@@ -298,11 +327,21 @@ TEST(EffectsTest, EveryCornerOfTheSlidersGivesFiniteOutput)
 TEST(EffectsTest, OutputDoesNotDependOnTheBlockSize)
 {
     const std::function<std::unique_ptr<Effect>()> makers[] = {
-        [] { return std::make_unique<Reverb>(ReverbParams { 0.8f, 1.0f, 0.7f, 0.3f, 0.6f }); },
-        [] { return std::make_unique<Echo>(EchoParams { 1, 0.5f, 0.4f, 0.01f }); },
-        [] { return std::make_unique<Chorus>(ChorusParams { 0.5f, 0.5f, 0.5f, 1, 20, 3 }); },
-        [] { return std::make_unique<Distortion>(DistortionParams { 1, 0.2f, 0.8f, 0.3f, 1 }); },
-        [] { return std::make_unique<Phaser>(PhaserParams { 1, 1, 0.5f, 2, 4, 100 }); },
+        [] {
+            return std::make_unique<Reverb>(ReverbParams { 0.8f, 1.0f, 0.7f, 0.3f, 0.6f });
+        },
+        [] {
+            return std::make_unique<Echo>(EchoParams { 1, 0.5f, 0.4f, 0.01f });
+        },
+        [] {
+            return std::make_unique<Chorus>(ChorusParams { 0.5f, 0.5f, 0.5f, 1, 20, 3 });
+        },
+        [] {
+            return std::make_unique<Distortion>(DistortionParams { 1, 0.2f, 0.8f, 0.3f, 1 });
+        },
+        [] {
+            return std::make_unique<Phaser>(PhaserParams { 1, 1, 0.5f, 2, 4, 100 });
+        },
     };
     for (const auto &make : makers) {
         auto a = make();

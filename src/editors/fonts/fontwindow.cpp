@@ -90,18 +90,20 @@ FontWindow::FontWindow(Project &project, QWidget *parent)
     m_spacing->setToolTip(uiText(619));
     m_spacingLabel = new QLabel(uiText(618), this);
     m_style = comboOf(this, { uiText(241), uiText(386), uiText(387), uiText(388) }, "style");
-    m_shadow = comboOf(this, { uiText(241), QStringLiteral("25%"), QStringLiteral("50%"),
-                               QStringLiteral("75%") },
-                       "schatten");
+    m_shadow = comboOf(
+        this, { uiText(241), QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%") },
+        "schatten");
     m_shadowLabel = new QLabel(uiText(427), this);
-    m_fill = comboOf(this, { QStringLiteral("Normal"), QStringLiteral("Falloff 1"),
-                             QStringLiteral("Falloff 2"), QStringLiteral("Scanlines") },
+    m_fill = comboOf(this,
+                     { QStringLiteral("Normal"), QStringLiteral("Falloff 1"),
+                       QStringLiteral("Falloff 2"), QStringLiteral("Scanlines") },
                      "fill");
     m_fillLabel = new QLabel(uiText(428), this);
     m_fading = new QSlider(Qt::Horizontal, this);
     m_fading->setObjectName(QStringLiteral("fadebar"));
     m_fading->setRange(0, 2000);
-    m_fadingLabel = new QLabel(ownText(QStringLiteral("Fading :"), QStringLiteral("Ausblenden :")), this);
+    m_fadingLabel =
+        new QLabel(ownText(QStringLiteral("Fading :"), QStringLiteral("Ausblenden :")), this);
     m_fadingSpeed = new QLabel(uiText(241), this);
     QStringList charsets;
     for (int t = 390; t <= 399; ++t)
@@ -111,7 +113,9 @@ FontWindow::FontWindow(Project &project, QWidget *parent)
     m_previewLabel = new QLabel(uiText(318), this);
     auto *preview = new ClickableLabel(this);
     preview->setObjectName(QStringLiteral("preview"));
-    preview->clicked = [this] { drawPreview(); };
+    preview->clicked = [this] {
+        drawPreview();
+    };
     m_preview = preview;
     m_preview->setFixedSize(fontpreview::kWidth, fontpreview::kHeight);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
@@ -166,8 +170,10 @@ FontWindow::FontWindow(Project &project, QWidget *parent)
     });
     connect(m_add, &QPushButton::clicked, this, &FontWindow::addClick);
     connect(m_remove, &QPushButton::clicked, this, &FontWindow::deleteClick);
-    connect(m_up, &QToolButton::clicked, this, [this] { move(fonttable::Direction::TowardsFirst); });
-    connect(m_down, &QToolButton::clicked, this, [this] { move(fonttable::Direction::TowardsLast); });
+    connect(m_up, &QToolButton::clicked, this,
+            [this] { move(fonttable::Direction::TowardsFirst); });
+    connect(m_down, &QToolButton::clicked, this,
+            [this] { move(fonttable::Direction::TowardsLast); });
     connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
 
     // Handlers do nothing while the controls are being loaded, and the
@@ -288,8 +294,8 @@ void FontWindow::enableControls(bool on)
 {
     for (QWidget *w : std::initializer_list<QWidget *> {
              m_face, m_bold, m_italic, m_style, m_size, m_spacing, m_spacingLabel, m_charset,
-             m_shadow, m_fill, m_fading, m_fadingLabel, m_sizeLabel, m_fadingSpeed,
-             m_charsetLabel, m_shadowLabel, m_fillLabel, m_styleLabel })
+             m_shadow, m_fill, m_fading, m_fadingLabel, m_sizeLabel, m_fadingSpeed, m_charsetLabel,
+             m_shadowLabel, m_fillLabel, m_styleLabel })
         w->setEnabled(on);
 }
 

@@ -63,8 +63,8 @@ private:
     QComboBox *m_face, *m_size, *m_spacing, *m_style, *m_shadow, *m_fill, *m_charset;
     QCheckBox *m_bold, *m_italic;
     QSlider *m_fading;
-    QLabel *m_sizeLabel, *m_spacingLabel, *m_styleLabel, *m_shadowLabel, *m_fillLabel, *m_fadingLabel,
-        *m_fadingSpeed, *m_charsetLabel, *m_previewLabel, *m_preview;
+    QLabel *m_sizeLabel, *m_spacingLabel, *m_styleLabel, *m_shadowLabel, *m_fillLabel,
+        *m_fadingLabel, *m_fadingSpeed, *m_charsetLabel, *m_previewLabel, *m_preview;
 };
 
 } // namespace bramblet

@@ -69,8 +69,8 @@ void Reverb::prepare(int channels, int frequency)
     for (size_t t = 0; t < m_tanks.size(); ++t) {
         const int spread = t == 0 ? 0 : kStereoSpread;
         for (int i = 0; i < kCombs; ++i)
-            m_tanks[t].combs[size_t(i)].buffer.assign(scaledLength(kCombTuning[i] + spread, frequency),
-                                                      0.0f);
+            m_tanks[t].combs[size_t(i)].buffer.assign(
+                scaledLength(kCombTuning[i] + spread, frequency), 0.0f);
         for (int i = 0; i < kAllPasses; ++i)
             m_tanks[t].allPasses[size_t(i)].buffer.assign(
                 scaledLength(kAllPassTuning[i] + spread, frequency), 0.0f);
@@ -151,8 +151,9 @@ void Echo::process(float *s, int frames, int channels, int frequency)
     if (channels != m_channels || frequency != m_frequency) {
         m_channels = channels;
         m_frequency = frequency;
-        m_lines.assign(size_t(channels),
-                       std::vector<float>(size_t(delayFrames(m_params.delaySeconds, frequency)), 0.0f));
+        m_lines.assign(
+            size_t(channels),
+            std::vector<float>(size_t(delayFrames(m_params.delaySeconds, frequency)), 0.0f));
         m_index = 0;
     }
     const float dry = clampParam(m_params.dryMix, -kMaxMix, kMaxMix, 0.0f);
@@ -258,7 +259,8 @@ void Distortion::process(float *s, int frames, int channels, int frequency)
         for (int c = 0; c < channels; ++c) {
             const float in = f[c];
             // The shaped value is bounded by the volume, so the loop is too.
-            const float shaped = volume * shape(tame(in + feedback * m_last[size_t(c)]), m_params.drive);
+            const float shaped =
+                volume * shape(tame(in + feedback * m_last[size_t(c)]), m_params.drive);
             m_last[size_t(c)] = shaped;
             f[c] = dry * in + wet * shaped;
         }

@@ -75,16 +75,12 @@ TEST(FontPreviewTest, FilledRowsRampByTheirFillAndRoundHalvesToEven)
         int fill, i, height, grey;
     };
     const Case cases[] = {
-        { 0, 5, 10, 255 },
-        { 1, 1, 10, 255 }, // 270 - 15, capped
-        { 1, 10, 10, 120 },
-        { 1, 4, 20, 240 }, // 150 / 20 * 4 = 30
-        { 2, 1, 10, 135 },
-        { 2, 10, 10, 255 }, // 270, capped
+        { 0, 5, 10, 255 },  { 1, 1, 10, 255 }, // 270 - 15, capped
+        { 1, 10, 10, 120 }, { 1, 4, 20, 240 }, // 150 / 20 * 4 = 30
+        { 2, 1, 10, 135 },  { 2, 10, 10, 255 }, // 270, capped
         { 2, 1, 60, 122 }, // 2.5 rounds to 2
         { 2, 3, 60, 128 }, // 7.5 rounds to 8
-        { 3, 1, 10, 0xBB },
-        { 3, 2, 10, 255 },
+        { 3, 1, 10, 0xBB }, { 3, 2, 10, 255 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.fill << " " << c.i << "/" << c.height);

@@ -80,7 +80,14 @@ TEST(FontTableTest, DeletingPacksTheTableAndRenumbersEveryCharacter)
         { "last of three", { "A", "B", "C" }, { 3, 1 }, 2, { 0, 1 }, 1, "A", "B" },
         { "first of three", { "A", "B", "C" }, { 1, 2, 3 }, 0, { 0, 1, 2 }, 0, "B", "C" },
         { "the only one", { "A" }, { 1, 0 }, 0, { 0, 0 }, -1, "", "" },
-        { "in a full table", fullTable(), { 50, 51, 99, 49 }, 49, { 0, 50, 98, 49 }, 49, "F1", "F99" },
+        { "in a full table",
+          fullTable(),
+          { 50, 51, 99, 49 },
+          49,
+          { 0, 50, 98, 49 },
+          49,
+          "F1",
+          "F99" },
         { "last of a full table", fullTable(), { 99, 98 }, 98, { 0, 98 }, 97, "F1", "F98" },
     };
     for (const Case &c : cases) {
@@ -191,9 +198,10 @@ TEST(FontEditorTest, ControlsShowStoredValuesWithinTheirRanges)
     f.size = 100;
     EXPECT_EQ(fontControlValues(f).sizeItem, 34);
 
-    const std::pair<int, int> speeds[] = { { 0, 241 },    { 1, 429 },    { 299, 429 }, { 300, 430 },
-                                           { 650, 431 },  { 999, 431 },  { 1000, 432 },
-                                           { 1449, 432 }, { 1450, 433 }, { 2000, 433 } };
+    const std::pair<int, int> speeds[] = { { 0, 241 },    { 1, 429 },    { 299, 429 },
+                                           { 300, 430 },  { 650, 431 },  { 999, 431 },
+                                           { 1000, 432 }, { 1449, 432 }, { 1450, 433 },
+                                           { 2000, 433 } };
     for (const auto &[fading, text] : speeds)
         EXPECT_EQ(fadingSpeedText(fading), text) << fading;
 }

@@ -51,7 +51,8 @@ TEST(PresetSoundTest, AChorusAlwaysPlaysWithHalfFeedbackAndAOneMillisecondMinimu
     for (const presetsound::Values &v : { presetsound::Values { 228, 287, 500, 1, 49, 107 },
                                           presetsound::Values { 228, 287, -1000, 400, 49, 107 },
                                           presetsound::Values { 228, 287, 0, 0, 49, 107 } }) {
-        auto chorus = std::dynamic_pointer_cast<Chorus>(presetsound::makeEffect(presetsound::Chorus, v));
+        auto chorus =
+            std::dynamic_pointer_cast<Chorus>(presetsound::makeEffect(presetsound::Chorus, v));
         ASSERT_TRUE(chorus);
         EXPECT_FLOAT_EQ(chorus->params().dryMix, 0.228f);
         EXPECT_FLOAT_EQ(chorus->params().wetMix, 0.287f);

@@ -29,8 +29,8 @@ void addPreset(Project &p, int slot, const QString &name, int type = presetsound
 TEST(PresetTableTest, ExamplesAreAddedOnceInOrderWhileSlotsAreFree)
 {
     Project p;
-    const QStringList all { "EmptyRoom", "ConcertHall", "Bathroom", "Mountain",
-                            "Distortion", "WahWah",    "Alien" };
+    const QStringList all { "EmptyRoom",  "ConcertHall", "Bathroom", "Mountain",
+                            "Distortion", "WahWah",      "Alien" };
     EXPECT_EQ(presettable::addExamples(p), all);
     EXPECT_EQ(presettable::addExamples(p), QStringList());
     EXPECT_EQ(presettable::names(p), all);
@@ -40,7 +40,8 @@ TEST(PresetTableTest, ExamplesAreAddedOnceInOrderWhileSlotsAreFree)
     EXPECT_EQ(wah.type, presetsound::Phaser);
     EXPECT_EQ(presettable::values(wah), (presetsound::Values { 1294, 2000, 728, 5662, 919, 0 }));
     EXPECT_EQ(wah.values[1][1], 0) << "the other rows start at 0";
-    EXPECT_EQ(presettable::values(p.dspeffects[7]), (presetsound::Values { 228, 287, 500, 1, 49, 107 }));
+    EXPECT_EQ(presettable::values(p.dspeffects[7]),
+              (presetsound::Values { 228, 287, 500, 1, 49, 107 }));
 
     // With 20 presets (one of them already "mountain") only the first five
     // free slots fill, skipping the name that exists.
@@ -63,7 +64,8 @@ TEST(PresetTableTest, ADeletedSlotIsTakenByTheNextNewPresetWithCleanedName)
     RecordingMessages messages;
     TextEntryRequest request;
     request.mode = TextEntryMode::NewSoundEffect;
-    const TextEntryResult r = applyTextEntry(p, messages, request, QStringLiteral("Cave(1); \"x\""));
+    const TextEntryResult r =
+        applyTextEntry(p, messages, request, QStringLiteral("Cave(1); \"x\""));
     EXPECT_EQ(r.index, 3);
     EXPECT_EQ(p.dspeffects[3].name, QStringLiteral("Cave1 x"));
     EXPECT_TRUE(p.keywordLists.contains(KwSoundEffects, QStringLiteral("Cave1 x")));

@@ -3,13 +3,13 @@
 #include "model/data/project.h"
 #include "model/texts/messages.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
-#include <QApplication>
-#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 

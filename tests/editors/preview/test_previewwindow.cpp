@@ -18,10 +18,10 @@ class SilentVideo : public VideoBackend
 {
 public:
     bool load(const QString &) override { return true; }
-    void play() override {}
-    void stop() override {}
-    void clear() override {}
-    void setVisible(bool) override {}
+    void play() override { }
+    void stop() override { }
+    void clear() override { }
+    void setVisible(bool) override { }
 };
 } // namespace
 
@@ -39,13 +39,15 @@ TEST(PreviewWindowTest, PollsWhileVisibleAndShowsWhatTheMediaTreeHandsOver)
     context.project = &project;
     context.messages = &messages;
     context.autoplay = &autoplay;
-    context.selectedKind = [] { return std::optional<MediaKind>(MediaKind::Images); };
+    context.selectedKind = [] {
+        return std::optional<MediaKind>(MediaKind::Images);
+    };
     context.video = &video;
 
     QMdiArea area;
     area.resize(1000, 800);
-    auto *w = new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), nullptr,
-                                context);
+    auto *w =
+        new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), nullptr, context);
     area.addSubWindow(w);
     area.show();
     w->hide();

@@ -128,7 +128,8 @@ QImage draw(const FontLook *font)
     else if (font->style == 2)
         outline = { { 1, 1 } };
     else if (font->style == 3)
-        outline = { { -1, -1 }, { 0, -1 }, { 1, -1 }, { -1, 0 }, { 1, 0 }, { -1, 1 }, { 0, 1 }, { 1, 1 } };
+        outline = { { -1, -1 }, { 0, -1 }, { 1, -1 }, { -1, 0 },
+                    { 1, 0 },   { -1, 1 }, { 0, 1 },  { 1, 1 } };
     for (const Line &line : lines)
         for (const QPoint &o : outline)
             drawLine(p, fm, line, o, Qt::black);

@@ -10,12 +10,12 @@ namespace fonttable {
 
 namespace {
 
-
 // Gives every character the font number `renumber` maps its number to.
 template<typename F>
 void renumberCharacters(Project &project, F renumber)
 {
-    project.characters.forEachUsed([&](int, CharacterDefinition &c) { c.selfont = renumber(c.selfont); });
+    project.characters.forEachUsed(
+        [&](int, CharacterDefinition &c) { c.selfont = renumber(c.selfont); });
 }
 
 } // namespace
@@ -29,8 +29,7 @@ QString listLine(int number, const GameFont &font)
 QStringList listLines(const Project &project)
 {
     QStringList lines;
-    project.fonts.forEachUsed(
-        [&](int slot, const GameFont &f) { lines << listLine(slot, f); });
+    project.fonts.forEachUsed([&](int slot, const GameFont &f) { lines << listLine(slot, f); });
     return lines;
 }
 

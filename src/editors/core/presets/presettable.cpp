@@ -118,9 +118,8 @@ QStringList addExamples(Project &project)
 std::span<const Slider> sliders(int type)
 {
     static const Slider reverb[] = {
-        { 1, 0, 1000, "DryMix :" },     { 2, 0, 3000, "WetMix :" },
-        { 3, 0, 1000, "RoomSize :" },   { 4, 0, 1000, "Damp :" },
-        { 5, 0, 1000, "Stereo Width :" },
+        { 1, 0, 1000, "DryMix :" }, { 2, 0, 3000, "WetMix :" },       { 3, 0, 1000, "RoomSize :" },
+        { 4, 0, 1000, "Damp :" },   { 5, 0, 1000, "Stereo Width :" },
     };
     static const Slider echo[] = {
         { 1, -2000, 2000, "DryMix :" },

@@ -69,7 +69,7 @@ PreviewSource previewSourceFor(MediaKind kind, const QString &fileName)
         return ext == QLatin1String("swf") ? PreviewSource::Nothing : PreviewSource::Video;
     case MediaKind::Images:
         return isOneOf(ext, { "bmp", "png", "jpg", "jpe", "gif" }) ? PreviewSource::Picture
-                                                                  : PreviewSource::Nothing;
+                                                                   : PreviewSource::Nothing;
     }
     return PreviewSource::Nothing;
 }
@@ -198,7 +198,8 @@ void MediaPreview::loadPicture(const QString &path, const QString &fileName)
         // Never the previous picture under this name.
         m_view.picture = QImage();
         m_view.info = fileName + QLatin1String(" - ")
-            + ownText(QStringLiteral("cannot be shown"), QStringLiteral("kann nicht gezeigt werden"));
+            + ownText(QStringLiteral("cannot be shown"),
+                      QStringLiteral("kann nicht gezeigt werden"));
         return;
     }
     m_view.picture = decoded.image;
