@@ -1139,7 +1139,7 @@ void MainWindow::setupGame()
 void MainWindow::openFonts()
 {
     if (!m_fontWindow) {
-        m_fontWindow = new FontWindow(m_project);
+        m_fontWindow = new FontWindow(m_document);
         m_fontWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     m_fontWindow->openOver({ this });
@@ -1151,7 +1151,7 @@ void MainWindow::openSoundPresets()
         audio::AudioSystem *audio =
             m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
         m_presetWindow =
-            new PresetWindow(m_project, m_messages, audio, [this] { return textEntryForm(); });
+            new PresetWindow(m_document, m_messages, audio, [this] { return textEntryForm(); });
         m_presetWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     m_presetWindow->refresh();

@@ -2,6 +2,7 @@
 
 #include "editors/core/fonts/fontpreview.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/texts/uitext.h"
 #include "platform/fonts/fontresolver.h"
 
@@ -48,10 +49,9 @@ QComboBox *comboOf(QWidget *parent, const QStringList &items, const char *name)
 
 } // namespace
 
-FontWindow::FontWindow(Project &project, QWidget *parent)
+FontWindow::FontWindow(ProjectDocument &document, QWidget *parent)
     : ToolWindow(parent)
-    , m_project(project)
-    , m_editor(project)
+    , m_editor(document)
 {
     setObjectName(QStringLiteral("fontwin"));
     setWindowTitle(uiText(382));
@@ -238,6 +238,12 @@ FontWindow::FontWindow(Project &project, QWidget *parent)
         propertyChanged(true, false);
     });
 
+    // A new or opened project brings other fonts.
+    connect(&document, &ProjectDocument::changed, this, [this](const ProjectChange &c) {
+        if (c.kind == ProjectChange::ProjectReset || c.kind == ProjectChange::ProjectOpened)
+            fillList(-1);
+    });
+
     m_loading = true;
     fillFaceBox(QString());
     m_size->setCurrentIndex(2);
@@ -377,7 +383,6 @@ void FontWindow::deleteClick()
     if (!m_editor.removeSelected())
         return;
     fillList(m_editor.selectedRow());
-    emit characterFontsRenumbered();
 }
 
 void FontWindow::move(fonttable::Direction direction)
@@ -385,7 +390,6 @@ void FontWindow::move(fonttable::Direction direction)
     if (!m_editor.moveSelected(direction))
         return;
     fillList(m_editor.selectedRow());
-    emit characterFontsRenumbered();
 }
 
 } // namespace bramblet

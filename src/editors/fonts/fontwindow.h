@@ -13,16 +13,17 @@ class QToolButton;
 
 namespace bramblet {
 
+class ProjectDocument;
 struct Project;
 
 // The game font editor: the font list with add, remove and move, the
 // controls of the selected font and a live preview of two sample lines.
-// Every change goes straight into the project.
+// Every change goes straight into the project and is told to the document.
 class FontWindow : public ToolWindow
 {
     Q_OBJECT
 public:
-    explicit FontWindow(Project &project, QWidget *parent = nullptr);
+    explicit FontWindow(ProjectDocument &document, QWidget *parent = nullptr);
 
     // Refills the list, keeping the selected line when it is still there.
     void refresh();
@@ -30,10 +31,6 @@ public:
     FontEditor &editor() { return m_editor; }
     QListWidget *list() const { return m_list; }
     const QImage &previewImage() const { return m_previewImage; }
-
-signals:
-    // Fonts were deleted or moved: characters' font numbers changed.
-    void characterFontsRenumbered();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -51,7 +48,6 @@ private:
     void propertyChanged(bool redraw, bool relistLine);
     void fillFaceBox(const QString &current);
 
-    Project &m_project;
     FontEditor m_editor;
     QStringList m_installed;
     bool m_loading = false;

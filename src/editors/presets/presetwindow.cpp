@@ -3,6 +3,7 @@
 #include "editors/core/presets/presettable.h"
 #include "mainwindow/textentryform.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/textentry.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -28,12 +29,13 @@ constexpr int kEmptyPage = 5;
 const char *const kTypeNames[] = { "Reverb", "Echo", "Chorus", "Distortion", "Phaser" };
 } // namespace
 
-PresetWindow::PresetWindow(Project &project, Messages &messages, audio::AudioSystem *audio,
-                           std::function<TextEntryForm *()> textEntry, QWidget *parent)
+PresetWindow::PresetWindow(ProjectDocument &document, Messages &messages,
+                           audio::AudioSystem *audio, std::function<TextEntryForm *()> textEntry,
+                           QWidget *parent)
     : ToolWindow(parent)
-    , m_project(project)
+    , m_project(document.project())
     , m_messages(messages)
-    , m_editor(project, audio)
+    , m_editor(document, audio)
     , m_textEntry(std::move(textEntry))
 {
     setObjectName(QStringLiteral("dspwin"));
@@ -132,6 +134,11 @@ PresetWindow::PresetWindow(Project &project, Messages &messages, audio::AudioSys
     connect(m_testFile, &QPushButton::clicked, this, &PresetWindow::chooseTestFile);
     connect(m_play, &QToolButton::clicked, this, &PresetWindow::playClick);
     connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
+    // A new or opened project brings other presets.
+    connect(&document, &ProjectDocument::changed, this, [this](const ProjectChange &c) {
+        if (c.kind == ProjectChange::ProjectReset || c.kind == ProjectChange::ProjectOpened)
+            refresh();
+    });
 }
 
 QSlider *PresetWindow::slider(int type, int column) const
@@ -207,7 +214,6 @@ void PresetWindow::addClick()
     TextEntryForm *entry = m_textEntry ? m_textEntry() : nullptr;
     if (!entry)
         return;
-    m_project.projectModified = true;
     if (!m_entryConnected) {
         connect(entry, &TextEntryForm::entered, this, &PresetWindow::nameEntered);
         m_entryConnected = true;
@@ -244,7 +250,7 @@ void PresetWindow::deleteClick()
 
 void PresetWindow::examplesClick()
 {
-    for (const QString &name : presettable::addExamples(m_project)) {
+    for (const QString &name : m_editor.addExamples()) {
         m_list->addItem(name);
         selectPreset(name);
     }

@@ -17,6 +17,7 @@ class QToolButton;
 namespace bramblet {
 
 class Messages;
+class ProjectDocument;
 class TextEntryForm;
 struct Project;
 struct TextEntryRequest;
@@ -30,7 +31,7 @@ class PresetWindow : public ToolWindow
     Q_OBJECT
 public:
     // `textEntry` gives the name dialog for new presets.
-    PresetWindow(Project &project, Messages &messages, audio::AudioSystem *audio,
+    PresetWindow(ProjectDocument &document, Messages &messages, audio::AudioSystem *audio,
                  std::function<TextEntryForm *()> textEntry, QWidget *parent = nullptr);
 
     // Refills the list from the project (slot order) and selects nothing.

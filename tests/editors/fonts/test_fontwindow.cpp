@@ -1,6 +1,7 @@
 #include "editors/core/fonts/fonttable.h"
 #include "editors/fonts/fontwindow.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,8 +23,9 @@ T *child(QWidget &w, const char *name)
 
 TEST(FontWindowTest, AddDeleteAndTheControlsFollowTheSelection)
 {
-    Project p;
-    FontWindow w(p);
+    ProjectDocument doc;
+    Project &p = doc.project();
+    FontWindow w(doc);
     w.show();
     auto *list = w.list();
     auto *face = child<QComboBox>(w, "fontbox");
@@ -44,7 +46,9 @@ TEST(FontWindowTest, AddDeleteAndTheControlsFollowTheSelection)
     EXPECT_EQ(p.fonts.at(1).name, QStringLiteral("Arial")) << "a size change keeps the face";
 
     int renumbered = 0;
-    QObject::connect(&w, &FontWindow::characterFontsRenumbered, [&] { ++renumbered; });
+    QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &c) {
+        renumbered += c.kind == ProjectChange::FontsChanged;
+    });
     child<QPushButton>(w, "delfont")->click();
     EXPECT_EQ(list->count(), 0);
     EXPECT_FALSE(face->isEnabled());
@@ -54,7 +58,8 @@ TEST(FontWindowTest, AddDeleteAndTheControlsFollowTheSelection)
 
 TEST(FontWindowTest, LoadingAFontWritesNothingBackAndAFullTableCannotAdd)
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     for (int i = 1; i <= kFonts; ++i) {
         GameFont f = fonttable::newFont();
         f.name = QStringLiteral("Nowhere Face");
@@ -62,7 +67,7 @@ TEST(FontWindowTest, LoadingAFontWritesNothingBackAndAFullTableCannotAdd)
         f.fading = i == 2 ? 9000 : 0;
         p.fonts.fill(i, f);
     }
-    FontWindow w(p);
+    FontWindow w(doc);
     w.show();
     EXPECT_FALSE(child<QPushButton>(w, "addfont")->isEnabled());
     w.list()->setCurrentRow(1);
@@ -71,7 +76,7 @@ TEST(FontWindowTest, LoadingAFontWritesNothingBackAndAFullTableCannotAdd)
     EXPECT_EQ(p.fonts.at(2).size, 3);
     EXPECT_EQ(p.fonts.at(2).fading, 9000);
     EXPECT_EQ(p.fonts.at(2).name, QStringLiteral("Nowhere Face"));
-    EXPECT_FALSE(p.projectModified);
+    EXPECT_FALSE(doc.isModified());
 
     // Picking an installed face stores it; the preview is drawn with it.
     auto *face = child<QComboBox>(w, "fontbox");
@@ -79,6 +84,6 @@ TEST(FontWindowTest, LoadingAFontWritesNothingBackAndAFullTableCannotAdd)
     ASSERT_GE(dejavu, 0) << "fonts-dejavu-core is installed";
     face->setCurrentIndex(dejavu);
     EXPECT_EQ(p.fonts.at(2).name, QStringLiteral("DejaVu Sans"));
-    EXPECT_TRUE(p.projectModified);
+    EXPECT_TRUE(doc.isModified());
     EXPECT_FALSE(w.previewImage().isNull());
 }

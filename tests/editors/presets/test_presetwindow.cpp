@@ -1,6 +1,7 @@
 #include "editors/presets/presetwindow.h"
 #include "mainwindow/textentryform.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/texts/messages.h"
 
 #include <QApplication>
@@ -25,9 +26,10 @@ void press(QWidget *w, int key)
 
 TEST(PresetWindowTest, ExamplesSlidersAndDeleteWorkOnTheProject)
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     RecordingMessages messages;
-    PresetWindow w(p, messages, nullptr, {});
+    PresetWindow w(doc, messages, nullptr, {});
     w.refresh();
     w.show();
     EXPECT_EQ(w.shownPage(), 5);
@@ -55,10 +57,10 @@ TEST(PresetWindowTest, ExamplesSlidersAndDeleteWorkOnTheProject)
 
 TEST(PresetWindowTest, ANewNameComesThroughTheEntryAndEscapeFreesOnlyThisWindow)
 {
-    Project p;
+    ProjectDocument doc;
     RecordingMessages messages;
-    TextEntryForm entry(p, messages);
-    PresetWindow w(p, messages, nullptr, [&] { return &entry; });
+    TextEntryForm entry(doc, messages);
+    PresetWindow w(doc, messages, nullptr, [&] { return &entry; });
     QWidget mainWindow;
     mainWindow.setEnabled(false); // as while the preset window is open over it
     w.refresh();

@@ -2,14 +2,23 @@
 
 #include "base/text.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 
 #include <algorithm>
 
 namespace bramblet {
 
-FontEditor::FontEditor(Project &project)
-    : m_project(project)
+FontEditor::FontEditor(ProjectDocument &document)
+    : m_document(document)
+    , m_project(document.project())
 {
+}
+
+void FontEditor::changed()
+{
+    ProjectChange c = ProjectChange::of(ProjectChange::FontsChanged);
+    c.slot = m_row + 1;
+    m_document.notify(c);
 }
 
 GameFont *FontEditor::selectedFont() const
@@ -32,6 +41,7 @@ bool FontEditor::add()
     if (fonttable::addFont(m_project) == 0)
         return false;
     select(int(lines().size()) - 1);
+    changed();
     return true;
 }
 
@@ -44,6 +54,7 @@ bool FontEditor::removeSelected()
         return false;
     const int count = m_project.fontCount();
     select(count < number ? count - 1 : number - 1);
+    changed();
     return true;
 }
 
@@ -55,6 +66,7 @@ bool FontEditor::moveSelected(fonttable::Direction direction)
     if (moved == 0)
         return false;
     select(moved - 1);
+    changed();
     return true;
 }
 
@@ -63,7 +75,7 @@ void FontEditor::change(F &&f)
 {
     if (GameFont *font = selectedFont()) {
         f(*font);
-        m_project.projectModified = true;
+        changed();
     }
 }
 
@@ -78,7 +90,7 @@ bool FontEditor::setFace(const QString &face, const QStringList &installed)
         return false;
     // The name is the table's key: it changes through the table.
     m_project.fonts.setKey(m_row + 1, face);
-    m_project.projectModified = true;
+    changed();
     return true;
 }
 

@@ -6,16 +6,18 @@
 
 namespace bramblet {
 
+class ProjectDocument;
 struct GameFont;
 struct Project;
 
 // The font editor's state over the project's font table: which list line
 // is selected and what each command does to the table and the selection.
 // Property changes go to the selected font and do nothing without one.
+// Every change is told to the document as FontsChanged.
 class FontEditor
 {
 public:
-    explicit FontEditor(Project &project);
+    explicit FontEditor(ProjectDocument &document);
 
     QStringList lines() const { return fonttable::listLines(m_project); }
     // -1 when no line is selected.
@@ -52,7 +54,9 @@ public:
 private:
     template<typename F>
     void change(F &&f);
+    void changed();
 
+    ProjectDocument &m_document;
     Project &m_project;
     int m_row = -1;
 };

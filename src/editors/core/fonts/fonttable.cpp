@@ -47,7 +47,6 @@ int addFont(Project &project)
     if (slot == 0)
         return 0;
     project.fonts.fill(slot, newFont());
-    project.projectModified = true;
     return slot;
 }
 
@@ -72,7 +71,6 @@ bool deleteFont(Project &project, int number)
             return f - 1;
         return f;
     });
-    project.projectModified = true;
     return true;
 }
 
@@ -90,7 +88,6 @@ int moveFont(Project &project, int number, Direction direction)
             return number;
         return f;
     });
-    project.projectModified = true;
     return other;
 }
 

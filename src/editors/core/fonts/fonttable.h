@@ -10,7 +10,8 @@ struct GameFont;
 
 // The game fonts are kept packed: the used fonts are fonts 1..k. Characters
 // name their font by number (0 = none), so every operation that moves a
-// font renumbers the characters' fonts with it, all in one pass.
+// font renumbers the characters' fonts with it, all in one pass. These
+// work on the data and tell nobody; the font editor tells the document.
 namespace fonttable {
 
 // One line of the font list: "3 - Arial (12)".

@@ -1,14 +1,23 @@
 #include "preseteditor.h"
 
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "presettable.h"
 
 namespace bramblet {
 
-PresetEditor::PresetEditor(Project &project, audio::AudioSystem *audio)
-    : m_project(project)
+PresetEditor::PresetEditor(ProjectDocument &document, audio::AudioSystem *audio)
+    : m_document(document)
+    , m_project(document.project())
     , m_test(audio ? std::make_unique<audio::EffectTest>(*audio) : nullptr)
 {
+}
+
+void PresetEditor::changed(int slot)
+{
+    ProjectChange c = ProjectChange::of(ProjectChange::SoundPresetsChanged);
+    c.slot = slot;
+    m_document.notify(c);
 }
 
 SoundPreset *PresetEditor::currentPreset() const
@@ -27,15 +36,17 @@ void PresetEditor::select(const QString &name)
 void PresetEditor::setType(int type)
 {
     // Choosing a type counts as a change even when it stays the same.
-    m_project.projectModified = true;
     if (currentPreset())
         presettable::setType(m_project, m_current, type);
+    changed(m_current);
 }
 
 void PresetEditor::setValue(int column, int value)
 {
-    if (currentPreset())
-        presettable::setValue(m_project, m_current, column, value);
+    if (!currentPreset())
+        return;
+    presettable::setValue(m_project, m_current, column, value);
+    changed(m_current);
 }
 
 bool PresetEditor::remove(const QString &name)
@@ -46,7 +57,16 @@ bool PresetEditor::remove(const QString &name)
     // Whatever was selected, the list has no selection now: a later test
     // must not play the deleted preset.
     m_current = 0;
+    changed(slot);
     return true;
+}
+
+QStringList PresetEditor::addExamples()
+{
+    const QStringList added = presettable::addExamples(m_project);
+    if (!added.isEmpty())
+        changed(0);
+    return added;
 }
 
 bool PresetEditor::playTest()

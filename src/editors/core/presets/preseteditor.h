@@ -9,17 +9,19 @@
 
 namespace bramblet {
 
+class ProjectDocument;
 struct Project;
 struct SoundPreset;
 
 // The sound preset editor's state: the selected preset, the chosen test
 // file and the test playback. Every change goes straight into the project;
-// a change without a selected preset does nothing.
+// a change without a selected preset does nothing. Every change is told to
+// the document as SoundPresetsChanged.
 class PresetEditor
 {
 public:
     // Without an audio system (no sound device) the test plays nothing.
-    PresetEditor(Project &project, audio::AudioSystem *audio);
+    PresetEditor(ProjectDocument &document, audio::AudioSystem *audio);
 
     // The selected preset's slot, 0 when none.
     int current() const { return m_current; }
@@ -34,6 +36,8 @@ public:
     // Deletes the named preset; when it is the selected one, nothing is
     // selected afterwards. Returns whether a preset was deleted.
     bool remove(const QString &name);
+    // Adds the example presets that are missing; returns their names.
+    QStringList addExamples();
 
     void setTestFile(const QString &path) { m_testFile = path; }
     const QString &testFile() const { return m_testFile; }
@@ -46,6 +50,9 @@ public:
     bool testPlaying() const;
 
 private:
+    void changed(int slot);
+
+    ProjectDocument &m_document;
     Project &m_project;
     std::unique_ptr<audio::EffectTest> m_test;
     int m_current = 0;

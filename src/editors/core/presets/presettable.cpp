@@ -33,7 +33,6 @@ int remove(Project &project, const QString &name)
     SoundPreset &d = project.dspeffects[slot];
     project.keywordLists.removeName(KwSoundEffects, d.name);
     d.name.clear();
-    project.projectModified = true;
     return slot;
 }
 
@@ -55,7 +54,6 @@ void setValue(Project &project, int slot, int column, int value)
     if (d.name.isEmpty() || d.type < 1 || d.type > 6)
         return;
     d.values[d.type][column] = value;
-    project.projectModified = true;
 }
 
 void setType(Project &project, int slot, int type)
@@ -66,7 +64,6 @@ void setType(Project &project, int slot, int type)
     if (d.name.isEmpty())
         return;
     d.type = type;
-    project.projectModified = true;
 }
 
 std::shared_ptr<audio::Effect> effect(const SoundPreset &preset)
@@ -109,7 +106,6 @@ QStringList addExamples(Project &project)
         for (int c = 1; c <= presetsound::kValuesPerType; ++c)
             d.values[e.type][c] = e.values[size_t(c - 1)];
         project.keywordLists.addName(KwSoundEffects, name);
-        project.projectModified = true;
         added << name;
     }
     return added;

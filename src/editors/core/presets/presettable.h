@@ -14,7 +14,8 @@ struct SoundPreset;
 
 // The project's sound effect presets: 25 slots that do not stay packed (a
 // deleted preset leaves a gap the next new one fills), each with a unique
-// name that also stands in the sound effects keyword list.
+// name that also stands in the sound effects keyword list. These work on
+// the data and tell nobody; the preset editor tells the document.
 namespace presettable {
 
 // First slot whose name matches ignoring ASCII case; 0 when none.

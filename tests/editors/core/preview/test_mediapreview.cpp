@@ -1,6 +1,6 @@
 #include "editors/core/preview/mediapreview.h"
 #include "editors/core/preview/videobackend.h"
-#include "guiapp.h"
+#include "support/guiapp.h"
 #include "model/data/project.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"

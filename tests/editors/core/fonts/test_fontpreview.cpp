@@ -1,5 +1,5 @@
 #include "editors/core/fonts/fontpreview.h"
-#include "guiapp.h"
+#include "support/guiapp.h"
 #include "platform/fonts/fontresolver.h"
 
 #include <QFontMetrics>

@@ -1,18 +1,20 @@
 #include "editors/core/fonts/fonteditor.h"
 #include "editors/core/fonts/fonttable.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace bramblet;
 
 namespace {
 
-// A project with the named fonts (sizes 10, 11, ...) and one character per
-// entry of `characterFonts`, using that font number.
-Project projectWith(const QStringList &fonts, const std::vector<int> &characterFonts = {})
+// Gives the project the named fonts (sizes 10, 11, ...) and one character
+// per entry of `characterFonts`, using that font number.
+void fill(Project &p, const QStringList &fonts, const std::vector<int> &characterFonts = {})
 {
-    Project p;
     for (int i = 0; i < fonts.size(); ++i) {
         GameFont f = fonttable::newFont();
         f.name = fonts[i];
@@ -21,7 +23,19 @@ Project projectWith(const QStringList &fonts, const std::vector<int> &characterF
     }
     for (size_t i = 0; i < characterFonts.size(); ++i)
         p.characters.fill(int(i) + 1, QStringLiteral("c%1").arg(i))->selfont = characterFonts[i];
-    return p;
+}
+
+// Counts the font changes the document tells.
+int fontChanges(ProjectDocument &doc, std::function<void()> action)
+{
+    int n = 0;
+    auto c = QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &ch) {
+        if (ch.kind == ProjectChange::FontsChanged)
+            ++n;
+    });
+    action();
+    QObject::disconnect(c);
+    return n;
 }
 
 std::vector<int> characterFonts(const Project &p)
@@ -43,24 +57,25 @@ QStringList fullTable()
 
 TEST(FontTableTest, AddingGivesArial12InTheFirstFreeSlotUntilTheTableIsFull)
 {
-    Project p;
-    FontEditor editor(p);
+    ProjectDocument doc;
+    FontEditor editor(doc);
     ASSERT_TRUE(editor.add());
     EXPECT_EQ(editor.lines(), QStringList { QStringLiteral("1 - Arial (12)") });
     EXPECT_EQ(editor.selectedRow(), 0);
     ASSERT_TRUE(editor.add());
     EXPECT_EQ(editor.lines().last(), QStringLiteral("2 - Arial (12)"));
     EXPECT_EQ(editor.selectedRow(), 1);
-    EXPECT_TRUE(p.projectModified);
+    EXPECT_TRUE(doc.isModified());
 
-    Project full = projectWith(fullTable());
+    ProjectDocument full;
+    fill(full.project(), fullTable());
     FontEditor fullEditor(full);
     fullEditor.select(5);
     EXPECT_FALSE(fullEditor.canAdd());
     EXPECT_FALSE(fullEditor.add());
     EXPECT_EQ(fullEditor.selectedRow(), 5);
-    EXPECT_EQ(full.fonts.count(), kFonts);
-    EXPECT_FALSE(full.projectModified);
+    EXPECT_EQ(full.project().fonts.count(), kFonts);
+    EXPECT_FALSE(full.isModified());
 }
 
 TEST(FontTableTest, DeletingPacksTheTableAndRenumbersEveryCharacter)
@@ -92,20 +107,25 @@ TEST(FontTableTest, DeletingPacksTheTableAndRenumbersEveryCharacter)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Project p = projectWith(c.fonts, c.before);
-        FontEditor editor(p);
+        ProjectDocument doc;
+        Project &p = doc.project();
+        fill(p, c.fonts, c.before);
+        FontEditor editor(doc);
         editor.select(c.row);
-        ASSERT_TRUE(editor.removeSelected());
+        // One change tells the character editor to show the new numbers.
+        ASSERT_EQ(fontChanges(doc, [&] { ASSERT_TRUE(editor.removeSelected()); }), 1);
         EXPECT_EQ(characterFonts(p), c.after);
         EXPECT_EQ(editor.selectedRow(), c.selected);
         EXPECT_EQ(p.fonts.count(), c.fonts.size() - 1);
         EXPECT_EQ(p.fontCount(), c.fonts.size() - 1) << "the table stays packed";
         EXPECT_EQ(p.fonts.key(1), c.firstName);
         EXPECT_EQ(p.fonts.key(p.fontCount()), c.lastName);
-        EXPECT_TRUE(p.projectModified);
+        EXPECT_TRUE(doc.isModified());
     }
-    Project p = projectWith({ "A" });
-    FontEditor editor(p);
+    ProjectDocument doc;
+    Project &p = doc.project();
+    fill(p, { "A" });
+    FontEditor editor(doc);
     EXPECT_FALSE(editor.removeSelected()) << "nothing selected";
     EXPECT_EQ(p.fonts.count(), 1);
 }
@@ -131,28 +151,33 @@ TEST(FontTableTest, MovingExchangesTwoFontsAndTheirNumbersInOnePass)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);
-        Project p = projectWith({ "A", "B", "C" }, { 1, 2, 3, 0 });
-        FontEditor editor(p);
+        ProjectDocument doc;
+        Project &p = doc.project();
+        fill(p, { "A", "B", "C" }, { 1, 2, 3, 0 });
+        FontEditor editor(doc);
         editor.select(c.row);
-        EXPECT_EQ(editor.moveSelected(c.direction), c.moves);
+        EXPECT_EQ(fontChanges(doc, [&] { EXPECT_EQ(editor.moveSelected(c.direction), c.moves); }),
+                  c.moves ? 1 : 0);
         EXPECT_EQ(editor.selectedRow(), c.selected);
         EXPECT_EQ(characterFonts(p), c.after);
         EXPECT_EQ(p.fonts.key(1), c.first);
         for (int slot = 1; slot <= 3; ++slot)
             EXPECT_EQ(p.fonts.findFirstCI(p.fonts.key(slot)), slot) << "the name index follows";
-        EXPECT_EQ(p.projectModified, c.moves);
+        EXPECT_EQ(doc.isModified(), c.moves);
     }
 }
 
 TEST(FontEditorTest, PropertiesGoToTheSelectedFontOnlyAndFacesMustBeInstalled)
 {
-    Project p = projectWith({ "A", "B" });
-    FontEditor editor(p);
+    ProjectDocument doc;
+    Project &p = doc.project();
+    fill(p, { "A", "B" });
+    FontEditor editor(doc);
     editor.setSizeItem(10);
     editor.setBold(true);
     EXPECT_EQ(p.fonts.at(1).size, 10);
     EXPECT_FALSE(p.fonts.at(1).bold);
-    EXPECT_FALSE(p.projectModified);
+    EXPECT_FALSE(doc.isModified());
 
     editor.select(1);
     editor.setSizeItem(34);
@@ -163,7 +188,7 @@ TEST(FontEditorTest, PropertiesGoToTheSelectedFontOnlyAndFacesMustBeInstalled)
     EXPECT_EQ(p.fonts.at(2).spacing, -5);
     EXPECT_EQ(p.fonts.at(2).charset, 9);
     EXPECT_TRUE(p.fonts.at(2).bold);
-    EXPECT_TRUE(p.projectModified);
+    EXPECT_TRUE(doc.isModified());
 
     const QStringList installed { QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans") };
     EXPECT_FALSE(editor.setFace(QString(), installed));

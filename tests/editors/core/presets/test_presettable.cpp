@@ -1,6 +1,7 @@
 #include "editors/core/presets/preseteditor.h"
 #include "editors/core/presets/presettable.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/textentry.h"
 #include "model/texts/messages.h"
 #include "platform/audio/audiosystem.h"
@@ -55,7 +56,8 @@ TEST(PresetTableTest, ExamplesAreAddedOnceInOrderWhileSlotsAreFree)
 
 TEST(PresetTableTest, ADeletedSlotIsTakenByTheNextNewPresetWithCleanedName)
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     presettable::addExamples(p);
     EXPECT_EQ(presettable::remove(p, QStringLiteral("BATHROOM")), 3);
     EXPECT_FALSE(p.keywordLists.contains(KwSoundEffects, QStringLiteral("Bathroom")));
@@ -65,7 +67,7 @@ TEST(PresetTableTest, ADeletedSlotIsTakenByTheNextNewPresetWithCleanedName)
     TextEntryRequest request;
     request.mode = TextEntryMode::NewSoundEffect;
     const TextEntryResult r =
-        applyTextEntry(p, messages, request, QStringLiteral("Cave(1); \"x\""));
+        applyTextEntry(doc, messages, request, QStringLiteral("Cave(1); \"x\""));
     EXPECT_EQ(r.index, 3);
     EXPECT_EQ(p.dspeffects[3].name, QStringLiteral("Cave1 x"));
     EXPECT_TRUE(p.keywordLists.contains(KwSoundEffects, QStringLiteral("Cave1 x")));
@@ -74,15 +76,17 @@ TEST(PresetTableTest, ADeletedSlotIsTakenByTheNextNewPresetWithCleanedName)
     EXPECT_EQ(p.dspeffects[3].values[3][4], 1);
 
     // A name that is nothing but syntax characters is no name.
-    const TextEntryResult empty = applyTextEntry(p, messages, request, QStringLiteral("();"));
+    const TextEntryResult empty = applyTextEntry(doc, messages, request, QStringLiteral("();"));
     EXPECT_FALSE(empty.changed);
 }
 
 TEST(PresetEditorTest, ChangesNeedASelectionAndDeletingTheSelectedOneClearsIt)
 {
-    Project p;
-    presettable::addExamples(p);
-    PresetEditor editor(p, nullptr);
+    ProjectDocument doc;
+    Project &p = doc.project();
+    PresetEditor editor(doc, nullptr);
+    EXPECT_EQ(editor.addExamples().size(), 7);
+    EXPECT_TRUE(doc.isModified());
     editor.setValue(1, 777);
     EXPECT_EQ(p.dspeffects[1].values[1][1], 846);
 
@@ -124,9 +128,9 @@ TEST(PresetEditorTest, TheTestPlaysOnlyWithAFileAndAPresetAndNeverADeletedOne)
 
     audio::AudioSystem audio;
     ASSERT_TRUE(audio.startWithoutDevice());
-    Project p;
-    presettable::addExamples(p);
-    PresetEditor editor(p, &audio);
+    ProjectDocument doc;
+    PresetEditor editor(doc, &audio);
+    editor.addExamples();
     editor.select(QStringLiteral("Alien"));
     EXPECT_FALSE(editor.playTest()) << "no file chosen";
     editor.setTestFile(wav);
