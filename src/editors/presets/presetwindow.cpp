@@ -41,7 +41,6 @@ PresetWindow::PresetWindow(ProjectDocument &document, Messages &messages,
     setObjectName(QStringLiteral("dspwin"));
     setWindowTitle(QStringLiteral("DSP"));
     setWindowFlags(Qt::Dialog);
-    setCentredOnScreen(true);
 
     auto *listLabel = new QLabel(uiText(623), this);
     m_list = new QListWidget(this);
