@@ -1169,7 +1169,6 @@ void MainWindow::openSoundPresets()
             new PresetWindow(m_document, m_messages, audio, [this] { return textEntryForm(); });
         m_presetWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     }
-    m_presetWindow->refresh();
     m_presetWindow->openOver({ this });
 }
 
