@@ -289,3 +289,66 @@ TEST(ZipWriter, ParallelWholeArchiveMatchesZipNine)
     ASSERT_TRUE(zip.waitForFinished(-1));
     EXPECT_LE(QFileInfo(path).size(), QFileInfo(dir.filePath("info.zip")).size() * 105 / 100);
 }
+
+// The shape the game build makes: font archives deflated, then stored
+// together in one archive, each read back from inside the other.
+TEST(ZipWriter, ArchivesStoredInsideAnArchive)
+{
+    QTemporaryDir dir;
+    QList<QByteArray> pages;
+    for (int slot : { 1, 12 }) {
+        const QString name = QStringLiteral("font.00%1").arg(slot);
+        ZipWriter font(dir.filePath(name));
+        ASSERT_TRUE(font.open());
+        const QByteArray page = noise(3000, quint32(slot)) + QByteArray(5000, 'a');
+        pages << page;
+        ASSERT_TRUE(font.addData(QStringLiteral("font%1.pn1").arg(slot), page, ZipMethod::Deflated));
+        ASSERT_TRUE(font.addData(QStringLiteral("fontdata.00%1").arg(slot), "metrics",
+                                 ZipMethod::Deflated));
+        ASSERT_TRUE(font.commit());
+    }
+    ZipWriter fonts(dir.filePath("fonts.dat"));
+    ASSERT_TRUE(fonts.open());
+    ASSERT_TRUE(fonts.addFile("font.001", dir.filePath("font.001"), ZipMethod::Stored));
+    ASSERT_TRUE(fonts.addFile("font.0012", dir.filePath("font.0012"), ZipMethod::Stored));
+    ASSERT_TRUE(fonts.commit());
+
+    ZipReader outer;
+    QString error;
+    ASSERT_TRUE(outer.open(dir.filePath("fonts.dat"), &error));
+    ASSERT_EQ(outer.entries().size(), 2);
+    EXPECT_EQ(outer.entries()[1].name, "font.0012");
+    // Stored: the inner archive is there byte for byte.
+    EXPECT_EQ(outer.entries()[1].compressedSize, QFileInfo(dir.filePath("font.0012")).size());
+    const auto inner = outer.read(1, &error);
+    ASSERT_TRUE(inner);
+    ZipReader font;
+    ASSERT_TRUE(font.openData(*inner, &error));
+    ASSERT_EQ(font.entries().size(), 2);
+    EXPECT_EQ(font.entries()[0].name, "font12.pn1");
+    EXPECT_EQ(font.read(0, &error), pages[1]);
+    EXPECT_EQ(font.read(1, &error), "metrics");
+}
+
+// More members than the classic directory can count: the ZIP64 end records
+// carry the count, and other readers find every member.
+TEST(ZipWriter, MoreThan65535Members)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.zip");
+    ZipWriter w(path);
+    ASSERT_TRUE(w.open());
+    const int count = 70000;
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(w.addData(QString::number(i), QByteArray::number(i), ZipMethod::Stored));
+    ASSERT_TRUE(w.commit());
+    QProcess p;
+    p.start("python3", { "-c",
+                         "import sys, zipfile\n"
+                         "z = zipfile.ZipFile(sys.argv[1])\n"
+                         "n = z.namelist()\n"
+                         "print(len(n), n[-1], z.read(n[-1]).decode())",
+                         path });
+    p.waitForFinished(-1);
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(), "70000 69999 69999");
+}
