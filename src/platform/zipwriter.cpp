@@ -1,6 +1,6 @@
 #include "zipwriter.h"
 
-#include "model/textutil.h"
+#include "base/text.h"
 
 #include <QFile>
 #include <QFileInfo>
