@@ -180,7 +180,7 @@ TEST(ZipWriter, NamesInUtf8OrTheWindowsCodePage)
                   c.stored);
         // Our own reader takes both back to the same name.
         ZipReader reader;
-        QString error;
+        ZipError error;
         ASSERT_TRUE(reader.open(path, &error));
         EXPECT_EQ(reader.entries().value(0).name, name);
     }
@@ -271,8 +271,8 @@ TEST(ZipWriter, ParallelWholeArchiveMatchesZipNine)
     ASSERT_TRUE(writeZipArchive(path, members, ZipMethod::Deflated, 9, &failure));
 
     ZipReader reader;
-    QString error;
-    ASSERT_TRUE(reader.open(path, &error)) << error.toStdString();
+    ZipError error;
+    ASSERT_TRUE(reader.open(path, &error)) << error.detail.toStdString();
     ASSERT_EQ(reader.entries().size(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(reader.entries()[i].name, members[i].name);
@@ -314,7 +314,7 @@ TEST(ZipWriter, ArchivesStoredInsideAnArchive)
     ASSERT_TRUE(fonts.commit());
 
     ZipReader outer;
-    QString error;
+    ZipError error;
     ASSERT_TRUE(outer.open(dir.filePath("fonts.dat"), &error));
     ASSERT_EQ(outer.entries().size(), 2);
     EXPECT_EQ(outer.entries()[1].name, "font.0012");
