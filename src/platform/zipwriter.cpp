@@ -624,7 +624,7 @@ bool ZipWriter::commit()
     return true;
 }
 
-bool writeZipArchive(const QString &path, const QList<ZipArchiveMember> &members,
+bool writeZipArchive(const QString &path, const QList<ZipMember> &members,
                      ZipMethod method, int level, ArchiveWriteFailure *failure,
                      const QByteArray &password)
 {
@@ -633,7 +633,7 @@ bool writeZipArchive(const QString &path, const QList<ZipArchiveMember> &members
     // order as they finish.
     std::vector<std::future<std::optional<PreparedZipMember>>> jobs;
     jobs.reserve(size_t(members.size()));
-    for (const ZipArchiveMember &m : members)
+    for (const ZipMember &m : members)
         jobs.push_back(std::async(std::launch::async, [&m, method, level, now] {
             return prepareZipMember(m.name, m.data, method, level, now);
         }));

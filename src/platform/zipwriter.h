@@ -138,14 +138,17 @@ private:
     bool m_encrypting = false;
 };
 
-// One call for whole in-memory members: compressed in parallel, written as
-// above. For the project archive and other small archives.
-struct ZipArchiveMember
+// One member of an archive, held in memory.
+struct ZipMember
 {
     QString name;
     QByteArray data;
 };
-bool writeZipArchive(const QString &path, const QList<ZipArchiveMember> &members,
+
+// One call for whole in-memory members: compressed in parallel, written as
+// above. For the project archive and other small archives. `level` is
+// libdeflate's (1..12), whose 8 already packs text as tightly as zip -9.
+bool writeZipArchive(const QString &path, const QList<ZipMember> &members,
                      ZipMethod method, int level, ArchiveWriteFailure *failure,
                      const QByteArray &password = {});
 

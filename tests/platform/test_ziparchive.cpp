@@ -1,4 +1,5 @@
 #include "platform/ziparchive.h"
+#include "platform/zipwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +56,9 @@ TEST(ZipArchive, WritesDeflatedMembersAndReadsThemBackIntoMemory)
                                        { "Castle.002", "x" },
                                        { "Ärger.003", {} } };
     const QString path = dir.filePath("Castle.adv");
+    ArchiveWriteFailure failure;
+    ASSERT_TRUE(writeZipArchive(path, members, ZipMethod::Deflated, 9, &failure));
     ZipError error;
-    ASSERT_TRUE(writeZipFile(path, members, {}, &error)) << error.detail.toStdString();
 
     // No temporary file is left beside the archive.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "Castle.adv" });
@@ -76,9 +78,10 @@ TEST(ZipArchive, WritesDeflatedMembersAndReadsThemBackIntoMemory)
 TEST(ZipArchive, UnzipReadsWhatWeWrite)
 {
     QTemporaryDir dir;
-    ZipError error;
+    ArchiveWriteFailure failure;
     const QString path = dir.filePath("a.adv");
-    ASSERT_TRUE(writeZipFile(path, { { "a.001", "hello\r\n" } }, {}, &error));
+    ASSERT_TRUE(
+        writeZipArchive(path, { { "a.001", "hello\r\n" } }, ZipMethod::Deflated, 9, &failure));
     ASSERT_EQ(QProcess::execute("unzip", { "-qq", "-t", path }), 0);
 }
 
@@ -157,17 +160,17 @@ TEST(ZipArchive, FailedWriteKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("old.adv");
-    ZipError error;
-    ASSERT_TRUE(writeZipFile(path, { { "old.001", "old" } }, {}, &error));
+    ArchiveWriteFailure error;
+    ASSERT_TRUE(writeZipArchive(path, { { "old.001", "old" } }, ZipMethod::Deflated, 9, &error));
     const QByteArray before = readAll(path);
     // The folder the archive should go to is a file: nothing can be created.
     QFile::remove(dir.filePath("blocker"));
     QFile blocker(dir.filePath("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(
-        writeZipFile(dir.filePath("blocker/new.adv"), { { "new.001", "new" } }, {}, &error));
-    EXPECT_EQ(error.kind, ZipError::Kind::Write);
-    EXPECT_FALSE(error.detail.isEmpty());
+    EXPECT_FALSE(writeZipArchive(dir.filePath("blocker/new.adv"), { { "new.001", "new" } },
+                                 ZipMethod::Deflated, 9, &error));
+    EXPECT_EQ(error.kind, ArchiveWriteError::CannotCreate);
+    EXPECT_FALSE(error.systemReason.isEmpty());
     EXPECT_EQ(readAll(path), before);
 }

@@ -258,13 +258,13 @@ TEST(ZipWriter, AFailedWriteKeepsTheOldFile)
 TEST(ZipWriter, ParallelWholeArchiveMatchesZipNine)
 {
     QTemporaryDir dir;
-    QList<ZipArchiveMember> members;
+    QList<ZipMember> members;
     for (int i = 1; i <= 4; ++i) {
         QByteArray part;
         for (int line = 0; line < 30000; ++line)
             part += "obj" + QByteArray::number(line * i % 977) + ";" + QByteArray::number(line)
                 + ";-1;0;walkto(Hero;12;40;1)\r\n";
-        members << ZipArchiveMember { QStringLiteral("Castle.00%1").arg(i), part };
+        members << ZipMember { QStringLiteral("Castle.00%1").arg(i), part };
     }
     const QString path = dir.filePath("Castle.adv");
     ArchiveWriteFailure failure;
@@ -280,7 +280,7 @@ TEST(ZipWriter, ParallelWholeArchiveMatchesZipNine)
     }
 
     // Info-ZIP's archive of the same files is the yardstick for size.
-    for (const ZipArchiveMember &m : members)
+    for (const ZipMember &m : members)
         writeFile(dir.filePath(m.name), m.data);
     QProcess zip;
     zip.setWorkingDirectory(dir.path());
