@@ -122,7 +122,7 @@ void AsvfWriter::addData(const QString &key, const QByteArray &data, const QDate
     Record &r = recordFor(key);
     r.sourcePath.clear();
     r.data = data;
-    r.modified = modified;
+    r.modified = modified.isValid() ? modified : QDateTime::currentDateTime();
 }
 
 bool AsvfWriter::commit()

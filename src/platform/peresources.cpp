@@ -642,6 +642,7 @@ bool replaceIconGroup(const QString &programPath, const QString &groupName,
     if (!program.open(QIODevice::ReadOnly))
         return fail(IconReplaceError::CannotReadProgram, program.errorString());
     const QByteArray programBytes = program.readAll();
+    const QFileDevice::Permissions permissions = program.permissions();
     if (program.error() != QFileDevice::NoError)
         return fail(IconReplaceError::CannotReadProgram, program.errorString());
     program.close();
@@ -702,7 +703,7 @@ bool replaceIconGroup(const QString &programPath, const QString &groupName,
     if (!out.commit())
         return fail(IconReplaceError::CannotWrite, out.errorString());
     // The copy keeps the program's permissions, so it stays executable.
-    QFile::setPermissions(programPath, program.permissions());
+    QFile::setPermissions(programPath, permissions);
     return true;
 }
 

@@ -275,7 +275,9 @@ bool ZipWriter::beginMember(const QString &name, QByteArray *encodedName)
 {
     m_currentMember = name;
     if (!m_file) {
-        m_failure = { ArchiveWriteError::NotOpen, m_target, name, {} };
+        // After a failure the first reason stays the one reported.
+        if (!m_failure)
+            m_failure = { ArchiveWriteError::NotOpen, m_target, name, {} };
         return false;
     }
     if (m_encoding == ZipNameEncoding::Windows1252) {

@@ -233,9 +233,11 @@ TEST(ZipWriter, AFailedWriteKeepsTheOldFile)
         EXPECT_FALSE(c.steps(w));
         EXPECT_EQ(w.failure().kind, c.kind);
         EXPECT_EQ(w.failure().member, c.member);
-        // Nothing more goes in after a failure, and nothing is committed.
+        // Nothing more goes in after a failure, nothing is committed, and
+        // the first reason stays.
         EXPECT_FALSE(w.addData("more", "x", ZipMethod::Stored));
         EXPECT_FALSE(w.commit());
+        EXPECT_EQ(w.failure().kind, c.kind);
         EXPECT_EQ(readAll(target), "the old archive");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
                   (QStringList { "a.png", "gfx.dat" }));
