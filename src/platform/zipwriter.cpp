@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -626,33 +628,32 @@ bool ZipWriter::commit()
     return true;
 }
 
-bool writeZipArchive(const QString &path, const QList<ZipMember> &members,
-                     ZipMethod method, int level, ArchiveWriteFailure *failure,
-                     const QByteArray &password)
+bool writeZipArchive(const QString &path, const QList<ZipMember> &members, ZipMethod method,
+                     int level, ArchiveWriteFailure *failure, const QByteArray &password)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    // Every member compresses on its own thread; the writer takes them in
-    // order as they finish.
-    std::vector<std::future<std::optional<PreparedZipMember>>> jobs;
-    jobs.reserve(size_t(members.size()));
-    for (const ZipMember &m : members)
-        jobs.push_back(std::async(std::launch::async, [&m, method, level, now] {
-            return prepareZipMember(m.name, m.data, method, level, now);
-        }));
     ZipWriter writer(path);
     writer.setCompressionLevel(level);
     writer.setPassword(password);
     bool ok = writer.open();
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        auto prepared = jobs[i].get();
-        if (!ok)
-            continue;
+    // Members compress on worker threads, a few ahead of the one being
+    // written, which the writer takes in order.
+    const qsizetype ahead = std::max(2, QThread::idealThreadCount());
+    std::deque<std::future<std::optional<PreparedZipMember>>> jobs;
+    qsizetype next = 0;
+    for (qsizetype i = 0; ok && i < members.size(); ++i) {
+        for (; next < members.size() && qsizetype(jobs.size()) < ahead; ++next) {
+            const ZipMember &m = members[next];
+            jobs.push_back(std::async(std::launch::async, [&m, method, level, now] {
+                return prepareZipMember(m.name, m.data, method, level, now);
+            }));
+        }
+        const auto prepared = jobs.front().get();
+        jobs.pop_front();
         if (!prepared) {
-            ok = false;
-            if (failure)
-                *failure = { ArchiveWriteError::CompressionFailed, path, members[qsizetype(i)].name,
-                             {} };
             writer.cancel();
+            if (failure)
+                *failure = { ArchiveWriteError::CompressionFailed, path, members[i].name, {} };
             return false;
         }
         ok = writer.addPrepared(*prepared);
