@@ -147,8 +147,8 @@ bool AsvfWriter::commit()
     auto write = [&](const QByteArray &bytes) {
         if (file.write(bytes) == bytes.size())
             return true;
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                    : qt_error_string(errno);
+        const QString reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno);
         file.cancelWriting();
         return fail(ArchiveWriteError::CannotWrite, {}, {}, reason);
     };
@@ -166,8 +166,8 @@ bool AsvfWriter::commit()
     qsizetype next = 0;
     auto launch = [&] {
         const Record &r = m_records[next++];
-        jobs.push_back(std::async(std::launch::async, compressRecord, r.sourcePath, r.data,
-                                  r.modified));
+        jobs.push_back(
+            std::async(std::launch::async, compressRecord, r.sourcePath, r.data, r.modified));
     };
     QList<qint64> offsets;
     qint64 offset = kHeaderSize;

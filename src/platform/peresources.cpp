@@ -31,10 +31,7 @@ struct Bytes
     QByteArray data;
 
     bool has(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at + n <= data.size(); }
-    quint16 u16(qint64 at) const
-    {
-        return quint16(quint8(data[at]) | quint8(data[at + 1]) << 8);
-    }
+    quint16 u16(qint64 at) const { return quint16(quint8(data[at]) | quint8(data[at + 1]) << 8); }
     quint32 u32(qint64 at) const { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; }
     void set16(qint64 at, quint16 v)
     {
@@ -269,7 +266,9 @@ private:
 // directories first, then the name strings, the data entries and the data.
 QByteArray buildSection(const Types &types, quint32 sectionRva)
 {
-    auto directorySize = [](size_t entries) { return quint32(16 + 8 * entries); };
+    auto directorySize = [](size_t entries) {
+        return quint32(16 + 8 * entries);
+    };
     quint32 directories = directorySize(types.size());
     quint32 strings = 0;
     quint32 leaves = 0;
@@ -344,8 +343,8 @@ QByteArray buildSection(const Types &types, quint32 sectionRva)
                 append32(entries, data.codePage);
                 append32(entries, 0);
                 blobs.append(data.bytes);
-                blobs.append(QByteArray(qsizetype(alignUp(quint32(blobs.size()), 8) - blobs.size()),
-                                        '\0'));
+                blobs.append(
+                    QByteArray(qsizetype(alignUp(quint32(blobs.size()), 8) - blobs.size()), '\0'));
             }
         }
     }
@@ -630,8 +629,8 @@ bool placeResources(PeFile &pe, const Types &types, IconReplaceError *error)
 
 } // namespace
 
-bool replaceIconGroup(const QString &programPath, const QString &groupName,
-                      const QString &iconPath, quint16 language, IconReplaceFailure *failure)
+bool replaceIconGroup(const QString &programPath, const QString &groupName, const QString &iconPath,
+                      quint16 language, IconReplaceFailure *failure)
 {
     auto fail = [&](IconReplaceError kind, const QString &reason = {}) {
         if (failure)

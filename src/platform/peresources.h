@@ -40,8 +40,7 @@ inline constexpr char kMainIconGroup[] = "MAINICON";
 // variant can still be shown). "MAINICON" is added when the program has
 // none; any other name must name an existing group or be a group number.
 // Other resources keep their content; the file is replaced atomically.
-bool replaceIconGroup(const QString &programPath, const QString &groupName,
-                      const QString &iconPath, quint16 language,
-                      IconReplaceFailure *failure = nullptr);
+bool replaceIconGroup(const QString &programPath, const QString &groupName, const QString &iconPath,
+                      quint16 language, IconReplaceFailure *failure = nullptr);
 
 } // namespace bramblet

@@ -152,8 +152,8 @@ std::optional<PreparedZipMember> prepareZipMember(const QString &name, const QBy
     // the generous allocation costs address space, not memory.
     const size_t bound = libdeflate_deflate_compress_bound(c, size_t(data.size()));
     QByteArray out(qsizetype(bound), Qt::Uninitialized);
-    const size_t n = libdeflate_deflate_compress(c, data.constData(), size_t(data.size()),
-                                                 out.data(), bound);
+    const size_t n =
+        libdeflate_deflate_compress(c, data.constData(), size_t(data.size()), out.data(), bound);
     libdeflate_free_compressor(c);
     if (n == 0 && !data.isEmpty())
         return std::nullopt;
@@ -352,8 +352,7 @@ bool ZipWriter::patchLocalHeader(const Entry &e)
     put64(sizes64, quint64(e.compressedSize));
     const qint64 extraAt = e.offset + 30 + e.name.size() + 4;
     const bool ok = m_file->seek(e.offset + 14) && m_file->write(fields) == fields.size()
-        && (!e.zip64Local
-            || (m_file->seek(extraAt) && m_file->write(sizes64) == sizes64.size()))
+        && (!e.zip64Local || (m_file->seek(extraAt) && m_file->write(sizes64) == sizes64.size()))
         && m_file->seek(m_offset);
     if (!ok)
         return fail(ArchiveWriteError::CannotWrite, {}, m_file->errorString());
@@ -520,8 +519,7 @@ bool ZipWriter::addFile(const QString &name, const QString &sourcePath, ZipMetho
     e.name = encoded;
     e.method = method == ZipMethod::Deflated ? kMethodDeflated : kMethodStored;
     e.flags = memberFlags(encoded, encrypt, e.method);
-    dosDateTime(modified.isValid() ? modified : QFileInfo(source).lastModified(), &e.date,
-                &e.time);
+    dosDateTime(modified.isValid() ? modified : QFileInfo(source).lastModified(), &e.date, &e.time);
     e.zip64Local = expected >= kZip64LocalThreshold;
     if (encrypt) {
         // The encryption header carries a byte of the CRC, so an encrypted

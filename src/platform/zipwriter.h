@@ -148,8 +148,7 @@ struct ZipMember
 // One call for whole in-memory members: compressed in parallel, written as
 // above. For the project archive and other small archives. `level` is
 // libdeflate's (1..12), whose 8 already packs text as tightly as zip -9.
-bool writeZipArchive(const QString &path, const QList<ZipMember> &members,
-                     ZipMethod method, int level, ArchiveWriteFailure *failure,
-                     const QByteArray &password = {});
+bool writeZipArchive(const QString &path, const QList<ZipMember> &members, ZipMethod method,
+                     int level, ArchiveWriteFailure *failure, const QByteArray &password = {});
 
 } // namespace bramblet

@@ -83,7 +83,9 @@ TEST(AsvfWriter, RecordsReadBackThroughTheTable)
     AsvfWriter w(dir.filePath("gfx.asvf"));
     w.addFile("baeume.png", dir.filePath("a/Baeume.png"));
     w.addFile("step.wav", dir.filePath("step.wav"));
-    w.addData(QString::fromUtf8("k\xC3\xBC" "che.png"), "kitchen", dataTime);
+    w.addData(QString::fromUtf8("k\xC3\xBC"
+                                "che.png"),
+              "kitchen", dataTime);
     // The second file of the same key replaces the first, in its place.
     w.addFile("baeume.png", dir.filePath("b/Baeume.png"));
     EXPECT_EQ(w.recordCount(), 3);
@@ -104,8 +106,9 @@ TEST(AsvfWriter, RecordsReadBackThroughTheTable)
     // 30 Dec 1899 is day 0; 2020-02-29 18:00 is day 43890.75.
     const QList<Expected> expected = { { "baeume.png", image, 43890.75 },
                                        { "step.wav", {}, 43890.75 },
-                                       { QString::fromUtf8("k\xC3\xBC" "che.png"), "kitchen",
-                                         36525.25 } };
+                                       { QString::fromUtf8("k\xC3\xBC"
+                                                           "che.png"),
+                                         "kitchen", 36525.25 } };
     qint64 offset = AsvfWriter::kHeaderSize;
     for (int i = 0; i < 3; ++i) {
         const QJsonObject r = records[i].toObject();
@@ -143,10 +146,10 @@ TEST(AsvfWriter, AFailedWriteKeepsTheOldFile)
         QString source;
         ArchiveWriteError kind;
     };
-    for (const Case &c : { Case { "missing file", "gone.wav", dir.filePath("gone.wav"),
-                                  ArchiveWriteError::CannotReadSource },
-                           Case { "empty key", "", dir.filePath("sfx.asvf"),
-                                  ArchiveWriteError::BadName } }) {
+    for (const Case &c :
+         { Case { "missing file", "gone.wav", dir.filePath("gone.wav"),
+                  ArchiveWriteError::CannotReadSource },
+           Case { "empty key", "", dir.filePath("sfx.asvf"), ArchiveWriteError::BadName } }) {
         SCOPED_TRACE(c.what);
         AsvfWriter w(target);
         w.addData("fine.wav", "data", QDateTime::currentDateTime());

@@ -86,7 +86,8 @@ Run run(const QString &program, const QStringList &args, const QString &folder =
     p.setWorkingDirectory(folder);
     p.start(program, args);
     p.waitForFinished(-1);
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput() };
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+             p.readAllStandardOutput() };
 }
 
 // What wrestool (icoutils) extracts: a group as the .ico file it makes of
@@ -111,7 +112,10 @@ QByteArray extractGroup(const QString &program, const QString &name)
 
 QByteArray objdumpSection(const QString &program, const QString &section)
 {
-    return run("x86_64-w64-mingw32-objdump", { "-s", "-j", section, program }).out.split('\n').mid(3).join('\n');
+    return run("x86_64-w64-mingw32-objdump", { "-s", "-j", section, program })
+        .out.split('\n')
+        .mid(3)
+        .join('\n');
 }
 
 // Tiny programs made with the MinGW binutils: a start routine, a data
@@ -126,9 +130,10 @@ protected:
         s_dir = new QTemporaryDir;
         const QString d = s_dir->path();
         ASSERT_TRUE(writeFile(d + "/old.ico", makeIcon({ { 16, 0xFF0000FF } })));
-        ASSERT_TRUE(writeFile(d + "/res.rc", "MAINICON ICON \"old.ico\"\n"
-                                            "OTHER ICON \"old.ico\"\n"
-                                            "STRINGTABLE\nBEGIN\n  1 \"hello\"\nEND\n"));
+        ASSERT_TRUE(writeFile(d + "/res.rc",
+                              "MAINICON ICON \"old.ico\"\n"
+                              "OTHER ICON \"old.ico\"\n"
+                              "STRINGTABLE\nBEGIN\n  1 \"hello\"\nEND\n"));
         ASSERT_TRUE(writeFile(d + "/start.s", ".globl _start\n_start:\n ret\n.data\n.long 42\n"));
         const QByteArray head = "SECTIONS\n{\n  . = SIZEOF_HEADERS;\n"
                                 "  . = ALIGN(__section_alignment__);\n"
@@ -145,10 +150,15 @@ protected:
         const QString ld = "x86_64-w64-mingw32-ld";
         // The MinGW compiler is not needed: the host's preprocessor reads
         // the resource script.
-        ASSERT_EQ(run(windres, { "--preprocessor=cpp", "-F", "pe-i386", "res.rc", "-O", "coff",
-                                 "-o", "res32.o" }, d).exitCode, 0);
-        ASSERT_EQ(run(windres, { "--preprocessor=cpp", "res.rc", "-O", "coff", "-o", "res64.o" },
-                      d).exitCode, 0);
+        ASSERT_EQ(
+            run(windres,
+                { "--preprocessor=cpp", "-F", "pe-i386", "res.rc", "-O", "coff", "-o", "res32.o" },
+                d)
+                .exitCode,
+            0);
+        ASSERT_EQ(run(windres, { "--preprocessor=cpp", "res.rc", "-O", "coff", "-o", "res64.o" }, d)
+                      .exitCode,
+                  0);
         ASSERT_EQ(run(as, { "--32", "start.s", "-o", "start32.o" }, d).exitCode, 0);
         ASSERT_EQ(run(as, { "start.s", "-o", "start64.o" }, d).exitCode, 0);
         const QList<QStringList> links = {
@@ -159,7 +169,8 @@ protected:
             { "-m", "i386pep", "-T", "last.x", "start64.o", "-o", "bare64.exe" },
         };
         for (const QStringList &args : links)
-            ASSERT_EQ(run(ld, QStringList { "-e", "_start" } + args, d).exitCode, 0) << args.last().toStdString();
+            ASSERT_EQ(run(ld, QStringList { "-e", "_start" } + args, d).exitCode, 0)
+                << args.last().toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -191,7 +202,8 @@ QTemporaryDir *PeResources::s_dir = nullptr;
 TEST_F(PeResources, ReplacesTheMainIconAndKeepsEverythingElse)
 {
     const QByteArray small = makeIcon({ { 16, 0xFF00FF00 } });
-    const QByteArray large = makeIcon({ { 16, 0xFF00FF00 }, { 32, 0xFFFF0000 }, { 64, 0xFF0000FF } });
+    const QByteArray large =
+        makeIcon({ { 16, 0xFF00FF00 }, { 32, 0xFFFF0000 }, { 64, 0xFF0000FF } });
     const QByteArray old = readAll(fixture("old.ico"));
     ASSERT_TRUE(writeFile(m_work.filePath("small.ico"), small));
     ASSERT_TRUE(writeFile(m_work.filePath("large.ico"), large));
@@ -268,8 +280,8 @@ TEST_F(PeResources, OtherGroupNamesAndRefusals)
             c.program == "notes.txt" ? m_work.filePath("notes.txt") : copyOf(c.program);
         const QByteArray before = readAll(program);
         IconReplaceFailure failure;
-        EXPECT_FALSE(replaceIconGroup(program, c.group, m_work.filePath(c.icon),
-                                      kLanguageEnglishUs, &failure));
+        EXPECT_FALSE(replaceIconGroup(program, c.group, m_work.filePath(c.icon), kLanguageEnglishUs,
+                                      &failure));
         EXPECT_EQ(failure.kind, c.kind);
         EXPECT_EQ(readAll(program), before);
     }

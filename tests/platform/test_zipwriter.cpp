@@ -123,10 +123,10 @@ TEST(ZipWriter, EveryKindOfMemberReadsBackElsewhere)
         EXPECT_EQ(QDir(dir.path()).entryList({ "out*" }, QDir::Files), QStringList { "out.dat" });
 
         const QList<Expected> expected = {
-            { "game.001", 8, text, when },      { "game.002", 0, "short", when },
-            { "empty.001", 8, {}, when },       { "font.001", 8, text, when },
-            { "big.ogg", 0, big, fileTime },    { "page.txt", 8, text, fileTime },
-            { "empty.wav", 0, {}, fileTime },   { "big.ogg", 0, "second", when },
+            { "game.001", 8, text, when },    { "game.002", 0, "short", when },
+            { "empty.001", 8, {}, when },     { "font.001", 8, text, when },
+            { "big.ogg", 0, big, fileTime },  { "page.txt", 8, text, fileTime },
+            { "empty.wav", 0, {}, fileTime }, { "big.ogg", 0, "second", when },
         };
         const QJsonObject view = pythonView(dir.filePath("out.dat"), password);
         ASSERT_FALSE(view.contains("error")) << view["error"].toString().toStdString();
@@ -222,8 +222,7 @@ TEST(ZipWriter, AFailedWriteKeepsTheOldFile)
                   && w.addFile("gone.png", dir.filePath("gone.png"), ZipMethod::Deflated);
           },
           ArchiveWriteError::CannotReadSource, "gone.png" },
-        { "empty name",
-          [&](ZipWriter &w) { return w.addData("", "x", ZipMethod::Stored); },
+        { "empty name", [&](ZipWriter &w) { return w.addData("", "x", ZipMethod::Stored); },
           ArchiveWriteError::BadName, "" },
     };
     for (const Case &c : cases) {
@@ -239,8 +238,7 @@ TEST(ZipWriter, AFailedWriteKeepsTheOldFile)
         EXPECT_FALSE(w.commit());
         EXPECT_EQ(w.failure().kind, c.kind);
         EXPECT_EQ(readAll(target), "the old archive");
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-                  (QStringList { "a.png", "gfx.dat" }));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList { "a.png", "gfx.dat" }));
     }
 
     // Destroyed without commit: the old file stays too.
@@ -286,8 +284,8 @@ TEST(ZipWriter, ParallelWholeArchiveMatchesZipNine)
         writeFile(dir.filePath(m.name), m.data);
     QProcess zip;
     zip.setWorkingDirectory(dir.path());
-    zip.start("zip", { "-9", "-q", "info.zip", "Castle.001", "Castle.002", "Castle.003",
-                       "Castle.004" });
+    zip.start("zip",
+              { "-9", "-q", "info.zip", "Castle.001", "Castle.002", "Castle.003", "Castle.004" });
     ASSERT_TRUE(zip.waitForFinished(-1));
     EXPECT_LE(QFileInfo(path).size(), QFileInfo(dir.filePath("info.zip")).size() * 105 / 100);
 }
@@ -304,7 +302,8 @@ TEST(ZipWriter, ArchivesStoredInsideAnArchive)
         ASSERT_TRUE(font.open());
         const QByteArray page = noise(3000, quint32(slot)) + QByteArray(5000, 'a');
         pages << page;
-        ASSERT_TRUE(font.addData(QStringLiteral("font%1.pn1").arg(slot), page, ZipMethod::Deflated));
+        ASSERT_TRUE(
+            font.addData(QStringLiteral("font%1.pn1").arg(slot), page, ZipMethod::Deflated));
         ASSERT_TRUE(font.addData(QStringLiteral("fontdata.00%1").arg(slot), "metrics",
                                  ZipMethod::Deflated));
         ASSERT_TRUE(font.commit());
@@ -345,12 +344,13 @@ TEST(ZipWriter, MoreThan65535Members)
         ASSERT_TRUE(w.addData(QString::number(i), QByteArray::number(i), ZipMethod::Stored));
     ASSERT_TRUE(w.commit());
     QProcess p;
-    p.start("python3", { "-c",
-                         "import sys, zipfile\n"
-                         "z = zipfile.ZipFile(sys.argv[1])\n"
-                         "n = z.namelist()\n"
-                         "print(len(n), n[-1], z.read(n[-1]).decode())",
-                         path });
+    p.start("python3",
+            { "-c",
+              "import sys, zipfile\n"
+              "z = zipfile.ZipFile(sys.argv[1])\n"
+              "n = z.namelist()\n"
+              "print(len(n), n[-1], z.read(n[-1]).decode())",
+              path });
     p.waitForFinished(-1);
     EXPECT_EQ(p.readAllStandardOutput().trimmed(), "70000 69999 69999");
 }
