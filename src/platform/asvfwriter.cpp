@@ -17,6 +17,7 @@ namespace bramblet {
 namespace {
 
 constexpr qint64 kMaxRecordSize = qint64(0xFFFFFFFFu);
+constexpr qint64 kMaxBytesInFlight = qint64(256) << 20;
 
 template<typename T>
 void put(QByteArray &out, T value)
@@ -160,22 +161,33 @@ bool AsvfWriter::commit()
         return false;
 
     // A few records are read and compressed ahead on worker threads while
-    // the finished ones are written in order.
+    // the finished ones are written in order; a byte budget keeps a run of
+    // large music files from all being in memory at once.
     const int ahead = std::max(2, QThread::idealThreadCount());
     std::deque<std::future<Compressed>> jobs;
+    std::deque<qint64> jobSizes;
+    qint64 inFlight = 0;
     qsizetype next = 0;
+    auto sizeOf = [](const Record &r) {
+        return r.sourcePath.isEmpty() ? qint64(r.data.size()) : QFileInfo(r.sourcePath).size();
+    };
     auto launch = [&] {
         const Record &r = m_records[next++];
+        jobSizes.push_back(sizeOf(r));
+        inFlight += jobSizes.back();
         jobs.push_back(
             std::async(std::launch::async, compressRecord, r.sourcePath, r.data, r.modified));
     };
     QList<qint64> offsets;
     qint64 offset = kHeaderSize;
     for (qsizetype i = 0; i < m_records.size(); ++i) {
-        while (next < m_records.size() && qsizetype(jobs.size()) < ahead)
+        while (next < m_records.size() && qsizetype(jobs.size()) < ahead
+               && (jobs.empty() || inFlight + sizeOf(m_records[next]) <= kMaxBytesInFlight))
             launch();
         Compressed c = jobs.front().get();
         jobs.pop_front();
+        inFlight -= jobSizes.front();
+        jobSizes.pop_front();
         if (c.error != ArchiveWriteError::None) {
             file.cancelWriting();
             return fail(c.error, m_records[i].key, m_records[i].sourcePath, c.reason);
