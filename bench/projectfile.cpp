@@ -159,9 +159,9 @@ bool runTool(const QString &program, const QStringList &args, const QString &fol
 int openAndSave(const QString &path)
 {
     RecordingMessages messages;
-    auto project = std::make_unique<Project>();
-    project->skipMissingCheck = true;
-    ProjectFile file(*project, messages, QFileInfo(path).absolutePath() + "/work");
+    auto document = std::make_unique<ProjectDocument>();
+    document->session().skipMissingCheck = true;
+    ProjectFile file(*document, messages, QFileInfo(path).absolutePath() + "/work");
     QElapsedTimer t;
     t.start();
     if (!file.open(path)) {
@@ -169,7 +169,7 @@ int openAndSave(const QString &path)
         return 1;
     }
     const double open = t.nsecsElapsed() / 1e9;
-    project->gameSettings.backups = false;
+    document->project().gameSettings.backups = false;
     t.restart();
     if (!file.save()) {
         std::printf("save failed: %s\n", qPrintable(messages.lastText()));

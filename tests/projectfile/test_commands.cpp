@@ -375,10 +375,11 @@ TEST_F(ProjectCommands, PartsTooLargeTogetherAreRefused)
     ASSERT_TRUE(w.commit());
     QFile::remove(zeros);
 
-    auto p = freshProject();
+    auto doc = freshDocument();
+    Project *p = &doc->project();
     p->rooms.fill(1, "Mine");
     m_messages.answers = { Messages::Answer::No };
-    EXPECT_FALSE(commands(*p)->open(huge));
+    EXPECT_FALSE(commands(*doc)->open(huge));
     EXPECT_EQ(m_messages.lastText(),
               QStringLiteral("The file \"huge.adv\" cannot be opened as a project: Its parts are "
                              "too large together (%1 bytes).")
