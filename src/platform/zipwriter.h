@@ -79,7 +79,9 @@ public:
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
 
-    // Settings for the members added after them.
+    // Settings for the members added after them. The level (1..9, 9 by
+    // default) deflates files through zlib and data through libdeflate,
+    // whose levels of the same number pack at least as tightly.
     void setPassword(const QByteArray &password) { m_password = password; }
     void setCompressionLevel(int level) { m_level = level; }
     void setRepeatedNamesAllowed(bool allowed) { m_repeatsAllowed = allowed; }
@@ -105,7 +107,6 @@ public:
 
 private:
     struct Entry;
-    struct LocalHeader;
 
     bool fail(ArchiveWriteError kind, const QString &path = {}, const QString &reason = {});
     quint16 memberFlags(const QByteArray &name, bool encrypted, quint16 method) const;
