@@ -165,7 +165,11 @@ std::optional<PeFile> parsePe(const QByteArray &bytes)
         return std::nullopt;
     for (int i = 0; i < sectionCount; ++i) {
         const qint64 h = pe.sectionTableAt + qint64(i) * kSectionHeaderSize;
-        pe.sections << Section { h, f.u32(h + 8), f.u32(h + 12), f.u32(h + 16), f.u32(h + 20) };
+        const Section s { h, f.u32(h + 8), f.u32(h + 12), f.u32(h + 16), f.u32(h + 20) };
+        // A section whose data runs past the end belongs to a truncated file.
+        if (s.rawSize && !f.has(s.rawPointer, s.rawSize))
+            return std::nullopt;
+        pe.sections << s;
     }
     return pe;
 }

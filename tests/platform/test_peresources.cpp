@@ -286,3 +286,34 @@ TEST_F(PeResources, OtherGroupNamesAndRefusals)
         EXPECT_EQ(readAll(program), before);
     }
 }
+
+// Damaged program files: any byte of the headers or the resources changed
+// gives either a working replacement or a refusal, never a crash, and a
+// refused file is left as it was.
+TEST_F(PeResources, DamagedProgramsAreRefusedOrHandled)
+{
+    ASSERT_TRUE(writeFile(m_work.filePath("a.ico"), makeIcon({ { 16, 0xFF00FF00 } })));
+    const QByteArray original = readAll(fixture("middle32.exe"));
+    const QString exe = m_work.filePath("damaged.exe");
+    quint32 seed = 99;
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = original;
+        for (int k = 0; k < 4; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            // Half the changes hit the headers, half the resource section.
+            const qsizetype at = (k % 2 == 0) ? qsizetype(seed >> 8) % 0x200
+                                              : 0x400 + qsizetype(seed >> 8) % 0xA98;
+            bytes[at] = char(seed >> 24);
+        }
+        ASSERT_TRUE(writeFile(exe, bytes));
+        IconReplaceFailure failure;
+        if (!replaceIconGroup(exe, kMainIconGroup, m_work.filePath("a.ico"), kLanguageEnglishUs,
+                              &failure)) {
+            ++refused;
+            EXPECT_NE(failure.kind, IconReplaceError::None);
+            EXPECT_EQ(readAll(exe), bytes);
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
