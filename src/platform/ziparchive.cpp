@@ -39,6 +39,16 @@ QString decodeMemberName(const char *raw)
 std::optional<QByteArray> buildZip(const QList<ZipMember> &members, const ZipWriteOptions &options,
                                    ZipError *error)
 {
+    // libzip deletes an archive that ends up without members instead of
+    // writing one; an empty archive is just its end record.
+    if (members.isEmpty()) {
+        QByteArray end(22, '\0');
+        end[0] = 'P';
+        end[1] = 'K';
+        end[2] = 5;
+        end[3] = 6;
+        return end;
+    }
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &err);

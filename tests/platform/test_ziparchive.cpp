@@ -82,6 +82,18 @@ TEST(ZipArchive, UnzipReadsWhatWeWrite)
     ASSERT_EQ(QProcess::execute("unzip", { "-qq", "-t", path }), 0);
 }
 
+TEST(ZipArchive, AnArchiveWithoutMembersIsWrittenAndRead)
+{
+    // A character without pictures still carries its (empty) picture archive.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("empty.zip");
+    ZipError error;
+    ASSERT_TRUE(writeZipFile(path, {}, {}, &error)) << error.detail.toStdString();
+    ZipReader zip;
+    ASSERT_TRUE(zip.open(path, &error)) << error.detail.toStdString();
+    EXPECT_TRUE(zip.entries().isEmpty());
+}
+
 TEST(ZipArchive, RefusesMembersThatAreNotPlainFiles)
 {
     const struct
