@@ -26,6 +26,9 @@ class VersionCheck;
 class InfoBox;
 class AboutBox;
 class ProjectFile;
+class Packages;
+class ProjectMergeCommand;
+struct TreeNode;
 class GameSetupForm;
 class TextEntryForm;
 class CommandListForm;
@@ -110,6 +113,14 @@ public slots:
     bool saveProject();
     bool saveProjectAs();
     void exitProgram();
+    // Exchange commands.
+    void mergeProject();
+    void importProject();
+    void exportProject();
+    void importCharacter();
+    void importRoom();
+    // The project tree's export entry: a character or room package.
+    void exportElement(bramblet::TreeNode *node);
     // Media commands.
     void insertPictures();
     void insertSounds();
@@ -211,6 +222,8 @@ private:
     QTimer m_saveStateTimer;
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
+    std::unique_ptr<Packages> m_packages;
+    std::unique_ptr<ProjectMergeCommand> m_merge;
     GameSetupForm *m_gameSetupForm = nullptr;
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;

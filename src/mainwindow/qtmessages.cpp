@@ -1,9 +1,37 @@
 #include "mainwindow/qtmessages.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace bramblet {
+
+namespace {
+
+// A box shown in the middle of a long command gets the arrow back while
+// it waits for an answer; the hourglass returns with its close.
+class ArrowWhileAsking
+{
+public:
+    ArrowWhileAsking()
+        : m_busy(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_busy)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsking()
+    {
+        if (m_busy)
+            QApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking &) = delete;
+    ArrowWhileAsking &operator=(const ArrowWhileAsking &) = delete;
+
+private:
+    bool m_busy;
+};
+
+} // namespace
 
 QString qtFileFilter(const QString &filter)
 {
@@ -34,6 +62,7 @@ void QtMessages::message(const QString &text, const QString &caption, Icon icon)
         break;
     }
     QMessageBox box(i, caption, text, QMessageBox::Ok, m_parent);
+    ArrowWhileAsking arrow;
     box.exec();
 }
 
@@ -43,6 +72,7 @@ Messages::Answer QtMessages::question(const QString &text, const QString &captio
     if (withCancel)
         buttons |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, caption, text, buttons, m_parent);
+    ArrowWhileAsking arrow;
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
