@@ -133,9 +133,7 @@ bool ProjectMergeCommand::run(const QString &file)
     } catch (const ProjectFileError &e) {
         return refuse(e.text());
     }
-    const MergeResult result = mergeProjects(m_p, *other);
-    if (hooks.status)
-        hooks.status(uiText(103));
+    const MergeResult result = mergeProjects(m_p, *other, hooks.status);
     if (hooks.changed)
         hooks.changed();
     if (hooks.infoBox)
@@ -144,7 +142,7 @@ bool ProjectMergeCommand::run(const QString &file)
 
     QList<MissingFile> missing = listMissingFiles(m_p);
     m_p.projectBusy = false;
-    if (!missing.isEmpty())
+    if (!missing.isEmpty() && !m_p.projectFolder.isEmpty())
         searchMissingFiles(m_p, missing, m_p.projectFolder);
     if (!missing.isEmpty() && hooks.missingFiles) {
         m_p.projectBusy = true;

@@ -181,14 +181,6 @@ QStringList textLines(const QByteArray &data)
     return lines;
 }
 
-QByteArray linesText(const QStringList &lines)
-{
-    PartWriter w(0);
-    for (const QString &l : lines)
-        w.line(l);
-    return w.take();
-}
-
 // A media-tree caption as one folder name: no separators, no drive, no
 // control characters, never "." or "..".
 QString safeFolderName(const QString &caption)
@@ -278,6 +270,12 @@ private:
     Packages &m_owner;
 };
 
+struct Packages::NamedText
+{
+    const char *member;
+    PackageText text;
+};
+
 struct Packages::ImageImport
 {
     QString folder; // where the package's pictures are written
@@ -340,7 +338,7 @@ QString Packages::importName(const QString &package, const char *extension)
     return name;
 }
 
-bool Packages::writeElementPackage(const QString &target, const QList<ZipMember> &texts,
+bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts,
                                    const QStringList &pictures, const char *imagesMember)
 {
     QStringList paths;
@@ -354,6 +352,23 @@ bool Packages::writeElementPackage(const QString &target, const QList<ZipMember>
         m_m.error(missingFilesText(missing));
         return false;
     }
+    texts << NamedText { kImageList, writeImageList(paths) };
+    for (const NamedText &t : texts) {
+        if (t.text.badLine == 0)
+            continue;
+        const QString question =
+            ownText(QStringLiteral("The text \"%1\" holds the character \"%2\", which a package "
+                                   "cannot store (%3, line %4). Such characters are written as "
+                                   "\"?\". Export anyway?"),
+                    QStringLiteral("Der Text \"%1\" enthält das Zeichen \"%2\", das ein Paket "
+                                   "nicht speichern kann (%3, Zeile %4). Solche Zeichen werden "
+                                   "als \"?\" geschrieben. Trotzdem exportieren?"))
+                .arg(t.text.badText, QString(t.text.badChar), QLatin1String(t.member))
+                .arg(t.text.badLine);
+        if (m_m.confirm(question) != Messages::Answer::Yes)
+            return false;
+        break;
+    }
     QString error;
     const auto images = fileMembers(paths, &error);
     if (!images) {
@@ -361,11 +376,11 @@ bool Packages::writeElementPackage(const QString &target, const QList<ZipMember>
         return false;
     }
     const auto inner = zipped(*images, 0, &error);
-    QList<ZipMember> members = texts;
-    if (inner) {
+    QList<ZipMember> members;
+    for (const NamedText &t : texts)
+        members << ZipMember { QLatin1String(t.member), t.text.data };
+    if (inner)
         members << ZipMember { QLatin1String(imagesMember), *inner };
-        members << ZipMember { QLatin1String(kImageList), linesText(paths) };
-    }
     if (!inner || !writeZipped(target, members, 9, &error)) {
         m_m.error(cannotWriteText(target, error));
         return false;
@@ -384,7 +399,7 @@ bool Packages::exportCharacter(const QString &name, const QString &file)
         return false;
     Busy busy(*this);
     return writeElementPackage(
-        target, { ZipMember { QLatin1String(kCharacterDat), writeCharacterDat(*c) } },
+        target, { NamedText { kCharacterDat, writeCharacterDat(*c) } },
         characterPictures(*c), kCharacterImages);
 }
 
@@ -407,8 +422,8 @@ bool Packages::exportRoom(const QString &name, const QString &file)
         pictures << objectPictures(*o);
     return writeElementPackage(
         target,
-        { ZipMember { QLatin1String(kRoomDat), writeRoomDat(*room, use.definitions) },
-          ZipMember { QLatin1String(kRoomScripts), writeRoomScripts(*room) } },
+        { NamedText { kRoomDat, writeRoomDat(*room, use.definitions) },
+          NamedText { kRoomScripts, writeRoomScripts(*room) } },
         pictures, kRoomImages);
 }
 

@@ -70,7 +70,8 @@ private:
     QString exportTarget(const QString &file, const QString &suggested, const QString &filter,
                          const char *extension);
     QString importName(const QString &package, const char *extension);
-    bool writeElementPackage(const QString &target, const QList<struct ZipMember> &texts,
+    struct NamedText;
+    bool writeElementPackage(const QString &target, QList<NamedText> texts,
                              const QStringList &pictures, const char *imagesMember);
     bool addImportedImages(const ImageImport &import);
 

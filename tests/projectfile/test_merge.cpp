@@ -274,7 +274,21 @@ TEST_F(Merge, CommandShowsTheNoticeOnceAndTheSummary)
     RecordingMessages m2;
     m2.fileAnswers << path;
     ProjectMergeCommand cmd2(*p, m2, m_work);
+    QStringList statuses;
+    cmd2.hooks.status = [&](const QString &s) { statuses << s; };
+    QList<MissingFile> missing;
+    cmd2.hooks.missingFiles = [&](const QList<MissingFile> &m) { missing = m; };
     EXPECT_TRUE(cmd2.run());
+    EXPECT_EQ(statuses.first(), "Merge bools...");
+    EXPECT_EQ(statuses.last(), "Done.");
+    // The merged entries' files are not there: the missing files window
+    // gets them, and the project stays busy while it is open.
+    QStringList names;
+    for (const MissingFile &f : missing)
+        names << f.name;
+    EXPECT_TRUE(names.contains("knock"));
+    EXPECT_TRUE(names.contains("fresh"));
+    EXPECT_TRUE(p->projectBusy);
     ASSERT_GE(m2.shown.size(), 1);
     EXPECT_TRUE(m2.shown[0].text.startsWith(uiText(563) + " : 1"));
     EXPECT_TRUE(p->projectModified);

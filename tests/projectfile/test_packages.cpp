@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -186,7 +187,6 @@ protected:
         return p;
     }
 
-    QString m_dirPath() const { return m_dir.path(); }
 
     QTemporaryDir m_dir;
     QString m_work, m_media, m_out;
@@ -480,16 +480,66 @@ TEST_F(PackageExchange, PackageNamesMustGiveAName)
     EXPECT_TRUE(dst->characters.findFirst("Bob old"));
 }
 
-TEST_F(PackageExchange, ExportRefusesMissingMediaAndKeepsTheOldFile)
+TEST_F(PackageExchange, ExportStopsBeforeWritingAndKeepsTheOldFile)
 {
-    auto src = source();
-    QFile::remove(m_media + "/hero_stand.png");
-    writeFile(m_out + "/Hero.adc", "old");
+    const struct
+    {
+        const char *name;
+        std::function<void(Project &)> spoil;
+        QString shown; // part of the last message
+    } cases[] = {
+        { "missing picture",
+          [&](Project &) { QFile::remove(m_media + "/hero_stand.png"); }, "hero_stand.png" },
+        { "text outside Windows-1252",
+          [](Project &p) { p.characters.at(1).extranames[2] = QStringLiteral("Tanz \u821e"); },
+          "Export anyway?" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto src = source();
+        c.spoil(*src);
+        writeFile(m_out + "/Hero.adc", "old");
+        RecordingMessages m;
+        m.answers << Messages::Answer::No;
+        EXPECT_FALSE(Packages(*src, m, m_work).exportCharacter(
+            "Hero", m_out + "/Hero.adc"));
+        EXPECT_TRUE(m.lastText().contains(c.shown)) << m.lastText().toStdString();
+        EXPECT_EQ(fileBytes(m_out + "/Hero.adc"), "old");
+        EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList { "Hero.adc" });
+        EXPECT_FALSE(src->projectBusy);
+    }
+}
+
+TEST_F(PackageExchange, PlacementsBeyondTheRoomsSlotsAreReported)
+{
+    QStringList roomDat = { "//Room Big", "640", "480", "0", "0", "5", "10", "3", "", "", "0",
+                            "0;0;0;0;1;1", QString("00").repeated(192 * 96) };
+    QStringList scripts = { "//Room Big" };
+    for (int i = 1; i <= kRoomObjects + 2; ++i) {
+        roomDat << QStringLiteral(";;Roomobject o%1").arg(i) << "Box" << "1" << "2" << "0" << "0"
+                << "0" << "0";
+        scripts << QStringLiteral("//Object o%1;Big").arg(i) << QStringLiteral("say %1").arg(i);
+    }
+    roomDat << "//Object Box" << "10" << "10" << "0";
+    for (int st = 1; st <= kObjStates; ++st) {
+        for (int f = 1; f <= kObjFrames; ++f)
+            roomDat << "" << "" << "0;0;0;0;";
+        roomDat << "20";
+    }
+    writeFile(m_out + "/Big.adr", zipOf({ { "room.dat", partBytes(roomDat) },
+                                          { "script.dat", partBytes(scripts) },
+                                          { "gfx.roo", zipOf({}) },
+                                          { "list.gfx", {} } }));
+    auto dst = freshProject();
     RecordingMessages m;
-    EXPECT_FALSE(Packages(*src, m, m_work).exportCharacter("Hero", m_out + "/Hero.adc"));
-    EXPECT_TRUE(m.lastText().contains("hero_stand.png"));
-    EXPECT_EQ(fileBytes(m_out + "/Hero.adc"), "old");
-    EXPECT_FALSE(src->projectBusy);
+    ASSERT_TRUE(Packages(*dst, m, m_work).importRoom(m_out + "/Big.adr"));
+    const Room &room = dst->rooms.at(dst->rooms.findFirst("Big"));
+    EXPECT_EQ(room.placedObjects.count(), kRoomObjects);
+    EXPECT_EQ(room.placedObjects.at(kRoomObjects).script, QStringList { "say 255" });
+    bool reported = false;
+    for (const auto &shown : m.shown)
+        reported = reported || shown.text.contains("2 placed objects beyond");
+    EXPECT_TRUE(reported);
 }
 
 TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)

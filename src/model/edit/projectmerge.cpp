@@ -14,36 +14,57 @@ namespace {
 class Merger
 {
 public:
-    Merger(Project &p, const Project &other)
+    Merger(Project &p, const Project &other, const std::function<void(const QString &)> &status)
         : m_p(p)
         , m_o(other)
+        , m_status(status)
     {
     }
 
     MergeResult run()
     {
+        tell("Merge bools...");
         mergeBools();
+        tell("Merge pools...");
         mergeTrees();
+        tell("Merge images...");
         mergePool(MediaKind::Images, m_r.added.images);
+        tell("Merge sounds...");
         mergePool(MediaKind::Sounds, m_r.added.sounds);
+        tell("Merge music...");
         mergePool(MediaKind::Music, m_r.added.music);
+        tell("Merge video...");
         mergePool(MediaKind::Videos, m_r.added.videos);
+        tell("Merge items...");
         mergeItems();
+        tell("Merge objects...");
         mergeObjects();
+        tell("Merge characters...");
         mergeCharacters();
         mergeRoomChars();
+        tell("Merge rooms...");
         mergeRooms();
+        tell("Merge scripts...");
         mergeScripts();
         for (int n : { KwItems, KwScripts, KwRooms, KwPlacedCharacters, KwPlacedObjects })
             m_p.keywordLists.sort(n);
         m_p.imagesChanged = m_p.soundsChanged = m_p.musicChanged = m_p.videosChanged = true;
+        tell("Deleting empty folders...");
         removeEmptyFolders(m_p.mediaTree);
         removeEmptyFolders(m_p.projectTree);
         m_p.projectModified = true;
+        tell("Done.");
         return m_r;
     }
 
 private:
+    // The status texts of the merge are fixed English words.
+    void tell(const char *text)
+    {
+        if (m_status)
+            m_status(QLatin1String(text));
+    }
+
     // The tree merge added a node for an element that then found no slot.
     void skip(Tree &tree, int textNumber, const QString &name, int imageIndex)
     {
@@ -260,14 +281,16 @@ private:
 
     Project &m_p;
     const Project &m_o;
+    const std::function<void(const QString &)> &m_status;
     MergeResult m_r;
 };
 
 } // namespace
 
-MergeResult mergeProjects(Project &project, const Project &other)
+MergeResult mergeProjects(Project &project, const Project &other,
+                          const std::function<void(const QString &)> &status)
 {
-    return Merger(project, other).run();
+    return Merger(project, other, status).run();
 }
 
 QString mergeSummary(const MergeResult &r)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace bramblet {
 
@@ -30,7 +31,9 @@ struct MergeResult
 // presets, verbs, the mouse cursor and translations stay as they are.
 // Afterwards empty sub-folders of both trees are removed and the project
 // is marked modified with every media kind changed.
-MergeResult mergeProjects(Project &project, const Project &other);
+// `status`, when given, hears what the merge is busy with.
+MergeResult mergeProjects(Project &project, const Project &other,
+                          const std::function<void(const QString &)> &status = {});
 
 // The summary lines the merge ends with, joined by CR LF.
 QString mergeSummary(const MergeResult &result);

@@ -31,6 +31,16 @@ void defaultExtraNames(CharacterDefinition &c)
         c.extranames[n] = uiText(410 + n - 17);
 }
 
+PackageText finished(PartWriter &w)
+{
+    PackageText t;
+    t.badLine = w.badLine();
+    t.badChar = w.badChar();
+    t.badText = w.badText();
+    t.data = w.take();
+    return t;
+}
+
 QString threeDigits(int v)
 {
     return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
@@ -64,7 +74,7 @@ QStringList objectPictures(const ObjectDefinition &o)
 
 // ---- Character --------------------------------------------------------------
 
-QByteArray writeCharacterDat(const CharacterDefinition &c)
+PackageText writeCharacterDat(const CharacterDefinition &c)
 {
     PartWriter w(0);
     w.line(QLatin1String("//Character "), c.name);
@@ -80,7 +90,7 @@ QByteArray writeCharacterDat(const CharacterDefinition &c)
         w.line(c.animspeed[a]);
     }
     w.line(extraNamesLine(c));
-    return w.take();
+    return finished(w);
 }
 
 CharacterDefinition readCharacterDat(const QByteArray &data)
@@ -114,6 +124,14 @@ CharacterDefinition readCharacterDat(const QByteArray &data)
     return c;
 }
 
+PackageText writeImageList(const QStringList &paths)
+{
+    PartWriter w(0);
+    for (const QString &p : paths)
+        w.line(p);
+    return finished(w);
+}
+
 // ---- Room -------------------------------------------------------------------
 
 RoomObjectUse roomObjectDefinitions(const Project &p, const Room &room)
@@ -134,7 +152,7 @@ RoomObjectUse roomObjectDefinitions(const Project &p, const Room &room)
     return use;
 }
 
-QByteArray writeRoomDat(const Room &r, const QList<const ObjectDefinition *> &definitions)
+PackageText writeRoomDat(const Room &r, const QList<const ObjectDefinition *> &definitions)
 {
     PartWriter w(0);
     w.line(QLatin1String("//Room "), r.name);
@@ -177,10 +195,10 @@ QByteArray writeRoomDat(const Room &r, const QList<const ObjectDefinition *> &de
             w.line(o->animspeed[s]);
         }
     }
-    return w.take();
+    return finished(w);
 }
 
-QByteArray writeRoomScripts(const Room &r)
+PackageText writeRoomScripts(const Room &r)
 {
     PartWriter w(0);
     w.line(QLatin1String("//Room "), r.name);
@@ -193,7 +211,7 @@ QByteArray writeRoomScripts(const Room &r)
         w.line(QLatin1String("//Walkmap #"), threeDigits(cell.x) + threeDigits(cell.y) + r.name);
         writeScriptLines(w, *r.walkmap.script(cell.x, cell.y));
     }
-    return w.take();
+    return finished(w);
 }
 
 namespace {

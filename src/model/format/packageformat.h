@@ -28,7 +28,17 @@ QStringList characterPictures(const CharacterDefinition &character);
 // The same for the pictures of object definitions, states 1..10.
 QStringList objectPictures(const ObjectDefinition &object);
 
-QByteArray writeCharacterDat(const CharacterDefinition &character);
+// A package member as written: its bytes, and the first character
+// Windows-1252 cannot hold (written as "?"), so the export can name it.
+struct PackageText
+{
+    QByteArray data;
+    int badLine = 0; // 0: none
+    QChar badChar;
+    QString badText;
+};
+
+PackageText writeCharacterDat(const CharacterDefinition &character);
 // A character as the package gives it; what the package does not carry
 // has the values a new character gets.
 CharacterDefinition readCharacterDat(const QByteArray &data);
@@ -43,8 +53,10 @@ struct RoomObjectUse
 };
 RoomObjectUse roomObjectDefinitions(const Project &project, const Room &room);
 
-QByteArray writeRoomDat(const Room &room, const QList<const ObjectDefinition *> &definitions);
-QByteArray writeRoomScripts(const Room &room);
+PackageText writeRoomDat(const Room &room, const QList<const ObjectDefinition *> &definitions);
+PackageText writeRoomScripts(const Room &room);
+// The lines of list.gfx.
+PackageText writeImageList(const QStringList &paths);
 
 // A room as its package gives it, before it meets the importing project.
 struct RoomPackage
