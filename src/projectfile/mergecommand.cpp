@@ -2,14 +2,14 @@
 
 #include "projectfile.h"
 
-#include "model/data/gamesettings.h"
 #include "base/files.h"
 #include "base/settingsfile.h"
-#include "model/texts/messages.h"
+#include "model/data/gamesettings.h"
 #include "model/data/project.h"
 #include "model/edit/projectmerge.h"
-#include "model/format/projectparts.h"
 #include "model/edit/projectreset.h"
+#include "model/format/projectparts.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <QFileInfo>
@@ -104,9 +104,9 @@ bool ProjectMergeCommand::run(const QString &file)
     if (!archive.error.isEmpty())
         return refuse(archive.error);
     if (!archive.parts[0] || !archive.parts[1] || !archive.parts[2])
-        return refuse(ProjectFileError { archive.parts[0] ? (archive.parts[1] ? 3 : 2) : 1, 0,
-                                         ownText(QStringLiteral("the part is missing."),
-                                                 QStringLiteral("der Teil fehlt.")) }
+        return refuse(ProjectFileError {
+            archive.parts[0] ? (archive.parts[1] ? 3 : 2) : 1, 0,
+            ownText(QStringLiteral("the part is missing."), QStringLiteral("der Teil fehlt.")) }
                           .text());
     const double version = partVersionIndex(*archive.parts[0]);
     if (version == 0)

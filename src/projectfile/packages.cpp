@@ -3,15 +3,15 @@
 #include "projectfile.h"
 
 #include "base/files.h"
+#include "base/text.h"
+#include "model/data/project.h"
 #include "model/edit/lifecycle.h"
 #include "model/edit/media.h"
 #include "model/edit/mediatree.h"
-#include "model/texts/messages.h"
 #include "model/format/packageformat.h"
 #include "model/format/partio.h"
-#include "model/data/project.h"
-#include "base/text.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "platform/ziparchive.h"
 #include "ziptexts.h"
@@ -306,8 +306,8 @@ QString Packages::projectFolder(const QString &name) const
     return m_workDir + u'/' + QLatin1String(kImportedProjects) + u'/' + name;
 }
 
-QString Packages::exportTarget(const QString &file, const QString &suggested,
-                               const QString &filter, const char *extension)
+QString Packages::exportTarget(const QString &file, const QString &suggested, const QString &filter,
+                               const char *extension)
 {
     QString target = file;
     if (target.isEmpty())
@@ -398,9 +398,8 @@ bool Packages::exportCharacter(const QString &name, const QString &file)
     if (target.isEmpty())
         return false;
     Busy busy(*this);
-    return writeElementPackage(
-        target, { NamedText { kCharacterDat, writeCharacterDat(*c) } },
-        characterPictures(*c), kCharacterImages);
+    return writeElementPackage(target, { NamedText { kCharacterDat, writeCharacterDat(*c) } },
+                               characterPictures(*c), kCharacterImages);
 }
 
 bool Packages::exportRoom(const QString &name, const QString &file)
@@ -420,11 +419,10 @@ bool Packages::exportRoom(const QString &name, const QString &file)
     }
     for (const ObjectDefinition *o : use.definitions)
         pictures << objectPictures(*o);
-    return writeElementPackage(
-        target,
-        { NamedText { kRoomDat, writeRoomDat(*room, use.definitions) },
-          NamedText { kRoomScripts, writeRoomScripts(*room) } },
-        pictures, kRoomImages);
+    return writeElementPackage(target,
+                               { NamedText { kRoomDat, writeRoomDat(*room, use.definitions) },
+                                 NamedText { kRoomScripts, writeRoomScripts(*room) } },
+                               pictures, kRoomImages);
 }
 
 // Writes the package's pictures into the import folder, then gives each
@@ -463,8 +461,8 @@ bool Packages::addImportedImages(const ImageImport &import)
         return true;
     TreeNode *folder = nullptr;
     m_p.mediaTree.forEach([&](TreeNode *n) {
-        if (!folder && n != root && n->imageIndex == kFolderImageIndex
-            && isInSubtree(root, n) && asciiEqualsCI(n->text, import.treeFolder))
+        if (!folder && n != root && n->imageIndex == kFolderImageIndex && isInSubtree(root, n)
+            && asciiEqualsCI(n->text, import.treeFolder))
             folder = n;
         return folder == nullptr;
     });
@@ -475,8 +473,7 @@ bool Packages::addImportedImages(const ImageImport &import)
     for (const QString &name : wanted) {
         if (addMedia(m_p, MediaKind::Images, import.folder + u'/' + name, m_m) < 0)
             continue;
-        TreeNode *node =
-            m_p.mediaTree.addChild(folder, mediaEntryName(name), TreeImage::image);
+        TreeNode *node = m_p.mediaTree.addChild(folder, mediaEntryName(name), TreeImage::image);
         moveNodeToFirstChild(node, folder);
     }
     return true;
@@ -515,8 +512,8 @@ bool Packages::importCharacter(const QString &file)
         }
     }
     ImageImport images;
-    images.images =
-        readArchiveData(outer.data.value(QLatin1String(kCharacterImages)), QLatin1String(kCharacterImages));
+    images.images = readArchiveData(outer.data.value(QLatin1String(kCharacterImages)),
+                                    QLatin1String(kCharacterImages));
     if (!images.images.error.isEmpty()) {
         m_m.error(images.images.error);
         return false;
@@ -585,9 +582,8 @@ QHash<QString, QString> objectNames(const Project &p, const QList<ObjectDefiniti
 bool instanceUsed(const Project &p, const QString &instance)
 {
     bool used = false;
-    p.rooms.forEachUsed([&](int, const Room &r) {
-        used = used || r.placedObjects.containsCI(instance);
-    });
+    p.rooms.forEachUsed(
+        [&](int, const Room &r) { used = used || r.placedObjects.containsCI(instance); });
     return used;
 }
 
@@ -854,8 +850,8 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
         hooks.infoBox(QString());
     if (hooks.progress)
         hooks.progress(uiText(176));
-    m_m.message(uiText(177) + u' ' + QFileInfo(target).fileName() + u' ' + uiText(178),
-                uiText(367), Messages::Icon::Information);
+    m_m.message(uiText(177) + u' ' + QFileInfo(target).fileName() + u' ' + uiText(178), uiText(367),
+                Messages::Icon::Information);
     return true;
 }
 
@@ -918,10 +914,10 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             if (asciiEndsWithCI(folder, QStringLiteral(".zip")))
                 folder.chop(4);
             if (!isPlainMemberName(folder)) {
-                m_m.error(damagedText(
-                    shown, ownText(QStringLiteral("\"%1\" names no folder."),
-                                   QStringLiteral("\"%1\" nennt keinen Ordner."))
-                               .arg(zipName)));
+                m_m.error(damagedText(shown,
+                                      ownText(QStringLiteral("\"%1\" names no folder."),
+                                              QStringLiteral("\"%1\" nennt keinen Ordner."))
+                                          .arg(zipName)));
                 return false;
             }
             const ArchiveMembers files = readArchiveData(dat.data.value(zipName), zipName);

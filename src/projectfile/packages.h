@@ -58,10 +58,7 @@ public:
         return QStringLiteral("Character Export File (*.adc)|*.adc");
     }
     static QString roomFilter() { return QStringLiteral("Room Export File (*.adr)|*.adr"); }
-    static QString projectFilter()
-    {
-        return QStringLiteral("Adventure Export File (*.adz)|*.adz");
-    }
+    static QString projectFilter() { return QStringLiteral("Adventure Export File (*.adz)|*.adz"); }
 
 private:
     class Busy;

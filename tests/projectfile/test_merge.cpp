@@ -2,12 +2,12 @@
 
 #include "projectfile/fixtures.h"
 
-#include "model/data/commandsettings.h"
 #include "base/files.h"
 #include "base/settingsfile.h"
-#include "model/texts/messages.h"
+#include "model/data/commandsettings.h"
 #include "model/edit/projectmerge.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "projectfile/mergecommand.h"
 #include "projectfile/projectfile.h"
@@ -174,10 +174,14 @@ TEST_F(Merge, AddsWhatIsNewByNameAndOverwritesNothing)
     ASSERT_TRUE(cave.walkmap.script(4, 5));
     EXPECT_EQ(*cave.walkmap.script(4, 5), QStringList { "drip" });
     EXPECT_EQ(p->cutscenes.at(p->cutscenes.findFirst("Outro")).script, QStringList { "outro" });
-    for (auto [list, word] : { std::pair { KwItems, "Coin" }, { KwRooms, "Cave" },
-                               { KwPlacedObjects, "Box" }, { KwScripts, "Outro" },
-                               { KwBools, "newBool" }, { KwSounds, "knock" },
-                               { KwMusic, "song" }, { KwVideos, "clip" },
+    for (auto [list, word] : { std::pair { KwItems, "Coin" },
+                               { KwRooms, "Cave" },
+                               { KwPlacedObjects, "Box" },
+                               { KwScripts, "Outro" },
+                               { KwBools, "newBool" },
+                               { KwSounds, "knock" },
+                               { KwMusic, "song" },
+                               { KwVideos, "clip" },
                                { KwPlacedCharacters, "Ann" } })
         EXPECT_TRUE(p->keywordLists.contains(list, word)) << word;
 
@@ -275,9 +279,13 @@ TEST_F(Merge, CommandShowsTheNoticeOnceAndTheSummary)
     m2.fileAnswers << path;
     ProjectMergeCommand cmd2(*p, m2, m_work);
     QStringList statuses;
-    cmd2.hooks.status = [&](const QString &s) { statuses << s; };
+    cmd2.hooks.status = [&](const QString &s) {
+        statuses << s;
+    };
     QList<MissingFile> missing;
-    cmd2.hooks.missingFiles = [&](const QList<MissingFile> &m) { missing = m; };
+    cmd2.hooks.missingFiles = [&](const QList<MissingFile> &m) {
+        missing = m;
+    };
     EXPECT_TRUE(cmd2.run());
     EXPECT_EQ(statuses.first(), "Merge bools...");
     EXPECT_EQ(statuses.last(), "Done.");

@@ -6,9 +6,9 @@
 #include "base/files.h"
 #include "base/settingsfile.h"
 #include "model/edit/media.h"
-#include "model/texts/messages.h"
 #include "model/format/packageformat.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
@@ -187,7 +187,6 @@ protected:
         return p;
     }
 
-
     QTemporaryDir m_dir;
     QString m_work, m_media, m_out;
 };
@@ -362,11 +361,12 @@ TEST_F(PackageExchange, OldRoomPackagesAndStrayNumbersAreRead)
     for (int x = 1; x <= 96; ++x)
         for (int y = 1; y <= 48; ++y)
             walkmap += (x == 2 && y == 3) ? "01" : "00";
-    const QStringList roomDat = { "//Room Old", "640", "480", "0", "0", "5", "10", "3", "bg",
-                                  "", "0", "0;0;0;0;1;1", walkmap,
-                                  ";;Roomobject ghost", "Nothing", "1", "2", "0", "0", "0",
-                                  "0" };
-    const QStringList scripts = { "//Room Old", "say", "//Walkmap 0203Old", "cell",
+    const QStringList roomDat = {
+        "//Room Old", "640", "480", "0", "0",           "5",     "10",
+        "3",          "bg",  "",    "0", "0;0;0;0;1;1", walkmap, ";;Roomobject ghost",
+        "Nothing",    "1",   "2",   "0", "0",           "0",     "0"
+    };
+    const QStringList scripts = { "//Room Old",           "say",  "//Walkmap 0203Old", "cell",
                                   "//Walkmap #300001Old", "stray" };
     writeFile(m_out + "/Old.adr",
               zipOf({ { "room.dat", partBytes(roomDat) },
@@ -488,8 +488,8 @@ TEST_F(PackageExchange, ExportStopsBeforeWritingAndKeepsTheOldFile)
         std::function<void(Project &)> spoil;
         QString shown; // part of the last message
     } cases[] = {
-        { "missing picture",
-          [&](Project &) { QFile::remove(m_media + "/hero_stand.png"); }, "hero_stand.png" },
+        { "missing picture", [&](Project &) { QFile::remove(m_media + "/hero_stand.png"); },
+          "hero_stand.png" },
         { "text outside Windows-1252",
           [](Project &p) { p.characters.at(1).extranames[2] = QStringLiteral("Tanz \u821e"); },
           "Export anyway?" },
@@ -501,8 +501,7 @@ TEST_F(PackageExchange, ExportStopsBeforeWritingAndKeepsTheOldFile)
         writeFile(m_out + "/Hero.adc", "old");
         RecordingMessages m;
         m.answers << Messages::Answer::No;
-        EXPECT_FALSE(Packages(*src, m, m_work).exportCharacter(
-            "Hero", m_out + "/Hero.adc"));
+        EXPECT_FALSE(Packages(*src, m, m_work).exportCharacter("Hero", m_out + "/Hero.adc"));
         EXPECT_TRUE(m.lastText().contains(c.shown)) << m.lastText().toStdString();
         EXPECT_EQ(fileBytes(m_out + "/Hero.adc"), "old");
         EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList { "Hero.adc" });
@@ -512,24 +511,46 @@ TEST_F(PackageExchange, ExportStopsBeforeWritingAndKeepsTheOldFile)
 
 TEST_F(PackageExchange, PlacementsBeyondTheRoomsSlotsAreReported)
 {
-    QStringList roomDat = { "//Room Big", "640", "480", "0", "0", "5", "10", "3", "", "", "0",
-                            "0;0;0;0;1;1", QString("00").repeated(192 * 96) };
+    QStringList roomDat = { "//Room Big",
+                            "640",
+                            "480",
+                            "0",
+                            "0",
+                            "5",
+                            "10",
+                            "3",
+                            "",
+                            "",
+                            "0",
+                            "0;0;0;0;1;1",
+                            QString("00").repeated(192 * 96) };
     QStringList scripts = { "//Room Big" };
     for (int i = 1; i <= kRoomObjects + 2; ++i) {
-        roomDat << QStringLiteral(";;Roomobject o%1").arg(i) << "Box" << "1" << "2" << "0" << "0"
-                << "0" << "0";
+        roomDat << QStringLiteral(";;Roomobject o%1").arg(i) << "Box"
+                << "1"
+                << "2"
+                << "0"
+                << "0"
+                << "0"
+                << "0";
         scripts << QStringLiteral("//Object o%1;Big").arg(i) << QStringLiteral("say %1").arg(i);
     }
-    roomDat << "//Object Box" << "10" << "10" << "0";
+    roomDat << "//Object Box"
+            << "10"
+            << "10"
+            << "0";
     for (int st = 1; st <= kObjStates; ++st) {
         for (int f = 1; f <= kObjFrames; ++f)
-            roomDat << "" << "" << "0;0;0;0;";
+            roomDat << ""
+                    << ""
+                    << "0;0;0;0;";
         roomDat << "20";
     }
-    writeFile(m_out + "/Big.adr", zipOf({ { "room.dat", partBytes(roomDat) },
-                                          { "script.dat", partBytes(scripts) },
-                                          { "gfx.roo", zipOf({}) },
-                                          { "list.gfx", {} } }));
+    writeFile(m_out + "/Big.adr",
+              zipOf({ { "room.dat", partBytes(roomDat) },
+                      { "script.dat", partBytes(scripts) },
+                      { "gfx.roo", zipOf({}) },
+                      { "list.gfx", {} } }));
     auto dst = freshProject();
     RecordingMessages m;
     ASSERT_TRUE(Packages(*dst, m, m_work).importRoom(m_out + "/Big.adr"));
@@ -578,8 +599,9 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
     EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList { "Castle.adz" });
     const auto members = membersOf(fileBytes(m_out + "/Castle.adz"));
-    EXPECT_EQ(members.keys(), (QList<QString> { "Castle.adv", "game.ico", "gfx.dat", "movie.dat",
-                                                "music.dat", "sfx.dat" }));
+    EXPECT_EQ(members.keys(),
+              (QList<QString> { "Castle.adv", "game.ico", "gfx.dat", "movie.dat", "music.dat",
+                                "sfx.dat" }));
     EXPECT_EQ(membersOf(members["gfx.dat"]).keys(), (QList<QString> { "IMAGES.zip", "Intro.zip" }));
 
     auto dst = freshProject();

@@ -1,9 +1,9 @@
 #include "model/edit/projectmerge.h"
 
+#include "base/text.h"
 #include "model/data/commandsettings.h"
 #include "model/edit/media.h"
 #include "model/edit/mediatree.h"
-#include "base/text.h"
 #include "model/format/treetext.h"
 #include "model/texts/uitext.h"
 
@@ -200,9 +200,8 @@ private:
     bool placedObjectUsed(const QString &instance) const
     {
         bool used = false;
-        m_p.rooms.forEachUsed([&](int, const Room &r) {
-            used = used || r.placedObjects.containsCI(instance);
-        });
+        m_p.rooms.forEachUsed(
+            [&](int, const Room &r) { used = used || r.placedObjects.containsCI(instance); });
         return used;
     }
 
@@ -215,7 +214,8 @@ private:
                 if (!existing->script)
                     existing->script = r.script;
                 r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
-                    PlacedObject *own = existing->placedObjects.get(existing->placedObjects.findFirst(o.instance));
+                    PlacedObject *own =
+                        existing->placedObjects.get(existing->placedObjects.findFirst(o.instance));
                     if (own && !own->script)
                         own->script = o.script;
                 });
@@ -296,11 +296,11 @@ MergeResult mergeProjects(Project &project, const Project &other,
 QString mergeSummary(const MergeResult &r)
 {
     const MergeCounts &c = r.added;
-    const std::pair<int, int> lines[] = { { 563, c.images },     { 564, c.music },
-                                          { 565, c.sounds },     { 566, c.videos },
-                                          { 33, c.scripts },     { 32, c.items },
-                                          { 31, c.characters },  { 30, c.objects },
-                                          { 29, c.rooms },       { 330, c.bools } };
+    const std::pair<int, int> lines[] = { { 563, c.images },    { 564, c.music },
+                                          { 565, c.sounds },    { 566, c.videos },
+                                          { 33, c.scripts },    { 32, c.items },
+                                          { 31, c.characters }, { 30, c.objects },
+                                          { 29, c.rooms },      { 330, c.bools } };
     QStringList text;
     for (const auto &[number, count] : lines)
         text << uiText(number) + QStringLiteral(" : ") + QString::number(count);

@@ -1,8 +1,8 @@
 #include "model/format/packageformat.h"
 
-#include "model/script/statements.h"
-#include "model/format/projectparts.h"
 #include "base/text.h"
+#include "model/format/projectparts.h"
+#include "model/script/statements.h"
 #include "model/texts/uitext.h"
 
 namespace bramblet {
