@@ -458,6 +458,47 @@ TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
     }
 }
 
+TEST_F(PackageExchange, DamagedPackagesChangeNothing)
+{
+    auto src = source();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*src, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
+    auto good = membersOf(fileBytes(m_out + "/Good.adc"));
+    QByteArray cut = good["char.dat"];
+    cut.truncate(cut.size() / 2);
+    const struct
+    {
+        const char *name;
+        QByteArray package;
+        const char *shown;
+    } cases[] = {
+        { "not an archive", "just text", "Short.adc" },
+        { "member missing",
+          zipOf({ { "char.dat", good["char.dat"] }, { "gfx.chr", good["gfx.chr"] } }), "list.gfx" },
+        { "text cut short",
+          zipOf({ { "char.dat", cut }, { "gfx.chr", good["gfx.chr"] }, { "list.gfx", {} } }),
+          "char.dat" },
+        { "inner archive damaged",
+          zipOf({ { "char.dat", good["char.dat"] },
+                  { "gfx.chr", "PK not really" },
+                  { "list.gfx", {} } }),
+          "gfx.chr" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(m_out + "/Short.adc", c.package);
+        auto dst = freshProject();
+        const QStringList before = folderListing(m_dir.path());
+        RecordingMessages r;
+        EXPECT_FALSE(Packages(*dst, r, m_work).importCharacter(m_out + "/Short.adc"));
+        EXPECT_TRUE(r.lastText().contains(c.shown)) << r.lastText().toStdString();
+        EXPECT_EQ(dst->characters.count(), 0);
+        EXPECT_EQ(dst->imagePool.count(), 0);
+        EXPECT_FALSE(dst->projectModified);
+        EXPECT_EQ(folderListing(m_dir.path()), before);
+    }
+}
+
 TEST_F(PackageExchange, PackageNamesMustGiveAName)
 {
     auto src = source();
