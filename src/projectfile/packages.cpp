@@ -20,8 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <numeric>
 
 namespace bramblet {
 
@@ -34,6 +38,10 @@ constexpr char kProjectExtension[] = ".adz";
 constexpr char kImportedChars[] = "Imported Chars";
 constexpr char kImportedRooms[] = "Imported Rooms";
 constexpr char kImportedProjects[] = "Imported Projects";
+
+// A project package carries whole media archives; only a member beyond this
+// counts as absurd. They are copied piece by piece, never held in memory.
+constexpr qint64 kMaxPackageMember = qint64(64) << 30;
 
 // The media archives of a project package, in the order the import
 // unpacks them, with the status texts of both directions.
@@ -873,43 +881,98 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     const QString name = importName(package, kProjectExtension);
     if (name.isEmpty())
         return false;
-    const ArchiveMembers outer = readArchiveFile(package);
-    if (!outer.error.isEmpty()) {
-        m_m.error(outer.error);
+    // Media archives can be larger than memory: they are taken out piece by
+    // piece into a private scratch folder, and every archive inside is
+    // checked before anything lands in the import folder.
+    const QString scratchRoot = m_workDir + QStringLiteral("/temp");
+    QDir().mkpath(scratchRoot);
+    QTemporaryDir scratch(scratchRoot + QStringLiteral("/import-XXXXXX"));
+    if (!scratch.isValid()) {
+        m_m.error(cannotWriteText(scratchRoot, scratch.errorString()));
         return false;
     }
-    QStringList sorted = outer.names;
-    std::sort(sorted.begin(), sorted.end());
-    QString projectMember, iconMember;
-    for (const QString &n : sorted) {
-        if (projectMember.isEmpty() && asciiEndsWithCI(n, QStringLiteral(".adv")))
-            projectMember = n;
-        if (iconMember.isEmpty() && asciiEndsWithCI(n, QStringLiteral(".ico")))
-            iconMember = n;
+    ZipReader outer;
+    ZipError zipError;
+    if (!outer.open(package, &zipError)) {
+        m_m.error(damagedText(shown, zipErrorText(zipError)));
+        return false;
     }
-    if (projectMember.isEmpty()) {
+    if (const auto problem = outer.checkMembers(kMaxPackageMember)) {
+        m_m.error(zipMemberProblemText(shown, *problem));
+        return false;
+    }
+    QList<int> order(outer.entries().size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return outer.entries()[a].name < outer.entries()[b].name;
+    });
+    int projectMember = -1, iconMember = -1;
+    for (int i : order) {
+        const QString &n = outer.entries()[i].name;
+        if (projectMember < 0 && asciiEndsWithCI(n, QStringLiteral(".adv")))
+            projectMember = i;
+        if (iconMember < 0 && asciiEndsWithCI(n, QStringLiteral(".ico")))
+            iconMember = i;
+    }
+    if (projectMember < 0) {
         m_m.error(damagedText(shown, missingMemberText(QStringLiteral("*.adv"))));
         return false;
     }
 
-    // Every media archive is read and checked before anything is written.
-    struct MediaFile
-    {
-        MediaKind kind;
-        QString folder, name;
-        QByteArray data;
-    };
-    QList<MediaFile> media;
-    for (const MediaArchive &a : kMediaArchives) {
-        if (!outer.has(QLatin1String(a.member)))
-            continue;
-        const ArchiveMembers dat =
-            readArchiveData(outer.data.value(QLatin1String(a.member)), QLatin1String(a.member));
-        if (!dat.error.isEmpty()) {
-            m_m.error(dat.error);
+    // Copies member `index` of `zip` into `path`; the file appears only
+    // once it is complete.
+    auto copyMember = [&](const ZipReader &zip, int index, const QString &path,
+                          const QString &archive) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            m_m.error(cannotWriteText(path, QString()));
             return false;
         }
-        for (const QString &zipName : dat.names) {
+        QSaveFile out(path);
+        ZipError error;
+        if (!out.open(QIODevice::WriteOnly)) {
+            m_m.error(cannotWriteText(path, out.errorString()));
+            return false;
+        }
+        if (!zip.copyTo(index, out, &error, kMaxPackageMember)) {
+            out.cancelWriting();
+            m_m.error(error.kind == ZipError::Kind::Write
+                          ? cannotWriteText(path, out.errorString())
+                          : damagedText(archive, zipErrorText(error)));
+            return false;
+        }
+        if (!out.commit()) {
+            m_m.error(cannotWriteText(path, out.errorString()));
+            return false;
+        }
+        return true;
+    };
+
+    struct FolderArchive
+    {
+        MediaKind kind;
+        QString folder;
+        std::unique_ptr<ZipReader> zip;
+    };
+    std::vector<FolderArchive> archives;
+    int scratchFiles = 0;
+    for (const MediaArchive &a : kMediaArchives) {
+        const int datIndex = outer.indexOf(QLatin1String(a.member));
+        if (datIndex < 0)
+            continue;
+        const QString datPath = scratch.filePath(QString::number(++scratchFiles));
+        if (!copyMember(outer, datIndex, datPath, shown))
+            return false;
+        ZipReader dat;
+        if (!dat.open(datPath, &zipError)) {
+            m_m.error(damagedText(QLatin1String(a.member), zipErrorText(zipError)));
+            return false;
+        }
+        if (const auto problem = dat.checkMembers(kMaxPackageMember)) {
+            m_m.error(zipMemberProblemText(QLatin1String(a.member), *problem));
+            return false;
+        }
+        for (int i = 0; i < dat.entries().size(); ++i) {
+            const QString &zipName = dat.entries()[i].name;
             QString folder = zipName;
             if (asciiEndsWithCI(folder, QStringLiteral(".zip")))
                 folder.chop(4);
@@ -920,38 +983,52 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
                                           .arg(zipName)));
                 return false;
             }
-            const ArchiveMembers files = readArchiveData(dat.data.value(zipName), zipName);
-            if (!files.error.isEmpty()) {
-                m_m.error(files.error);
+            const QString zipPath = scratch.filePath(QString::number(++scratchFiles));
+            if (!copyMember(dat, i, zipPath, QLatin1String(a.member)))
+                return false;
+            auto files = std::make_unique<ZipReader>();
+            if (!files->open(zipPath, &zipError)) {
+                m_m.error(damagedText(zipName, zipErrorText(zipError)));
                 return false;
             }
-            for (const QString &f : files.names)
-                media << MediaFile { a.kind, folder, f, files.data.value(f) };
+            if (const auto problem = files->checkMembers(kMaxPackageMember)) {
+                m_m.error(zipMemberProblemText(zipName, *problem));
+                return false;
+            }
+            archives.push_back(FolderArchive { a.kind, folder, std::move(files) });
         }
+        dat.close();
+        QFile::remove(datPath);
     }
 
     const QString folder = projectFolder(name);
-    auto write = [&](const QString &path, const QByteArray &data) {
-        QString error;
-        if (!QDir().mkpath(QFileInfo(path).absolutePath())
-            || !writeFileAtomically(path, data, &error)) {
-            m_m.error(cannotWriteText(path, error));
+    const QString projectName = outer.entries()[projectMember].name;
+    if (!copyMember(outer, projectMember, folder + u'/' + projectName, shown))
+        return false;
+    QString iconName;
+    if (iconMember >= 0) {
+        iconName = outer.entries()[iconMember].name;
+        if (!copyMember(outer, iconMember, folder + u'/' + iconName, shown))
             return false;
-        }
-        return true;
+    }
+    struct MediaFile
+    {
+        MediaKind kind;
+        QString folder, name;
     };
-    if (!write(folder + u'/' + projectMember, outer.data.value(projectMember)))
-        return false;
-    if (!iconMember.isEmpty() && !write(folder + u'/' + iconMember, outer.data.value(iconMember)))
-        return false;
-    for (const MediaFile &f : media) {
-        if (!write(folder + u'/' + f.folder + u'/' + f.name, f.data))
-            return false;
+    QList<MediaFile> media;
+    for (const FolderArchive &a : archives) {
+        for (int i = 0; i < a.zip->entries().size(); ++i) {
+            const QString &f = a.zip->entries()[i].name;
+            if (!copyMember(*a.zip, i, folder + u'/' + a.folder + u'/' + f, a.folder))
+                return false;
+            media << MediaFile { a.kind, a.folder, f };
+        }
     }
 
     // The question was asked above; the open must not ask it again.
     m_p.skipMissingCheck = true;
-    const bool opened = projectFile.open(folder + u'/' + projectMember, false);
+    const bool opened = projectFile.open(folder + u'/' + projectName, false);
     m_p.skipMissingCheck = false;
     if (!opened) {
         m_m.error(ownText(QStringLiteral("The project in \"%1\" was not imported."),
@@ -976,8 +1053,8 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         if (MediaEntry *e = pool.get(pool.findFirst(mediaEntryName(f.name))))
             e->folder = folder + u'/' + f.folder + u'/' + f.name;
     }
-    if (!iconMember.isEmpty())
-        m_p.gameIconPath = folder + u'/' + iconMember;
+    if (!iconName.isEmpty())
+        m_p.gameIconPath = folder + u'/' + iconName;
     if (hooks.changed)
         hooks.changed();
     if (!projectFile.save()) {

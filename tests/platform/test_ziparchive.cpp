@@ -1,5 +1,6 @@
 #include "platform/ziparchive.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -92,6 +93,29 @@ TEST(ZipArchive, AnArchiveWithoutMembersIsWrittenAndRead)
     ZipReader zip;
     ASSERT_TRUE(zip.open(path, &error)) << error.detail.toStdString();
     EXPECT_TRUE(zip.entries().isEmpty());
+}
+
+TEST(ZipArchive, CopiesMembersPieceByPiece)
+{
+    // Larger than one piece, so the copy runs in several.
+    QByteArray big(3 * 1024 * 1024 + 17, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 % 251);
+    ZipError error;
+    const auto archive = buildZip({ { "big.bin", big } }, { 1, {} }, &error);
+    ASSERT_TRUE(archive);
+    ZipReader zip;
+    ASSERT_TRUE(zip.openData(*archive, &error));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(zip.copyTo(0, out, &error));
+    EXPECT_EQ(out.data(), big);
+
+    EXPECT_FALSE(zip.copyTo(0, out, &error, 1000));
+    EXPECT_EQ(error.kind, ZipError::Kind::MemberTooLarge);
+    QBuffer closed; // a device that takes nothing
+    EXPECT_FALSE(zip.copyTo(0, closed, &error));
+    EXPECT_EQ(error.kind, ZipError::Kind::Write);
 }
 
 TEST(ZipArchive, RefusesMembersThatAreNotPlainFiles)

@@ -684,6 +684,57 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
     EXPECT_EQ(reread->soundPool.at(1).folder, folder + "/SOUNDS/step.wav");
 }
 
+TEST_F(PackageExchange, CraftedProjectPackagesWriteNothing)
+{
+    auto p = freshProject();
+    const QByteArray adv = zipOf(partMembers("Castle", writeProjectParts(*p)), 9);
+    const QByteArray fine = zipOf({ { "IMAGES.zip", zipOf({ { "a.png", "a" } }) } });
+    const struct
+    {
+        const char *name;
+        QByteArray package;
+        const char *shown;
+    } cases[] = {
+        { "folder archive climbing out",
+          zipOf({ { "Castle.adv", adv },
+                  { "gfx.dat", rawArchive({ { "../up.zip", zipOf({ { "x.png", "x" } }) } }) } }),
+          "../up.zip" },
+        { "folder named like the parent",
+          zipOf({ { "Castle.adv", adv },
+                  { "gfx.dat", zipOf({ { "...zip", zipOf({ { "x.png", "x" } }) } }) } }),
+          "...zip" },
+        { "file climbing out of its folder",
+          zipOf({ { "Castle.adv", adv },
+                  { "sfx.dat", fine },
+                  { "gfx.dat",
+                    zipOf({ { "Intro.zip", rawArchive({ { "../../evil.png", "x" } }) } }) } }),
+          "../../evil.png" },
+        { "linked file",
+          zipOf({ { "Castle.adv", adv },
+                  { "gfx.dat",
+                    zipOf({ { "Intro.zip",
+                              rawArchive({ { "evil.png", "/etc" } }, "evil.png") } }) } }),
+          "evil.png" },
+        { "no project inside", zipOf({ { "gfx.dat", fine } }), "*.adv" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(m_out + "/Crafted.adz", c.package);
+        auto dst = freshProject();
+        dst->items.fill(1, "Keep");
+        const QStringList before = folderListing(m_dir.path());
+        RecordingMessages m;
+        ProjectFile file(*dst, m, m_work);
+        EXPECT_FALSE(Packages(*dst, m, m_work).importProject(file, m_out + "/Crafted.adz"));
+        EXPECT_TRUE(m.lastText().contains(c.shown)) << m.lastText().toStdString();
+        EXPECT_TRUE(dst->items.findFirst("Keep"));
+        EXPECT_FALSE(dst->projectBusy);
+        QStringList after = folderListing(m_dir.path());
+        after.removeIf([](const QString &f) { return f.startsWith("work/temp"); });
+        EXPECT_EQ(after, before);
+    }
+}
+
 TEST_F(PackageExchange, ProjectImportThatCannotOpenSaysSo)
 {
     // A package whose project is of a newer version.
