@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 #include "base/settingsfile.h"
+#include "model/document/projectdocument.h"
 
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/commandlistform.h"
@@ -126,7 +127,8 @@ struct ActionSpec
 MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     : QMainWindow(parent)
     , m_setup(setup)
-    , m_project(*setup.project)
+    , m_document(*setup.document)
+    , m_project(setup.document->project())
     , m_messages(*setup.messages)
 {
     m_limits = bramblet::editorLimits(setup.screen, setup.lowRenderMode);
@@ -145,7 +147,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         m_aboutBox->hide();
     });
 
-    m_projectFile = std::make_unique<ProjectFile>(m_project, m_messages, setup.folders.workDir);
+    m_projectFile = std::make_unique<ProjectFile>(m_document, m_messages, setup.folders.workDir);
     m_projectFile->hooks.status = [this](const QString &text) {
         m_status[2]->setText(text);
     };
@@ -161,7 +163,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     };
     m_projectFile->hooks.missingFiles = [this](const QList<MissingFile> &missing) {
         if (!m_missingFilesForm)
-            m_missingFilesForm = new MissingFilesForm(m_project, m_messages);
+            m_missingFilesForm = new MissingFilesForm(m_document, m_messages);
         m_missingFilesForm->showMissing(missing, { this });
     };
     // The exchange commands block the window while they work; the boxes
@@ -181,7 +183,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         showProject();
         updateStatusCounts();
     };
-    m_packages = std::make_unique<Packages>(m_project, m_messages, setup.folders.workDir);
+    m_packages = std::make_unique<Packages>(m_document, m_messages, setup.folders.workDir);
     m_packages->hooks.busy = busy;
     m_packages->hooks.progress = [this](const QString &text) {
         m_status[2]->setText(text);
@@ -194,7 +196,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
             showInfoBox(text);
     };
     m_packages->hooks.changed = changed;
-    m_merge = std::make_unique<ProjectMergeCommand>(m_project, m_messages, setup.folders.workDir);
+    m_merge = std::make_unique<ProjectMergeCommand>(m_document, m_messages, setup.folders.workDir);
     m_merge->hooks.busy = busy;
     m_merge->hooks.status = m_packages->hooks.progress;
     m_merge->hooks.infoBox = m_packages->hooks.infoBox;
@@ -234,8 +236,6 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     readCreationSettings();
     updateStatusCounts();
 
-    m_saveStateTimer.setInterval(250);
-    connect(&m_saveStateTimer, &QTimer::timeout, this, &MainWindow::updateSaveState);
     resize(1024, 720);
 }
 
@@ -509,7 +509,7 @@ void MainWindow::createPanels()
         return canMoveMediaNode(m_project.mediaTree, dragged, target);
     };
     connect(m_mediaTreeView, &MirrorTree::nodeDropped, this, [this](TreeNode *d, TreeNode *t) {
-        if (moveMediaNode(m_project, m_project.mediaTree, d, t))
+        if (moveMediaNode(m_document, m_project.mediaTree, d, t))
             refreshMediaTree(d);
     });
     connect(m_mediaTreeView, &QTreeWidget::itemClicked, this,
@@ -545,7 +545,7 @@ void MainWindow::createDockedWindows()
     }
     // The room editor waits while the project is saved, opened or built.
     dockedWindow(DockedWindow::Room)->pollBlocked = [this] {
-        return m_project.projectBusy;
+        return m_document.session().projectBusy;
     };
     // The preview is ready only with sound; without it, it is left alone.
     for (DockedEditorWindow *w : m_windows) {
@@ -589,7 +589,8 @@ void MainWindow::formActivate()
     if (!m_firstActivation)
         return;
     m_firstActivation = false;
-    m_project.projectModified = false;
+    // The project the editor starts with counts as unchanged.
+    m_document.notify(ProjectChange::ProjectReset);
     const QString work = m_setup.folders.workDir;
     const QString file = QLatin1String(kSettingsFile);
 
@@ -627,7 +628,7 @@ void MainWindow::formActivate()
     gs.backups = readIniOption(work, QLatin1String(SettingsKey::backup), true);
     const QString open = readIniValue(file, work, QLatin1String(SettingsKey::openPath));
     if (open != QLatin1String("-1"))
-        m_project.openPath = open;
+        m_document.session().openPath = open;
     const QString create = readIniValue(file, work, QLatin1String(SettingsKey::createPath));
     if (create != QLatin1String("-1"))
         m_project.createPath = create;
@@ -640,12 +641,16 @@ void MainWindow::formActivate()
         return;
     }
     if (cl.kind == CommandLineProject::Open) {
-        m_project.openPath = cl.openPath;
-        m_project.openWithoutDialog = true;
+        m_document.session().openPath = cl.openPath;
+        m_document.session().openWithoutDialog = true;
         m_openFileName = cl.fileName;
         openProject();
     }
-    m_saveStateTimer.start();
+    // From the first activation on, the tool bar's Save follows every change
+    // the document tells.
+    m_saveStateConnection =
+        connect(&m_document, &ProjectDocument::changed, this, &MainWindow::updateSaveState);
+    updateSaveState();
     if (m_setup.versionServer.isValid()) {
         m_versionCheck = new VersionCheck(this);
         connect(m_versionCheck, &VersionCheck::answered, this, &MainWindow::onVersionAnswer);
@@ -693,7 +698,7 @@ ShellConfig MainWindow::currentShellConfig() const
     c.silentDelete = m_project.silentDelete;
     for (int i = 0; i < kDockedWindows; ++i)
         c.windowOpen[size_t(i)] = m_windows[size_t(i)]->isVisible();
-    c.openPath = m_project.openPath;
+    c.openPath = m_document.session().openPath;
     c.createPath = m_project.createPath;
     return c;
 }
@@ -730,7 +735,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (m_setup.audio)
         m_setup.audio->shutdown();
     QFile::remove(QDir(m_setup.folders.tempDir).filePath(QStringLiteral("temp.tmp")));
-    m_saveStateTimer.stop();
+    disconnect(m_saveStateConnection);
     m_closed = true;
     event->accept();
 }
@@ -836,7 +841,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::newProject()
 {
     if (projectNew(
-            m_project, m_messages, [this] { return m_projectFile->save(); },
+            m_document, m_messages, [this] { return m_projectFile->save(); },
             m_projectFile->resetHooks))
         showProject();
 }
@@ -844,11 +849,11 @@ void MainWindow::newProject()
 void MainWindow::openProject()
 {
     // The command line names the file; otherwise the open dialog asks.
-    const QString name = m_project.openWithoutDialog ? m_openFileName : QString();
+    const QString name = m_document.session().openWithoutDialog ? m_openFileName : QString();
     m_openFileName.clear();
     if (m_projectFile->open(name))
         showProject();
-    m_project.openWithoutDialog = false;
+    m_document.session().openWithoutDialog = false;
 }
 
 bool MainWindow::saveProject()
@@ -928,10 +933,10 @@ void MainWindow::addMedia(MediaKind kind)
         m_messages.error(uiText(mediaKindInfo(kind).poolFullText));
         return;
     }
-    const QStringList files = m_messages.openFileNames(uiText(mediaDialogTitle(kind)),
-                                                       m_project.openPath, mediaDialogFilter(kind));
+    const QStringList files = m_messages.openFileNames(
+        uiText(mediaDialogTitle(kind)), m_document.session().openPath, mediaDialogFilter(kind));
     if (!files.isEmpty()) {
-        const MediaAddOutcome out = addMediaFiles(m_project, m_project.mediaTree, kind, files,
+        const MediaAddOutcome out = addMediaFiles(m_document, m_project.mediaTree, kind, files,
                                                   m_mediaTreeView->selectedNode(), m_messages);
         if (out.target)
             m_mediaTreeView->expandNode(out.target);
@@ -974,17 +979,17 @@ void MainWindow::removeMediaEntry()
     if (!n || !n->parent)
         return;
     const MediaDeleteOutcome out =
-        deleteMediaNode(m_project, m_project.mediaTree, m_mediaState, n, m_messages);
+        deleteMediaNode(m_document, m_project.mediaTree, m_mediaState, n, m_messages);
     if (!out.deleted)
         return;
     refreshMediaTree(out.select);
     m_mediaTreeView->setFocus();
-    handovers().write(HandoverSlot::Media, out.handover);
+    m_document.writeHandover(HandoverSlot::Media, out.handover);
 }
 
 void MainWindow::addMediaFolder()
 {
-    TreeNode *folder = newMediaFolder(m_project, m_project.mediaTree, m_mediaState,
+    TreeNode *folder = newMediaFolder(m_document, m_project.mediaTree, m_mediaState,
                                       m_mediaTreeView->selectedNode());
     if (!folder)
         return;
@@ -996,7 +1001,7 @@ void MainWindow::startMediaFolderRename(TreeNode *folder)
 {
     const QString oldName = folder->text;
     m_mediaTreeView->startRename(folder, [this, folder, oldName](const QString &typed) {
-        folder->text = finishMediaFolderRename(m_project, m_project.mediaTree, oldName, typed);
+        folder->text = finishMediaFolderRename(m_document, m_project.mediaTree, oldName, typed);
         sortTreeByText(m_project.mediaTree);
         refreshMediaTree(folder);
     });
@@ -1027,7 +1032,7 @@ void MainWindow::cutSelectedMedia()
 void MainWindow::pasteMedia()
 {
     TreeNode *moved = m_mediaState.cutNode;
-    if (pasteMediaNode(m_project, m_project.mediaTree, m_mediaState,
+    if (pasteMediaNode(m_document, m_project.mediaTree, m_mediaState,
                        m_mediaTreeView->selectedNode()))
         refreshMediaTree(moved);
 }
@@ -1036,7 +1041,7 @@ void MainWindow::mediaClick(TreeNode *node)
 {
     if (!node)
         return;
-    handovers().write(HandoverSlot::Media, mediaHandoverFor(node));
+    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(node));
 }
 
 void MainWindow::showPreviewForEntry(TreeNode *node)
@@ -1055,7 +1060,7 @@ void MainWindow::mediaKeyRelease(int key)
         showPreviewForEntry(n);
         previewAutoplay = true;
     }
-    handovers().write(HandoverSlot::Media, mediaHandoverFor(n));
+    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(n));
 }
 
 void MainWindow::mediaKeyPress(QKeyEvent *event)
@@ -1178,7 +1183,7 @@ void MainWindow::setupGame()
 {
     if (!m_gameSetupForm) {
         // A top-level tool window: it disables this window while open.
-        m_gameSetupForm = new GameSetupForm(m_project, m_messages);
+        m_gameSetupForm = new GameSetupForm(m_document, m_messages);
         m_gameSetupForm->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(m_gameSetupForm, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
     }
@@ -1188,14 +1193,14 @@ void MainWindow::setupGame()
 TextEntryForm *MainWindow::textEntryForm()
 {
     if (!m_textEntryForm)
-        m_textEntryForm = new TextEntryForm(m_project, m_messages);
+        m_textEntryForm = new TextEntryForm(m_document, m_messages);
     return m_textEntryForm;
 }
 
 void MainWindow::setupCommands()
 {
     if (!m_commandListForm)
-        m_commandListForm = new CommandListForm(m_project, m_messages, *textEntryForm());
+        m_commandListForm = new CommandListForm(m_document, m_messages, *textEntryForm());
     m_commandListForm->refreshFromModel();
     m_commandListForm->openOver({ this });
 }
@@ -1333,7 +1338,7 @@ void MainWindow::useGerman()
 
 void MainWindow::updateSaveState()
 {
-    m_toolbarSave->setEnabled(m_project.projectModified);
+    m_toolbarSave->setEnabled(m_document.isModified());
 }
 
 void MainWindow::showInfoBox(const QString &text)

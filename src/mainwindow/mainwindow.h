@@ -19,6 +19,8 @@ class QToolBar;
 
 namespace bramblet {
 
+class ProjectDocument;
+
 struct Project;
 class Messages;
 class MirrorTree;
@@ -48,7 +50,7 @@ public:
     struct Setup
     {
         EditorFolders folders;
-        Project *project = nullptr;
+        ProjectDocument *document = nullptr;
         Messages *messages = nullptr;
         audio::AudioSystem *audio = nullptr; // may be null: no sound
         QStringList arguments; // the command line without the program
@@ -195,6 +197,7 @@ private:
     ShellConfig currentShellConfig() const;
 
     Setup m_setup;
+    ProjectDocument &m_document;
     Project &m_project;
     Messages &m_messages;
     EditorLimits m_limits;
@@ -219,7 +222,7 @@ private:
     int m_poolSplitter = 1000;
     bool m_firstActivation = true;
     bool m_closed = false;
-    QTimer m_saveStateTimer;
+    QMetaObject::Connection m_saveStateConnection;
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
     std::unique_ptr<Packages> m_packages;

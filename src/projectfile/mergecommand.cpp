@@ -6,6 +6,7 @@
 #include "base/settingsfile.h"
 #include "model/data/gamesettings.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/projectmerge.h"
 #include "model/edit/projectreset.h"
 #include "model/format/projectparts.h"
@@ -43,8 +44,11 @@ QString ProjectMergeCommand::olderText()
         "This file was saved with an older version of Bramblet and cannot be merged.");
 }
 
-ProjectMergeCommand::ProjectMergeCommand(Project &project, Messages &messages, QString workDir)
-    : m_p(project)
+ProjectMergeCommand::ProjectMergeCommand(ProjectDocument &document, Messages &messages,
+                                         QString workDir)
+    : m_doc(document)
+    , m_p(document.project())
+    , m_s(document.session())
     , m_m(messages)
     , m_workDir(std::move(workDir))
 {
@@ -70,7 +74,7 @@ bool ProjectMergeCommand::run(const QString &file)
 {
     showNotice();
     const QString path = file.isEmpty()
-        ? m_m.openFileName(uiText(633), m_p.openPath, ProjectFile::fileFilter())
+        ? m_m.openFileName(uiText(633), m_s.openPath, ProjectFile::fileFilter())
         : file;
     if (path.isEmpty())
         return false;
@@ -81,7 +85,7 @@ bool ProjectMergeCommand::run(const QString &file)
         explicit Busy(ProjectMergeCommand &owner)
             : c(owner)
         {
-            c.m_p.projectBusy = true;
+            c.m_s.projectBusy = true;
             if (c.hooks.busy)
                 c.hooks.busy(true);
         }
@@ -94,12 +98,12 @@ bool ProjectMergeCommand::run(const QString &file)
         }
     } busy(*this);
     auto refuse = [&](const QString &text) {
-        m_p.projectBusy = false;
+        m_s.projectBusy = false;
         m_m.error(text);
         return false;
     };
 
-    m_p.gameBuiltBefore = false;
+    m_s.gameBuiltBefore = false;
     const ArchiveRead archive = readProjectArchive(QFileInfo(path).absoluteFilePath());
     if (!archive.error.isEmpty())
         return refuse(archive.error);
@@ -126,14 +130,14 @@ bool ProjectMergeCommand::run(const QString &file)
         hooks.infoBox(uiText(635));
     // The whole file is read before anything is added, so a damaged part
     // leaves the open project as it was.
-    auto other = std::make_unique<Project>();
-    resetProject(*other);
+    ProjectDocument other;
+    resetProject(other);
     try {
-        readProjectParts(*other, archive.parts);
+        readProjectParts(other.project(), archive.parts);
     } catch (const ProjectFileError &e) {
         return refuse(e.text());
     }
-    const MergeResult result = mergeProjects(m_p, *other, hooks.status);
+    const MergeResult result = mergeProjects(m_doc, other.project(), hooks.status);
     if (hooks.changed)
         hooks.changed();
     if (hooks.infoBox)
@@ -141,11 +145,11 @@ bool ProjectMergeCommand::run(const QString &file)
     m_m.message(mergeSummary(result), uiText(367), Messages::Icon::Information);
 
     QList<MissingFile> missing = listMissingFiles(m_p);
-    m_p.projectBusy = false;
-    if (!missing.isEmpty() && !m_p.projectFolder.isEmpty())
-        searchMissingFiles(m_p, missing, m_p.projectFolder);
+    m_s.projectBusy = false;
+    if (!missing.isEmpty() && !m_s.projectFolder.isEmpty())
+        searchMissingFiles(m_doc, missing, m_s.projectFolder);
     if (!missing.isEmpty() && hooks.missingFiles) {
-        m_p.projectBusy = true;
+        m_s.projectBusy = true;
         hooks.missingFiles(missing);
     }
     return true;

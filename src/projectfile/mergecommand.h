@@ -8,7 +8,9 @@
 namespace bramblet {
 
 class Messages;
+class ProjectDocument;
 struct Project;
+struct SessionState;
 
 struct MergeHooks
 {
@@ -32,7 +34,7 @@ class ProjectMergeCommand
 {
 public:
     // `workDir` holds the settings file with the notice's mark.
-    ProjectMergeCommand(Project &project, Messages &messages, QString workDir);
+    ProjectMergeCommand(ProjectDocument &document, Messages &messages, QString workDir);
 
     MergeHooks hooks;
 
@@ -46,7 +48,9 @@ public:
 private:
     void showNotice();
 
+    ProjectDocument &m_doc;
     Project &m_p;
+    SessionState &m_s;
     Messages &m_m;
     QString m_workDir;
 };

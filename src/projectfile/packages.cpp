@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/lifecycle.h"
 #include "model/edit/media.h"
 #include "model/edit/mediatree.h"
@@ -261,7 +262,7 @@ public:
     explicit Busy(Packages &owner)
         : m_owner(owner)
     {
-        m_owner.m_p.projectBusy = true;
+        m_owner.m_s.projectBusy = true;
         if (m_owner.hooks.busy)
             m_owner.hooks.busy(true);
     }
@@ -269,7 +270,7 @@ public:
     {
         if (m_owner.hooks.infoBox)
             m_owner.hooks.infoBox(QString());
-        m_owner.m_p.projectBusy = false;
+        m_owner.m_s.projectBusy = false;
         if (m_owner.hooks.busy)
             m_owner.hooks.busy(false);
     }
@@ -292,8 +293,10 @@ struct Packages::ImageImport
     ArchiveMembers images; // the inner archive
 };
 
-Packages::Packages(Project &project, Messages &messages, QString workDir)
-    : m_p(project)
+Packages::Packages(ProjectDocument &document, Messages &messages, QString workDir)
+    : m_doc(document)
+    , m_p(document.project())
+    , m_s(document.session())
     , m_m(messages)
     , m_workDir(std::move(workDir))
 {
@@ -319,7 +322,7 @@ QString Packages::exportTarget(const QString &file, const QString &suggested, co
 {
     QString target = file;
     if (target.isEmpty())
-        target = m_m.saveFileName(QString(), m_p.projectFolder, filter,
+        target = m_m.saveFileName(QString(), m_s.projectFolder, filter,
                                   suggested + QLatin1String(extension));
     if (target.isEmpty())
         return {};
@@ -479,7 +482,7 @@ bool Packages::addImportedImages(const ImageImport &import)
         moveNodeToFirstChild(folder, root);
     }
     for (const QString &name : wanted) {
-        if (addMedia(m_p, MediaKind::Images, import.folder + u'/' + name, m_m) < 0)
+        if (addMedia(m_doc, MediaKind::Images, import.folder + u'/' + name, m_m) < 0)
             continue;
         TreeNode *node = m_p.mediaTree.addChild(folder, mediaEntryName(name), TreeImage::image);
         moveNodeToFirstChild(node, folder);
@@ -490,7 +493,7 @@ bool Packages::addImportedImages(const ImageImport &import)
 bool Packages::importCharacter(const QString &file)
 {
     const QString package =
-        file.isEmpty() ? m_m.openFileName(QString(), m_p.openPath, characterFilter()) : file;
+        file.isEmpty() ? m_m.openFileName(QString(), m_s.openPath, characterFilter()) : file;
     if (package.isEmpty())
         return false;
     const QString name = importName(package, kCharacterExtension);
@@ -545,7 +548,8 @@ bool Packages::importCharacter(const QString &file)
         TreeNode *node = m_p.projectTree.addChild(root, name, TreeImage::character);
         moveNodeToFirstChild(node, root);
     }
-    m_p.projectModified = true;
+    m_doc.notify(
+        ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Character, name));
     if (hooks.changed)
         hooks.changed();
     m_m.message(uiText(380), uiText(367), Messages::Icon::Information);
@@ -600,7 +604,7 @@ bool instanceUsed(const Project &p, const QString &instance)
 bool Packages::importRoom(const QString &file)
 {
     const QString package =
-        file.isEmpty() ? m_m.openFileName(QString(), m_p.openPath, roomFilter()) : file;
+        file.isEmpty() ? m_m.openFileName(QString(), m_s.openPath, roomFilter()) : file;
     if (package.isEmpty())
         return false;
     const QString name = importName(package, kRoomExtension);
@@ -716,7 +720,7 @@ bool Packages::importRoom(const QString &file)
         TreeNode *node = m_p.projectTree.addChild(root, name, TreeImage::room);
         moveNodeToFirstChild(node, root);
     }
-    m_p.projectModified = true;
+    m_doc.notify(ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Room, name));
     if (hooks.changed)
         hooks.changed();
 
@@ -755,7 +759,7 @@ bool Packages::importRoom(const QString &file)
 bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
 {
     projectFile.save();
-    if (m_p.projectFolder.isEmpty() || m_p.projectModified) {
+    if (m_s.projectFolder.isEmpty() || m_doc.isModified()) {
         m_m.error(uiText(122));
         return false;
     }
@@ -868,7 +872,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     if (!projectFile.askToSaveChanges())
         return false;
     const QString package =
-        file.isEmpty() ? m_m.openFileName(QString(), m_p.openPath, projectFilter()) : file;
+        file.isEmpty() ? m_m.openFileName(QString(), m_s.openPath, projectFilter()) : file;
     if (package.isEmpty())
         return false;
     const QString shown = QFileInfo(package).fileName();
@@ -1027,16 +1031,16 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     }
 
     // The question was asked above; the open must not ask it again.
-    m_p.skipMissingCheck = true;
+    m_s.skipMissingCheck = true;
     const bool opened = projectFile.open(folder + u'/' + projectName, false);
-    m_p.skipMissingCheck = false;
+    m_s.skipMissingCheck = false;
     if (!opened) {
         m_m.error(ownText(QStringLiteral("The project in \"%1\" was not imported."),
                           QStringLiteral("Das Projekt in \"%1\" wurde nicht importiert."))
                       .arg(shown));
         return false;
     }
-    m_p.projectBusy = true;
+    m_s.projectBusy = true;
     m_p.createPath = folder;
     MediaKind current = MediaKind::Images;
     bool first = true;
@@ -1055,6 +1059,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     }
     if (!iconName.isEmpty())
         m_p.gameIconPath = folder + u'/' + iconName;
+    m_doc.notify(ProjectChange::MediaChanged);
     if (hooks.changed)
         hooks.changed();
     if (!projectFile.save()) {

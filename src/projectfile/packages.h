@@ -6,8 +6,10 @@
 namespace bramblet {
 
 class Messages;
+class ProjectDocument;
 class ProjectFile;
 struct Project;
+struct SessionState;
 
 // What the windows do around the package commands. The main window fills
 // these in; the headless tool and the tests leave them empty.
@@ -34,7 +36,7 @@ class Packages
 {
 public:
     // `workDir` holds the import folders.
-    Packages(Project &project, Messages &messages, QString workDir);
+    Packages(ProjectDocument &document, Messages &messages, QString workDir);
 
     PackageHooks hooks;
 
@@ -72,7 +74,9 @@ private:
                              const QStringList &pictures, const char *imagesMember);
     bool addImportedImages(const ImageImport &import);
 
+    ProjectDocument &m_doc;
     Project &m_p;
+    SessionState &m_s;
     Messages &m_m;
     QString m_workDir;
 };

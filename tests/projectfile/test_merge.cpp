@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/settingsfile.h"
 #include "model/data/commandsettings.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/projectmerge.h"
 #include "model/format/treetext.h"
 #include "model/texts/messages.h"
@@ -100,9 +101,10 @@ protected:
         return p;
     }
 
-    std::unique_ptr<Project> open()
+    std::unique_ptr<ProjectDocument> open()
     {
-        auto p = freshProject();
+        auto doc = freshDocument();
+        Project *p = &doc->project();
         insertBool(p->commandSettings, { "found", false });
         p->imagePool.fill(1, "shared")->folder = "/mine/shared.png";
         p->items.fill(1, "Key")->script = QStringList { "mine" };
@@ -120,8 +122,7 @@ protected:
         TreeNode *empty =
             p->projectTree.addChild(p->projectTree.root(0), "Empty", TreeImage::folder);
         p->projectTree.addChild(empty, "Emptier", TreeImage::folder);
-        p->projectModified = false;
-        return p;
+        return doc;
     }
 
     QTemporaryDir m_dir;
@@ -132,9 +133,10 @@ protected:
 
 TEST_F(Merge, AddsWhatIsNewByNameAndOverwritesNothing)
 {
-    auto p = open();
+    auto doc = open();
+    Project *p = &doc->project();
     auto o = other();
-    const MergeResult r = mergeProjects(*p, *readParts(stored(writeProjectParts(*o))));
+    const MergeResult r = mergeProjects(*doc, *readParts(stored(writeProjectParts(*o))));
 
     const MergeCounts &c = r.added;
     EXPECT_EQ(c.images, 1);
@@ -199,7 +201,7 @@ TEST_F(Merge, AddsWhatIsNewByNameAndOverwritesNothing)
     EXPECT_EQ(p->projectTree.rootCount(), 5);
     EXPECT_EQ(p->mediaTree.rootCount(), 4);
     EXPECT_TRUE(findTreeNode(&p->mediaTree, "fresh", TreeImage::image));
-    EXPECT_TRUE(p->projectModified);
+    EXPECT_TRUE(doc->isModified());
 
     const QString summary = mergeSummary(r);
     EXPECT_EQ(summary.split("\r\n").size(), 10);
@@ -208,16 +210,17 @@ TEST_F(Merge, AddsWhatIsNewByNameAndOverwritesNothing)
 
     // Merging a project into itself adds nothing.
     auto copy = readParts(stored(writeProjectParts(*p)));
-    const MergeResult again = mergeProjects(*p, *copy);
+    const MergeResult again = mergeProjects(*doc, *copy);
     EXPECT_EQ(mergeSummary(again).count(" : 0"), 10);
 }
 
 TEST_F(Merge, FullArraysSkipTheElementAndItsNode)
 {
-    auto p = open();
+    auto doc = open();
+    Project *p = &doc->project();
     for (int i = p->rooms.count() + 1; i <= kRooms; ++i)
         p->rooms.fill(p->rooms.firstFree(), QStringLiteral("r%1").arg(i));
-    const MergeResult r = mergeProjects(*p, *readParts(stored(writeProjectParts(*other()))));
+    const MergeResult r = mergeProjects(*doc, *readParts(stored(writeProjectParts(*other()))));
     EXPECT_EQ(r.added.rooms, 0);
     EXPECT_EQ(r.added.items, 1);
     EXPECT_EQ(r.skipped, QStringList { uiText(29) + ": Cave" });
@@ -228,7 +231,8 @@ TEST_F(Merge, FullArraysSkipTheElementAndItsNode)
 
 TEST_F(Merge, CommandRefusesOtherVersionsAndResolutions)
 {
-    auto p = open();
+    auto doc = open();
+    Project *p = &doc->project();
     const QByteArray good = writeProjectParts(*other()).data[0];
     auto withLine = [&](int index, const QString &text) {
         QStringList lines = partLines(good);
@@ -254,11 +258,11 @@ TEST_F(Merge, CommandRefusesOtherVersionsAndResolutions)
         writeArchive(m_dir.filePath(QString(c.name) + ".adv"),
                      partMembers(c.name, withLine(c.line, c.text)));
         RecordingMessages m;
-        ProjectMergeCommand cmd(*p, m, m_work);
+        ProjectMergeCommand cmd(*doc, m, m_work);
         EXPECT_FALSE(cmd.run(m_dir.filePath(QString(c.name) + ".adv")));
         EXPECT_EQ(m.lastText(), c.message);
-        EXPECT_FALSE(p->projectModified);
-        EXPECT_FALSE(p->projectBusy);
+        EXPECT_FALSE(doc->isModified());
+        EXPECT_FALSE(doc->session().projectBusy);
         EXPECT_EQ(p->items.count(), 1);
     }
 }
@@ -266,10 +270,11 @@ TEST_F(Merge, CommandRefusesOtherVersionsAndResolutions)
 TEST_F(Merge, CommandShowsTheNoticeOnceAndTheSummary)
 {
     QFile::remove(m_work + "/config.ini");
-    auto p = open();
+    auto doc = open();
+    Project *p = &doc->project();
     const QString path = save(*other(), "Other");
     RecordingMessages m;
-    ProjectMergeCommand cmd(*p, m, m_work);
+    ProjectMergeCommand cmd(*doc, m, m_work);
     EXPECT_FALSE(cmd.run()); // the dialog is cancelled
     ASSERT_EQ(m.shown.size(), 1);
     EXPECT_TRUE(m.shown[0].text.startsWith("Before using this function"));
@@ -277,7 +282,7 @@ TEST_F(Merge, CommandShowsTheNoticeOnceAndTheSummary)
 
     RecordingMessages m2;
     m2.fileAnswers << path;
-    ProjectMergeCommand cmd2(*p, m2, m_work);
+    ProjectMergeCommand cmd2(*doc, m2, m_work);
     QStringList statuses;
     cmd2.hooks.status = [&](const QString &s) {
         statuses << s;
@@ -296,10 +301,10 @@ TEST_F(Merge, CommandShowsTheNoticeOnceAndTheSummary)
         names << f.name;
     EXPECT_TRUE(names.contains("knock"));
     EXPECT_TRUE(names.contains("fresh"));
-    EXPECT_TRUE(p->projectBusy);
+    EXPECT_TRUE(doc->session().projectBusy);
     ASSERT_GE(m2.shown.size(), 1);
     EXPECT_TRUE(m2.shown[0].text.startsWith(uiText(563) + " : 1"));
-    EXPECT_TRUE(p->projectModified);
-    EXPECT_FALSE(p->gameBuiltBefore);
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_FALSE(doc->session().gameBuiltBefore);
     EXPECT_TRUE(p->items.findFirst("Coin"));
 }

@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "base/settingsfile.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/media.h"
 #include "model/format/packageformat.h"
 #include "model/format/treetext.h"
@@ -119,9 +120,10 @@ protected:
 
     // The exporting project: a character with frames and a room with
     // placed objects, cell scripts and effect shapes.
-    std::unique_ptr<Project> source()
+    std::unique_ptr<ProjectDocument> source()
     {
-        auto p = freshProject();
+        auto doc = freshDocument();
+        Project *p = &doc->project();
         addImage(*p, "hero_stand", "hero_stand.png");
         addImage(*p, "hero_walk", "Hero_Walk.bmp");
         addImage(*p, "hall", "hall.png");
@@ -184,7 +186,7 @@ protected:
         o.locked = true;
         o.script = QStringList { "on(click)", "{ speech(Hero;Locked.) }" };
         hall->placedObjects.fill(3, o);
-        return p;
+        return doc;
     }
 
     QTemporaryDir m_dir;
@@ -195,9 +197,10 @@ protected:
 
 TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
 {
-    auto src = source();
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
     RecordingMessages m1;
-    Packages out(*src, m1, m_work);
+    Packages out(*srcDoc, m1, m_work);
     ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Friend")); // extension added
     ASSERT_TRUE(QFileInfo::exists(m_out + "/Friend.adc"));
     EXPECT_EQ(m1.lastText(), uiText(380));
@@ -211,10 +214,11 @@ TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
     // One line per picture use, repeats kept.
     EXPECT_EQ(partLines(members["list.gfx"]).size(), 4);
 
-    auto dst = freshProject();
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
     addImage(*dst, "hero_walk", "other_walk.bmp"); // already known: keeps its path
     RecordingMessages m2;
-    Packages in(*dst, m2, m_work);
+    Packages in(*dstDoc, m2, m_work);
     ASSERT_TRUE(in.importCharacter(m_out + "/Friend.adc")) << m2.lastText().toStdString();
     const CharacterDefinition *c = dst->characters.get(dst->characters.findFirst("Friend"));
     ASSERT_TRUE(c);
@@ -227,8 +231,8 @@ TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
     EXPECT_EQ(c->extranames[17], uiText(410));
     EXPECT_FALSE(c->memres);
     EXPECT_EQ(c->charzoom, 100);
-    EXPECT_TRUE(dst->projectModified);
-    EXPECT_FALSE(dst->projectBusy);
+    EXPECT_TRUE(dstDoc->isModified());
+    EXPECT_FALSE(dstDoc->session().projectBusy);
 
     // The new picture points into the import folder; the known one stays.
     const QString folder = m_work + "/Imported Chars/Friend";
@@ -245,7 +249,7 @@ TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
 
     // A second import of that name is refused and changes nothing.
     RecordingMessages m3;
-    Packages again(*dst, m3, m_work);
+    Packages again(*dstDoc, m3, m_work);
     EXPECT_FALSE(again.importCharacter(m_out + "/Friend.adc"));
     EXPECT_EQ(m3.lastText(), "Friend " + uiText(147));
     EXPECT_EQ(dst->characters.count(), 1);
@@ -253,15 +257,17 @@ TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
 
 TEST_F(PackageExchange, RoomComesBackWithObjectsScriptsAndShapes)
 {
-    auto src = source();
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
     RecordingMessages m1;
-    Packages out(*src, m1, m_work);
+    Packages out(*srcDoc, m1, m_work);
     ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
 
-    auto dst = freshProject();
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
     dst->objects.fill(1, "door"); // another case: the package's Door is renamed
     RecordingMessages m2;
-    Packages in(*dst, m2, m_work);
+    Packages in(*dstDoc, m2, m_work);
     ASSERT_TRUE(in.importRoom(m_out + "/Hall.adr")) << m2.lastText().toStdString();
     const Room *room = dst->rooms.get(dst->rooms.findFirst("Hall"));
     ASSERT_TRUE(room);
@@ -318,7 +324,8 @@ TEST_F(PackageExchange, RenamedDefinitionsAreFollowedOnceEach)
 {
     // The package holds door and door1; the project has door. door must not
     // become door1 and then be taken along when door1 is renamed.
-    auto src = freshProject();
+    auto srcDoc = freshDocument();
+    Project *src = &srcDoc->project();
     src->objects.fill(1, "door")->width = 1;
     src->objects.fill(2, "door1")->width = 2;
     Room *r = src->rooms.fill(1, "Yard");
@@ -329,16 +336,17 @@ TEST_F(PackageExchange, RenamedDefinitionsAreFollowedOnceEach)
         r->placedObjects.fill(i + 1, o);
     }
     RecordingMessages m;
-    ASSERT_TRUE(Packages(*src, m, m_work).exportRoom("Yard", m_out + "/Yard.adr"));
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportRoom("Yard", m_out + "/Yard.adr"));
 
-    auto dst = freshProject();
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
     dst->objects.fill(1, "door")->width = 9;
     Room *other = dst->rooms.fill(1, "Street");
     PlacedObject taken;
     taken.instance = "A";
     taken.source = "door";
     other->placedObjects.fill(1, taken);
-    ASSERT_TRUE(Packages(*dst, m, m_work).importRoom(m_out + "/Yard.adr"));
+    ASSERT_TRUE(Packages(*dstDoc, m, m_work).importRoom(m_out + "/Yard.adr"));
     const Room &yard = dst->rooms.at(dst->rooms.findFirst("Yard"));
     auto widthOf = [&](const QString &instance) {
         const PlacedObject &o = yard.placedObjects.at(yard.placedObjects.findFirst(instance));
@@ -373,9 +381,10 @@ TEST_F(PackageExchange, OldRoomPackagesAndStrayNumbersAreRead)
                       { "script.dat", partBytes(scripts) },
                       { "gfx.roo", zipOf({}) },
                       { "list.gfx", {} } }));
-    auto dst = freshProject();
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
     RecordingMessages m;
-    ASSERT_TRUE(Packages(*dst, m, m_work).importRoom(m_out + "/Old.adr"))
+    ASSERT_TRUE(Packages(*dstDoc, m, m_work).importRoom(m_out + "/Old.adr"))
         << m.lastText().toStdString();
     const Room &room = dst->rooms.at(dst->rooms.findFirst("Old"));
     EXPECT_FALSE(room.walkmap.blocked(96, 48));
@@ -401,7 +410,7 @@ TEST_F(PackageExchange, OldRoomPackagesAndStrayNumbersAreRead)
                       { "script.dat", partBytes({ "//Room Short" }) },
                       { "gfx.roo", zipOf({}) },
                       { "list.gfx", {} } }));
-    ASSERT_TRUE(Packages(*dst, m, m_work).importRoom(m_out + "/Short.adr"));
+    ASSERT_TRUE(Packages(*dstDoc, m, m_work).importRoom(m_out + "/Short.adr"));
     const Room &s = dst->rooms.at(dst->rooms.findFirst("Short"));
     EXPECT_FALSE(s.walkmap.blocked(1, 10));
     EXPECT_TRUE(s.walkmap.blocked(1, 11));
@@ -409,9 +418,10 @@ TEST_F(PackageExchange, OldRoomPackagesAndStrayNumbersAreRead)
 
 TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
 {
-    auto src = source();
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
     RecordingMessages m;
-    ASSERT_TRUE(Packages(*src, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
     const auto good = membersOf(fileBytes(m_out + "/Good.adc"));
 
     const struct
@@ -446,23 +456,25 @@ TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
         writeFile(package, rawArchive(outer, c.inner ? QString() : (c.link ? member : QString())));
         QFile::setPermissions(package, QFile::ReadOwner);
 
-        auto dst = freshProject();
+        auto dstDoc = freshDocument();
+        Project *dst = &dstDoc->project();
         const QStringList before = folderListing(m_dir.path());
         RecordingMessages bad;
-        EXPECT_FALSE(Packages(*dst, bad, m_work).importCharacter(package));
+        EXPECT_FALSE(Packages(*dstDoc, bad, m_work).importCharacter(package));
         EXPECT_TRUE(bad.lastText().contains(member)) << bad.lastText().toStdString();
         EXPECT_EQ(folderListing(m_dir.path()), before);
         EXPECT_EQ(dst->characters.count(), 0);
         EXPECT_EQ(QFile::permissions(package) & 0x7077, QFile::ReadOwner);
-        EXPECT_FALSE(dst->projectBusy);
+        EXPECT_FALSE(dstDoc->session().projectBusy);
     }
 }
 
 TEST_F(PackageExchange, DamagedPackagesChangeNothing)
 {
-    auto src = source();
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
     RecordingMessages m;
-    ASSERT_TRUE(Packages(*src, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
     auto good = membersOf(fileBytes(m_out + "/Good.adc"));
     QByteArray cut = good["char.dat"];
     cut.truncate(cut.size() / 2);
@@ -487,37 +499,41 @@ TEST_F(PackageExchange, DamagedPackagesChangeNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(m_out + "/Short.adc", c.package);
-        auto dst = freshProject();
+        auto dstDoc = freshDocument();
+        Project *dst = &dstDoc->project();
         const QStringList before = folderListing(m_dir.path());
         RecordingMessages r;
-        EXPECT_FALSE(Packages(*dst, r, m_work).importCharacter(m_out + "/Short.adc"));
+        EXPECT_FALSE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Short.adc"));
         EXPECT_TRUE(r.lastText().contains(c.shown)) << r.lastText().toStdString();
         EXPECT_EQ(dst->characters.count(), 0);
         EXPECT_EQ(dst->imagePool.count(), 0);
-        EXPECT_FALSE(dst->projectModified);
+        EXPECT_FALSE(dstDoc->isModified());
         EXPECT_EQ(folderListing(m_dir.path()), before);
     }
 }
 
 TEST_F(PackageExchange, PackageNamesMustGiveAName)
 {
-    auto src = source();
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
     RecordingMessages m;
-    ASSERT_TRUE(Packages(*src, m, m_work).exportCharacter("Hero", m_out + "/x.adc"));
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/x.adc"));
     for (const char *name : { "...adc", "..adc", "().adc" }) {
         SCOPED_TRACE(name);
         const QString package = m_out + "/" + name;
         QFile::copy(m_out + "/x.adc", package);
-        auto dst = freshProject();
+        auto dstDoc = freshDocument();
+        Project *dst = &dstDoc->project();
         RecordingMessages r;
-        EXPECT_FALSE(Packages(*dst, r, m_work).importCharacter(package));
+        EXPECT_FALSE(Packages(*dstDoc, r, m_work).importCharacter(package));
         EXPECT_EQ(dst->characters.count(), 0);
         EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Chars/.."));
     }
     // The rename rule cleans what is left.
     QFile::copy(m_out + "/x.adc", m_out + "/Bob (old).adc");
-    auto dst = freshProject();
-    ASSERT_TRUE(Packages(*dst, m, m_work).importCharacter(m_out + "/Bob (old).adc"));
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    ASSERT_TRUE(Packages(*dstDoc, m, m_work).importCharacter(m_out + "/Bob (old).adc"));
     EXPECT_TRUE(dst->characters.findFirst("Bob old"));
 }
 
@@ -537,16 +553,17 @@ TEST_F(PackageExchange, ExportStopsBeforeWritingAndKeepsTheOldFile)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto src = source();
+        auto srcDoc = source();
+        Project *src = &srcDoc->project();
         c.spoil(*src);
         writeFile(m_out + "/Hero.adc", "old");
         RecordingMessages m;
         m.answers << Messages::Answer::No;
-        EXPECT_FALSE(Packages(*src, m, m_work).exportCharacter("Hero", m_out + "/Hero.adc"));
+        EXPECT_FALSE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Hero.adc"));
         EXPECT_TRUE(m.lastText().contains(c.shown)) << m.lastText().toStdString();
         EXPECT_EQ(fileBytes(m_out + "/Hero.adc"), "old");
         EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList { "Hero.adc" });
-        EXPECT_FALSE(src->projectBusy);
+        EXPECT_FALSE(srcDoc->session().projectBusy);
     }
 }
 
@@ -592,9 +609,10 @@ TEST_F(PackageExchange, PlacementsBeyondTheRoomsSlotsAreReported)
                       { "script.dat", partBytes(scripts) },
                       { "gfx.roo", zipOf({}) },
                       { "list.gfx", {} } }));
-    auto dst = freshProject();
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
     RecordingMessages m;
-    ASSERT_TRUE(Packages(*dst, m, m_work).importRoom(m_out + "/Big.adr"));
+    ASSERT_TRUE(Packages(*dstDoc, m, m_work).importRoom(m_out + "/Big.adr"));
     const Room &room = dst->rooms.at(dst->rooms.findFirst("Big"));
     EXPECT_EQ(room.placedObjects.count(), kRoomObjects);
     EXPECT_EQ(room.placedObjects.at(kRoomObjects).script, QStringList { "say 255" });
@@ -606,7 +624,8 @@ TEST_F(PackageExchange, PlacementsBeyondTheRoomsSlotsAreReported)
 
 TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
 {
-    auto src = source();
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
     src->gameSettings.projectName = "Castle";
     const QString icon = m_media + "/game.ico";
     writeFile(icon, "icon");
@@ -628,15 +647,15 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
     add(MediaKind::Sounds, "step", "step.wav", src->mediaTree.root(2), TreeImage::sound);
     add(MediaKind::Videos, "film", "film.ogv", src->mediaTree.root(3), TreeImage::video);
     QDir().mkpath(m_dir.filePath("proj"));
-    src->projectFolder = m_dir.filePath("proj");
-    src->projectModified = true; // saved by the export
+    srcDoc->session().projectFolder = m_dir.filePath("proj");
+    srcDoc->notify(ProjectChange::SettingsChanged); // saved by the export
 
     RecordingMessages m1;
-    ProjectFile file1(*src, m1, m_work);
-    Packages out(*src, m1, m_work);
+    ProjectFile file1(*srcDoc, m1, m_work);
+    Packages out(*srcDoc, m1, m_work);
     ASSERT_TRUE(out.exportProject(file1, m_out + "/Castle.adz")) << m1.lastText().toStdString();
     EXPECT_EQ(m1.lastText(), uiText(177) + " Castle.adz " + uiText(178));
-    EXPECT_FALSE(src->projectModified);
+    EXPECT_FALSE(srcDoc->isModified());
     EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList { "Castle.adz" });
     const auto members = membersOf(fileBytes(m_out + "/Castle.adz"));
@@ -645,12 +664,13 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
                                 "sfx.dat" }));
     EXPECT_EQ(membersOf(members["gfx.dat"]).keys(), (QList<QString> { "IMAGES.zip", "Intro.zip" }));
 
-    auto dst = freshProject();
-    dst->projectModified = true;
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    dstDoc->notify(ProjectChange::SettingsChanged);
     RecordingMessages m2;
     m2.answers << Messages::Answer::No; // do not save the open project
-    ProjectFile file2(*dst, m2, m_work);
-    Packages in(*dst, m2, m_work);
+    ProjectFile file2(*dstDoc, m2, m_work);
+    Packages in(*dstDoc, m2, m_work);
     ASSERT_TRUE(in.importProject(file2, m_out + "/Castle.adz")) << m2.lastText().toStdString();
     int questions = 0;
     for (const auto &s : m2.shown)
@@ -658,10 +678,10 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
     EXPECT_EQ(questions, 1);
     const QString folder = m_work + "/Imported Projects/Castle";
     EXPECT_EQ(m2.lastText(), uiText(168) + " " + folder + " " + uiText(169));
-    EXPECT_EQ(dst->projectFolder, folder);
+    EXPECT_EQ(dstDoc->session().projectFolder, folder);
     EXPECT_EQ(dst->createPath, folder);
-    EXPECT_FALSE(dst->projectModified);
-    EXPECT_FALSE(dst->projectBusy);
+    EXPECT_FALSE(dstDoc->isModified());
+    EXPECT_FALSE(dstDoc->session().projectBusy);
     EXPECT_EQ(dst->gameIconPath, folder + "/game.ico");
     auto pathOf = [&](MediaKind kind, const QString &name) {
         return dst->pool(kind).at(dst->pool(kind).findFirst(name)).folder;
@@ -720,15 +740,16 @@ TEST_F(PackageExchange, CraftedProjectPackagesWriteNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(m_out + "/Crafted.adz", c.package);
-        auto dst = freshProject();
+        auto dstDoc = freshDocument();
+        Project *dst = &dstDoc->project();
         dst->items.fill(1, "Keep");
         const QStringList before = folderListing(m_dir.path());
         RecordingMessages m;
-        ProjectFile file(*dst, m, m_work);
-        EXPECT_FALSE(Packages(*dst, m, m_work).importProject(file, m_out + "/Crafted.adz"));
+        ProjectFile file(*dstDoc, m, m_work);
+        EXPECT_FALSE(Packages(*dstDoc, m, m_work).importProject(file, m_out + "/Crafted.adz"));
         EXPECT_TRUE(m.lastText().contains(c.shown)) << m.lastText().toStdString();
         EXPECT_TRUE(dst->items.findFirst("Keep"));
-        EXPECT_FALSE(dst->projectBusy);
+        EXPECT_FALSE(dstDoc->session().projectBusy);
         QStringList after = folderListing(m_dir.path());
         after.removeIf([](const QString &f) { return f.startsWith("work/temp"); });
         EXPECT_EQ(after, before);
@@ -743,19 +764,21 @@ TEST_F(PackageExchange, ProjectImportThatCannotOpenSaysSo)
                         zipOf({ { "Future.001", partBytes({ "9.x whatever" }) },
                                 { "Future.002", {} },
                                 { "Future.003", {} } }) } }));
-    auto dst = freshProject();
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
     RecordingMessages m;
-    ProjectFile file(*dst, m, m_work);
-    EXPECT_FALSE(Packages(*dst, m, m_work).importProject(file, m_out + "/Future.adz"));
+    ProjectFile file(*dstDoc, m, m_work);
+    EXPECT_FALSE(Packages(*dstDoc, m, m_work).importProject(file, m_out + "/Future.adz"));
     for (const auto &s : m.shown)
         EXPECT_FALSE(s.text.startsWith(uiText(168)));
-    EXPECT_FALSE(dst->projectBusy);
-    EXPECT_FALSE(dst->skipMissingCheck);
+    EXPECT_FALSE(dstDoc->session().projectBusy);
+    EXPECT_FALSE(dstDoc->session().skipMissingCheck);
 
     // An unsaved project cannot be exported.
-    auto unsaved = freshProject();
+    auto unsavedDoc = freshDocument();
+    Project *unsaved = &unsavedDoc->project();
     RecordingMessages m2;
-    ProjectFile f2(*unsaved, m2, m_work);
-    EXPECT_FALSE(Packages(*unsaved, m2, m_work).exportProject(f2, m_out + "/x.adz"));
+    ProjectFile f2(*unsavedDoc, m2, m_work);
+    EXPECT_FALSE(Packages(*unsavedDoc, m2, m_work).exportProject(f2, m_out + "/x.adz"));
     EXPECT_EQ(m2.lastText(), uiText(122));
 }

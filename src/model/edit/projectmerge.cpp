@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "model/data/commandsettings.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/media.h"
 #include "model/edit/mediatree.h"
 #include "model/format/treetext.h"
@@ -14,8 +15,10 @@ namespace {
 class Merger
 {
 public:
-    Merger(Project &p, const Project &other, const std::function<void(const QString &)> &status)
-        : m_p(p)
+    Merger(ProjectDocument &document, const Project &other,
+           const std::function<void(const QString &)> &status)
+        : m_doc(document)
+        , m_p(document.project())
         , m_o(other)
         , m_status(status)
     {
@@ -48,11 +51,14 @@ public:
         mergeScripts();
         for (int n : { KwItems, KwScripts, KwRooms, KwPlacedCharacters, KwPlacedObjects })
             m_p.keywordLists.sort(n);
-        m_p.imagesChanged = m_p.soundsChanged = m_p.musicChanged = m_p.videosChanged = true;
+        SessionState &session = m_doc.session();
+        session.imagesChanged = session.soundsChanged = session.musicChanged =
+            session.videosChanged = true;
         tell("Deleting empty folders...");
         removeEmptyFolders(m_p.mediaTree);
         removeEmptyFolders(m_p.projectTree);
-        m_p.projectModified = true;
+        m_doc.notify(ProjectChange::ElementMoved);
+        m_doc.notify(ProjectChange::MediaChanged);
         tell("Done.");
         return m_r;
     }
@@ -279,6 +285,7 @@ private:
         }
     }
 
+    ProjectDocument &m_doc;
     Project &m_p;
     const Project &m_o;
     const std::function<void(const QString &)> &m_status;
@@ -287,10 +294,10 @@ private:
 
 } // namespace
 
-MergeResult mergeProjects(Project &project, const Project &other,
+MergeResult mergeProjects(ProjectDocument &document, const Project &other,
                           const std::function<void(const QString &)> &status)
 {
-    return Merger(project, other, status).run();
+    return Merger(document, other, status).run();
 }
 
 QString mergeSummary(const MergeResult &r)

@@ -8,6 +8,8 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 // How many entries a merge added, per kind.
 struct MergeCounts
 {
@@ -29,10 +31,11 @@ struct MergeResult
 // that already has a script keeps it. An entry for which no slot is free
 // is passed over and its tree node removed again. Game settings, fonts,
 // presets, verbs, the mouse cursor and translations stay as they are.
-// Afterwards empty sub-folders of both trees are removed and the project
-// is marked modified with every media kind changed.
+// Afterwards empty sub-folders of both trees are removed; the document
+// hears of the change (which marks the project modified) and every media
+// kind counts as changed.
 // `status`, when given, hears what the merge is busy with.
-MergeResult mergeProjects(Project &project, const Project &other,
+MergeResult mergeProjects(ProjectDocument &document, const Project &other,
                           const std::function<void(const QString &)> &status = {});
 
 // The summary lines the merge ends with, joined by CR LF.
