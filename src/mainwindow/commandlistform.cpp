@@ -69,6 +69,11 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
     , m_textEntry(textEntry)
 {
     setObjectName(QStringLiteral("commandlist"));
+    // A project read from a file replaces what this window shows.
+    connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
+        if (change.kind == ProjectChange::ProjectOpened)
+            refreshFromModel();
+    });
     setWindowTitle(uiText(328));
     auto *layout = new QGridLayout(this);
 

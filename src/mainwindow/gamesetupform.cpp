@@ -56,6 +56,11 @@ GameSetupForm::GameSetupForm(ProjectDocument &document, Messages &messages, QWid
     , m_messages(messages)
 {
     setObjectName(QStringLiteral("gamesetupwin"));
+    // A project read from a file replaces what this window shows.
+    connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
+        if (change.kind == ProjectChange::ProjectOpened)
+            refreshFromModel();
+    });
     setWindowTitle(uiText(277));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::CustomizeWindowHint);

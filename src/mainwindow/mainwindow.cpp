@@ -159,7 +159,6 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     };
     m_projectFile->hooks.opened = [this] {
         showProject();
-        refreshToolWindows();
     };
     m_projectFile->hooks.missingFiles = [this](const QList<MissingFile> &missing) {
         if (!m_missingFilesForm)
@@ -315,7 +314,7 @@ void MainWindow::createActions()
         if (s.slot)
             connect(a, &QAction::triggered, this, s.slot);
         else
-            a->setEnabled(false); // the command arrives with its window
+            a->setEnabled(false); // no command behind it: shown greyed
         m_actions.insert(QLatin1String(s.name), a);
     }
     // Slots with a result cannot be connected through the table.
@@ -477,7 +476,7 @@ void MainWindow::createPanels()
     m_uppanel = new DragBar(
         Qt::Vertical, [this](int dy) { dragTreeSplitter(dy); }, m_mainpanel);
     m_uppanel->setObjectName(QStringLiteral("uppanel"));
-    // The project tree's commands arrive with the element life cycle.
+    // The project tree controller connects these buttons to its commands.
     buttonRow(m_uppanel, "game",
               { { "plus", nullptr },
                 { "minus", nullptr },
@@ -1203,15 +1202,6 @@ void MainWindow::setupCommands()
         m_commandListForm = new CommandListForm(m_document, m_messages, *textEntryForm());
     m_commandListForm->refreshFromModel();
     m_commandListForm->openOver({ this });
-}
-
-void MainWindow::refreshToolWindows()
-{
-    // A project read from a file replaces what the setup windows show.
-    if (m_gameSetupForm)
-        m_gameSetupForm->refreshFromModel();
-    if (m_commandListForm)
-        m_commandListForm->refreshFromModel();
 }
 
 void MainWindow::checkScripts()

@@ -192,7 +192,6 @@ private:
     void startMediaFolderRename(TreeNode *folder);
     void showPreviewForEntry(TreeNode *node);
     void showProject();
-    void refreshToolWindows();
     TextEntryForm *textEntryForm();
     ShellConfig currentShellConfig() const;
 

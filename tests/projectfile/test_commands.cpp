@@ -316,7 +316,6 @@ TEST_F(ProjectCommands, OpenWritesNothingAndKeepsStrayPartFiles)
     const QStringList before = folderListing(m_dir.path());
 
     auto doc = freshDocument();
-    Project *p = &doc->project();
     ASSERT_TRUE(commands(*doc)->open(archive));
     EXPECT_EQ(folderListing(m_dir.path()), before);
     EXPECT_EQ(fileBytes(stray.fileName()), "my notes");

@@ -270,7 +270,6 @@ TEST(ProjectDamage, MessagesFollowTheUiLanguage)
         for (const char *lang : { "EN", "DE" }) {
             SCOPED_TRACE(lang);
             auto doc = freshDocument();
-            Project *p = &doc->project();
             setUiLanguage(lang);
             RecordingMessages messages;
             ProjectFile commands(*doc, messages, dir.filePath("work"));
