@@ -877,9 +877,9 @@ void MainWindow::mergeProject()
 
 void MainWindow::importProject()
 {
+    // The setup windows follow the opened project through the document.
     m_packages->importProject(*m_projectFile);
     showProject();
-    refreshToolWindows();
 }
 
 void MainWindow::exportProject()
