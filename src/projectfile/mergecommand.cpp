@@ -8,7 +8,6 @@
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/projectmerge.h"
-#include "model/edit/projectreset.h"
 #include "model/format/projectparts.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -130,14 +129,15 @@ bool ProjectMergeCommand::run(const QString &file)
         hooks.infoBox(uiText(635));
     // The whole file is read before anything is added, so a damaged part
     // leaves the open project as it was.
-    ProjectDocument other;
-    resetProject(other);
+    // A bare record set, not a document: resetting a document would free
+    // the hand-over strings of the open project's editors.
+    auto other = std::make_unique<Project>();
     try {
-        readProjectParts(other.project(), archive.parts);
+        readProjectParts(*other, archive.parts);
     } catch (const ProjectFileError &e) {
         return refuse(e.text());
     }
-    const MergeResult result = mergeProjects(m_doc, other.project(), hooks.status);
+    const MergeResult result = mergeProjects(m_doc, *other, hooks.status);
     if (hooks.changed)
         hooks.changed();
     if (hooks.infoBox)

@@ -6,6 +6,7 @@
 #include "base/settingsfile.h"
 #include "model/data/commandsettings.h"
 #include "model/document/projectdocument.h"
+#include "model/edit/handover.h"
 #include "model/edit/projectmerge.h"
 #include "model/format/treetext.h"
 #include "model/texts/messages.h"
@@ -280,6 +281,9 @@ TEST_F(Merge, CommandShowsTheNoticeOnceAndTheSummary)
     EXPECT_TRUE(m.shown[0].text.startsWith("Before using this function"));
     EXPECT_EQ(readIniValue("config.ini", m_work, "Merge Warning"), "done");
 
+    // An editor waiting for its element is not sent away by the merge.
+    doc->writeHandover(HandoverSlot::Room, "Hall");
+
     RecordingMessages m2;
     m2.fileAnswers << path;
     ProjectMergeCommand cmd2(*doc, m2, m_work);
@@ -302,6 +306,7 @@ TEST_F(Merge, CommandShowsTheNoticeOnceAndTheSummary)
     EXPECT_TRUE(names.contains("knock"));
     EXPECT_TRUE(names.contains("fresh"));
     EXPECT_TRUE(doc->session().projectBusy);
+    EXPECT_EQ(doc->handovers().slot(HandoverSlot::Room), "Hall");
     ASSERT_GE(m2.shown.size(), 1);
     EXPECT_TRUE(m2.shown[0].text.startsWith(uiText(563) + " : 1"));
     EXPECT_TRUE(doc->isModified());
