@@ -512,6 +512,35 @@ TEST_F(PackageExchange, DamagedPackagesChangeNothing)
     }
 }
 
+TEST_F(PackageExchange, AMemberOfAbsurdSizeRefusesThePackage)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
+    auto good = membersOf(fileBytes(m_out + "/Good.adc"));
+    // A stored picture whose headers claim 2 GiB.
+    QByteArray inner = zipOf({ { "huge.png", "tiny" } });
+    const quint32 claimed = 0x80000000u;
+    for (const char *signature : { "PK\x03\x04", "PK\x01\x02" }) {
+        const qsizetype at = inner.indexOf(QByteArray(signature, 4));
+        ASSERT_GE(at, 0);
+        const qsizetype field = at + (signature[2] == 3 ? 22 : 24);
+        for (int b = 0; b < 4; ++b)
+            inner[field + b] = char((claimed >> (8 * b)) & 0xff);
+    }
+    writeFile(m_out + "/Huge.adc",
+              zipOf({ { "char.dat", good["char.dat"] },
+                      { "gfx.chr", inner },
+                      { "list.gfx", good["list.gfx"] } }));
+    auto dstDoc = freshDocument();
+    const QStringList before = folderListing(m_dir.path());
+    RecordingMessages r;
+    EXPECT_FALSE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Huge.adc"));
+    EXPECT_TRUE(r.lastText().contains("huge.png")) << r.lastText().toStdString();
+    EXPECT_EQ(folderListing(m_dir.path()), before);
+    EXPECT_EQ(dstDoc->project().characters.count(), 0);
+}
+
 TEST_F(PackageExchange, PackageNamesMustGiveAName)
 {
     auto srcDoc = source();
