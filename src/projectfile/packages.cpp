@@ -73,6 +73,12 @@ QString damagedText(const QString &package, const QString &why)
         .arg(package, why);
 }
 
+// An archive inside a package, as messages name it: "Hero.adc (gfx.chr)".
+QString innerName(const QString &outer, const QString &member)
+{
+    return outer + QStringLiteral(" (") + member + u')';
+}
+
 QString missingMemberText(const QString &member)
 {
     return ownText(QStringLiteral("it holds no \"%1\"."),
@@ -524,7 +530,7 @@ bool Packages::importCharacter(const QString &file)
     }
     ImageImport images;
     images.images = readArchiveData(outer.data.value(QLatin1String(kCharacterImages)),
-                                    QLatin1String(kCharacterImages));
+                                    innerName(shown, QLatin1String(kCharacterImages)));
     if (!images.images.error.isEmpty()) {
         m_m.error(images.images.error);
         return false;
@@ -634,8 +640,8 @@ bool Packages::importRoom(const QString &file)
         }
     }
     ImageImport images;
-    images.images =
-        readArchiveData(outer.data.value(QLatin1String(kRoomImages)), QLatin1String(kRoomImages));
+    images.images = readArchiveData(outer.data.value(QLatin1String(kRoomImages)),
+                                    innerName(shown, QLatin1String(kRoomImages)));
     if (!images.images.error.isEmpty()) {
         m_m.error(images.images.error);
         return false;
@@ -968,11 +974,12 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             return false;
         ZipReader dat;
         if (!dat.open(datPath, &zipError)) {
-            m_m.error(damagedText(QLatin1String(a.member), zipErrorText(zipError)));
+            m_m.error(
+                damagedText(innerName(shown, QLatin1String(a.member)), zipErrorText(zipError)));
             return false;
         }
         if (const auto problem = dat.checkMembers(kMaxPackageMember)) {
-            m_m.error(zipMemberProblemText(QLatin1String(a.member), *problem));
+            m_m.error(zipMemberProblemText(innerName(shown, QLatin1String(a.member)), *problem));
             return false;
         }
         for (int i = 0; i < dat.entries().size(); ++i) {
@@ -988,15 +995,15 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
                 return false;
             }
             const QString zipPath = scratch.filePath(QString::number(++scratchFiles));
-            if (!copyMember(dat, i, zipPath, QLatin1String(a.member)))
+            if (!copyMember(dat, i, zipPath, innerName(shown, QLatin1String(a.member))))
                 return false;
             auto files = std::make_unique<ZipReader>();
             if (!files->open(zipPath, &zipError)) {
-                m_m.error(damagedText(zipName, zipErrorText(zipError)));
+                m_m.error(damagedText(innerName(shown, zipName), zipErrorText(zipError)));
                 return false;
             }
             if (const auto problem = files->checkMembers(kMaxPackageMember)) {
-                m_m.error(zipMemberProblemText(zipName, *problem));
+                m_m.error(zipMemberProblemText(innerName(shown, zipName), *problem));
                 return false;
             }
             archives.push_back(FolderArchive { a.kind, folder, std::move(files) });
@@ -1024,7 +1031,8 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     for (const FolderArchive &a : archives) {
         for (int i = 0; i < a.zip->entries().size(); ++i) {
             const QString &f = a.zip->entries()[i].name;
-            if (!copyMember(*a.zip, i, folder + u'/' + a.folder + u'/' + f, a.folder))
+            if (!copyMember(*a.zip, i, folder + u'/' + a.folder + u'/' + f,
+                            innerName(shown, a.folder)))
                 return false;
             media << MediaFile { a.kind, a.folder, f };
         }

@@ -462,6 +462,7 @@ TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
         RecordingMessages bad;
         EXPECT_FALSE(Packages(*dstDoc, bad, m_work).importCharacter(package));
         EXPECT_TRUE(bad.lastText().contains(member)) << bad.lastText().toStdString();
+        EXPECT_TRUE(bad.lastText().contains(name + ".adc")) << bad.lastText().toStdString();
         EXPECT_EQ(folderListing(m_dir.path()), before);
         EXPECT_EQ(dst->characters.count(), 0);
         EXPECT_EQ(QFile::permissions(package) & 0x7077, QFile::ReadOwner);
