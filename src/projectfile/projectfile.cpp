@@ -2,14 +2,14 @@
 
 #include "model/document/projectdocument.h"
 
-#include "base/files.h"
+#include "model/script/statements.h"
 #include "model/data/gamesettings.h"
-#include "model/data/project.h"
+#include "base/files.h"
 #include "model/edit/media.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
 #include "model/edit/projectreset.h"
 #include "model/format/treetext.h"
-#include "model/script/statements.h"
-#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "platform/ziparchive.h"
 #include "projectfile/ziptexts.h"
