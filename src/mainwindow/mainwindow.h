@@ -33,6 +33,7 @@ class ProjectMergeCommand;
 struct TreeNode;
 class GameSetupForm;
 class TextEntryForm;
+class LanguageToolWindow;
 class CommandListForm;
 class MissingFilesForm;
 struct VersionAnswer;
@@ -68,6 +69,7 @@ public:
     void formActivate();
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
+    const EditorFolders &folders() const { return m_setup.folders; }
     DockedEditorWindow *dockedWindow(DockedWindow w) const { return m_windows[size_t(w)]; }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
@@ -152,6 +154,7 @@ public slots:
     void setupMouse();
     void setupGame();
     void setupCommands();
+    void openLanguageTool();
     void checkScripts();
     // Room-editor modes.
     void toggleWalkmapMode();
@@ -233,6 +236,7 @@ private:
     GameSetupForm *m_gameSetupForm = nullptr;
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;
+    LanguageToolWindow *m_languageTool = nullptr;
     MissingFilesForm *m_missingFilesForm = nullptr;
     QString m_openFileName; // the project the command line names
 };
