@@ -17,6 +17,7 @@
 #include "mainwindow/toolwindow.h"
 #include "editors/languagetool/languagetoolwindow.h"
 #include "mainwindow/versioncheck.h"
+#include "model/data/elementkind.h"
 #include "model/data/gamesettings.h"
 #include "model/data/project.h"
 #include "model/edit/media.h"
@@ -25,6 +26,8 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "platform/audio/audiosystem.h"
+#include "projectfile/mergecommand.h"
+#include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 
 #include <QAction>
@@ -170,6 +173,42 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
             m_missingFilesForm = new MissingFilesForm(m_document, m_messages);
         m_missingFilesForm->showMissing(missing, { this });
     };
+    // The exchange commands block the window while they work; the boxes
+    // they show are the window's children, so only its parts are disabled.
+    const auto busy = [this](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+        for (QWidget *w : { static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(m_toolBar),
+                            centralWidget() }) {
+            if (w)
+                w->setEnabled(!on);
+        }
+    };
+    const auto changed = [this] {
+        showProject();
+        updateStatusCounts();
+    };
+    m_packages = std::make_unique<Packages>(m_document, m_messages, setup.folders.workDir);
+    m_packages->hooks.busy = busy;
+    m_packages->hooks.progress = [this](const QString &text) {
+        m_status[2]->setText(text);
+        m_status[2]->repaint();
+    };
+    m_packages->hooks.infoBox = [this](const QString &text) {
+        if (text.isEmpty())
+            hideInfoBox();
+        else
+            showInfoBox(text);
+    };
+    m_packages->hooks.changed = changed;
+    m_merge = std::make_unique<ProjectMergeCommand>(m_document, m_messages, setup.folders.workDir);
+    m_merge->hooks.busy = busy;
+    m_merge->hooks.status = m_packages->hooks.progress;
+    m_merge->hooks.infoBox = m_packages->hooks.infoBox;
+    m_merge->hooks.changed = changed;
+    m_merge->hooks.missingFiles = m_projectFile->hooks.missingFiles;
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
         switch (stage) {
         case ResetStage::ReleaseEditors:
@@ -234,11 +273,11 @@ void MainWindow::createActions()
         { "projectOpen", 17, 64, "O", 0x4f8fcf, &MainWindow::openProject },
         { "projectSave", 18, 0, nullptr, 0, nullptr },
         { "projectsaveunder", 19, 0, nullptr, 0, nullptr },
-        { "projectmerge", 633, 0, nullptr, 0, nullptr },
-        { "projectimport", 20, 0, nullptr, 0, nullptr },
-        { "projectexport", 21, 0, nullptr, 0, nullptr },
-        { "importchar", 378, 0, nullptr, 0, nullptr },
-        { "importroom", 379, 0, nullptr, 0, nullptr },
+        { "projectmerge", 633, 0, nullptr, 0, &MainWindow::mergeProject },
+        { "projectimport", 20, 0, nullptr, 0, &MainWindow::importProject },
+        { "projectexport", 21, 0, nullptr, 0, &MainWindow::exportProject },
+        { "importchar", 378, 0, nullptr, 0, &MainWindow::importCharacter },
+        { "importroom", 379, 0, nullptr, 0, &MainWindow::importRoom },
         { "langtools", 440, 471, "L", 0x7f9f5f, &MainWindow::openLanguageTool },
         { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkScripts },
         { "projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr },
@@ -873,6 +912,49 @@ bool MainWindow::saveProjectAs()
 void MainWindow::exitProgram()
 {
     close();
+}
+
+void MainWindow::mergeProject()
+{
+    m_merge->run();
+}
+
+void MainWindow::importProject()
+{
+    // The setup windows follow the opened project through the document.
+    m_packages->importProject(*m_projectFile);
+    showProject();
+}
+
+void MainWindow::exportProject()
+{
+    m_packages->exportProject(*m_projectFile);
+}
+
+void MainWindow::importCharacter()
+{
+    m_packages->importCharacter();
+}
+
+void MainWindow::importRoom()
+{
+    m_packages->importRoom();
+}
+
+void MainWindow::exportElement(TreeNode *node)
+{
+    if (!node)
+        return;
+    switch (nodeRootIndex(m_project.projectTree, node)) {
+    case int(ElementKind::Character):
+        m_packages->exportCharacter(node->text);
+        break;
+    case int(ElementKind::Room):
+        m_packages->exportRoom(node->text);
+        break;
+    default:
+        break;
+    }
 }
 
 // --- Media tree ------------------------------------------------------------------

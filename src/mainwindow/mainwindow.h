@@ -28,6 +28,9 @@ class VersionCheck;
 class InfoBox;
 class AboutBox;
 class ProjectFile;
+class Packages;
+class ProjectMergeCommand;
+struct TreeNode;
 class GameSetupForm;
 class FontWindow;
 class PresetWindow;
@@ -116,6 +119,14 @@ public slots:
     bool saveProject();
     bool saveProjectAs();
     void exitProgram();
+    // Exchange commands.
+    void mergeProject();
+    void importProject();
+    void exportProject();
+    void importCharacter();
+    void importRoom();
+    // The project tree's export entry: a character or room package.
+    void exportElement(bramblet::TreeNode *node);
     // Media commands.
     void insertPictures();
     void insertSounds();
@@ -224,6 +235,8 @@ private:
     QMetaObject::Connection m_saveStateConnection;
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
+    std::unique_ptr<Packages> m_packages;
+    std::unique_ptr<ProjectMergeCommand> m_merge;
     GameSetupForm *m_gameSetupForm = nullptr;
     FontWindow *m_fontWindow = nullptr;
     PresetWindow *m_presetWindow = nullptr;
