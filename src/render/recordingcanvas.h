@@ -63,17 +63,17 @@ public:
     void setFilter(Filter filter) override;
     Filter filter() const override { return m_filter; }
     void clear(Argb colour) override;
-    void fillRect(const Rect &rect, Argb colour, Blend blend) override;
-    void frameRect(const Rect &rect, Argb colour, Blend blend) override;
-    void frameRectCorners(const Rect &rect, const CornerColours &colours, Blend blend) override;
+    void fillRect(const Rect &rect, Argb colour, Blend blend = Blend::Normal) override;
+    void frameRect(const Rect &rect, Argb colour, Blend blend = Blend::Normal) override;
+    void frameRectCorners(const Rect &rect, const CornerColours &colours, Blend blend = Blend::Normal) override;
     using Canvas::line;
-    void line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend blend, bool smooth) override;
-    void circle(QPointF centre, double radius, int steps, Argb colour, Blend blend) override;
-    void fillCircle(QPointF centre, double radius, int steps, Argb colour, Blend blend) override;
-    void fillQuad(const Quad &quad, Argb colour, Blend blend) override;
-    void wireQuad(const Quad &quad, Argb colour, Blend blend) override;
-    void drawTexture(TextureId texture, const RectF &source, const RectF &dest, Argb tint, Blend blend,
-                     bool mirrored) override;
+    void line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend blend = Blend::Normal, bool smooth = false) override;
+    void circle(QPointF centre, double radius, int steps, Argb colour, Blend blend = Blend::Normal) override;
+    void fillCircle(QPointF centre, double radius, int steps, Argb colour, Blend blend = Blend::Normal) override;
+    void fillQuad(const Quad &quad, Argb colour, Blend blend = Blend::Normal) override;
+    void wireQuad(const Quad &quad, Argb colour, Blend blend = Blend::Normal) override;
+    void drawTexture(TextureId texture, const RectF &source, const RectF &dest, Argb tint,
+                     Blend blend = Blend::Normal, bool mirrored = false) override;
     void drawText(const BitmapFont &font, QPointF origin, const QString &text, Argb colour) override;
 
     const std::vector<DrawCall> &calls() const { return m_calls; }
