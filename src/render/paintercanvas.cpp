@@ -32,12 +32,17 @@ QPolygonF circlePolygon(QPointF centre, double radius, int steps)
 
 } // namespace
 
-PainterCanvas::PainterCanvas(TexturePool &pool, TextureId target) : m_pool(pool), m_target(target)
+PainterCanvas::PainterCanvas(TexturePool &pool, TextureId target, QSize used) : m_pool(pool), m_target(target)
 {
     m_image = pool.mutableImage(target);
     if (m_image) {
         pool.touch(target);
         m_active = m_painter.begin(m_image);
+        if (used.isValid() && used != m_image->size()) {
+            m_used = used.boundedTo(m_image->size());
+            if (m_active)
+                m_painter.setClipRect(QRect(QPoint(0, 0), m_used));
+        }
     }
 }
 
@@ -65,7 +70,9 @@ void PainterCanvas::finish()
 
 QSize PainterCanvas::size() const
 {
-    return m_image ? m_image->size() : QSize();
+    if (!m_image)
+        return QSize();
+    return m_used.isValid() ? m_used : m_image->size();
 }
 
 void PainterCanvas::setFilter(Filter filter)
@@ -94,7 +101,14 @@ void PainterCanvas::clear(Argb colour)
 {
     if (!m_active)
         return;
-    m_image->fill(qPremultiply(colour));
+    if (!m_used.isValid()) {
+        m_image->fill(qPremultiply(colour));
+        return;
+    }
+    const QPainter::CompositionMode mode = m_painter.compositionMode();
+    m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+    m_painter.fillRect(QRect(QPoint(0, 0), m_used), qcolour(colour));
+    m_painter.setCompositionMode(mode);
 }
 
 // A run of pixels one wide or one high, coloured from colourA at its first
@@ -264,7 +278,7 @@ void PainterCanvas::drawTexture(TextureId texture, const RectF &source, const Re
     // Skip what lies wholly outside the target before touching any copy.
     const double left = std::min(dest.left, dest.right), right = std::max(dest.left, dest.right);
     const double top = std::min(dest.top, dest.bottom), bottom = std::max(dest.top, dest.bottom);
-    if (right <= 0 || bottom <= 0 || left >= m_image->width() || top >= m_image->height())
+    if (right <= 0 || bottom <= 0 || left >= size().width() || top >= size().height())
         return;
 
     int level = 0;

@@ -21,8 +21,10 @@ class TexturePool;
 class PainterCanvas : public Canvas
 {
 public:
-    // Draws into render target `target` of `pool`.
-    PainterCanvas(TexturePool &pool, TextureId target);
+    // Draws into render target `target` of `pool`. With `used`, only the
+    // top-left part of that size is cleared and drawn (size() answers it):
+    // targets may be larger than what their panel shows.
+    PainterCanvas(TexturePool &pool, TextureId target, QSize used = {});
     // Draws into `image` (converted to ARGB32 premultiplied when it is not);
     // textures come from `pool`.
     PainterCanvas(TexturePool &pool, QImage &image);
@@ -56,6 +58,7 @@ private:
     TexturePool &m_pool;
     TextureId m_target = NoTexture;
     QImage *m_image = nullptr;
+    QSize m_used;
     QPainter m_painter;
     Filter m_filter = Filter::Linear;
     Blend m_blend = Blend::Normal;
