@@ -2,8 +2,8 @@
 // then finding and removing every entry by name in the full pool; and the
 // removal of one picture from a project whose elements use many pictures.
 
-#include "model/media.h"
-#include "model/messages.h"
+#include "model/edit/media.h"
+#include "model/texts/messages.h"
 
 #include <QElapsedTimer>
 #include <cstdio>

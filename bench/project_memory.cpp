@@ -2,7 +2,7 @@
 // capacity, all slots free) and a large, fully populated one, each measured
 // above the bare process. Prints figures only.
 
-#include "model/project.h"
+#include "model/data/project.h"
 
 #include <cstdio>
 #include <fstream>

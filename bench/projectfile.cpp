@@ -3,10 +3,10 @@
 // dominate, formatting and parsing must not. Prints figures, asserts nothing.
 
 #include "projectfile/projectfile.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/projectreset.h"
-#include "model/uitext.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/edit/projectreset.h"
+#include "model/texts/uitext.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "commandlistform.h"
+#include "mainwindow/commandlistform.h"
 
-#include "texteingabeform.h"
+#include "mainwindow/textentryform.h"
 
-#include "model/commandsettings.h"
-#include "model/fields.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "model/data/commandsettings.h"
+#include "model/script/statements.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

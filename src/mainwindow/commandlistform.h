@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolwindow.h"
+#include "mainwindow/toolwindow.h"
 
 class QLineEdit;
 class QListWidget;

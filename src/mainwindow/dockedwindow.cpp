@@ -1,8 +1,9 @@
-#include "dockedwindow.h"
+#include "mainwindow/dockedwindow.h"
+#include "base/settingsfile.h"
 
-#include "model/helper.h"
-#include "model/textutil.h"
-#include "model/uitext.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "model/texts/uitext.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/handover.h"
-#include "startup.h"
+#include "model/edit/handover.h"
+#include "startup/startup.h"
 
 #include <QMdiSubWindow>
 #include <QRect>

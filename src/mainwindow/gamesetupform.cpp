@@ -1,11 +1,11 @@
-#include "gamesetupform.h"
+#include "mainwindow/gamesetupform.h"
 
-#include "setupcontrols.h"
+#include "mainwindow/setupcontrols.h"
 
-#include "model/fields.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "model/script/statements.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QCheckBox>
 #include <QComboBox>

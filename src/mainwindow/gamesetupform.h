@@ -1,8 +1,8 @@
 #pragma once
 
-#include "toolwindow.h"
+#include "mainwindow/toolwindow.h"
 
-#include "model/records.h"
+#include "model/data/records.h"
 
 #include <QList>
 #include <functional>

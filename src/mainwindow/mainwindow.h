@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dockedwindow.h"
-#include "model/mediatree.h"
-#include "roommodes.h"
-#include "startup.h"
+#include "mainwindow/dockedwindow.h"
+#include "model/edit/mediatree.h"
+#include "mainwindow/roommodes.h"
+#include "startup/startup.h"
 
 #include <QHash>
 #include <QMainWindow>

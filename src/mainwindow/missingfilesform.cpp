@@ -1,8 +1,8 @@
-#include "missingfilesform.h"
+#include "mainwindow/missingfilesform.h"
 
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "toolwindow.h"
+#include "mainwindow/toolwindow.h"
 
-#include "model/missingfiles.h"
+#include "model/edit/missingfiles.h"
 
 class QLabel;
 class QListWidget;

@@ -1,15 +1,16 @@
-#include "projecttreecontroller.h"
+#include "mainwindow/projecttreecontroller.h"
+#include "base/settingsfile.h"
 
-#include "mainwindow.h"
-#include "mirrortree.h"
-#include "model/handover.h"
-#include "model/helper.h"
-#include "model/project.h"
-#include "model/projectreset.h"
-#include "model/uitext.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/mirrortree.h"
+#include "model/edit/handover.h"
+#include "base/files.h"
+#include "model/data/project.h"
+#include "model/edit/projectreset.h"
+#include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
-#include "script/scriptwindow.h"
-#include "startup.h"
+#include "editors/script/scriptwindow.h"
+#include "startup/startup.h"
 
 #include <QAction>
 #include <QKeyEvent>

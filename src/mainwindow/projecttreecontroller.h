@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/lifecycle.h"
+#include "model/edit/lifecycle.h"
 
 #include <QMenu>
 #include <QObject>

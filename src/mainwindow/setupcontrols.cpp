@@ -1,4 +1,4 @@
-#include "setupcontrols.h"
+#include "mainwindow/setupcontrols.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>

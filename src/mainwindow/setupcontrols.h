@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/records.h"
+#include "model/data/records.h"
 
 #include <QColor>
 #include <QFrame>

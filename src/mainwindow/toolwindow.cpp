@@ -1,6 +1,6 @@
-#include "toolwindow.h"
+#include "mainwindow/toolwindow.h"
 
-#include "startup.h"
+#include "startup/startup.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

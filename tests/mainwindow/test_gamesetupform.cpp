@@ -1,10 +1,10 @@
-#include "widgettest.h"
+#include "support/widgettest.h"
 
 #include "mainwindow/gamesetupform.h"
 #include "mainwindow/setupcontrols.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,14 @@
-#include "widgettest.h"
+#include "support/widgettest.h"
+#include "base/settingsfile.h"
 
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
-#include "model/helper.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "base/files.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include "widgettest.h"
+#include "support/widgettest.h"
 
 using namespace bramblet;
 

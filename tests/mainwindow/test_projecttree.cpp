@@ -2,12 +2,12 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
 #include "mainwindow/projecttreecontroller.h"
-#include "model/handover.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/treefile.h"
-#include "model/uitext.h"
-#include "script/scriptwindow.h"
+#include "model/edit/handover.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/format/treetext.h"
+#include "model/texts/uitext.h"
+#include "editors/script/scriptwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "widgettest.h"
+#include "support/widgettest.h"
 
 using namespace bramblet;
 

@@ -1,11 +1,11 @@
-#include "widgettest.h"
+#include "support/widgettest.h"
 
 #include "mainwindow/commandlistform.h"
 #include "mainwindow/missingfilesform.h"
-#include "mainwindow/texteingabeform.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "mainwindow/textentryform.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QDir>
 #include <QFile>

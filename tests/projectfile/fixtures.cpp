@@ -1,9 +1,9 @@
-#include "fixtures.h"
+#include "projectfile/fixtures.h"
 
-#include "model/commandsettings.h"
-#include "model/projectreset.h"
-#include "model/textutil.h"
-#include "model/uitext.h"
+#include "model/data/commandsettings.h"
+#include "model/edit/projectreset.h"
+#include "base/text.h"
+#include "model/texts/uitext.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -333,8 +333,8 @@ std::unique_ptr<Project> readParts(const StoredParts &parts)
 
 void writeArchive(const QString &path, const QList<ZipMember> &members)
 {
-    QString error;
-    ASSERT_TRUE(writeZipFile(path, members, {}, &error)) << error.toStdString();
+    ZipError error;
+    ASSERT_TRUE(writeZipFile(path, members, {}, &error)) << error.detail.toStdString();
 }
 
 QList<ZipMember> partMembers(const QString &name, const ProjectParts &parts)
@@ -349,9 +349,9 @@ std::array<QByteArray, 4> archiveParts(const QString &path, const QString &name)
 {
     std::array<QByteArray, 4> out;
     ZipReader zip;
-    QString error;
+    ZipError error;
     if (!zip.open(path, &error)) {
-        ADD_FAILURE() << error.toStdString();
+        ADD_FAILURE() << error.detail.toStdString();
         return out;
     }
     for (int i = 0; i < 4; ++i) {

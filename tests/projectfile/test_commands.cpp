@@ -1,11 +1,11 @@
 // Save, Save As, Open and the backup copy, with the message recorder in
 // place of the dialogs.
 
-#include "fixtures.h"
+#include "projectfile/fixtures.h"
 
-#include "model/messages.h"
-#include "model/treefile.h"
-#include "model/uitext.h"
+#include "model/texts/messages.h"
+#include "model/format/treetext.h"
+#include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // Damaged project files: every kind stops the open with a message naming the
 // part and the line, and leaves the empty project, never half of one.
 
-#include "fixtures.h"
+#include "projectfile/fixtures.h"
 
-#include "model/messages.h"
-#include "model/uitext.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 
 #include <QDir>

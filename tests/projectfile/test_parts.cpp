@@ -1,10 +1,10 @@
 // The four part files: exact bytes of a fresh project, the round trip of a
 // project that uses every block, the version index and every version gate.
 
-#include "fixtures.h"
+#include "projectfile/fixtures.h"
 
-#include "model/keywordlists.h"
-#include "model/textutil.h"
+#include "model/data/keywordlists.h"
+#include "base/text.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -1,0 +1,304 @@
+#include "startup/startup.h"
+#include "base/settingsfile.h"
+
+#include "base/files.h"
+#include "base/text.h"
+#include "model/texts/uitext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace bramblet {
+
+// --- Single instance -------------------------------------------------------
+
+SingleInstance::SingleInstance(const QString &runtimeDir)
+{
+    QString dir = runtimeDir;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    m_path = QDir(dir).filePath(QLatin1String(kLockName));
+}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::claim()
+{
+    if (held())
+        return true;
+    m_lock = std::make_unique<QLockFile>(m_path);
+    // Never stale by age: only a lock whose owner is gone may be taken over.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return true;
+    m_lock.reset();
+    return false;
+}
+
+void SingleInstance::release()
+{
+    if (m_lock)
+        m_lock->unlock();
+    m_lock.reset();
+}
+
+bool SingleInstance::held() const
+{
+    return m_lock && m_lock->isLocked();
+}
+
+// --- Folders -----------------------------------------------------------------
+
+QStringList workSubfolders()
+{
+    return { QStringLiteral("temp"), QStringLiteral("Imported Chars"),
+             QStringLiteral("Imported Rooms"), QStringLiteral("Imported Projects") };
+}
+
+bool createWorkFolders(EditorFolders &folders, QString *failed)
+{
+    const auto make = [&](const QString &path) {
+        if (QDir().mkpath(path))
+            return true;
+        if (failed)
+            *failed = path;
+        return false;
+    };
+    if (!make(folders.documentsDir))
+        return false;
+    folders.workDir = QDir(folders.documentsDir).filePath(QLatin1String(kWorkFolderName));
+    if (!make(folders.workDir))
+        return false;
+    folders.tempDir = QDir(folders.workDir).filePath(QStringLiteral("temp"));
+    for (const QString &sub : workSubfolders()) {
+        if (!make(QDir(folders.workDir).filePath(sub)))
+            return false;
+    }
+    return true;
+}
+
+QString editorDataDir(const QString &programDir)
+{
+    const QDir dir(programDir);
+    const QString beside = dir.filePath(QStringLiteral("datfiles"));
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString installed =
+        QDir::cleanPath(dir.filePath(QStringLiteral("../share/bramblet/datfiles")));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return beside;
+}
+
+// --- Graphics back end -------------------------------------------------------
+
+GraphicsBackend backendFromName(const QString &value)
+{
+    if (value == QLatin1String("DX11"))
+        return GraphicsBackend::DX11;
+    if (value == QLatin1String("OpenGL"))
+        return GraphicsBackend::OpenGL;
+    if (value == QLatin1String("DX9"))
+        return GraphicsBackend::DX9;
+    if (value == QLatin1String("DX9low"))
+        return GraphicsBackend::DX9Low;
+    return GraphicsBackend::None;
+}
+
+BackendChoice chooseBackend(const QString &workDir)
+{
+    const QString file = QLatin1String(kSettingsFile);
+    BackendChoice choice;
+    if (readIniValue(file, workDir, QStringLiteral("API_selected")) == QLatin1String("-1")) {
+        writeIniValue(file, workDir, QStringLiteral("Restart Bramblet"), QStringLiteral("yes"));
+        choice.runChooser = true;
+        return choice;
+    }
+    writeIniValue(file, workDir, QStringLiteral("Restart Bramblet"), QStringLiteral("no"));
+    choice.backend = backendFromName(readIniValue(file, workDir, QStringLiteral("API_selected")));
+    choice.lowRenderMode = choice.backend == GraphicsBackend::DX9Low;
+    return choice;
+}
+
+QString chooserProgram(const QString &programDir)
+{
+    return QDir(programDir).absoluteFilePath(QStringLiteral("select-api"));
+}
+
+bool startChooser(const QString &programDir)
+{
+    const QString program = chooserProgram(programDir);
+    if (!QFileInfo(program).isExecutable())
+        return false;
+    return QProcess::startDetached(program, {}, programDir);
+}
+
+EditorLimits editorLimits(const QSize &screen, bool lowRenderMode)
+{
+    EditorLimits l;
+    l.maxEditorWidth = 1500 - std::max(0, 1920 - screen.width());
+    l.maxEditorHeight = 700 - std::max(0, 1200 - screen.height());
+    if (lowRenderMode)
+        l.maxEditorWidth = std::min(l.maxEditorWidth, 990);
+    return l;
+}
+
+// --- Language ----------------------------------------------------------------
+
+QString readLanguage(const QString &workDir)
+{
+    const QString file = QLatin1String(kSettingsFile);
+    const QString lang = readIniValue(file, workDir, QStringLiteral("Lang"));
+    if (lang == QLatin1String("-1")) {
+        writeIniValue(file, workDir, QStringLiteral("Lang"), QStringLiteral("EN"));
+        return QStringLiteral("EN");
+    }
+    return lang;
+}
+
+// --- Command line ------------------------------------------------------------
+
+CommandLineProject commandLineProject(const QStringList &arguments, const QString &workDir)
+{
+    const QString skip = QStringLiteral("-16bit");
+    QString joined;
+    for (int i = 0; i < std::min<int>(int(arguments.size()), 9); ++i) {
+        const QString &a = arguments.at(i);
+        if (a.isEmpty() || a == skip)
+            continue;
+        if (!joined.isEmpty())
+            joined += u' ';
+        joined += a;
+    }
+    CommandLineProject r;
+    if (joined.isEmpty())
+        return r;
+    if (!joined.endsWith(QLatin1String(".adv"))) {
+        r.kind = CommandLineProject::Error;
+        r.error = joined + u' ' + uiText(151);
+        return r;
+    }
+    const bool bare = dirOf(joined).isEmpty();
+    const QString path =
+        bare ? QDir(workDir).filePath(joined) : QFileInfo(joined).absoluteFilePath();
+    if (!QFileInfo(path).isFile()) {
+        r.kind = CommandLineProject::Error;
+        r.error = joined + u' ' + uiText(116);
+        return r;
+    }
+    r.kind = CommandLineProject::Open;
+    r.fileName = path;
+    r.openPath = bare ? workDir : QFileInfo(path).absolutePath();
+    return r;
+}
+
+// --- Shell settings -------------------------------------------------------------
+
+QString dockedWindowKey(DockedWindow w)
+{
+    static const char *const keys[kDockedWindows] = { "Vorschau",  "Gegenstand", "Skript", "Objekt",
+                                                      "Character", "Mauszeiger", "Raum" };
+    return QLatin1String(keys[int(w)]);
+}
+
+int clampPoolSplitter(int value)
+{
+    return std::clamp(value, kMinPoolSplitter, kMaxPoolSplitter);
+}
+
+int clampPanelWidth(int value, int windowWidth)
+{
+    int high = kMaxPanelWidth;
+    if (windowWidth > 0)
+        high = std::clamp(windowWidth - 200, kMinPanelWidth, kMaxPanelWidth);
+    return std::clamp(value, kMinPanelWidth, high);
+}
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("an") : QStringLiteral("aus");
+}
+
+bool saveEditorConfig(const QString &workDir, const ShellConfig &c)
+{
+    const QString file = QLatin1String(kSettingsFile);
+    bool ok = true;
+    const auto put = [&](const char *key, const QString &value) {
+        ok = writeIniValue(file, workDir, QLatin1String(key), value) && ok;
+    };
+    put("Mainform", c.maximised ? QStringLiteral("max") : QStringLiteral("normal"));
+    put("Mainform Height", intToStr(c.height));
+    put("Mainform Width", intToStr(c.width));
+    put("Toolbar", onOff(c.toolbarVisible));
+    put("Drawpanel", intToStr(c.drawPanelWidth));
+    put("Panelteiler", intToStr(c.poolSplitter));
+    put("Fit", onOff(c.fit));
+    put("Backup", onOff(c.backup));
+    put("NumberObj", onOff(c.numberObj));
+    put("Silentdelete", onOff(c.silentDelete));
+    for (int i = 0; i < kDockedWindows; ++i) {
+        ok = writeIniValue(file, workDir, dockedWindowKey(DockedWindow(i)), onOff(c.windowOpen[i]))
+            && ok;
+    }
+    if (!c.openPath.isEmpty())
+        put("Openpath", c.openPath);
+    if (!c.createPath.isEmpty())
+        put("Createpath", c.createPath);
+    return ok;
+}
+
+std::optional<int> readIniNumber(const QString &workDir, const QString &key)
+{
+    const QString v = readIniValue(QLatin1String(kSettingsFile), workDir, key);
+    if (v == QLatin1String("-1"))
+        return std::nullopt;
+    return parseInt(v.trimmed());
+}
+
+bool readIniOption(const QString &workDir, const QString &key, bool defaultOn)
+{
+    const QString v = readIniValue(QLatin1String(kSettingsFile), workDir, key);
+    return defaultOn ? v != QLatin1String("aus") : v == QLatin1String("an");
+}
+
+// --- Geometry ------------------------------------------------------------------
+
+TreeSplit treeSplit(int mainpanelHeight, int poolSplitter)
+{
+    const int h = mainpanelHeight / 2 - 21;
+    TreeSplit s;
+    s.gamepoolHeight = roundHalfEven(poolSplitter / 1000.0 * h);
+    s.mediapoolHeight = roundHalfEven((2000 - poolSplitter) / 1000.0 * h);
+    s.mediapoolTop = s.gamepoolHeight + 21;
+    s.uppanelTop = s.gamepoolHeight + 1;
+    s.downpanelTop = mainpanelHeight - 21;
+    return s;
+}
+
+QPoint centredOnMonitor(const QSize &window, const QRect &monitor)
+{
+    return { monitor.left() + (monitor.width() - window.width()) / 2,
+             monitor.top() + (monitor.height() - window.height()) / 2 };
+}
+
+QPoint keepDockedWindowInside(const QRect &window, const QSize &backPanel, bool lowerBounds)
+{
+    int top = window.top();
+    int left = window.left();
+    if (lowerBounds) {
+        top = std::max(top, 0);
+        left = std::max(left, 0);
+    }
+    top = std::min(top, backPanel.height() - window.height() / 2);
+    left = std::min(left, backPanel.width() - window.width() / 2);
+    return { left, top };
+}
+
+} // namespace bramblet
