@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/imagecache.h"
+#include "model/edit/imagecache.h"
 #include "render/texturepool.h"
 
 namespace bramblet {

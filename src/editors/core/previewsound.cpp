@@ -1,7 +1,7 @@
 #include "previewsound.h"
 
-#include "model/fields.h"
-#include "model/textutil.h"
+#include "model/script/statements.h"
+#include "base/text.h"
 
 namespace bramblet {
 

@@ -1,6 +1,6 @@
 #include "previewtick.h"
 
-#include "model/textutil.h"
+#include "base/text.h"
 
 namespace bramblet {
 

@@ -3,7 +3,7 @@
 #include "pooltexturestore.h"
 #include "previewtick.h"
 
-#include "model/imagecache.h"
+#include "model/edit/imagecache.h"
 #include "render/bitmapfont.h"
 #include "render/canvas.h"
 #include "render/texturepool.h"
