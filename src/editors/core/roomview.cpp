@@ -4,6 +4,8 @@
 #include "model/texts/uitext.h"
 #include "render/bitmapfont.h"
 
+#include <QHash>
+#include <unordered_map>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -49,12 +51,36 @@ public:
     void draw();
 
 private:
-    TextureRef texture(const QString &name) { return textureFor(*res.cache, project, kRoomPrefix, name); }
+    // Many placements share their pictures: each name is looked up in the
+    // cache once a frame.
+    TextureRef texture(const QString &name)
+    {
+        if (name.isEmpty())
+            return {};
+        auto it = textures.find(name);
+        if (it != textures.end())
+            return it->second;
+        const TextureRef t = textureFor(*res.cache, project, kRoomPrefix, name);
+        textures.emplace(name, t);
+        return t;
+    }
     bool cornersShown() const { return in.showCorners && in.mode == RoomMode::None; }
     Argb pulseColour() const
     {
         return 0xFF000000u + (unsigned((in.selectionPulse + 120) & 0xFF) << 16)
                + unsigned((in.selectionPulse + 20) & 0xFF) * 0x101u;
+    }
+    // The bracket colour of a placement: pulsing when selected, light when
+    // hovered. Only worked out when brackets are drawn at all.
+    Argb cornerColour(int slot, const char *kind, Argb hovered, Argb plain) const
+    {
+        if (!cornersShown())
+            return plain;
+        if (itemSlot(in.selectedItem, kind) == slot)
+            return pulseColour();
+        if (itemSlot(in.hoverItem, kind) == slot)
+            return hovered;
+        return plain;
     }
     void whole(const TextureRef &t, double x, double y, Argb colour, Blend blend = Blend::Normal,
                bool mirrored = false)
@@ -85,6 +111,19 @@ private:
     const Argb tint;
     const BitmapFont *labelFont;
     const int walkCell;
+    struct NameHash
+    {
+        // FNV-1a: picture names are short, and this costs less than a
+        // seeded string hash.
+        size_t operator()(const QString &s) const
+        {
+            quint32 h = 2166136261u;
+            for (QChar c : s)
+                h = (h ^ c.unicode()) * 16777619u;
+            return h;
+        }
+    };
+    std::unordered_map<QString, TextureRef, NameHash> textures;
 };
 
 void RoomPainter::drawPlaceholder(const TPoint &pos, const QString &instance, Argb colour)
@@ -102,9 +141,7 @@ void RoomPainter::drawPlaceholder(const TPoint &pos, const QString &instance, Ar
 void RoomPainter::drawObject(int slot, const Rroomobj &o)
 {
     const int d = findObject(project, o.source);
-    const Argb corner = in.selectedItem == QLatin1String("obj") + QString::number(slot) ? pulseColour()
-                        : in.hoverItem == QLatin1String("obj") + QString::number(slot) ? 0xFFAAAAFFu
-                                                                                        : 0xFF2626FFu;
+    const Argb corner = cornerColour(slot, "obj", 0xFFAAAAFFu, 0xFF2626FFu);
     if (d < 0) {
         drawPlaceholder(o.position, o.instance, corner);
         return;
@@ -135,9 +172,7 @@ int RoomPainter::characterRow(const Rroomchar &rc, const Rcharacter *def) const
 
 void RoomPainter::drawCharacter(int slot, const Rroomchar &rc, const Rcharacter *def)
 {
-    const Argb corner = in.selectedItem == QLatin1String("chr") + QString::number(slot) ? pulseColour()
-                        : in.hoverItem == QLatin1String("chr") + QString::number(slot) ? 0xFFFF44DDu
-                                                                                        : 0xFFCC00BBu;
+    const Argb corner = cornerColour(slot, "chr", 0xFFFF44DDu, 0xFFCC00BBu);
     if (!def) {
         drawPlaceholder(rc.position, rc.instance, corner);
         return;
@@ -197,8 +232,13 @@ void RoomPainter::draw()
 
     // One pass sorts the placements into depth rows; drawing then follows
     // slot order within each row, as a row-by-row scan would.
-    std::vector<int> front, back;
-    std::array<std::vector<int>, kDepthRows + 1> objectRows;
+    // Scratch lists kept between frames so a frame allocates nothing.
+    static thread_local std::vector<int> front, back;
+    static thread_local std::array<std::vector<int>, kDepthRows + 1> objectRows;
+    front.clear();
+    back.clear();
+    for (auto &row : objectRows)
+        row.clear();
     room.objekt.forEachUsed([&](int slot, const Rroomobj &o) {
         if (slot > kDrawnObjects)
             return;
@@ -215,7 +255,9 @@ void RoomPainter::draw()
         const Rroomchar *rc;
         const Rcharacter *def;
     };
-    std::array<std::vector<PlacedChar>, kDepthRows + 1> charRows;
+    static thread_local std::array<std::vector<PlacedChar>, kDepthRows + 1> charRows;
+    for (auto &row : charRows)
+        row.clear();
     project.roomChars.forEachUsed([&](int slot, const Rroomchar &rc) {
         if (rc.iswhere != room.name)
             return;
