@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include "support/printers.h"
+
 using namespace bramblet::render;
 
 namespace {

@@ -21,9 +21,12 @@ constexpr int kDepthRows = 96;
 const QString kRoomPrefix = QStringLiteral("roo");
 constexpr Argb kWhite = 0xFFFFFFFF;
 
+// Cuts towards zero. Offsets scaled about the foot point land on whole
+// numbers for the usual depth lines (1 - 0.9 = 0.1), but binary fractions
+// put them a hair below; the nudge keeps 9.999999999999998 at 10.
 int trunc(double v)
 {
-    return int(v);
+    return int(v + (v >= 0 ? 1e-9 : -1e-9));
 }
 
 // Parses "obj12" into its kind and slot; slot 0 when malformed.

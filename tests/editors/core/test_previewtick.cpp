@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include "support/printers.h"
 #include <map>
 
 using namespace bramblet;
