@@ -115,12 +115,12 @@ int buildMaximalRoom(Project &project, const QString &dir)
     }
 
     const int room = 1;
-    Rroom *r = project.rooms.fill(room, QStringLiteral("bigroom"));
+    Room *r = project.rooms.fill(room, QStringLiteral("bigroom"));
     r->width = 4320;
     r->height = 2160;
     r->mainimage = QStringLiteral("main");
     r->paraimage = QStringLiteral("para");
-    r->light = Rrgb{200, 180, 255};
+    r->light = RgbColor{200, 180, 255};
     r->deepline1 = 20;
     r->deepline2 = 80;
     r->zoomfactor = 1;
@@ -130,7 +130,7 @@ int buildMaximalRoom(Project &project, const QString &dir)
 
     std::mt19937 rng(7);
     for (int d = 1; d <= 40; ++d) {
-        Robj *o = project.objects.fill(d, QStringLiteral("object%1").arg(d));
+        ObjectDefinition *o = project.objects.fill(d, QStringLiteral("object%1").arg(d));
         o->width = 512;
         o->height = 400;
         o->drawadd = d % 7 == 0;
@@ -140,16 +140,16 @@ int buildMaximalRoom(Project &project, const QString &dir)
         o->frame[1][1].y2 = 20;
     }
     for (int slot = 1; slot <= kRoomObjects; ++slot) {
-        Rroomobj *o = r->objekt.fill(slot, QStringLiteral("obj%1").arg(slot));
+        PlacedObject *o = r->placedObjects.fill(slot, QStringLiteral("obj%1").arg(slot));
         o->source = QStringLiteral("object%1").arg(1 + slot % 40);
         o->position = {int(rng() % 4000), int(rng() % 1900)};
-        o->zustand = 1;
+        o->state = 1;
         o->viewstyle = quint8(slot % 3);
         o->middleplus = 1 + int(rng() % 96);
         o->viewpoint = 1 + int(rng() % 72);
     }
     for (int d = 1; d <= 10; ++d) {
-        Rcharacter *c = project.characters.fill(d, QStringLiteral("hero%1").arg(d));
+        CharacterDefinition *c = project.characters.fill(d, QStringLiteral("hero%1").arg(d));
         c->useleft = d % 2 == 0;
         for (int a : {1, 2, 3, 33}) {
             c->width[a] = 200;
@@ -159,7 +159,7 @@ int buildMaximalRoom(Project &project, const QString &dir)
         }
     }
     for (int slot = 1; slot <= 100; ++slot) {
-        Rroomchar *c = project.roomChars.fill(slot, QStringLiteral("char%1").arg(slot));
+        PlacedCharacter *c = project.roomChars.fill(slot, QStringLiteral("char%1").arg(slot));
         c->source = QStringLiteral("hero%1").arg(1 + slot % 10);
         c->iswhere = r->name;
         c->position = {int(rng() % 4000), int(rng() % 1800)};

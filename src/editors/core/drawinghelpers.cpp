@@ -20,7 +20,7 @@ int getTextureIndex(ImageCache &cache, const Project &project, const QString &pr
 TextureRef textureFor(ImageCache &cache, const Project &project, const QString &prefix, const QString &imageName)
 {
     const int slot = getTextureIndex(cache, project, prefix, imageName);
-    const Rimg *r = slot >= 0 ? cache.slot(slot) : nullptr;
+    const ImageCacheSlot *r = slot >= 0 ? cache.slot(slot) : nullptr;
     if (!r || r->id < 0)
         return {};
     return {r->id, r->width, r->height};
@@ -29,7 +29,7 @@ TextureRef textureFor(ImageCache &cache, const Project &project, const QString &
 TextureRef systemTexture(ImageCache &cache, const QString &name)
 {
     const int slot = cache.findImage(ImageCache::systemPrefix, name);
-    const Rimg *r = slot >= 0 ? cache.slot(slot) : nullptr;
+    const ImageCacheSlot *r = slot >= 0 ? cache.slot(slot) : nullptr;
     if (!r || r->id < 0)
         return {};
     return {r->id, r->width, r->height};

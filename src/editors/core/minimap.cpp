@@ -16,16 +16,16 @@ namespace {
 const QString kRoomPrefix = QStringLiteral("roo");
 constexpr Argb kWhite = 0xFFFFFFFF;
 
-void drawMinimapObject(Canvas &c, const Project &project, const Rroomobj &o, double sx, double sy,
+void drawMinimapObject(Canvas &c, const Project &project, const PlacedObject &o, double sx, double sy,
                        const DrawResources &res)
 {
     const int d = findObject(project, o.source);
     if (d < 0)
         return;
-    const int s = o.zustand;
+    const int s = o.state;
     if (s < 1 || s > kObjStates)
         return;
-    const Rframe &f = project.objects.at(d).frame[s][1];
+    const AnimationFrame &f = project.objects.at(d).frame[s][1];
     struct Part
     {
         const QString &name;
@@ -53,7 +53,7 @@ QPoint minimapScale(const Project &project)
 
 void renderMinimap(Canvas &c, const Project &project, int roomSlot, const DrawResources &res)
 {
-    const Rroom *room = roomSlot >= 0 ? project.rooms.get(roomSlot) : nullptr;
+    const Room *room = roomSlot >= 0 ? project.rooms.get(roomSlot) : nullptr;
     if (!room || !res.cache)
         return;
     const QPoint scale = minimapScale(project);
@@ -67,7 +67,7 @@ void renderMinimap(Canvas &c, const Project &project, int roomSlot, const DrawRe
 
     std::vector<int> front, back;
     std::array<std::vector<int>, 73> rows;
-    room->objekt.forEachUsed([&](int slot, const Rroomobj &o) {
+    room->placedObjects.forEachUsed([&](int slot, const PlacedObject &o) {
         if (slot > 200)
             return;
         if (o.viewstyle == 0)
@@ -78,12 +78,12 @@ void renderMinimap(Canvas &c, const Project &project, int roomSlot, const DrawRe
             back.push_back(slot);
     });
     for (int slot : front)
-        drawMinimapObject(c, project, room->objekt.at(slot), sx, sy, res);
+        drawMinimapObject(c, project, room->placedObjects.at(slot), sx, sy, res);
     for (const auto &row : rows)
         for (int slot : row)
-            drawMinimapObject(c, project, room->objekt.at(slot), sx, sy, res);
+            drawMinimapObject(c, project, room->placedObjects.at(slot), sx, sy, res);
     for (int slot : back)
-        drawMinimapObject(c, project, room->objekt.at(slot), sx, sy, res);
+        drawMinimapObject(c, project, room->placedObjects.at(slot), sx, sy, res);
 
     c.line({w, 0}, {w, h}, 0xFF990000);
     c.line({0, h}, {w, h}, 0xFF990000);
@@ -111,7 +111,7 @@ TRect drawMinipanel(Canvas &c, const Project &project, const MinipanelInput &in,
 {
     c.frameRect({0, 0, 172, 115}, 0xFF990000);
     c.line({0, 28}, {172, 28}, 0xFF990000);
-    const Rroom *room = in.roomSlot >= 0 ? project.rooms.get(in.roomSlot) : nullptr;
+    const Room *room = in.roomSlot >= 0 ? project.rooms.get(in.roomSlot) : nullptr;
     if (!room)
         return {};
     drawLabel(c, res.systemFont, {3, 7}, QStringLiteral("%1x%2").arg(room->width).arg(room->height), kWhite);

@@ -20,7 +20,7 @@ struct MinipanelInput
     QSize roomViewSize;          // the room view panel's size
     bool showCorners = false;
     bool lowRenderMode = false;
-    QString hot;                 // "reload", "light", "ecken", "fullscreen", "viewrect", "none" or empty
+    QString hot;                 // "reload", "light", "corners", "fullscreen", "viewrect", "none" or empty
     bool pressed = false;        // an icon was clicked and the button is still down
     QPoint panelMouse;           // the pointer on the minipanel
 };

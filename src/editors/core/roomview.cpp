@@ -42,7 +42,7 @@ int itemSlot(const QString &item, const char *kind)
 class RoomPainter
 {
 public:
-    RoomPainter(Canvas &c, const Project &p, const Rroom &room, const RoomViewInput &in, const DrawResources &res)
+    RoomPainter(Canvas &c, const Project &p, const Room &room, const RoomViewInput &in, const DrawResources &res)
         : c(c), project(p), room(room), in(in), res(res), sx(in.scroll.x()), sy(in.scroll.y()),
           panelW(in.viewSize.width()), panelH(in.viewSize.height()),
           tint(0xFF000000u + room.light.b * 0x10000u + room.light.g * 0x100u + room.light.r),
@@ -92,10 +92,10 @@ private:
                       blend, mirrored);
     }
 
-    void drawObject(int slot, const Rroomobj &o);
-    void drawCharacter(int slot, const Rroomchar &rc, const Rcharacter *def);
+    void drawObject(int slot, const PlacedObject &o);
+    void drawCharacter(int slot, const PlacedCharacter &rc, const CharacterDefinition *def);
     void drawPlaceholder(const TPoint &position, const QString &instance, Argb colour);
-    int characterRow(const Rroomchar &rc, const Rcharacter *def) const;
+    int characterRow(const PlacedCharacter &rc, const CharacterDefinition *def) const;
     void hoverLabels();
     void hoverLabel(const QString &item, bool second);
     void cameraOverlay();
@@ -107,7 +107,7 @@ private:
 
     Canvas &c;
     const Project &project;
-    const Rroom &room;
+    const Room &room;
     const RoomViewInput &in;
     const DrawResources &res;
     const int sx, sy, panelW, panelH;
@@ -141,7 +141,7 @@ void RoomPainter::drawPlaceholder(const TPoint &pos, const QString &instance, Ar
         drawCornerFrame(c, r, colour);
 }
 
-void RoomPainter::drawObject(int slot, const Rroomobj &o)
+void RoomPainter::drawObject(int slot, const PlacedObject &o)
 {
     const int d = findObject(project, o.source);
     const Argb corner = cornerColour(slot, "obj", 0xFFAAAAFFu, 0xFF2626FFu);
@@ -149,12 +149,12 @@ void RoomPainter::drawObject(int slot, const Rroomobj &o)
         drawPlaceholder(o.position, o.instance, corner);
         return;
     }
-    const Robj &def = project.objects.at(d);
+    const ObjectDefinition &def = project.objects.at(d);
     const Argb colour = def.drawadd ? kWhite : tint;
     const Blend blend = def.drawadd ? Blend::Additive : Blend::Normal;
-    const int s = o.zustand;
+    const int s = o.state;
     if (s >= 1 && s <= kObjStates) {
-        const Rframe &f = def.frame[s][1];
+        const AnimationFrame &f = def.frame[s][1];
         if (const TextureRef t1 = texture(f.image1))
             whole(t1, o.position.x + f.x1 - sx, o.position.y + f.y1 - sy, colour, blend);
         if (const TextureRef t2 = texture(f.image2))
@@ -164,7 +164,7 @@ void RoomPainter::drawObject(int slot, const Rroomobj &o)
         drawCornerFrame(c, makeRect(o.position.x - sx, o.position.y - sy, def.width, def.height), corner);
 }
 
-int RoomPainter::characterRow(const Rroomchar &rc, const Rcharacter *def) const
+int RoomPainter::characterRow(const PlacedCharacter &rc, const CharacterDefinition *def) const
 {
     const double u = project.resWidth / 64.0;
     if (u <= 0)
@@ -173,7 +173,7 @@ int RoomPainter::characterRow(const Rroomchar &rc, const Rcharacter *def) const
     return std::max(1, roundEven((footY + rc.position.y) / u));
 }
 
-void RoomPainter::drawCharacter(int slot, const Rroomchar &rc, const Rcharacter *def)
+void RoomPainter::drawCharacter(int slot, const PlacedCharacter &rc, const CharacterDefinition *def)
 {
     const Argb corner = cornerColour(slot, "chr", 0xFFFF44DDu, 0xFFCC00BBu);
     if (!def) {
@@ -185,7 +185,7 @@ void RoomPainter::drawCharacter(int slot, const Rroomchar &rc, const Rcharacter 
     const TPoint m = def->middle[a];
     const double footRow = double(rc.position.y + m.y) / walkCell;
     const double s = characterScale(room, *def, footRow);
-    const Rframe &f = def->frame[a][1];
+    const AnimationFrame &f = def->frame[a][1];
 
     struct Part
     {
@@ -242,7 +242,7 @@ void RoomPainter::draw()
     back.clear();
     for (auto &row : objectRows)
         row.clear();
-    room.objekt.forEachUsed([&](int slot, const Rroomobj &o) {
+    room.placedObjects.forEachUsed([&](int slot, const PlacedObject &o) {
         if (slot > kDrawnObjects)
             return;
         if (o.viewstyle == 0)
@@ -255,28 +255,28 @@ void RoomPainter::draw()
     struct PlacedChar
     {
         int slot;
-        const Rroomchar *rc;
-        const Rcharacter *def;
+        const PlacedCharacter *rc;
+        const CharacterDefinition *def;
     };
     static thread_local std::array<std::vector<PlacedChar>, kDepthRows + 1> charRows;
     for (auto &row : charRows)
         row.clear();
-    project.roomChars.forEachUsed([&](int slot, const Rroomchar &rc) {
+    project.roomChars.forEachUsed([&](int slot, const PlacedCharacter &rc) {
         if (rc.iswhere != room.name)
             return;
         const int d = findCharacter(project, rc.source);
-        const Rcharacter *def = d > 0 ? &project.characters.at(d) : nullptr;
+        const CharacterDefinition *def = d > 0 ? &project.characters.at(d) : nullptr;
         const int row = characterRow(rc, def);
         if (row <= kDepthRows)
             charRows[size_t(row)].push_back({slot, &rc, def});
     });
 
     for (int slot : front)
-        drawObject(slot, room.objekt.at(slot));
+        drawObject(slot, room.placedObjects.at(slot));
     const double u = project.resWidth / 64.0;
     for (int r = 1; r <= kDepthRows; ++r) {
         for (int slot : objectRows[size_t(r)]) {
-            const Rroomobj &o = room.objekt.at(slot);
+            const PlacedObject &o = room.placedObjects.at(slot);
             drawObject(slot, o);
             if (cornersShown()) {
                 const int hx = o.position.x - sx;
@@ -290,7 +290,7 @@ void RoomPainter::draw()
             drawCharacter(pc.slot, *pc.rc, pc.def);
     }
     for (int slot : back)
-        drawObject(slot, room.objekt.at(slot));
+        drawObject(slot, room.placedObjects.at(slot));
 
     // Edges of the room and black beyond them.
     const int w = room.width, h = room.height;
@@ -337,7 +337,7 @@ void RoomPainter::hoverLabel(const QString &item, bool second)
     QString t;
     Argb k = 0;
     if (const int n = itemSlot(item, "obj")) {
-        const Rroomobj *o = room.objekt.get(n);
+        const PlacedObject *o = room.placedObjects.get(n);
         if (!o)
             return;
         t = o->instance + (second ? QStringLiteral("(%1/%2)") : QStringLiteral(" (%1/%2)"))
@@ -345,20 +345,20 @@ void RoomPainter::hoverLabel(const QString &item, bool second)
                               .arg(o->position.y);
         k = second ? 0xFF7777CC : 0xFFAAAAFF;
     } else if (const int n = itemSlot(item, "chr")) {
-        const Rroomchar *rc = project.roomChars.get(n);
+        const PlacedCharacter *rc = project.roomChars.get(n);
         if (!rc)
             return;
         const int d = findCharacter(project, rc->source);
         const TPoint m = d > 0 ? project.characters.at(d).middle[characterPose(project.characters.at(d),
                                                                                rc->startdirection).action]
                                : TPoint{};
-        const double cell = room.doppelwalkmap ? project.walkCellDouble : double(walkCell);
+        const double cell = room.doubleWalkmap ? project.walkCellDouble : double(walkCell);
         t = rc->instance + QStringLiteral(" (%1/%2)")
                                .arg(cell > 0 ? roundEven((m.x + rc->position.x) / cell) : 0)
                                .arg(cell > 0 ? roundEven((m.y + rc->position.y) / cell) : 0);
         k = second ? 0xFFCC77CC : 0xFFFFAAFF;
     } else if (const int n = itemSlot(item, "mid")) {
-        const Rroomobj *o = room.objekt.get(n);
+        const PlacedObject *o = room.placedObjects.get(n);
         if (!o)
             return;
         t = second ? uiText(589) + QLatin1Char(' ') + o->instance + QStringLiteral(" (%1)").arg(o->viewpoint)
@@ -439,7 +439,7 @@ void RoomPainter::depthOverlay()
 
 void RoomPainter::walkmapOverlay()
 {
-    const double h = room.doppelwalkmap ? project.walkCellDouble : double(walkCell);
+    const double h = room.doubleWalkmap ? project.walkCellDouble : double(walkCell);
     if (h <= 0)
         return;
     const int cols = roundEven(room.width / h), rows = roundEven(room.height / h);
@@ -543,13 +543,13 @@ void RoomPainter::effectsOverlay()
         {0x66FF4444, 0xEEFF0000, 0xAAFF0000, 0xFFFF4444, 0xAAFF0000, 0xFFFF0000},
     };
     for (int n = 3; n >= 1; --n) {
-        const Rfxshape &shape = room.fxshape[n];
+        const EffectShape &shape = room.fxshape[n];
         if (!shape.active)
             continue;
         const Colours &k = colours[n];
         Quad q;
         for (int i = 0; i < 4; ++i)
-            q[size_t(i)] = QPointF(shape.ecken[i + 1].x - sx, shape.ecken[i + 1].y - sy);
+            q[size_t(i)] = QPointF(shape.corners[i + 1].x - sx, shape.corners[i + 1].y - sy);
         c.fillQuad(q, k.fill);
         c.wireQuad(q, k.wire);
         for (const QPointF &p : q)
@@ -558,13 +558,13 @@ void RoomPainter::effectsOverlay()
         if (text)
             drawLabel(c, res.systemFont2, {double(roundEven(q[0].x()) + 6), double(roundEven(q[0].y()) + 6)},
                       uiText(text), k.label);
-        const double mx = shape.ziehmitte.x - sx, my = shape.ziehmitte.y - sy;
+        const double mx = shape.dragCentre.x - sx, my = shape.dragCentre.y - sy;
         c.circle({mx, my}, 7, 12, k.centre);
         c.line({mx - 10, my}, {mx + 10, my}, k.centre);
         c.line({mx, my - 10}, {mx, my + 10}, k.centre);
         if (shape.style == 1) {
             const int wy = shape.middle * walkCell - sy;
-            const int wx = shape.ziehmitte.x - sx;
+            const int wx = shape.dragCentre.x - sx;
             c.frameRect(makeRect(wx - 5, wy - 5, 10, 10), k.wall);
             c.fillRect(makeRect(wx - 2, wy - 2, 4, 4), k.wall);
             c.line({double(wx), double(wy)}, {double(wx), my}, k.wall);
@@ -574,7 +574,7 @@ void RoomPainter::effectsOverlay()
 
 } // namespace
 
-CharacterPose characterPose(const Rcharacter &character, int startDirection)
+CharacterPose characterPose(const CharacterDefinition &character, int startDirection)
 {
     switch (startDirection) {
     case 2: return {2, false};
@@ -589,7 +589,7 @@ int boundedDepthLine(int line)
     return std::clamp(line, 0, kWalkRows);
 }
 
-double characterScale(const Rroom &room, const Rcharacter &character, double footRow)
+double characterScale(const Room &room, const CharacterDefinition &character, double footRow)
 {
     double s = 1.0;
     if (!character.dontzoom) {
@@ -608,7 +608,7 @@ void renderRoom(Canvas &canvas, const Project &project, const RoomViewInput &inp
 {
     if (input.roomSlot < 0 || project.projectBusy || !resources.cache)
         return;
-    const Rroom *room = project.rooms.get(input.roomSlot);
+    const Room *room = project.rooms.get(input.roomSlot);
     if (!room)
         return;
     RoomPainter(canvas, project, *room, input, resources).draw();

@@ -52,11 +52,11 @@ struct CharacterPose
     int action = 1;
     bool mirrored = false;
 };
-CharacterPose characterPose(const Rcharacter &character, int startDirection);
+CharacterPose characterPose(const CharacterDefinition &character, int startDirection);
 
 // The scale of a character standing with its foot on walk-map row
 // `footRow` (a real row number) in `room`.
-double characterScale(const Rroom &room, const Rcharacter &character, double footRow);
+double characterScale(const Room &room, const CharacterDefinition &character, double footRow);
 
 // The room's depth lines, bounded to the walk map's rows.
 int boundedDepthLine(int line);

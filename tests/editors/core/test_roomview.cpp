@@ -44,7 +44,7 @@ protected:
         room->deepline1 = 5;
         room->deepline2 = 15;
         room->zoomfactor = 2;
-        room->light = Rrgb{255, 255, 255};
+        room->light = RgbColor{255, 255, 255};
         input.roomSlot = 1;
         input.viewSize = QSize(800, 480);
     }
@@ -59,29 +59,29 @@ protected:
     // The texture a picture got once drawn ("roo" prefix).
     int tex(const QString &name) { return textureFor(cache, project, "roo", name).id; }
 
-    Robj &object(int slot, const QString &name, const QString &image, int w = 50, int h = 40)
+    ObjectDefinition &object(int slot, const QString &name, const QString &image, int w = 50, int h = 40)
     {
-        Robj *o = project.objects.fill(slot, name);
+        ObjectDefinition *o = project.objects.fill(slot, name);
         o->width = quint16(w);
         o->height = quint16(h);
         o->frame[1][1].image1 = image;
         return *o;
     }
 
-    Rroomobj &place(int slot, const QString &source, TPoint pos, int viewstyle = 0, int middleplus = 0)
+    PlacedObject &place(int slot, const QString &source, TPoint pos, int viewstyle = 0, int middleplus = 0)
     {
-        Rroomobj *o = room->objekt.fill(slot, QStringLiteral("inst%1").arg(slot));
+        PlacedObject *o = room->placedObjects.fill(slot, QStringLiteral("inst%1").arg(slot));
         o->source = source;
         o->position = pos;
-        o->zustand = 1;
+        o->state = 1;
         o->viewstyle = quint8(viewstyle);
         o->middleplus = middleplus;
         return *o;
     }
 
-    Rcharacter &character(int slot, const QString &name, const QString &image)
+    CharacterDefinition &character(int slot, const QString &name, const QString &image)
     {
-        Rcharacter *c = project.characters.fill(slot, name);
+        CharacterDefinition *c = project.characters.fill(slot, name);
         for (int a : {1, 2, 3, 33}) {
             c->width[a] = 40;
             c->height[a] = 100;
@@ -91,9 +91,9 @@ protected:
         return *c;
     }
 
-    Rroomchar &placeCharacter(int slot, const QString &source, TPoint pos, int direction = 1)
+    PlacedCharacter &placeCharacter(int slot, const QString &source, TPoint pos, int direction = 1)
     {
-        Rroomchar *c = project.roomChars.fill(slot, QStringLiteral("hero%1").arg(slot));
+        PlacedCharacter *c = project.roomChars.fill(slot, QStringLiteral("hero%1").arg(slot));
         c->source = source;
         c->iswhere = "hall";
         c->position = pos;
@@ -128,13 +128,13 @@ protected:
     {
         std::vector<std::pair<QString, int>> out;
         for (int slot : project.imagePool.usedSlots())
-            out.emplace_back(project.imagePool.at(slot).namen, tex(project.imagePool.at(slot).namen));
+            out.emplace_back(project.imagePool.at(slot).name, tex(project.imagePool.at(slot).name));
         return out;
     }
 
     QTemporaryDir dir;
     Project project;
-    Rroom *room = nullptr;
+    Room *room = nullptr;
     TexturePool pool;
     PoolTextureStore store{pool};
     ImageCache cache{&store, [](const QString &path, QString *) {
@@ -160,7 +160,7 @@ TEST_F(RoomViewTest, LayersComeInTheirOrderAndDepthSortsObjectsBeforeCharacters)
     picture("man", 40, 100);
     room->paraimage = "para";
     room->mainimage = "main";
-    room->light = Rrgb{0x10, 0x20, 0x30}; // stored blue-first: tint 0xFF302010
+    room->light = RgbColor{0x10, 0x20, 0x30}; // stored blue-first: tint 0xFF302010
     input.scroll = QPoint(101, 50);
     object(1, "front", "front");
     object(2, "deep", "deep");
@@ -225,7 +225,7 @@ TEST_F(RoomViewTest, OnlySlotsUpTo200AreDrawnAndGlowingObjectsAdd)
     place(200, "lamp", {0, 0});
     place(201, "lamp", {10, 10});
     place(255, "lamp", {20, 20});
-    room->light = Rrgb{0, 0, 0};
+    room->light = RgbColor{0, 0, 0};
     EXPECT_EQ(textures(), QStringList({"texture lamp src 0,0,8,8 dst 0,0,8,8 #ffffffff add"}));
 }
 
@@ -238,7 +238,7 @@ TEST_F(RoomViewTest, CharactersScaleBetweenTheDepthLinesAndMirrorWhenFacingLeft)
         {1, 100, false, 0.8},   {10, 50, false, 0.45}, {10, 100, true, 1.0},  {10, 1, false, 0.05},
     };
     for (const Case &c : cases) {
-        Rcharacter ch;
+        CharacterDefinition ch;
         ch.charzoom = c.charzoom;
         ch.dontzoom = c.dontzoom;
         EXPECT_NEAR(characterScale(*room, ch, c.footRow), c.scale, 1e-9) << c.footRow << " " << c.charzoom;
@@ -246,9 +246,9 @@ TEST_F(RoomViewTest, CharactersScaleBetweenTheDepthLinesAndMirrorWhenFacingLeft)
 
     picture("walk", 30, 100);
     picture("left", 30, 100);
-    Rcharacter &plain = character(1, "plain", "walk");
+    CharacterDefinition &plain = character(1, "plain", "walk");
     plain.frame[3][1].x1 = 4;
-    Rcharacter &lefty = character(2, "lefty", "walk");
+    CharacterDefinition &lefty = character(2, "lefty", "walk");
     lefty.useleft = true;
     lefty.frame[33][1].image1 = "left";
     // Foot at row 10 (y 100 + 100 = 200 / 20): scale 0.9 about the foot point (20, 100).
@@ -267,8 +267,8 @@ TEST_F(RoomViewTest, CraftedValuesAreGuardedWhereTheyAreUsed)
 {
     picture("p", 10, 10);
     object(1, "thing", "p");
-    place(1, "thing", {0, 0}).zustand = 0;        // no state: nothing
-    place(2, "thing", {0, 0}).zustand = 11;       // beyond the states: nothing
+    place(1, "thing", {0, 0}).state = 0;        // no state: nothing
+    place(2, "thing", {0, 0}).state = 11;       // beyond the states: nothing
     place(3, "thing", {0, 0}, 1, 0);              // depth row 0: nothing
     place(4, "thing", {40, 0}, 1, 500);           // beyond row 96: drawn in row 96
     place(5, "gone", {60, 70});                   // no such definition: a placeholder
@@ -278,7 +278,7 @@ TEST_F(RoomViewTest, CraftedValuesAreGuardedWhereTheyAreUsed)
     room->has_itemmap = true;
     room->itemmap = TRect{10, 10, 1000000, -5};
     room->itemwidth = 1e12;
-    Rcharacter &c = character(1, "tall", "p");
+    CharacterDefinition &c = character(1, "tall", "p");
     c.middle[1] = {0, 100000}; // foot far below row 96: not drawn
     placeCharacter(1, "tall", {0, 0});
     placeCharacter(2, "nobody", {200, 100});
