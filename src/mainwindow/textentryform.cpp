@@ -12,67 +12,67 @@ namespace bramblet {
 
 TextEntryForm::TextEntryForm(Project &project, Messages &messages, QWidget *parent)
     : ToolWindow(parent)
-    , mProject(project)
-    , mMessages(messages)
+    , m_project(project)
+    , m_messages(messages)
 {
-    setObjectName(QStringLiteral("Texteingabe"));
+    setObjectName(QStringLiteral("textentry"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setCentredOnScreen(true);
     auto *layout = new QHBoxLayout(this);
-    mPrompt = new QLabel(this);
-    mPrompt->setObjectName(QStringLiteral("Label1"));
-    mEdit = new QLineEdit(this);
-    mEdit->setObjectName(QStringLiteral("Edit1"));
-    mEdit->installEventFilter(this);
-    mButton = new QPushButton(uiText(182), this);
-    mButton->setObjectName(QStringLiteral("Button1"));
-    layout->addWidget(mPrompt);
-    layout->addWidget(mEdit, 1);
-    layout->addWidget(mButton);
-    connect(mButton, &QPushButton::clicked, this, &TextEntryForm::enter);
-    connect(this, &ToolWindow::closed, this, [this] { emit entered(mRequest, mResult); });
+    m_prompt = new QLabel(this);
+    m_prompt->setObjectName(QStringLiteral("Label1"));
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("Edit1"));
+    m_edit->installEventFilter(this);
+    m_button = new QPushButton(uiText(182), this);
+    m_button->setObjectName(QStringLiteral("Button1"));
+    layout->addWidget(m_prompt);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, &TextEntryForm::enter);
+    connect(this, &ToolWindow::closed, this, [this] { emit entered(m_request, m_result); });
 }
 
 void TextEntryForm::ask(const TextEntryRequest &request, const QString &text, bool selectText,
                         const QList<QWidget *> &blocked)
 {
-    mRequest = request;
-    mResult = TextEntryResult();
-    mAccepted = false;
-    mPrompt->setText(uiText(textEntryPrompt(request.mode)));
-    mEdit->setText(text);
+    m_request = request;
+    m_result = TextEntryResult();
+    m_accepted = false;
+    m_prompt->setText(uiText(textEntryPrompt(request.mode)));
+    m_edit->setText(text);
     if (selectText)
-        mEdit->selectAll();
+        m_edit->selectAll();
     openOver(blocked);
-    mEdit->setFocus();
+    m_edit->setFocus();
 }
 
 void TextEntryForm::enter()
 {
-    const TextEntryResult r = applyTextEntry(mProject, mMessages, mRequest, mEdit->text());
-    mEdit->setText(r.text);
+    const TextEntryResult r = applyTextEntry(m_project, m_messages, m_request, m_edit->text());
+    m_edit->setText(r.text);
     if (!r.close)
         return;
-    mResult = r;
-    mAccepted = true;
+    m_result = r;
+    m_accepted = true;
     close();
 }
 
 bool TextEntryForm::acceptClose()
 {
     // Closed some other way than through Enter: as Escape, without a name.
-    if (!mAccepted)
-        mResult = applyTextEntry(mProject, mMessages, mRequest, QString());
-    mAccepted = false;
+    if (!m_accepted)
+        m_result = applyTextEntry(m_project, m_messages, m_request, QString());
+    m_accepted = false;
     return true;
 }
 
 bool TextEntryForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mEdit && event->type() == QEvent::KeyPress) {
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape) {
-            mEdit->clear();
+            m_edit->clear();
             enter();
             return true;
         }

@@ -29,8 +29,8 @@ public:
     void ask(const TextEntryRequest &request, const QString &text, bool selectText,
              const QList<QWidget *> &blocked);
 
-    QLineEdit *edit() const { return mEdit; }
-    const TextEntryRequest &request() const { return mRequest; }
+    QLineEdit *edit() const { return m_edit; }
+    const TextEntryRequest &request() const { return m_request; }
 
 public slots:
     // The Enter button: checks and applies the name.
@@ -45,14 +45,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    Project &mProject;
-    Messages &mMessages;
-    TextEntryRequest mRequest;
-    TextEntryResult mResult;
-    bool mAccepted = false;
-    QLabel *mPrompt;
-    QLineEdit *mEdit;
-    QPushButton *mButton;
+    Project &m_project;
+    Messages &m_messages;
+    TextEntryRequest m_request;
+    TextEntryResult m_result;
+    bool m_accepted = false;
+    QLabel *m_prompt;
+    QLineEdit *m_edit;
+    QPushButton *m_button;
 };
 
 } // namespace bramblet

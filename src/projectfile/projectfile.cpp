@@ -341,7 +341,7 @@ void ProjectFile::removeUnsupportedMedia()
         QStringList names;
         m_p.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
             if (asciiEndsWithCI(e.folder, QLatin1String(ending)))
-                names << e.namen;
+                names << e.name;
         });
         for (const QString &name : names) {
             removeMedia(m_p, kind, name);

@@ -116,13 +116,17 @@ BackendChoice chooseBackend(const QString &workDir)
 {
     const QString file = QLatin1String(kSettingsFile);
     BackendChoice choice;
-    if (readIniValue(file, workDir, QStringLiteral("API_selected")) == QLatin1String("-1")) {
-        writeIniValue(file, workDir, QStringLiteral("Restart Bramblet"), QStringLiteral("yes"));
+    if (readIniValue(file, workDir, QLatin1String(SettingsKey::graphicsApi))
+        == QLatin1String(SettingsValue::missing)) {
+        writeIniValue(file, workDir, QLatin1String(SettingsKey::restartEditor),
+                      QLatin1String(SettingsValue::yes));
         choice.runChooser = true;
         return choice;
     }
-    writeIniValue(file, workDir, QStringLiteral("Restart Bramblet"), QStringLiteral("no"));
-    choice.backend = backendFromName(readIniValue(file, workDir, QStringLiteral("API_selected")));
+    writeIniValue(file, workDir, QLatin1String(SettingsKey::restartEditor),
+                  QLatin1String(SettingsValue::no));
+    choice.backend =
+        backendFromName(readIniValue(file, workDir, QLatin1String(SettingsKey::graphicsApi)));
     choice.lowRenderMode = choice.backend == GraphicsBackend::DX9Low;
     return choice;
 }
@@ -155,9 +159,10 @@ EditorLimits editorLimits(const QSize &screen, bool lowRenderMode)
 QString readLanguage(const QString &workDir)
 {
     const QString file = QLatin1String(kSettingsFile);
-    const QString lang = readIniValue(file, workDir, QStringLiteral("Lang"));
+    const QString lang = readIniValue(file, workDir, QLatin1String(SettingsKey::language));
     if (lang == QLatin1String("-1")) {
-        writeIniValue(file, workDir, QStringLiteral("Lang"), QStringLiteral("EN"));
+        writeIniValue(file, workDir, QLatin1String(SettingsKey::language),
+                      QLatin1String(SettingsValue::english));
         return QStringLiteral("EN");
     }
     return lang;
@@ -203,9 +208,7 @@ CommandLineProject commandLineProject(const QStringList &arguments, const QStrin
 
 QString dockedWindowKey(DockedWindow w)
 {
-    static const char *const keys[kDockedWindows] = { "Vorschau",  "Gegenstand", "Skript", "Objekt",
-                                                      "Character", "Mauszeiger", "Raum" };
-    return QLatin1String(keys[int(w)]);
+    return QLatin1String(SettingsKey::dockedWindows[int(w)]);
 }
 
 int clampPoolSplitter(int value)
@@ -223,7 +226,7 @@ int clampPanelWidth(int value, int windowWidth)
 
 QString onOff(bool on)
 {
-    return on ? QStringLiteral("an") : QStringLiteral("aus");
+    return on ? QLatin1String(SettingsValue::on) : QLatin1String(SettingsValue::off);
 }
 
 bool saveEditorConfig(const QString &workDir, const ShellConfig &c)
@@ -233,24 +236,26 @@ bool saveEditorConfig(const QString &workDir, const ShellConfig &c)
     const auto put = [&](const char *key, const QString &value) {
         ok = writeIniValue(file, workDir, QLatin1String(key), value) && ok;
     };
-    put("Mainform", c.maximised ? QStringLiteral("max") : QStringLiteral("normal"));
-    put("Mainform Height", intToStr(c.height));
-    put("Mainform Width", intToStr(c.width));
-    put("Toolbar", onOff(c.toolbarVisible));
-    put("Drawpanel", intToStr(c.drawPanelWidth));
-    put("Panelteiler", intToStr(c.poolSplitter));
-    put("Fit", onOff(c.fit));
-    put("Backup", onOff(c.backup));
-    put("NumberObj", onOff(c.numberObj));
-    put("Silentdelete", onOff(c.silentDelete));
+    put(SettingsKey::mainWindowState,
+        c.maximised ? QLatin1String(SettingsValue::maximised)
+                    : QLatin1String(SettingsValue::normal));
+    put(SettingsKey::mainWindowHeight, intToStr(c.height));
+    put(SettingsKey::mainWindowWidth, intToStr(c.width));
+    put(SettingsKey::toolbar, onOff(c.toolbarVisible));
+    put(SettingsKey::panelWidth, intToStr(c.drawPanelWidth));
+    put(SettingsKey::poolSplitter, intToStr(c.poolSplitter));
+    put(SettingsKey::fitImages, onOff(c.fit));
+    put(SettingsKey::backup, onOff(c.backup));
+    put(SettingsKey::numberObjects, onOff(c.numberObj));
+    put(SettingsKey::silentDelete, onOff(c.silentDelete));
     for (int i = 0; i < kDockedWindows; ++i) {
         ok = writeIniValue(file, workDir, dockedWindowKey(DockedWindow(i)), onOff(c.windowOpen[i]))
             && ok;
     }
     if (!c.openPath.isEmpty())
-        put("Openpath", c.openPath);
+        put(SettingsKey::openPath, c.openPath);
     if (!c.createPath.isEmpty())
-        put("Createpath", c.createPath);
+        put(SettingsKey::createPath, c.createPath);
     return ok;
 }
 
@@ -265,7 +270,8 @@ std::optional<int> readIniNumber(const QString &workDir, const QString &key)
 bool readIniOption(const QString &workDir, const QString &key, bool defaultOn)
 {
     const QString v = readIniValue(QLatin1String(kSettingsFile), workDir, key);
-    return defaultOn ? v != QLatin1String("aus") : v == QLatin1String("an");
+    return defaultOn ? v != QLatin1String(SettingsValue::off)
+                     : v == QLatin1String(SettingsValue::on);
 }
 
 // --- Geometry ------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "startup/settingskeys.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -16,8 +18,6 @@ namespace bramblet {
 
 // The decisions of start-up and shutdown, kept free of widgets so that they
 // can be checked one by one. The main window strings them together.
-
-inline constexpr char kSettingsFile[] = "config.ini";
 
 // --- Single instance -------------------------------------------------------
 

@@ -20,22 +20,22 @@ class EnvGuard
 {
 public:
     explicit EnvGuard(const char *name)
-        : mName(name)
+        : m_name(name)
     {
         if (qEnvironmentVariableIsSet(name))
-            mOld = qgetenv(name);
+            m_old = qgetenv(name);
     }
     ~EnvGuard()
     {
-        if (mOld)
-            qputenv(mName, *mOld);
+        if (m_old)
+            qputenv(m_name, *m_old);
         else
-            qunsetenv(mName);
+            qunsetenv(m_name);
     }
 
 private:
-    const char *mName;
-    std::optional<QByteArray> mOld;
+    const char *m_name;
+    std::optional<QByteArray> m_old;
 };
 
 } // namespace

@@ -60,7 +60,7 @@ TEST_F(GameSetupFormTest, FillingFromTheModelRunsNoHandler)
 
 TEST_F(GameSetupFormTest, AspectButtonsApplyTheResolution)
 {
-    Rroom *room = project.rooms.fill(1, "Hall");
+    Room *room = project.rooms.fill(1, "Hall");
     room->width = 1000;
     room->position.x = 300;
     control<QRadioButton>(form, "rb_43")->click();

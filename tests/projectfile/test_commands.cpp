@@ -244,7 +244,7 @@ TEST_F(ProjectCommands, TextOutsideWindows1252IsNamedBeforeSaving)
         p->gameSettings.backups = false;
         p->projectFolder = folder.path();
         p->projectModified = true;
-        p->cutscenes.fill(1, "intro")->skript = QStringList { "textout(Łódź)" };
+        p->cutscenes.fill(1, "intro")->script = QStringList { "textout(Łódź)" };
         m_messages.shown.clear();
         m_messages.answers = { answer };
         EXPECT_EQ(commands(*p)->save(), answer == Messages::Answer::Yes);

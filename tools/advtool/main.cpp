@@ -114,7 +114,7 @@ std::optional<Options> parse(const QStringList &argv, QString *problem)
 QString startLanguage(const QString &workDir)
 {
     const QString lang =
-        readIniValue(QLatin1String(kSettingsFile), workDir, QStringLiteral("Lang"));
+        readIniValue(QLatin1String(kSettingsFile), workDir, QLatin1String(SettingsKey::language));
     return lang == u"DE" ? lang : QStringLiteral("EN");
 }
 
@@ -140,7 +140,8 @@ int newSave(const Options &o)
     auto project = std::make_unique<Project>();
     // The one start-up option a new project's save depends on; New keeps it.
     project->gameSettings.backups =
-        readIniValue(QLatin1String(kSettingsFile), o.workDir, QStringLiteral("Backup")) != u"aus";
+        readIniValue(QLatin1String(kSettingsFile), o.workDir, QLatin1String(SettingsKey::backup))
+        != QLatin1String(SettingsValue::off);
     RecordingMessages messages;
     ProjectFile file(*project, messages, o.workDir);
     projectNew(*project, messages, [&] { return file.save(); });

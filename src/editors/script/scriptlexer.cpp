@@ -102,14 +102,14 @@ QFont ScriptLexer::defaultFont(int style) const
 
 void ScriptLexer::setKeywords(const QStringList &words)
 {
-    mKeywords.clear();
+    m_keywords.clear();
     for (const QString &w : words)
-        mKeywords.insert(asciiLowerBytes(w.toUtf8()));
+        m_keywords.insert(asciiLowerBytes(w.toUtf8()));
 }
 
 bool ScriptLexer::isKeyword(const QByteArray &word) const
 {
-    return mKeywords.contains(asciiLowerBytes(word));
+    return m_keywords.contains(asciiLowerBytes(word));
 }
 
 bool ScriptLexer::styleLine(const QByteArray &line, bool inComment)

@@ -34,7 +34,7 @@ private:
     // still open at its end.
     bool styleLine(const QByteArray &line, bool inComment);
 
-    QSet<QByteArray> mKeywords;
+    QSet<QByteArray> m_keywords;
 };
 
 } // namespace bramblet

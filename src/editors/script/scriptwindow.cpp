@@ -48,106 +48,106 @@ QByteArray ScriptEdit::fromMimeData(const QMimeData *source, bool &rectangular) 
 ScriptWindow::ScriptWindow(Project &project, QString &handover, QWidget *parent)
     : ScriptWindow(*new ScriptSession(project, handover), parent)
 {
-    mOwnedSession.reset(&mSession);
+    m_ownedSession.reset(&m_session);
 }
 
 ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
     : QWidget(parent)
-    , mSession(session)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("scriptwin"));
-    mEdit = new ScriptEdit(this);
-    mEdit->setObjectName(QStringLiteral("skript"));
-    mLexer = new ScriptLexer(mEdit);
-    mEdit->setLexer(mLexer);
+    m_edit = new ScriptEdit(this);
+    m_edit->setObjectName(QStringLiteral("script"));
+    m_lexer = new ScriptLexer(m_edit);
+    m_edit->setLexer(m_lexer);
 
-    mAdd = new QToolButton(this);
-    mAdd->setObjectName(QStringLiteral("bn_add"));
-    mAdd->setText(uiText(192));
+    m_add = new QToolButton(this);
+    m_add->setObjectName(QStringLiteral("bn_add"));
+    m_add->setText(uiText(192));
     // The two hints are as the buttons have always had them: the add
     // button names brackets and the bracket button names commands.
-    mAdd->setToolTip(uiText(198));
-    mBrackets = new QToolButton(this);
-    mBrackets->setObjectName(QStringLiteral("bn_klammern"));
-    mBrackets->setText(QStringLiteral("{ }"));
-    mBrackets->setToolTip(uiText(199));
-    mUndo = new QToolButton(this);
-    mUndo->setObjectName(QStringLiteral("bn_undo"));
-    mUndo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    mRecent = new QToolButton(this);
-    mRecent->setObjectName(QStringLiteral("bn_recent"));
-    mRecent->setText(QStringLiteral("V"));
-    mRecentMenu = new QMenu(this);
-    mRecentMenu->setObjectName(QStringLiteral("recentpopup"));
+    m_add->setToolTip(uiText(198));
+    m_brackets = new QToolButton(this);
+    m_brackets->setObjectName(QStringLiteral("bn_brackets"));
+    m_brackets->setText(QStringLiteral("{ }"));
+    m_brackets->setToolTip(uiText(199));
+    m_undo = new QToolButton(this);
+    m_undo->setObjectName(QStringLiteral("bn_undo"));
+    m_undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_recent = new QToolButton(this);
+    m_recent->setObjectName(QStringLiteral("bn_recent"));
+    m_recent->setText(QStringLiteral("V"));
+    m_recentMenu = new QMenu(this);
+    m_recentMenu->setObjectName(QStringLiteral("recentpopup"));
     for (int i = 1; i <= kRecentScripts; ++i) {
-        QAction *a = mRecentMenu->addAction(QString());
+        QAction *a = m_recentMenu->addAction(QString());
         a->setObjectName(QStringLiteral("recent%1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { mSession.chooseRecent(i); });
+        connect(a, &QAction::triggered, this, [this, i] { m_session.chooseRecent(i); });
     }
 
     auto *tools = new QHBoxLayout;
     tools->setContentsMargins(0, 0, 0, 0);
-    tools->addWidget(mAdd);
-    tools->addWidget(mBrackets);
-    tools->addWidget(mUndo);
+    tools->addWidget(m_add);
+    tools->addWidget(m_brackets);
+    tools->addWidget(m_undo);
     tools->addStretch(1);
-    tools->addWidget(mRecent);
+    tools->addWidget(m_recent);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(tools);
-    layout->addWidget(mEdit, 1);
+    layout->addWidget(m_edit, 1);
 
-    connect(mEdit, &QsciScintilla::textChanged, this, &ScriptWindow::editorTextChanged);
-    connect(mEdit, &ScriptEdit::mouseMoved, this, [this] { emit statusHint(uiText(191)); });
-    connect(mUndo, &QToolButton::clicked, mEdit, &QsciScintilla::undo);
-    connect(mRecent, &QToolButton::clicked, this,
+    connect(m_edit, &QsciScintilla::textChanged, this, &ScriptWindow::editorTextChanged);
+    connect(m_edit, &ScriptEdit::mouseMoved, this, [this] { emit statusHint(uiText(191)); });
+    connect(m_undo, &QToolButton::clicked, m_edit, &QsciScintilla::undo);
+    connect(m_recent, &QToolButton::clicked, this,
             [this] { prepareRecentMenu()->popup(QCursor::pos()); });
 
-    mSession.setChangedCallback([this] { showSession(); });
-    mSession.setTopLineSource([this] { return mEdit->firstVisibleLine(); });
-    mPollTimer.setInterval(250);
-    connect(&mPollTimer, &QTimer::timeout, this, &ScriptWindow::poll);
-    mPollTimer.start();
+    m_session.setChangedCallback([this] { showSession(); });
+    m_session.setTopLineSource([this] { return m_edit->firstVisibleLine(); });
+    m_pollTimer.setInterval(250);
+    connect(&m_pollTimer, &QTimer::timeout, this, &ScriptWindow::poll);
+    m_pollTimer.start();
     showSession();
 }
 
 ScriptWindow::~ScriptWindow()
 {
-    mSession.setChangedCallback({});
-    mSession.setTopLineSource({});
+    m_session.setChangedCallback({});
+    m_session.setTopLineSource({});
 }
 
 void ScriptWindow::showSession()
 {
-    mShowing = true;
-    const bool loaded = mSession.hasScript();
-    if (mEdit->text() != mSession.text())
-        mEdit->setText(mSession.text());
-    mEdit->setEnabled(loaded);
-    mAdd->setEnabled(loaded);
-    mBrackets->setEnabled(loaded);
-    mUndo->setEnabled(mSession.undoEnabled());
-    setWindowTitle(mSession.title());
-    mShowing = false;
+    m_showing = true;
+    const bool loaded = m_session.hasScript();
+    if (m_edit->text() != m_session.text())
+        m_edit->setText(m_session.text());
+    m_edit->setEnabled(loaded);
+    m_add->setEnabled(loaded);
+    m_brackets->setEnabled(loaded);
+    m_undo->setEnabled(m_session.undoEnabled());
+    setWindowTitle(m_session.title());
+    m_showing = false;
 }
 
 void ScriptWindow::poll()
 {
-    switch (mSession.poll()) {
+    switch (m_session.poll()) {
     case ScriptSession::PollResult::Nothing:
         return;
     case ScriptSession::PollResult::Loaded:
         showSession();
-        mEdit->setFirstVisibleLine(mSession.topLine());
-        mEdit->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-        mEdit->setModified(false);
+        m_edit->setFirstVisibleLine(m_session.topLine());
+        m_edit->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        m_edit->setModified(false);
         if (isVisible() && holdsKeyboard())
-            mEdit->setFocus();
+            m_edit->setFocus();
         break;
     case ScriptSession::PollResult::Released:
         showSession();
-        mEdit->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-        mEdit->setModified(false);
+        m_edit->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        m_edit->setModified(false);
         break;
     }
 }
@@ -168,27 +168,27 @@ bool ScriptWindow::holdsKeyboard() const
 
 void ScriptWindow::editorTextChanged()
 {
-    if (mShowing)
+    if (m_showing)
         return;
-    mSession.editorChanged(mEdit->text());
-    mUndo->setEnabled(mSession.undoEnabled());
+    m_session.editorChanged(m_edit->text());
+    m_undo->setEnabled(m_session.undoEnabled());
 }
 
 QMenu *ScriptWindow::prepareRecentMenu()
 {
-    mSession.dropStaleRecent();
-    const QList<QAction *> actions = mRecentMenu->actions();
+    m_session.dropStaleRecent();
+    const QList<QAction *> actions = m_recentMenu->actions();
     for (int i = 1; i <= kRecentScripts && i <= actions.size(); ++i) {
-        const QString &caption = mSession.recent(i).caption;
+        const QString &caption = m_session.recent(i).caption;
         actions[i - 1]->setText(caption);
         actions[i - 1]->setVisible(!caption.isEmpty());
     }
-    return mRecentMenu;
+    return m_recentMenu;
 }
 
 void ScriptWindow::closeScript()
 {
-    mSession.close();
+    m_session.close();
     showSession();
 }
 

@@ -48,14 +48,14 @@ public:
     ScriptWindow(Project &project, QString &handover, QWidget *parent = nullptr);
     ~ScriptWindow() override;
 
-    ScriptSession &session() { return mSession; }
-    ScriptEdit *editor() const { return mEdit; }
-    QToolButton *addButton() const { return mAdd; }
-    QToolButton *bracketButton() const { return mBrackets; }
-    QToolButton *undoButton() const { return mUndo; }
-    QToolButton *recentButton() const { return mRecent; }
+    ScriptSession &session() { return m_session; }
+    ScriptEdit *editor() const { return m_edit; }
+    QToolButton *addButton() const { return m_add; }
+    QToolButton *bracketButton() const { return m_brackets; }
+    QToolButton *undoButton() const { return m_undo; }
+    QToolButton *recentButton() const { return m_recent; }
     // The recent menu as it stands after the last opening.
-    QMenu *recentMenu() const { return mRecentMenu; }
+    QMenu *recentMenu() const { return m_recentMenu; }
 
     // Stores and lets the script go, as closing the window does.
     void closeScript();
@@ -80,17 +80,17 @@ private:
     void editorTextChanged();
     bool holdsKeyboard() const;
 
-    std::unique_ptr<ScriptSession> mOwnedSession;
-    ScriptSession &mSession;
-    ScriptEdit *mEdit = nullptr;
-    ScriptLexer *mLexer = nullptr;
-    QToolButton *mAdd = nullptr;
-    QToolButton *mBrackets = nullptr;
-    QToolButton *mUndo = nullptr;
-    QToolButton *mRecent = nullptr;
-    QMenu *mRecentMenu = nullptr;
-    QTimer mPollTimer;
-    bool mShowing = false;
+    std::unique_ptr<ScriptSession> m_ownedSession;
+    ScriptSession &m_session;
+    ScriptEdit *m_edit = nullptr;
+    ScriptLexer *m_lexer = nullptr;
+    QToolButton *m_add = nullptr;
+    QToolButton *m_brackets = nullptr;
+    QToolButton *m_undo = nullptr;
+    QToolButton *m_recent = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    QTimer m_pollTimer;
+    bool m_showing = false;
 };
 
 } // namespace bramblet

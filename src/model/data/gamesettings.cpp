@@ -68,7 +68,7 @@ void applyAspect(Project &project, bool aspect169)
     applyResolutionLevel(project);
     if (!aspect169)
         return;
-    project.rooms.forEachUsed([&](int, Rroom &room) {
+    project.rooms.forEachUsed([&](int, Room &room) {
         if (room.position.x > room.width - project.viewWidth)
             room.position.x = room.width - project.viewWidth;
         if (room.position.x < 0)

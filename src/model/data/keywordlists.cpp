@@ -64,20 +64,20 @@ bool KeywordLists::isKeptSorted(int n)
 
 KeywordLists::KeywordLists()
 {
-    mLists[KwTransitions] = kTransitions;
+    m_lists[KwTransitions] = kTransitions;
     fillSorted(KwEnvironments, kEnvironments);
     fillSorted(KwEffects, kEffects);
     QStringList commands;
     for (const CommandWord &w : commandVocabulary())
         commands.append(w.word);
     fillSorted(KwCommands, commands);
-    mLists[KwParticleViews] = kParticleViews;
+    m_lists[KwParticleViews] = kParticleViews;
     resetProjectWords();
 }
 
 void KeywordLists::fillSorted(int n, const QStringList &words)
 {
-    mLists[n] = words;
+    m_lists[n] = words;
     sort(n);
 }
 
@@ -96,8 +96,8 @@ void KeywordLists::resetProjectWords()
 
 int KeywordLists::indexOf(int n, const QString &word) const
 {
-    const QStringList &l = mLists[n];
-    if (mSorted[size_t(n)]) {
+    const QStringList &l = m_lists[n];
+    if (m_sorted[size_t(n)]) {
         auto it = std::lower_bound(l.begin(), l.end(), word, lessCI);
         return it != l.end() && asciiEqualsCI(*it, word) ? int(it - l.begin()) : -1;
     }
@@ -110,9 +110,9 @@ int KeywordLists::indexOf(int n, const QString &word) const
 
 void KeywordLists::add(int n, const QString &word)
 {
-    QStringList &l = mLists[n];
+    QStringList &l = m_lists[n];
     // Appending keeps a sorted list sorted when the word belongs at the end.
-    mSorted[size_t(n)] = l.isEmpty() || (mSorted[size_t(n)] && !lessCI(word, l.last()));
+    m_sorted[size_t(n)] = l.isEmpty() || (m_sorted[size_t(n)] && !lessCI(word, l.last()));
     l.append(word);
 }
 
@@ -121,7 +121,7 @@ bool KeywordLists::remove(int n, const QString &word)
     const int i = indexOf(n, word);
     if (i < 0)
         return false;
-    mLists[n].removeAt(i);
+    m_lists[n].removeAt(i);
     return true;
 }
 
@@ -130,22 +130,22 @@ bool KeywordLists::replace(int n, const QString &oldWord, const QString &newWord
     const int i = indexOf(n, oldWord);
     if (i < 0)
         return false;
-    mLists[n][i] = newWord;
-    mSorted[size_t(n)] = false;
+    m_lists[n][i] = newWord;
+    m_sorted[size_t(n)] = false;
     return true;
 }
 
 void KeywordLists::clear(int n)
 {
-    mLists[n].clear();
-    mSorted[size_t(n)] = true;
+    m_lists[n].clear();
+    m_sorted[size_t(n)] = true;
 }
 
 void KeywordLists::sort(int n)
 {
-    QStringList &l = mLists[n];
+    QStringList &l = m_lists[n];
     std::stable_sort(l.begin(), l.end(), lessCI);
-    mSorted[size_t(n)] = true;
+    m_sorted[size_t(n)] = true;
 }
 
 void KeywordLists::addName(int n, const QString &name)
@@ -154,10 +154,10 @@ void KeywordLists::addName(int n, const QString &name)
         add(n, name);
         return;
     }
-    if (!mSorted[size_t(n)])
+    if (!m_sorted[size_t(n)])
         sort(n);
     // Behind any equal entries, where appending and a stable sort put it.
-    QStringList &l = mLists[n];
+    QStringList &l = m_lists[n];
     l.insert(std::upper_bound(l.begin(), l.end(), name, lessCI) - l.begin(), name);
 }
 

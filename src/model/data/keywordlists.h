@@ -48,12 +48,12 @@ public:
 
     // Reading a list. The writable form is for bulk writers (the project
     // reader); they sort() afterwards where the list is kept sorted.
-    const QStringList &operator[](int n) const { return mLists[n]; }
+    const QStringList &operator[](int n) const { return m_lists[n]; }
     QStringList &operator[](int n)
     {
         // The caller may change anything: forget that the list was sorted.
-        mSorted[size_t(n)] = false;
-        return mLists[n];
+        m_sorted[size_t(n)] = false;
+        return m_lists[n];
     }
 
     // Empties the lists that belong to a project and puts back their fixed
@@ -84,15 +84,15 @@ public:
     // The thirteen event words that open list 6, in the order they are added.
     static const QStringList &eventWords();
 
-    bool operator==(const KeywordLists &other) const { return mLists == other.mLists; }
+    bool operator==(const KeywordLists &other) const { return m_lists == other.m_lists; }
 
 private:
     void fillSorted(int n, const QStringList &words);
 
-    Array1<QStringList, 20> mLists;
+    Array1<QStringList, 20> m_lists;
     // Whether list n is known to be in order, so a sorted insert can use a
     // binary search instead of sorting the whole list again.
-    std::array<bool, 21> mSorted {};
+    std::array<bool, 21> m_sorted {};
 };
 
 } // namespace bramblet

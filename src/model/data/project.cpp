@@ -2,20 +2,9 @@
 
 namespace bramblet {
 
-std::vector<TPoint> WalkMap::scriptCells() const
+MouseCursor defaultMouseCursor()
 {
-    std::vector<TPoint> cells;
-    cells.reserve(size_t(m_scripts.size()));
-    for (auto it = m_scripts.constBegin(); it != m_scripts.constEnd(); ++it)
-        cells.push_back(TPoint { it.key() / height, it.key() % height });
-    std::sort(cells.begin(), cells.end(),
-              [](const TPoint &a, const TPoint &b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    return cells;
-}
-
-Rmouse defaultMouseCursor()
-{
-    Rmouse m;
+    MouseCursor m;
     for (int s = 1; s <= kMouseStates; ++s) {
         m.commands[s] = s == kMouseStates ? 2 : 1;
         m.animspeed[s] = 20;
@@ -55,23 +44,23 @@ int Project::fontCount() const
     return n;
 }
 
-TPoint shapeCentre(const Array1<TPoint, 4> &ecken)
+TPoint shapeCentre(const Array1<TPoint, 4> &corners)
 {
     double sx = 0, sy = 0;
-    for (const TPoint &p : ecken) {
+    for (const TPoint &p : corners) {
         sx += p.x;
         sy += p.y;
     }
     return { roundHalfEven(sx / 4.0), roundHalfEven(sy / 4.0) };
 }
 
-void Project::calcziehpunkt(int raum, int shape)
+void Project::updateShapeCentre(int roomSlot, int shape)
 {
-    Rroom *room = rooms.get(raum);
+    Room *room = rooms.get(roomSlot);
     if (!room || shape < 1 || shape > 3)
         return;
-    Rfxshape &fx = room->fxshape[shape];
-    fx.ziehmitte = shapeCentre(fx.ecken);
+    EffectShape &fx = room->fxshape[shape];
+    fx.dragCentre = shapeCentre(fx.corners);
 }
 
 } // namespace bramblet

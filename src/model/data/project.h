@@ -17,12 +17,12 @@ struct Project
     CutsceneTable cutscenes;
     RoomTable rooms;
     RoomCharTable roomChars;
-    Rroomchar roomCharSwap;
-    Array1<RLang, kLanguages + 1, 0> languages;
+    PlacedCharacter roomCharSwap;
+    Array1<LanguageTexts, kLanguages + 1, 0> languages;
     FontTable fonts;
-    Array1<Rdsp, kDspEffects> dspeffects;
-    Rmouse mousecursor;
-    Rcopychar actionClipboard;
+    Array1<SoundPreset, kDspEffects> dspeffects;
+    MouseCursor mousecursor;
+    CopiedAction actionClipboard;
     MediaPool imagePool, soundPool, musicPool, videoPool;
     KeywordLists keywordLists;
     Array1<RecentScript, kRecentScripts> recentScripts;
@@ -73,15 +73,15 @@ struct Project
     // The fonts are kept packed: the list ends at the first empty name.
     int fontCount() const;
 
-    // Sets the drag centre of effect shape `shape` (1..3) of room `raum`
+    // Sets the drag centre of effect shape `shape` (1..3) of room `roomSlot`
     // from its four corners.
-    void calcziehpunkt(int raum, int shape);
+    void updateShapeCentre(int roomSlot, int shape);
 };
 
 // The cursor set of a new project: walk everywhere, loading in state 10.
-Rmouse defaultMouseCursor();
+MouseCursor defaultMouseCursor();
 
 // Drag centre of four corners: the mean of each coordinate, halves to even.
-TPoint shapeCentre(const Array1<TPoint, 4> &ecken);
+TPoint shapeCentre(const Array1<TPoint, 4> &corners);
 
 } // namespace bramblet

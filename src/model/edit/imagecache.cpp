@@ -75,8 +75,8 @@ void ImageCache::setTextureStore(TextureStore *store)
         return;
     // The old store's pictures are not ours to remove once it is replaced
     // (a lost device takes its textures with it); only the table is reset.
-    for (Rimg &r : m_slots)
-        r = Rimg();
+    for (ImageCacheSlot &r : m_slots)
+        r = ImageCacheSlot();
     m_byName.clear();
     m_missing.clear();
     m_used = 0;
@@ -119,7 +119,7 @@ int ImageCache::cacheImage(const QString &cacheName, const QString &path)
         return -1;
     }
 
-    Rimg &r = m_slots[size_t(s)];
+    ImageCacheSlot &r = m_slots[size_t(s)];
     r.id = id;
     r.name = cacheName;
     r.width = m_store->width(id);
@@ -131,11 +131,11 @@ int ImageCache::cacheImage(const QString &cacheName, const QString &path)
 
 void ImageCache::freeSlot(int s)
 {
-    Rimg &r = m_slots[size_t(s)];
+    ImageCacheSlot &r = m_slots[size_t(s)];
     m_byName.remove(r.name);
     if (m_store && r.id != -1)
         m_store->remove(r.id);
-    r = Rimg();
+    r = ImageCacheSlot();
     --m_used;
     if (s < m_freeHint)
         m_freeHint = s;
@@ -147,7 +147,7 @@ void ImageCache::releaseWhere(Pred &&pred)
     m_busy = true;
     if (m_used > 0) {
         for (int s = firstSlot; s <= lastSlot; ++s) {
-            const Rimg &r = m_slots[size_t(s)];
+            const ImageCacheSlot &r = m_slots[size_t(s)];
             if (!r.name.isEmpty() && pred(r.name))
                 freeSlot(s);
         }
@@ -224,7 +224,7 @@ void ImageCache::markMissing(const QString &cacheName, const QString &reason)
         m_missing.insert(cacheName, reason);
 }
 
-const Rimg *ImageCache::slot(int s) const
+const ImageCacheSlot *ImageCache::slot(int s) const
 {
     if (s < firstSlot || s > lastSlot)
         return nullptr;

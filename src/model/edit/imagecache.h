@@ -60,7 +60,7 @@ using ImageLoader = std::function<QImage(const QString &path, QString *error)>;
 // One cache slot: `id` is the picture's index in the texture store (-1 when
 // the slot is free), `name` the owner prefix, "_" and the image name
 // ("roo_hall").
-struct Rimg
+struct ImageCacheSlot
 {
     int id = -1;
     QString name;
@@ -139,7 +139,7 @@ public:
 
     // The slot's record, or nullptr for a slot out of range; a free slot
     // has id -1 and an empty name.
-    const Rimg *slot(int slot) const;
+    const ImageCacheSlot *slot(int slot) const;
     int usedCount() const { return m_used; }
     // Used slots in ascending order.
     std::vector<int> usedSlots() const;
@@ -158,7 +158,7 @@ private:
 
     TextureStore *m_store = nullptr;
     ImageLoader m_loader;
-    std::vector<Rimg> m_slots; // [0..lastSlot], slot 0 unused
+    std::vector<ImageCacheSlot> m_slots; // [0..lastSlot], slot 0 unused
     QHash<QString, int> m_byName;
     QHash<QString, QString> m_missing;
     mutable int m_freeHint = firstSlot; // no free slot below it

@@ -39,55 +39,26 @@ decltype(auto) withTable(const Project &p, ElementKind kind, F &&f)
     return withTable(const_cast<Project &>(p), kind, std::forward<F>(f));
 }
 
-int limitText(ElementKind kind)
-{
-    switch (kind) {
-    case ElementKind::Character:
-        return 143;
-    case ElementKind::Script:
-        return 141;
-    case ElementKind::Item:
-        return 142;
-    case ElementKind::Object:
-        return 144;
-    case ElementKind::Room:
-        return 145;
-    }
-    return 141;
-}
-
 // "The Script", "The Item", ... for the clash message; empty for folders.
 QString kindWord(const TreeNode *node)
 {
     const auto kind = elementKindOf(node);
     if (!kind)
         return QString();
-    switch (*kind) {
-    case ElementKind::Script:
-        return uiText(156);
-    case ElementKind::Item:
-        return uiText(152);
-    case ElementKind::Object:
-        return uiText(153);
-    case ElementKind::Room:
-        return uiText(154);
-    case ElementKind::Character:
-        return uiText(155);
-    }
-    return QString();
+    return uiText(elementKindInfo(*kind).kindWordText);
 }
 
-void defaultCharacter(Rcharacter &c, const Project &p)
+void defaultCharacter(CharacterDefinition &c, const Project &p)
 {
     for (int a = 1; a <= kCharActions; ++a) {
         c.animspeed[a] = 20;
-        for (Rframe &f : c.frame[a])
-            f = Rframe();
+        for (AnimationFrame &f : c.frame[a])
+            f = AnimationFrame();
         c.width[a] = quint16(roundHalfEven(p.resWidth * 0.1875));
         c.height[a] = quint16(roundHalfEven(p.resHeight * 0.4166));
         c.middle[a] = { c.width[a] / 2, c.height[a] - 1 };
     }
-    c.aktion = 1;
+    c.currentAction = 1;
     c.textcolor = 0x8000;
     c.walkspeed = 5;
     c.charzoom = 100;
@@ -98,22 +69,22 @@ void defaultCharacter(Rcharacter &c, const Project &p)
         c.extranames[i] = uiText(410 + i - 17);
 }
 
-void defaultItem(RItem &item)
+void defaultItem(ItemDefinition &item)
 {
     for (int s = 1; s <= kItemStates; ++s) {
         item.animspeed[s] = 20;
         for (auto &f : item.frame[s])
             f[1] = f[2] = QString();
     }
-    item.skript = QStringList();
+    item.script = QStringList();
 }
 
-void defaultObject(Robj &o)
+void defaultObject(ObjectDefinition &o)
 {
     for (int s = 1; s <= kObjStates; ++s) {
         o.animspeed[s] = 20;
-        for (Rframe &f : o.frame[s])
-            f = Rframe();
+        for (AnimationFrame &f : o.frame[s])
+            f = AnimationFrame();
     }
     o.stat = 1;
     o.width = 100;
@@ -122,7 +93,7 @@ void defaultObject(Robj &o)
     o.drawadd = false;
 }
 
-void defaultRoom(Rroom &r, const Project &p)
+void defaultRoom(Room &r, const Project &p)
 {
     const bool small = p.resWidth == 320;
     r.width = p.viewWidth;
@@ -137,17 +108,17 @@ void defaultRoom(Rroom &r, const Project &p)
     r.itemwidth = small ? 0.5 : 1.0;
     r.itemheight = small ? 0.5 : 1.0;
     r.itemspacing = small ? 5 : 10;
-    r.light = Rrgb { 255, 255, 255 };
-    r.doppelwalkmap = false;
-    r.skript = QStringList();
+    r.light = RgbColor { 255, 255, 255 };
+    r.doubleWalkmap = false;
+    r.script = QStringList();
     for (int x = 1; x <= kWalkColumns; ++x) {
         for (int y = 1; y <= kWalkStoredRows; ++y)
             r.walkmap.setBlocked(x, y, true);
     }
     r.walkmap.clearAllScripts();
-    r.objekt.clear();
+    r.placedObjects.clear();
     for (int j = 1; j <= 3; ++j) {
-        Rfxshape &fx = r.fxshape[j];
+        EffectShape &fx = r.fxshape[j];
         fx.active = false;
         fx.useroompos = true;
         fx.style = 0;
@@ -156,20 +127,20 @@ void defaultRoom(Rroom &r, const Project &p)
         fx.mirrorview = { -10, -7 };
         if (small) {
             fx.strength = 125;
-            fx.ecken[1] = { 52 * j, 50 };
-            fx.ecken[2] = { 52 * j + 50, 50 };
-            fx.ecken[3] = { 52 * j + 50, 100 };
-            fx.ecken[4] = { 52 * j, 100 };
+            fx.corners[1] = { 52 * j, 50 };
+            fx.corners[2] = { 52 * j + 50, 50 };
+            fx.corners[3] = { 52 * j + 50, 100 };
+            fx.corners[4] = { 52 * j, 100 };
             // 77 rather than the corners' centre 75: new shapes have always
             // started there.
-            fx.ziehmitte = { 52 * j + 25, 77 };
+            fx.dragCentre = { 52 * j + 25, 77 };
         } else {
             fx.strength = 50;
-            fx.ecken[1] = { 105 * j, 100 };
-            fx.ecken[2] = { 105 * j + 100, 100 };
-            fx.ecken[3] = { 105 * j + 100, 200 };
-            fx.ecken[4] = { 105 * j, 200 };
-            fx.ziehmitte = { 105 * j + 50, 150 };
+            fx.corners[1] = { 105 * j, 100 };
+            fx.corners[2] = { 105 * j + 100, 100 };
+            fx.corners[3] = { 105 * j + 100, 200 };
+            fx.corners[4] = { 105 * j, 200 };
+            fx.dragCentre = { 105 * j + 50, 150 };
         }
     }
 }
@@ -229,55 +200,43 @@ struct ElementLifecycle::Changes
 };
 
 ElementLifecycle::ElementLifecycle(Project &project, Messages &messages)
-    : mProject(project)
-    , mTree(project.projectTree)
-    , mMessages(messages)
+    : m_project(project)
+    , m_tree(project.projectTree)
+    , m_messages(messages)
 {
-    mRead = [this](const QString &key) {
-        return mLocalSettings.value(key, QStringLiteral("-1"));
+    m_read = [this](const QString &key) {
+        return m_localSettings.value(key, QStringLiteral("-1"));
     };
-    mWrite = [this](const QString &key, const QString &value) {
-        mLocalSettings[key] = value;
+    m_write = [this](const QString &key, const QString &value) {
+        m_localSettings[key] = value;
     };
 }
 
 void ElementLifecycle::setSettings(SettingReader read, SettingWriter write)
 {
-    mRead = std::move(read);
-    mWrite = std::move(write);
+    m_read = std::move(read);
+    m_write = std::move(write);
 }
 
 void ElementLifecycle::addListener(LifecycleListener *listener)
 {
-    if (listener && !mListeners.contains(listener))
-        mListeners.append(listener);
+    if (listener && !m_listeners.contains(listener))
+        m_listeners.append(listener);
 }
 
 void ElementLifecycle::removeListener(LifecycleListener *listener)
 {
-    mListeners.removeAll(listener);
+    m_listeners.removeAll(listener);
 }
 
 QString ElementLifecycle::defaultWord(ElementKind kind)
 {
-    switch (kind) {
-    case ElementKind::Character:
-        return uiText(31);
-    case ElementKind::Script:
-        return uiText(33);
-    case ElementKind::Item:
-        return uiText(32);
-    case ElementKind::Object:
-        return uiText(30);
-    case ElementKind::Room:
-        return uiText(29);
-    }
-    return QString();
+    return uiText(elementKindInfo(kind).defaultWordText);
 }
 
 int ElementLifecycle::countCI(ElementKind kind, const QString &name) const
 {
-    return withTable(mProject, kind, [&](const auto &t) { return t.countCI(name); });
+    return withTable(m_project, kind, [&](const auto &t) { return t.countCI(name); });
 }
 
 bool ElementLifecycle::nameUsedCI(ElementKind kind, const QString &name) const
@@ -287,13 +246,13 @@ bool ElementLifecycle::nameUsedCI(ElementKind kind, const QString &name) const
 
 int ElementLifecycle::firstFreeSlot(ElementKind kind) const
 {
-    return withTable(mProject, kind, [](const auto &t) { return t.firstFree(); });
+    return withTable(m_project, kind, [](const auto &t) { return t.firstFree(); });
 }
 
 QString ElementLifecycle::defaultName(ElementKind kind)
 {
     const QString word = defaultWord(kind);
-    int &n = mNext[int(kind)];
+    int &n = m_next[int(kind)];
     // Raising the number by the count of every clash (rather than by one)
     // keeps the search short where many defaults were kept.
     for (;;) {
@@ -335,19 +294,19 @@ void ElementLifecycle::fillNewElement(ElementKind kind, int slot, const QString 
 {
     switch (kind) {
     case ElementKind::Character:
-        defaultCharacter(*mProject.characters.fill(slot, name), mProject);
+        defaultCharacter(*m_project.characters.fill(slot, name), m_project);
         break;
     case ElementKind::Script:
-        mProject.cutscenes.fill(slot, name)->skript = QStringList();
+        m_project.cutscenes.fill(slot, name)->script = QStringList();
         break;
     case ElementKind::Item:
-        defaultItem(*mProject.items.fill(slot, name));
+        defaultItem(*m_project.items.fill(slot, name));
         break;
     case ElementKind::Object:
-        defaultObject(*mProject.objects.fill(slot, name));
+        defaultObject(*m_project.objects.fill(slot, name));
         break;
     case ElementKind::Room:
-        defaultRoom(*mProject.rooms.fill(slot, name), mProject);
+        defaultRoom(*m_project.rooms.fill(slot, name), m_project);
         break;
     }
 }
@@ -356,33 +315,33 @@ TreeNode *ElementLifecycle::addGamepoolEntry(ElementKind kind, const QString &na
                                              TreeNode *selected)
 {
     TreeNode *parent = nullptr;
-    if (selected && treeContains(mTree, selected) && nodeCategory(mTree, selected) == kind)
+    if (selected && treeContains(m_tree, selected) && nodeCategory(m_tree, selected) == kind)
         parent = isFolderOrRoot(selected) ? selected : selected->parent;
     if (!parent)
-        parent = mTree.root(int(kind));
-    return mTree.addChild(parent, name, elementImageIndex(kind));
+        parent = m_tree.root(int(kind));
+    return m_tree.addChild(parent, name, elementImageIndex(kind));
 }
 
 void ElementLifecycle::treeTouched()
 {
-    sortTreeByText(mTree);
-    mProject.projectModified = true;
+    sortTreeByText(m_tree);
+    m_project.projectModified = true;
     notify([](LifecycleListener *l) { l->treeChanged(); });
 }
 
 TreeNode *ElementLifecycle::createElement(ElementKind kind, TreeNode *selected)
 {
-    if (mTree.rootCount() <= int(kind))
+    if (m_tree.rootCount() <= int(kind))
         return nullptr;
     const QString name = defaultName(kind);
     const int slot = firstFreeSlot(kind);
     if (!slot) {
-        mMessages.error(uiText(limitText(kind)));
+        m_messages.error(uiText(elementKindInfo(kind).limitText));
         return nullptr;
     }
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
     fillNewElement(kind, slot, name);
-    KeywordLists &kw = mProject.keywordLists;
+    KeywordLists &kw = m_project.keywordLists;
     if (kind == ElementKind::Script)
         kw.addName(KwScripts, name);
     else if (kind == ElementKind::Item)
@@ -390,7 +349,7 @@ TreeNode *ElementLifecycle::createElement(ElementKind kind, TreeNode *selected)
     else if (kind == ElementKind::Room)
         kw.addName(KwRooms, name);
     TreeNode *node = addGamepoolEntry(kind, name, selected);
-    ++mNext[int(kind)];
+    ++m_next[int(kind)];
     notify([&](LifecycleListener *l) { l->elementCreated(kind, name); });
     treeTouched();
     return node;
@@ -398,14 +357,14 @@ TreeNode *ElementLifecycle::createElement(ElementKind kind, TreeNode *selected)
 
 TreeNode *ElementLifecycle::createFolder(TreeNode *selected)
 {
-    if (!selected || !treeContains(mTree, selected))
+    if (!selected || !treeContains(m_tree, selected))
         return nullptr;
     TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
     if (!parent || parent->level() > kMaxFolderLevel - 1)
         return nullptr;
     TreeNode *node =
-        mTree.addChild(parent, uiText(150) + QString::number(mNextFolder), TreeImage::folder);
-    ++mNextFolder;
+        m_tree.addChild(parent, uiText(150) + QString::number(m_nextFolder), TreeImage::folder);
+    ++m_nextFolder;
     treeTouched();
     return node;
 }
@@ -414,7 +373,7 @@ QString ElementLifecycle::renameNode(TreeNode *node, const QString &typed)
 {
     if (!node || node->level() == 0)
         return node ? node->text : QString();
-    mProject.projectModified = true;
+    m_project.projectModified = true;
     const QString oldName = node->text;
     const QString name = cleanName(typed);
     if (name.isEmpty() || name == oldName)
@@ -422,15 +381,15 @@ QString ElementLifecycle::renameNode(TreeNode *node, const QString &typed)
 
     if (!asciiEqualsCI(name, oldName)) {
         bool clash = false;
-        mTree.forEach([&](TreeNode *n) {
+        m_tree.forEach([&](TreeNode *n) {
             clash = n != node && n->imageIndex == node->imageIndex && asciiEqualsCI(n->text, name);
             return !clash;
         });
         if (const auto kind = elementKindOf(node); kind && !clash)
             clash = nameUsedCI(*kind, name);
         if (clash) {
-            mMessages.error(kindWord(node) + QStringLiteral(" \"") + name + QStringLiteral("\" ")
-                            + uiText(147));
+            m_messages.error(kindWord(node) + QStringLiteral(" \"") + name + QStringLiteral("\" ")
+                             + uiText(147));
             return oldName;
         }
     }
@@ -448,11 +407,11 @@ void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
 {
     if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
         return;
-    withTable(mProject, kind, [&](auto &t) {
+    withTable(m_project, kind, [&](auto &t) {
         while (const int s = t.findFirst(oldName))
             t.setKey(s, newName);
     });
-    KeywordLists &kw = mProject.keywordLists;
+    KeywordLists &kw = m_project.keywordLists;
     switch (kind) {
     case ElementKind::Item:
         kw.renameName(KwItems, oldName, newName);
@@ -462,27 +421,27 @@ void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
         break;
     case ElementKind::Room:
         kw.renameName(KwRooms, oldName, newName);
-        mProject.roomChars.forEachUsed([&](int, Rroomchar &c) {
+        m_project.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
             if (c.iswhere == oldName)
                 c.iswhere = newName;
         });
         break;
     case ElementKind::Object:
-        mProject.rooms.forEachUsed([&](int, Rroom &r) {
-            r.objekt.forEachUsed([&](int, Rroomobj &o) {
+        m_project.rooms.forEachUsed([&](int, Room &r) {
+            r.placedObjects.forEachUsed([&](int, PlacedObject &o) {
                 if (o.source == oldName)
                     o.source = newName;
             });
         });
         break;
     case ElementKind::Character:
-        mProject.roomChars.forEachUsed([&](int, Rroomchar &c) {
+        m_project.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
             if (c.source == oldName)
                 c.source = newName;
         });
         break;
     }
-    mProject.projectModified = true;
+    m_project.projectModified = true;
     notify([&](LifecycleListener *l) { l->elementRenamed(kind, oldName, newName); });
     if (kind == ElementKind::Object)
         oneTimeNotice(QStringLiteral("RenameObj"), 157);
@@ -492,23 +451,23 @@ void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
 
 void ElementLifecycle::oneTimeNotice(const QString &key, int text)
 {
-    if (mRead(key) == QLatin1String("yes"))
+    if (m_read(key) == QLatin1String("yes"))
         return;
-    mMessages.information(uiText(text));
-    mWrite(key, QStringLiteral("yes"));
+    m_messages.information(uiText(text));
+    m_write(key, QStringLiteral("yes"));
 }
 
 void ElementLifecycle::removeRoomChars(const QString &room, Changes &changes)
 {
-    RoomCharTable &chars = mProject.roomChars;
+    RoomCharTable &chars = m_project.roomChars;
     int i = RoomCharTable::first;
     while (i <= RoomCharTable::last) {
-        const Rroomchar *c = chars.get(i);
+        const PlacedCharacter *c = chars.get(i);
         if (!c || c->iswhere != room) {
             ++i;
             continue;
         }
-        mProject.keywordLists.removeName(KwPlacedCharacters, c->instance);
+        m_project.keywordLists.removeName(KwPlacedCharacters, c->instance);
         // The placed characters behind it move down one place so the list
         // stays packed; slot i then holds the next one and is looked at
         // again.
@@ -526,64 +485,65 @@ void ElementLifecycle::removeRoomChars(const QString &room, Changes &changes)
 void ElementLifecycle::deleteRoomChar(const QString &room)
 {
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    Changes changes(mProject);
+    Changes changes(m_project);
     removeRoomChars(room, changes);
     report(changes);
 }
 
 void ElementLifecycle::deleteSlot(ElementKind kind, int slot, Changes &changes)
 {
-    KeywordLists &kw = mProject.keywordLists;
-    const QString name = withTable(mProject, kind, [&](auto &t) { return t.key(slot); });
+    KeywordLists &kw = m_project.keywordLists;
+    const QString name = withTable(m_project, kind, [&](auto &t) { return t.key(slot); });
     if (name.isEmpty())
         return;
     switch (kind) {
     case ElementKind::Item:
         kw.removeName(KwItems, name);
-        mProject.items.free(slot);
+        m_project.items.free(slot);
         break;
     case ElementKind::Script:
         kw.removeName(KwScripts, name);
-        mProject.cutscenes.free(slot);
+        m_project.cutscenes.free(slot);
         break;
     case ElementKind::Object:
-        mProject.rooms.forEachUsed([&](int, Rroom &r) {
+        m_project.rooms.forEachUsed([&](int, Room &r) {
             QList<int> gone;
-            r.objekt.forEachUsed([&](int s, Rroomobj &o) {
+            r.placedObjects.forEachUsed([&](int s, PlacedObject &o) {
                 if (o.source == name)
                     gone.append(s);
             });
             for (int s : gone) {
-                kw.removeName(KwPlacedObjects, r.objekt.key(s));
-                r.objekt.free(s);
+                kw.removeName(KwPlacedObjects, r.placedObjects.key(s));
+                r.placedObjects.free(s);
             }
             changes.objectsRemoved(r.name, gone);
         });
-        mProject.objects.free(slot);
+        m_project.objects.free(slot);
         break;
     case ElementKind::Character: {
         QList<int> gone;
-        mProject.roomChars.forEachUsed([&](int s, Rroomchar &c) {
+        m_project.roomChars.forEachUsed([&](int s, PlacedCharacter &c) {
             if (c.source == name)
                 gone.append(s);
         });
         for (int s : gone) {
-            kw.removeName(KwPlacedCharacters, mProject.roomChars.key(s));
-            mProject.roomChars.free(s);
+            kw.removeName(KwPlacedCharacters, m_project.roomChars.key(s));
+            m_project.roomChars.free(s);
             changes.charRemoved(s);
         }
-        mProject.characters.free(slot);
+        m_project.characters.free(slot);
         break;
     }
     case ElementKind::Room: {
-        Rroom &r = mProject.rooms.at(slot);
-        r.skript.reset();
+        Room &r = m_project.rooms.at(slot);
+        r.script.reset();
         kw.removeName(KwRooms, name);
-        r.objekt.forEachUsed([&](int, Rroomobj &o) { kw.removeName(KwPlacedObjects, o.instance); });
-        r.objekt.clear();
+        r.placedObjects.forEachUsed(
+            [&](int, PlacedObject &o) { kw.removeName(KwPlacedObjects, o.instance); });
+        r.placedObjects.clear();
         r.walkmap.clearAllScripts();
         removeRoomChars(name, changes);
-        mProject.rooms.free(slot);
+        m_project.rooms.free(slot);
         break;
     }
     }
@@ -593,9 +553,9 @@ void ElementLifecycle::deleteSlot(ElementKind kind, int slot, Changes &changes)
 int ElementLifecycle::deleteElement(ElementKind kind, const QString &name)
 {
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    Changes changes(mProject);
+    Changes changes(m_project);
     int n = 0;
-    while (const int s = withTable(mProject, kind, [&](auto &t) { return t.findFirst(name); })) {
+    while (const int s = withTable(m_project, kind, [&](auto &t) { return t.findFirst(name); })) {
         deleteSlot(kind, s, changes);
         ++n;
     }
@@ -609,14 +569,14 @@ void ElementLifecycle::report(const Changes &changes)
         && changes.removedChars.isEmpty()) {
         return;
     }
-    mProject.projectModified = true;
+    m_project.projectModified = true;
     for (auto it = changes.deleted.constBegin(); it != changes.deleted.constEnd(); ++it) {
         const ElementKind kind = ElementKind(it.key());
         const QStringList &names = it.value();
         notify([&](LifecycleListener *l) { l->elementsDeleted(kind, names); });
     }
     for (const auto &[room, placed] : changes.objectRemovals) {
-        if (mProject.rooms.findFirst(room))
+        if (m_project.rooms.findFirst(room))
             notify([&](LifecycleListener *l) { l->placedObjectsRemoved(room, placed); });
     }
     const std::map<int, int> renumbered = changes.charRenumbering();
@@ -626,47 +586,47 @@ void ElementLifecycle::report(const Changes &changes)
 
 bool ElementLifecycle::deleteNode(TreeNode *node)
 {
-    if (!node || node->level() == 0 || !treeContains(mTree, node))
+    if (!node || node->level() == 0 || !treeContains(m_tree, node))
         return false;
     const bool folder = isFolderOrRoot(node);
-    if (!mProject.silentDelete) {
+    if (!m_project.silentDelete) {
         QString question;
         if (folder && node->childCount() > 0)
             question = uiText(139) + u' ' + node->text + u' ' + uiText(140);
         else if (!folder)
             question = uiText(137) + u' ' + node->text + u' ' + uiText(138);
-        if (!question.isEmpty() && mMessages.confirm(question) != Messages::Answer::Yes)
+        if (!question.isEmpty() && m_messages.confirm(question) != Messages::Answer::Yes)
             return false;
     }
 
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    if (mCutNode && isInSubtree(node, mCutNode))
+    if (m_cutNode && isInSubtree(node, m_cutNode))
         clearCut();
-    Changes changes(mProject);
+    Changes changes(m_project);
     if (folder) {
-        const ElementKind kind = nodeCategory(mTree, node);
-        mTree.remove(node);
+        const ElementKind kind = nodeCategory(m_tree, node);
+        m_tree.remove(node);
         // Whatever no node of the kind names any more goes with the folder.
         const int image = elementImageIndex(kind);
         QSet<QString> shown;
-        mTree.forEach([&](TreeNode *n) {
+        m_tree.forEach([&](TreeNode *n) {
             if (n->imageIndex == image)
                 shown.insert(asciiLower(n->text));
             return true;
         });
         const std::vector<int> used =
-            withTable(mProject, kind, [](auto &t) { return t.usedSlots(); });
+            withTable(m_project, kind, [](auto &t) { return t.usedSlots(); });
         for (int s : used) {
-            const QString name = withTable(mProject, kind, [&](auto &t) { return t.key(s); });
+            const QString name = withTable(m_project, kind, [&](auto &t) { return t.key(s); });
             if (!name.isEmpty() && !shown.contains(asciiLower(name)))
                 deleteSlot(kind, s, changes);
         }
     } else {
         const ElementKind kind = *elementKindOf(node);
         const QString name = node->text;
-        while (const int s = withTable(mProject, kind, [&](auto &t) { return t.findFirst(name); }))
+        while (const int s = withTable(m_project, kind, [&](auto &t) { return t.findFirst(name); }))
             deleteSlot(kind, s, changes);
-        mTree.remove(node);
+        m_tree.remove(node);
     }
     report(changes);
     treeTouched();
@@ -686,38 +646,38 @@ void ElementLifecycle::copyElement(ElementKind kind, int source, int target, con
 {
     switch (kind) {
     case ElementKind::Script:
-        mProject.cutscenes.fill(target, mProject.cutscenes.at(source));
-        mProject.cutscenes.setKey(target, name);
+        m_project.cutscenes.fill(target, m_project.cutscenes.at(source));
+        m_project.cutscenes.setKey(target, name);
         break;
     case ElementKind::Item:
-        mProject.items.fill(target, mProject.items.at(source));
-        mProject.items.setKey(target, name);
+        m_project.items.fill(target, m_project.items.at(source));
+        m_project.items.setKey(target, name);
         break;
     case ElementKind::Character:
-        mProject.characters.fill(target, mProject.characters.at(source));
-        mProject.characters.setKey(target, name);
+        m_project.characters.fill(target, m_project.characters.at(source));
+        m_project.characters.setKey(target, name);
         break;
     case ElementKind::Object:
-        mProject.objects.fill(target, mProject.objects.at(source));
-        mProject.objects.setKey(target, name);
+        m_project.objects.fill(target, m_project.objects.at(source));
+        m_project.objects.setKey(target, name);
         break;
     case ElementKind::Room: {
-        Rroom *copy = mProject.rooms.fill(target, mProject.rooms.at(source));
-        mProject.rooms.setKey(target, name);
+        Room *copy = m_project.rooms.fill(target, m_project.rooms.at(source));
+        m_project.rooms.setKey(target, name);
         // Every placed object of the copy gets an instance name of its own,
         // unique in the project ignoring case.
         QSet<QString> taken;
-        mProject.rooms.forEachUsed([&](int, const Rroom &r) {
-            r.objekt.forEachUsed(
-                [&](int, const Rroomobj &o) { taken.insert(asciiLower(o.instance)); });
+        m_project.rooms.forEachUsed([&](int, const Room &r) {
+            r.placedObjects.forEachUsed(
+                [&](int, const PlacedObject &o) { taken.insert(asciiLower(o.instance)); });
         });
-        for (int s : copy->objekt.usedSlots()) {
-            const QString fresh = uniqueInstanceCopy(copy->objekt.key(s), taken);
-            copy->objekt.setKey(s, fresh);
+        for (int s : copy->placedObjects.usedSlots()) {
+            const QString fresh = uniqueInstanceCopy(copy->placedObjects.key(s), taken);
+            copy->placedObjects.setKey(s, fresh);
             taken.insert(asciiLower(fresh));
-            mProject.keywordLists.add(KwPlacedObjects, fresh);
+            m_project.keywordLists.add(KwPlacedObjects, fresh);
         }
-        mProject.keywordLists.sort(KwPlacedObjects);
+        m_project.keywordLists.sort(KwPlacedObjects);
         break;
     }
     }
@@ -726,21 +686,22 @@ void ElementLifecycle::copyElement(ElementKind kind, int source, int target, con
 TreeNode *ElementLifecycle::duplicateNode(TreeNode *node)
 {
     const auto kind = elementKindOf(node);
-    if (!kind || !treeContains(mTree, node) || mTree.rootCount() <= int(*kind))
+    if (!kind || !treeContains(m_tree, node) || m_tree.rootCount() <= int(*kind))
         return nullptr;
-    const int source = withTable(mProject, *kind, [&](auto &t) { return t.findFirst(node->text); });
+    const int source =
+        withTable(m_project, *kind, [&](auto &t) { return t.findFirst(node->text); });
     if (!source)
         return nullptr;
     const QString sourceName = node->text;
     const QString name = uniqueCopyName(*kind, sourceName);
     const int target = firstFreeSlot(*kind);
     if (!target) {
-        mMessages.error(uiText(limitText(*kind)));
+        m_messages.error(uiText(elementKindInfo(*kind).limitText));
         return nullptr;
     }
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
     copyElement(*kind, source, target, name);
-    KeywordLists &kw = mProject.keywordLists;
+    KeywordLists &kw = m_project.keywordLists;
     if (*kind == ElementKind::Script)
         kw.addName(KwScripts, name);
     else if (*kind == ElementKind::Item)
@@ -758,17 +719,18 @@ bool ElementLifecycle::canDrop(const TreeNode *dragged, const TreeNode *target) 
 {
     if (!dragged || !target || dragged->level() == 0 || isInSubtree(dragged, target))
         return false;
-    const ElementKind category = nodeCategory(mTree, dragged);
+    const ElementKind category = nodeCategory(m_tree, dragged);
     if (target->level() == 0)
-        return target == mTree.root(int(category));
-    if (!isFolderOrRoot(target) || nodeCategory(mTree, target) != category)
+        return target == m_tree.root(int(category));
+    if (!isFolderOrRoot(target) || nodeCategory(m_tree, target) != category)
         return false;
     return target->level() < kMaxFolderLevel || !isFolderOrRoot(dragged);
 }
 
 bool ElementLifecycle::dropNode(TreeNode *dragged, TreeNode *target)
 {
-    if (!treeContains(mTree, dragged) || !treeContains(mTree, target) || !canDrop(dragged, target))
+    if (!treeContains(m_tree, dragged) || !treeContains(m_tree, target)
+        || !canDrop(dragged, target))
         return false;
     if (!moveNodeToFirstChild(dragged, target))
         return false;
@@ -778,35 +740,35 @@ bool ElementLifecycle::dropNode(TreeNode *dragged, TreeNode *target)
 
 void ElementLifecycle::cutNode(TreeNode *node)
 {
-    if (!node || node->level() == 0 || !treeContains(mTree, node))
+    if (!node || node->level() == 0 || !treeContains(m_tree, node))
         return;
-    mCutNode = node;
-    mCutCategory = nodeCategory(mTree, node);
+    m_cutNode = node;
+    m_cutCategory = nodeCategory(m_tree, node);
     notify([](LifecycleListener *l) { l->treeChanged(); });
 }
 
 TreeNode *ElementLifecycle::cutMarkedNode() const
 {
-    return treeContains(mTree, mCutNode) ? mCutNode : nullptr;
+    return treeContains(m_tree, m_cutNode) ? m_cutNode : nullptr;
 }
 
 void ElementLifecycle::clearCut()
 {
-    mCutNode = nullptr;
+    m_cutNode = nullptr;
 }
 
 bool ElementLifecycle::canPaste(const TreeNode *target) const
 {
     const TreeNode *cut = cutMarkedNode();
-    return cut && isFolderOrRoot(target) && nodeCategory(mTree, target) == mCutCategory
+    return cut && isFolderOrRoot(target) && nodeCategory(m_tree, target) == m_cutCategory
         && !isInSubtree(cut, target);
 }
 
 bool ElementLifecycle::pasteNode(TreeNode *target)
 {
-    if (!treeContains(mTree, target) || !canPaste(target))
+    if (!treeContains(m_tree, target) || !canPaste(target))
         return false;
-    TreeNode *cut = mCutNode;
+    TreeNode *cut = m_cutNode;
     clearCut();
     if (!moveNodeToFirstChild(cut, target))
         return false;

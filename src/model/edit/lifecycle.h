@@ -59,8 +59,8 @@ public:
 
     ElementLifecycle(Project &project, Messages &messages);
 
-    Project &project() { return mProject; }
-    Tree &tree() { return mTree; }
+    Project &project() { return m_project; }
+    Tree &tree() { return m_tree; }
 
     void setSettings(SettingReader read, SettingWriter write);
     void addListener(LifecycleListener *listener);
@@ -68,9 +68,9 @@ public:
 
     // --- element names -------------------------------------------------
     // The counters of the default names; they live for the whole run.
-    int nextNumber(ElementKind kind) const { return mNext[int(kind)]; }
-    void setNextNumber(ElementKind kind, int n) { mNext[int(kind)] = n; }
-    int nextFolderNumber() const { return mNextFolder; }
+    int nextNumber(ElementKind kind) const { return m_next[int(kind)]; }
+    void setNextNumber(ElementKind kind, int n) { m_next[int(kind)] = n; }
+    int nextFolderNumber() const { return m_nextFolder; }
 
     // The default word of a kind ("Room", "Object", ...).
     static QString defaultWord(ElementKind kind);
@@ -146,7 +146,7 @@ private:
     template<typename F>
     void notify(F &&f)
     {
-        const auto listeners = mListeners;
+        const auto listeners = m_listeners;
         for (LifecycleListener *l : listeners)
             f(l);
     }
@@ -165,17 +165,17 @@ private:
     void oneTimeNotice(const QString &key, int text);
     void treeTouched();
 
-    Project &mProject;
-    Tree &mTree;
-    Messages &mMessages;
-    SettingReader mRead;
-    SettingWriter mWrite;
-    QHash<QString, QString> mLocalSettings;
-    QList<LifecycleListener *> mListeners;
-    int mNext[kElementKinds] = { 1, 1, 1, 1, 1 };
-    int mNextFolder = 1;
-    TreeNode *mCutNode = nullptr;
-    ElementKind mCutCategory = ElementKind::Character;
+    Project &m_project;
+    Tree &m_tree;
+    Messages &m_messages;
+    SettingReader m_read;
+    SettingWriter m_write;
+    QHash<QString, QString> m_localSettings;
+    QList<LifecycleListener *> m_listeners;
+    int m_next[kElementKinds] = { 1, 1, 1, 1, 1 };
+    int m_nextFolder = 1;
+    TreeNode *m_cutNode = nullptr;
+    ElementKind m_cutCategory = ElementKind::Character;
 };
 
 } // namespace bramblet

@@ -75,7 +75,7 @@ bool clearFramePictures(auto &frames, const QString &name)
 {
     bool changed = false;
     for (auto &state : frames) {
-        for (Rframe &f : state) {
+        for (AnimationFrame &f : state) {
             changed |= clearIfNamed(f.image1, name);
             changed |= clearIfNamed(f.image2, name);
         }
@@ -87,7 +87,7 @@ void removeImageReferences(Project &project, const QString &name, MediaRemoval &
 {
     clearIfNamed(project.loadingImage, name);
     clearIfNamed(project.textSceneImage, name);
-    project.items.forEachUsed([&](int slot, RItem &item) {
+    project.items.forEachUsed([&](int slot, ItemDefinition &item) {
         bool changed = false;
         for (auto &state : item.frame) {
             for (auto &frame : state)
@@ -100,9 +100,11 @@ void removeImageReferences(Project &project, const QString &name, MediaRemoval &
         for (QString &picture : state)
             result.mouseChanged |= clearIfNamed(picture, name);
     }
-    project.characters.forEachUsed([&](int, Rcharacter &c) { clearFramePictures(c.frame, name); });
-    project.objects.forEachUsed([&](int, Robj &o) { clearFramePictures(o.frame, name); });
-    project.rooms.forEachUsed([&](int, Rroom &r) {
+    project.characters.forEachUsed(
+        [&](int, CharacterDefinition &c) { clearFramePictures(c.frame, name); });
+    project.objects.forEachUsed(
+        [&](int, ObjectDefinition &o) { clearFramePictures(o.frame, name); });
+    project.rooms.forEachUsed([&](int, Room &r) {
         clearIfNamed(r.mainimage, name);
         clearIfNamed(r.paraimage, name);
     });
@@ -199,7 +201,7 @@ MediaRemoval removeMedia(Project &project, MediaKind kind, const QString &name, 
         break;
     case MediaKind::Sounds:
         project.characters.forEachUsed(
-            [&](int, Rcharacter &c) { clearIfNamed(c.walksound, name); });
+            [&](int, CharacterDefinition &c) { clearIfNamed(c.walksound, name); });
         [[fallthrough]];
     case MediaKind::Music:
     case MediaKind::Videos:

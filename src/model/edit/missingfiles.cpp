@@ -36,7 +36,7 @@ QList<MissingFile> listMissingFiles(const Project &project)
          { MediaKind::Images, MediaKind::Sounds, MediaKind::Music, MediaKind::Videos }) {
         project.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
             if (!QFileInfo(e.folder).isFile())
-                missing.append({ kind, e.namen, e.folder });
+                missing.append({ kind, e.name, e.folder });
         });
     }
     return missing;

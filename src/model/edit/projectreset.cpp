@@ -66,9 +66,9 @@ void resetProject(Project &project, const ResetHooks &hooks)
     for (RecentScript &r : project.recentScripts)
         r = RecentScript();
 
-    for (Rdsp &d : project.dspeffects) {
+    for (SoundPreset &d : project.dspeffects) {
         d.name.clear();
-        d.typ = 1;
+        d.type = 1;
     }
     hooks.notify(ResetStage::SoundEffects);
 
@@ -78,7 +78,7 @@ void resetProject(Project &project, const ResetHooks &hooks)
     setLoadingImage(project, QString());
     project.keywordLists.resetProjectWords();
 
-    for (RLang &lang : project.languages) {
+    for (LanguageTexts &lang : project.languages) {
         lang.clearLists();
         lang.name.clear();
     }

@@ -5,41 +5,6 @@
 
 namespace bramblet {
 
-int elementImageIndex(ElementKind kind)
-{
-    switch (kind) {
-    case ElementKind::Character:
-        return TreeImage::character;
-    case ElementKind::Script:
-        return TreeImage::script;
-    case ElementKind::Item:
-        return TreeImage::item;
-    case ElementKind::Object:
-        return TreeImage::object;
-    case ElementKind::Room:
-        return TreeImage::room;
-    }
-    return TreeImage::folder;
-}
-
-std::optional<ElementKind> elementKindOfImage(int imageIndex)
-{
-    switch (imageIndex) {
-    case TreeImage::character:
-        return ElementKind::Character;
-    case TreeImage::script:
-        return ElementKind::Script;
-    case TreeImage::item:
-        return ElementKind::Item;
-    case TreeImage::object:
-        return ElementKind::Object;
-    case TreeImage::room:
-        return ElementKind::Room;
-    default:
-        return std::nullopt;
-    }
-}
-
 std::optional<ElementKind> elementKindOf(const TreeNode *node)
 {
     if (!node)
@@ -92,55 +57,13 @@ bool EditorVisibility::visible(EditorWindow w) const
     return false;
 }
 
-EditorWindow editorOf(ElementKind kind)
-{
-    switch (kind) {
-    case ElementKind::Character:
-        return EditorWindow::Character;
-    case ElementKind::Script:
-        return EditorWindow::Script;
-    case ElementKind::Item:
-        return EditorWindow::Item;
-    case ElementKind::Object:
-        return EditorWindow::Object;
-    case ElementKind::Room:
-        return EditorWindow::Room;
-    }
-    return EditorWindow::Script;
-}
-
-HandoverSlot handoverOf(ElementKind kind)
-{
-    switch (kind) {
-    case ElementKind::Character:
-        return HandoverSlot::Character;
-    case ElementKind::Script:
-        return HandoverSlot::Script;
-    case ElementKind::Item:
-        return HandoverSlot::Item;
-    case ElementKind::Object:
-        return HandoverSlot::Object;
-    case ElementKind::Room:
-        return HandoverSlot::Room;
-    }
-    return HandoverSlot::Script;
-}
-
 namespace {
 
 // The script key a script, item or room node opens in the script editor.
 QString scriptKeyOfNode(ElementKind kind, const QString &name)
 {
-    switch (kind) {
-    case ElementKind::Script:
-        return ScriptKey::cutscene(name).toString();
-    case ElementKind::Item:
-        return ScriptKey::item(name).toString();
-    case ElementKind::Room:
-        return ScriptKey::room(name).toString();
-    default:
-        return QString();
-    }
+    const auto key = elementKindInfo(kind).scriptKey;
+    return key ? key(name) : QString();
 }
 
 } // namespace

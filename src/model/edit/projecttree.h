@@ -1,8 +1,9 @@
 #pragma once
 
+#include "model/data/tree.h"
+#include "model/edit/elementkinds.h"
 #include "model/edit/handover.h"
 #include "model/edit/mediatree.h"
-#include "model/data/tree.h"
 
 #include <QList>
 #include <QString>
@@ -10,18 +11,9 @@
 
 namespace bramblet {
 
-// The five kinds of project element. Their numbers are the positions of
-// their roots in the project tree (the node's "category").
-enum class ElementKind { Character = 0, Script = 1, Item = 2, Object = 3, Room = 4 };
-inline constexpr int kElementKinds = 5;
-
 // A new folder may sit at most this deep; a dragged folder may only land on
 // a folder above this level.
 inline constexpr int kMaxFolderLevel = 7;
-
-int elementImageIndex(ElementKind kind);
-// The element kind an image index stands for; none for folders and roots.
-std::optional<ElementKind> elementKindOfImage(int imageIndex);
 
 // The element kind of a node; none for folders and roots.
 std::optional<ElementKind> elementKindOf(const TreeNode *node);
@@ -40,9 +32,6 @@ struct TreeDragElement
     QString name;
 };
 std::optional<TreeDragElement> treeDragElement(const TreeNode *node);
-
-// Every editor window a project-tree command can show or bring to front.
-enum class EditorWindow { Character, Script, Item, Object, Room };
 
 // One hand-over string to write.
 struct HandoverWrite
@@ -68,9 +57,6 @@ struct EditorVisibility
     bool character = false, script = false, item = false, object = false, room = false;
     bool visible(EditorWindow w) const;
 };
-
-EditorWindow editorOf(ElementKind kind);
-HandoverSlot handoverOf(ElementKind kind);
 
 TreeNavigation navigateClick(const TreeNode *node, const EditorVisibility &vis);
 TreeNavigation navigateDoubleClick(const TreeNode *node, const EditorVisibility &vis);

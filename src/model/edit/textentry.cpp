@@ -81,7 +81,7 @@ TextEntryResult boolEntry(Project &project, Messages &messages, const TextEntryR
 TextEntryResult renameAction(Project &project, Messages &messages, const TextEntryRequest &request,
                              const QString &name)
 {
-    Rcharacter *ch = project.characters.get(request.character);
+    CharacterDefinition *ch = project.characters.get(request.character);
     const int own = request.extraAction;
     if (name.isEmpty() || !ch || own < 1 || own > kExtraActions)
         return { true, false, -1, name };
@@ -101,22 +101,22 @@ TextEntryResult newSoundEffect(Project &project, Messages &messages, const QStri
 {
     if (name.isEmpty())
         return { true, false, -1, name };
-    for (const Rdsp &d : project.dspeffects) {
+    for (const SoundPreset &d : project.dspeffects) {
         if (asciiEqualsCI(d.name, name))
             return refuseExisting(messages, name);
     }
     for (int slot = 1; slot <= kDspEffects; ++slot) {
-        Rdsp &d = project.dspeffects[slot];
+        SoundPreset &d = project.dspeffects[slot];
         if (!d.name.isEmpty())
             continue;
         d.name = name;
         project.keywordLists.addName(KwSoundEffects, name);
-        d.typ = 1;
-        d.werte = {};
-        d.werte[1][1] = 500; // reverb dry mix
-        d.werte[1][2] = 500; // reverb wet mix
-        d.werte[3][3] = 500; // chorus feedback
-        d.werte[3][4] = 1; // chorus minimum sweep
+        d.type = 1;
+        d.values = {};
+        d.values[1][1] = 500; // reverb dry mix
+        d.values[1][2] = 500; // reverb wet mix
+        d.values[3][3] = 500; // chorus feedback
+        d.values[3][4] = 1; // chorus minimum sweep
         return { true, true, slot, name };
     }
     // All presets named: the editor never asks then; nothing to add.

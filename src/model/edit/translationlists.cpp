@@ -9,7 +9,7 @@ namespace bramblet {
 
 namespace {
 
-using LangList = QStringList RLang::*;
+using LangList = QStringList LanguageTexts::*;
 
 // `word` at position p of `line`, letters compared with ASCII case folding.
 bool wordAt(const QString &line, qsizetype p, QLatin1StringView word)
@@ -64,11 +64,11 @@ class Collector
 {
 public:
     explicit Collector(Project &project)
-        : mProject(project)
+        : m_project(project)
     {
         for (int k = 1; k <= kLanguages; ++k) {
             if (!project.languages[k].name.isEmpty())
-                mInUse.append(k);
+                m_inUse.append(k);
         }
     }
 
@@ -78,7 +78,7 @@ public:
     void take(LangList list, const QString &text, LangList voiceList = nullptr,
               const QString &voice = {})
     {
-        RLang &origin = mProject.languages[0];
+        LanguageTexts &origin = m_project.languages[0];
         QStringList &entries = origin.*list;
         const qsizetype found = findEntry(entries, text);
         const bool voiceKnown = !voiceList || (origin.*voiceList).contains(voice);
@@ -86,10 +86,10 @@ public:
             entries.append(kNewMark + text);
             if (voiceList)
                 (origin.*voiceList).append(voice);
-            for (int k : mInUse) {
-                (mProject.languages[k].*list).append(text);
+            for (int k : m_inUse) {
+                (m_project.languages[k].*list).append(text);
                 if (voiceList)
-                    (mProject.languages[k].*voiceList).append(voice);
+                    (m_project.languages[k].*voiceList).append(voice);
             }
         } else if (!isMarked(entries[found])) {
             entries[found].prepend(kSeenMark);
@@ -100,9 +100,9 @@ public:
     // it stands unmarked.
     void takeCommandWord(const QString &word)
     {
-        QStringList &entries = mProject.languages[0].kommandos;
+        QStringList &entries = m_project.languages[0].commands;
         if (findEntry(entries, word) < 0) {
-            take(&RLang::kommandos, word);
+            take(&LanguageTexts::commands, word);
             return;
         }
         const qsizetype plain = entries.indexOf(word);
@@ -119,7 +119,7 @@ public:
         }
     }
 
-    const QList<int> &languagesInUse() const { return mInUse; }
+    const QList<int> &languagesInUse() const { return m_inUse; }
 
 private:
     static QString param(const QStringList &lines, qsizetype li, qsizetype p, int n)
@@ -138,27 +138,27 @@ private:
         if (wordAt(line, p, QLatin1StringView("speech"))
             && !wordAt(line, p, QLatin1StringView("speechvolume"))
             && !wordAt(line, p - 3, QLatin1StringView("off"))) {
-            take(&RLang::speech, param(lines, li, p, 2), &RLang::voicespeech,
+            take(&LanguageTexts::speech, param(lines, li, p, 2), &LanguageTexts::voicespeech,
                  voiceParam(lines, li, p, 3));
         }
         if (wordAt(line, p, QLatin1StringView("offspeech"))) {
-            take(&RLang::offspeech, param(lines, li, p, 3), &RLang::voiceoffspeech,
+            take(&LanguageTexts::offspeech, param(lines, li, p, 3), &LanguageTexts::voiceoffspeech,
                  voiceParam(lines, li, p, 4));
         }
         if (wordAt(line, p, QLatin1StringView("showinfo")))
-            take(&RLang::showinfo, param(lines, li, p, 1));
+            take(&LanguageTexts::showinfo, param(lines, li, p, 1));
         if (wordAt(line, p, QLatin1StringView("textout")))
-            take(&RLang::textout, param(lines, li, p, 2));
+            take(&LanguageTexts::textout, param(lines, li, p, 2));
         if (wordAt(line, p, QLatin1StringView("setstring")))
-            take(&RLang::setstring, param(lines, li, p, 2));
+            take(&LanguageTexts::setstring, param(lines, li, p, 2));
         if (wordAt(line, p, QLatin1StringView("row")) && (p == 0 || line[p - 1] == u' ')
             && param(lines, li, p, 1).size() == 1) {
-            take(&RLang::row, param(lines, li, p, 2));
+            take(&LanguageTexts::row, param(lines, li, p, 2));
         }
     }
 
-    Project &mProject;
-    QList<int> mInUse;
+    Project &m_project;
+    QList<int> m_inUse;
 };
 
 void scanScript(Collector &c, const Script &script)
@@ -170,12 +170,14 @@ void scanScript(Collector &c, const Script &script)
 // Every script of the project in the order the translation lists grow.
 void scanProject(Project &project, Collector &c)
 {
-    project.cutscenes.forEachUsed([&](int, const Rcutscene &s) { scanScript(c, s.skript); });
-    project.roomChars.forEachUsed([&](int, const Rroomchar &rc) { scanScript(c, rc.skript); });
-    project.items.forEachUsed([&](int, const RItem &it) { scanScript(c, it.skript); });
-    project.rooms.forEachUsed([&](int, const Rroom &room) { scanScript(c, room.skript); });
-    project.rooms.forEachUsed([&](int, const Rroom &room) {
-        room.objekt.forEachUsed([&](int, const Rroomobj &o) { scanScript(c, o.skript); });
+    project.cutscenes.forEachUsed([&](int, const Cutscene &s) { scanScript(c, s.script); });
+    project.roomChars.forEachUsed(
+        [&](int, const PlacedCharacter &rc) { scanScript(c, rc.script); });
+    project.items.forEachUsed([&](int, const ItemDefinition &it) { scanScript(c, it.script); });
+    project.rooms.forEachUsed([&](int, const Room &room) { scanScript(c, room.script); });
+    project.rooms.forEachUsed([&](int, const Room &room) {
+        room.placedObjects.forEachUsed(
+            [&](int, const PlacedObject &o) { scanScript(c, o.script); });
         for (const TPoint &cell : room.walkmap.scriptCells()) {
             if (cell.x < 1 || cell.x > kWalkColumns || cell.y < 1 || cell.y > kWalkStoredRows)
                 continue;
@@ -231,12 +233,15 @@ void updateTranslationLists(Project &project)
         LangList voices;
     };
     const Kind kinds[] = {
-        { &RLang::speech, &RLang::voicespeech }, { &RLang::offspeech, &RLang::voiceoffspeech },
-        { &RLang::showinfo, nullptr },           { &RLang::textout, nullptr },
-        { &RLang::setstring, nullptr },          { &RLang::row, nullptr },
-        { &RLang::kommandos, nullptr },
+        { &LanguageTexts::speech, &LanguageTexts::voicespeech },
+        { &LanguageTexts::offspeech, &LanguageTexts::voiceoffspeech },
+        { &LanguageTexts::showinfo, nullptr },
+        { &LanguageTexts::textout, nullptr },
+        { &LanguageTexts::setstring, nullptr },
+        { &LanguageTexts::row, nullptr },
+        { &LanguageTexts::commands, nullptr },
     };
-    RLang &origin = project.languages[0];
+    LanguageTexts &origin = project.languages[0];
     for (const Kind &kind : kinds) {
         QStringList &entries = origin.*kind.list;
         for (qsizetype i = entries.size() - 1; i >= 0; --i) {
@@ -261,12 +266,12 @@ void updateTranslationLists(Project &project)
 int addLanguage(Project &project, const QString &name)
 {
     for (int k = 1; k <= kLanguages; ++k) {
-        RLang &lang = project.languages[k];
+        LanguageTexts &lang = project.languages[k];
         if (!lang.name.isEmpty())
             continue;
         lang.name = name;
         project.keywordLists.addName(KwLanguages, name);
-        const RLang &origin = project.languages[0];
+        const LanguageTexts &origin = project.languages[0];
         const auto from = origin.lists();
         const auto to = lang.lists();
         for (size_t i = 0; i < to.size(); ++i)
@@ -283,7 +288,7 @@ void deleteLanguage(Project &project, int k)
     project.keywordLists.removeName(KwLanguages, project.languages[k].name);
     for (int j = k; j < kLanguages; ++j)
         project.languages[j] = project.languages[j + 1];
-    project.languages[kLanguages] = RLang();
+    project.languages[kLanguages] = LanguageTexts();
 }
 
 int languageCount(const Project &project)

@@ -4,7 +4,7 @@
 
 namespace bramblet {
 
-// The character sets a game font can use, in the order of RFont.charset.
+// The character sets a game font can use, in the order of GameFont.charset.
 inline constexpr int kCharsetCount = 10;
 
 // The name of character set 0..9 ("westerneurope" .. "japanese"); "" for

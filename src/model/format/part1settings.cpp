@@ -24,11 +24,11 @@ QString colorText(TColor c)
     return QString::number(colorValue(c));
 }
 
-QString fontLine(const RFont &f)
+QString fontLine(const GameFont &f)
 {
     return f.name + u';' + boolToStr(f.bold) + u';' + boolToStr(f.italic) + u';'
         + QString::number(f.size) + u';' + QString::number(f.style) + u';'
-        + QString::number(f.charset) + u';' + QString::number(f.schatten) + u';'
+        + QString::number(f.charset) + u';' + QString::number(f.shadow) + u';'
         + QString::number(f.fill) + u';' + QString::number(f.fading) + u';'
         + QString::number(f.spacing);
 }
@@ -49,7 +49,7 @@ QString checksFlags(const Project &p)
 void writePool(PartWriter &w, const MediaPool &pool)
 {
     pool.forEachUsed([&](int, const MediaEntry &e) {
-        w.line(e.namen);
+        w.line(e.name);
         w.line(e.folder);
     });
 }
@@ -113,14 +113,14 @@ void writePart1(const Project &p, PartWriter &w)
     w.line(g.coinMiddleTop);
     w.line(g.coinMiddleLeft);
     for (int n = 1; n <= kDspEffects; ++n) {
-        const Rdsp &d = p.dspeffects[n];
-        w.line(QStringLiteral("dsp;%1;").arg(n) + d.name + u';' + QString::number(d.typ));
+        const SoundPreset &d = p.dspeffects[n];
+        w.line(QStringLiteral("dsp;%1;").arg(n) + d.name + u';' + QString::number(d.type));
         for (int row = 1; row <= 6; ++row) {
             QString values;
             for (int v = 1; v <= 6; ++v) {
                 if (v > 1)
                     values += u';';
-                values += QString::number(d.werte[row][v]);
+                values += QString::number(d.values[row][v]);
             }
             w.line(values);
         }
@@ -139,10 +139,10 @@ void writePart1(const Project &p, PartWriter &w)
         w.line(v.displayed);
     }
     w.line("Mediapool :");
-    for (const QString &l : saveTreeFile(p.mediaTree))
+    for (const QString &l : treeToLines(p.mediaTree))
         w.line(l);
     w.line("Gamepool :");
-    for (const QString &l : saveTreeFile(p.projectTree))
+    for (const QString &l : treeToLines(p.projectTree))
         w.line(l);
     w.line("Images :");
     writePool(w, p.imagePool);
@@ -222,7 +222,7 @@ private:
                                  QStringLiteral("mehr als %1 Schriften."))
                              .arg(kFonts));
             const LineFields f(line);
-            RFont font;
+            GameFont font;
             font.name = PartReader::text(f[1]);
             font.bold = m_r.toBool(f[2]);
             font.italic = m_r.toBool(f[3]);
@@ -231,7 +231,7 @@ private:
             const int charset = f[6].isEmpty() ? 0 : m_r.toInt(f[6]);
             font.charset = quint16(charset > 9 || charset < 0 ? 0 : charset);
             if (m_v >= 13) {
-                font.schatten = m_r.toInt(f[7]);
+                font.shadow = m_r.toInt(f[7]);
                 font.fill = m_r.toInt(f[8]);
                 font.fading = m_r.toInt(f[9]);
             }
@@ -356,14 +356,14 @@ private:
     void readPresets()
     {
         for (int n = 1; n <= kDspEffects; ++n) {
-            Rdsp &d = m_p.dspeffects[n];
+            SoundPreset &d = m_p.dspeffects[n];
             const LineFields head(m_r.nextRaw());
             d.name = PartReader::text(head[3]);
-            d.typ = m_r.toInt(head[4]);
+            d.type = m_r.toInt(head[4]);
             for (int row = 1; row <= 6; ++row) {
                 const LineFields values(m_r.nextRaw());
                 for (int v = 1; v <= 6; ++v)
-                    d.werte[row][v] = m_r.toInt(values[v]);
+                    d.values[row][v] = m_r.toInt(values[v]);
             }
             if (!d.name.isEmpty())
                 m_p.keywordLists.add(KwSoundEffects, d.name);
@@ -414,7 +414,7 @@ private:
         const int firstLine = m_r.lineNo() + 1;
         while (!m_r.peekStartsWith(endPrefix))
             lines << m_r.next();
-        const TreeReadResult result = loadTreeFile(lines, tree);
+        const TreeReadResult result = treeFromLines(lines, tree);
         if (!result) {
             throw ProjectFileError { m_r.part(), firstLine + result.line - 1, result.error };
         }

@@ -27,17 +27,17 @@ QString readFrameScript(QByteArrayView field)
 }
 
 // image1, image2, then the offsets with the escaped script line.
-void writeFrame(PartWriter &w, const Rframe &f)
+void writeFrame(PartWriter &w, const AnimationFrame &f)
 {
     w.line(f.image1);
     w.line(f.image2);
     w.add(f.x1).add(';').add(f.y1).add(';').add(f.x2).add(';').add(f.y2).add(';');
-    if (!f.skriptzeile.isEmpty())
-        w.add(frameScript(f.skriptzeile));
+    if (!f.scriptLine.isEmpty())
+        w.add(frameScript(f.scriptLine));
     w.endLine();
 }
 
-void readFrame(PartReader &r, Rframe &f)
+void readFrame(PartReader &r, AnimationFrame &f)
 {
     f.image1 = r.next();
     f.image2 = r.next();
@@ -46,7 +46,7 @@ void readFrame(PartReader &r, Rframe &f)
     f.y1 = r.toInt(fl[2]);
     f.x2 = r.toInt(fl[3]);
     f.y2 = r.toInt(fl[4]);
-    f.skriptzeile = readFrameScript(fl[5]);
+    f.scriptLine = readFrameScript(fl[5]);
 }
 
 // A walkmap of the fine grid, two characters a cell: blocked, has a script.
@@ -69,7 +69,7 @@ QByteArray walkmapLine(const WalkMap &map)
     return line;
 }
 
-void writeShape(PartWriter &w, const Rfxshape &s)
+void writeShape(PartWriter &w, const EffectShape &s)
 {
     w.line(boolToStr(s.active) + u';' + boolToStr(s.useroompos));
     w.line(s.style);
@@ -79,7 +79,7 @@ void writeShape(PartWriter &w, const Rfxshape &s)
     w.line(s.mirrorview.y);
     w.line(s.strength);
     QString corners;
-    for (const TPoint &c : s.ecken)
+    for (const TPoint &c : s.corners)
         corners += QString::number(c.x) + u';' + QString::number(c.y) + u';';
     w.line(corners);
 }
@@ -91,7 +91,7 @@ void writePart2(const Project &p, PartWriter &w)
     w.line(kPart23Header);
     w.line("");
 
-    const Rmouse &m = p.mousecursor;
+    const MouseCursor &m = p.mousecursor;
     for (int s = 1; s <= kMouseStates; ++s) {
         for (int f = 1; f <= kMouseFrames; ++f)
             w.line(m.frame[s][f]);
@@ -103,7 +103,7 @@ void writePart2(const Project &p, PartWriter &w)
         w.line(m.itempoint[s].y);
     }
 
-    p.items.forEachUsed([&](int, const RItem &it) {
+    p.items.forEachUsed([&](int, const ItemDefinition &it) {
         w.line(QLatin1String("//Item "), it.name);
         for (int s = 1; s <= kItemStates; ++s) {
             for (int f = 1; f <= kItemFrames; ++f) {
@@ -116,7 +116,7 @@ void writePart2(const Project &p, PartWriter &w)
         }
     });
 
-    p.objects.forEachUsed([&](int, const Robj &o) {
+    p.objects.forEachUsed([&](int, const ObjectDefinition &o) {
         w.line(QLatin1String("//Object "), o.name);
         w.line(o.width);
         w.line(QString::number(o.height) + u';' + QString::number(o.pivot.x) + u';'
@@ -129,7 +129,7 @@ void writePart2(const Project &p, PartWriter &w)
         }
     });
 
-    p.characters.forEachUsed([&](int, const Rcharacter &c) {
+    p.characters.forEachUsed([&](int, const CharacterDefinition &c) {
         w.line(QLatin1String("//Character "), c.name);
         w.line(colorValue(c.textcolor));
         w.line(c.walkspeed);
@@ -155,7 +155,7 @@ void writePart2(const Project &p, PartWriter &w)
         }
     });
 
-    p.roomChars.forEachUsed([&](int, const Rroomchar &rc) {
+    p.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
         w.line(QLatin1String("//Rcharacter "), rc.instance);
         w.line(rc.source);
         w.line(rc.iswhere);
@@ -166,7 +166,7 @@ void writePart2(const Project &p, PartWriter &w)
         w.boolLine(rc.locked);
     });
 
-    p.rooms.forEachUsed([&](int, const Rroom &r) {
+    p.rooms.forEachUsed([&](int, const Room &r) {
         w.line(QLatin1String("//Room "), r.name);
         w.line(r.width);
         w.line(r.height);
@@ -177,10 +177,10 @@ void writePart2(const Project &p, PartWriter &w)
         w.line(r.zoomfactor);
         w.line(r.mainimage);
         w.line(r.paraimage);
-        w.boolLine(r.doppelwalkmap);
+        w.boolLine(r.doubleWalkmap);
         w.line(QString::number(r.light.r) + u';' + QString::number(r.light.g) + u';'
                + QString::number(r.light.b));
-        for (const Rfxshape &s : r.fxshape)
+        for (const EffectShape &s : r.fxshape)
             writeShape(w, s);
         w.boolLine(r.has_itemmap);
         w.line(QString::number(r.itemmap.left) + u';' + QString::number(r.itemmap.top) + u';'
@@ -188,12 +188,12 @@ void writePart2(const Project &p, PartWriter &w)
                + realToStr(r.itemwidth) + u';' + realToStr(r.itemheight) + u';'
                + QString::number(r.itemspacing));
         w.asciiLine(walkmapLine(r.walkmap));
-        r.objekt.forEachUsed([&](int, const Rroomobj &o) {
+        r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
             w.line(QLatin1String(";;Roomobject "), o.instance);
             w.line(o.source);
             w.line(o.position.x);
             w.line(o.position.y);
-            w.line(o.zustand);
+            w.line(o.state);
             w.line(o.viewstyle);
             w.line(o.viewpoint);
             w.line(o.middleplus);
@@ -257,7 +257,7 @@ private:
 
     void readMouse()
     {
-        Rmouse &m = m_p.mousecursor;
+        MouseCursor &m = m_p.mousecursor;
         for (int s = 1; s <= kMouseStates; ++s) {
             for (int f = 1; f <= kMouseFrames; ++f)
                 m.frame[s][f] = m_r.next();
@@ -277,8 +277,8 @@ private:
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
         const int slot =
             nextSlot(m_items, kItems, QStringLiteral("items"), QStringLiteral("Gegenstände"));
-        RItem scratch;
-        RItem *it = name.isEmpty() ? &scratch : m_p.items.fill(slot, name);
+        ItemDefinition scratch;
+        ItemDefinition *it = name.isEmpty() ? &scratch : m_p.items.fill(slot, name);
         const int states = m_v >= 22 ? kItemStates : 1;
         for (int s = 1; s <= states; ++s) {
             for (int f = 1; f <= kItemFrames; ++f) {
@@ -297,8 +297,8 @@ private:
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 10));
         const int slot =
             nextSlot(m_objects, kObjects, QStringLiteral("objects"), QStringLiteral("Objekte"));
-        Robj scratch;
-        Robj *o = name.isEmpty() ? &scratch : m_p.objects.fill(slot, name);
+        ObjectDefinition scratch;
+        ObjectDefinition *o = name.isEmpty() ? &scratch : m_p.objects.fill(slot, name);
         o->width = quint16(m_r.nextInt());
         const LineFields size(m_r.nextRaw());
         o->height = quint16(m_r.toInt(size[1]));
@@ -317,8 +317,8 @@ private:
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 13));
         const int slot = nextSlot(m_characters, kCharacters, QStringLiteral("characters"),
                                   QStringLiteral("Figuren"));
-        Rcharacter scratch;
-        Rcharacter *c = name.isEmpty() ? &scratch : m_p.characters.fill(slot, name);
+        CharacterDefinition scratch;
+        CharacterDefinition *c = name.isEmpty() ? &scratch : m_p.characters.fill(slot, name);
         c->textcolor = TColor(m_r.nextInt());
         c->walkspeed = quint8(m_r.nextInt());
         if (m_v >= 8) {
@@ -358,7 +358,7 @@ private:
 
     void readRoomChar()
     {
-        Rroomchar rc;
+        PlacedCharacter rc;
         rc.instance = PartReader::text(fromPosition(m_r.nextRaw(), 14));
         rc.source = m_r.next();
         rc.iswhere = m_r.next();
@@ -377,7 +377,7 @@ private:
         m_p.keywordLists.add(KwPlacedCharacters, rc.instance);
     }
 
-    void readShape(Rfxshape &s)
+    void readShape(EffectShape &s)
     {
         const LineFields flags(m_r.nextRaw());
         s.active = m_r.toBool(flags[1]);
@@ -391,8 +391,8 @@ private:
         s.strength = m_r.nextInt();
         const LineFields corners(m_r.nextRaw());
         for (int i = 1; i <= 4; ++i) {
-            s.ecken[i].x = m_r.toInt(corners[2 * i - 1]);
-            s.ecken[i].y = m_r.toInt(corners[2 * i]);
+            s.corners[i].x = m_r.toInt(corners[2 * i - 1]);
+            s.corners[i].y = m_r.toInt(corners[2 * i]);
         }
     }
 
@@ -426,8 +426,8 @@ private:
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
         const int slot =
             nextSlot(m_rooms, kRooms, QStringLiteral("rooms"), QStringLiteral("Räume"));
-        Rroom scratch;
-        Rroom *room = name.isEmpty() ? &scratch : m_p.rooms.fill(slot, name);
+        Room scratch;
+        Room *room = name.isEmpty() ? &scratch : m_p.rooms.fill(slot, name);
         room->width = m_r.nextInt();
         room->height = m_r.nextInt();
         // The camera start snaps down to whole walkmap cells.
@@ -440,26 +440,26 @@ private:
         room->mainimage = m_r.next();
         room->paraimage = m_r.next();
         if (m_v >= 19)
-            room->doppelwalkmap = m_r.nextBool();
+            room->doubleWalkmap = m_r.nextBool();
         if (m_v >= 23) {
             const LineFields rgb(m_r.nextRaw());
             room->light.r = quint8(m_r.toInt(rgb[1]));
             room->light.g = quint8(m_r.toInt(rgb[2]));
             room->light.b = quint8(m_r.toInt(rgb[3]));
         } else {
-            room->light = Rrgb();
+            room->light = RgbColor();
         }
         for (int s = 1; s <= 3; ++s) {
-            Rfxshape &fx = room->fxshape[s];
-            fx = Rfxshape();
+            EffectShape &fx = room->fxshape[s];
+            fx = EffectShape();
             fx.strength = 125;
-            fx.ecken[1] = { 105 * s, 100 };
-            fx.ecken[2] = { 105 * s + 100, 100 };
-            fx.ecken[3] = { 105 * s + 100, 200 };
-            fx.ecken[4] = { 105 * s, 200 };
+            fx.corners[1] = { 105 * s, 100 };
+            fx.corners[2] = { 105 * s + 100, 100 };
+            fx.corners[3] = { 105 * s + 100, 200 };
+            fx.corners[4] = { 105 * s, 200 };
             if (m_v >= 18)
                 readShape(fx);
-            fx.ziehmitte = shapeCentre(fx.ecken);
+            fx.dragCentre = shapeCentre(fx.corners);
         }
         room->has_itemmap = m_r.nextBool();
         const LineFields im(m_r.nextRaw());
@@ -476,14 +476,14 @@ private:
             readRoomObject(*room, placed, !name.isEmpty());
     }
 
-    void readRoomObject(Rroom &room, int &placed, bool keep)
+    void readRoomObject(Room &room, int &placed, bool keep)
     {
-        Rroomobj o;
+        PlacedObject o;
         o.instance = PartReader::text(fromPosition(m_r.nextRaw(), 14));
         o.source = m_r.next();
         o.position.x = m_r.nextInt();
         o.position.y = m_r.nextInt();
-        o.zustand = quint8(m_r.nextInt());
+        o.state = quint8(m_r.nextInt());
         o.viewstyle = quint8(m_r.nextInt());
         o.viewpoint = m_r.nextInt();
         o.middleplus = 2 * o.viewpoint;
@@ -492,10 +492,10 @@ private:
         o.locked = m_r.nextBool();
         if (!keep || o.instance.isEmpty() || m_p.objects.findFirst(o.source) == 0)
             return;
-        room.objekt.fill(nextSlot(placed, kRoomObjects,
-                                  QStringLiteral("placed objects in one room"),
-                                  QStringLiteral("platzierte Objekte in einem Raum")),
-                         o);
+        room.placedObjects.fill(nextSlot(placed, kRoomObjects,
+                                         QStringLiteral("placed objects in one room"),
+                                         QStringLiteral("platzierte Objekte in einem Raum")),
+                                o);
         m_p.keywordLists.add(KwPlacedObjects, o.instance);
     }
 

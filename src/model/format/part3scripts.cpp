@@ -1,5 +1,4 @@
-// Parts 3 and 4 of the project file: every script under its header, and
-// the translation lists.
+// Part 3 of the project file: every script under its header.
 
 #include "model/data/project.h"
 #include "model/format/projectparts.h"
@@ -34,24 +33,24 @@ void writePart3(const Project &p, PartWriter &w)
 {
     w.line(kPart23Header);
     w.line("");
-    p.cutscenes.forEachUsed([&](int, const Rcutscene &c) {
+    p.cutscenes.forEachUsed([&](int, const Cutscene &c) {
         w.line(QLatin1String("//Cutscene "), c.name);
-        writeScript(w, c.skript);
+        writeScript(w, c.script);
     });
-    p.items.forEachUsed([&](int, const RItem &it) {
+    p.items.forEachUsed([&](int, const ItemDefinition &it) {
         w.line(QLatin1String("//Item "), it.name);
-        writeScript(w, it.skript);
+        writeScript(w, it.script);
     });
-    p.roomChars.forEachUsed([&](int, const Rroomchar &rc) {
+    p.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
         w.line(QLatin1String("//Character "), rc.instance);
-        writeScript(w, rc.skript);
+        writeScript(w, rc.script);
     });
-    p.rooms.forEachUsed([&](int, const Rroom &r) {
+    p.rooms.forEachUsed([&](int, const Room &r) {
         w.line(QLatin1String("//Room "), r.name);
-        writeScript(w, r.skript);
-        r.objekt.forEachUsed([&](int, const Rroomobj &o) {
+        writeScript(w, r.script);
+        r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
             w.line(QLatin1String("//Object "), o.instance + u';' + r.name);
-            writeScript(w, o.skript);
+            writeScript(w, o.script);
         });
         for (const TPoint &cell : r.walkmap.scriptCells()) {
             if (cell.x < 1 || cell.x > kWalkColumns || cell.y < 1 || cell.y > kWalkStoredRows)
@@ -114,27 +113,28 @@ private:
                 m_r.fail(ownText(QStringLiteral("more than %1 scripts."),
                                  QStringLiteral("mehr als %1 Skripte."))
                              .arg(kCutscenes));
-            Rcutscene *c = name.isEmpty() ? nullptr : m_p.cutscenes.fill(slot, name);
-            *target = c ? fresh(c->skript) : nullptr;
+            Cutscene *c = name.isEmpty() ? nullptr : m_p.cutscenes.fill(slot, name);
+            *target = c ? fresh(c->script) : nullptr;
             if (c)
                 m_p.keywordLists.add(KwScripts, name);
         } else if (line.startsWith(QLatin1String("//Item"))) {
-            RItem *it = m_p.items.get(m_p.items.findFirst(line.mid(7)));
-            *target = it ? fresh(it->skript) : nullptr;
+            ItemDefinition *it = m_p.items.get(m_p.items.findFirst(line.mid(7)));
+            *target = it ? fresh(it->script) : nullptr;
         } else if (line.startsWith(QLatin1String("//Character"))) {
-            Rroomchar *rc = m_p.roomChars.get(m_p.roomChars.findFirst(line.mid(12)));
-            *target = rc ? fresh(rc->skript) : nullptr;
+            PlacedCharacter *rc = m_p.roomChars.get(m_p.roomChars.findFirst(line.mid(12)));
+            *target = rc ? fresh(rc->script) : nullptr;
         } else if (line.startsWith(QLatin1String("//Room"))) {
-            Rroom *room = m_p.rooms.get(m_p.rooms.findFirst(line.mid(7)));
-            *target = room ? fresh(room->skript) : nullptr;
+            Room *room = m_p.rooms.get(m_p.rooms.findFirst(line.mid(7)));
+            *target = room ? fresh(room->script) : nullptr;
         } else if (line.startsWith(QLatin1String("//Object"))) {
             const QString rest = line.mid(9);
             const qsizetype sep = rest.indexOf(u';');
             const QString instance = sep < 0 ? rest : rest.left(sep);
             const QString roomName = sep < 0 ? QString() : rest.mid(sep + 1).section(u';', 0, 0);
-            Rroom *room = m_p.rooms.get(m_p.rooms.findFirst(roomName));
-            Rroomobj *o = room ? room->objekt.get(room->objekt.findFirst(instance)) : nullptr;
-            *target = o ? fresh(o->skript) : nullptr;
+            Room *room = m_p.rooms.get(m_p.rooms.findFirst(roomName));
+            PlacedObject *o =
+                room ? room->placedObjects.get(room->placedObjects.findFirst(instance)) : nullptr;
+            *target = o ? fresh(o->script) : nullptr;
         } else if (line.startsWith(QLatin1String("//Walkmap"))) {
             *target = walkmapTarget(line);
         } else {
@@ -163,7 +163,7 @@ private:
         };
         const int x = number(0);
         const int y = number(digits);
-        Rroom *room = m_p.rooms.get(m_p.rooms.findFirst(rest.mid(2 * digits)));
+        Room *room = m_p.rooms.get(m_p.rooms.findFirst(rest.mid(2 * digits)));
         // The cell's flag comes from part 2; a block for a cell without it
         // has no owner.
         QStringList *script = room ? room->walkmap.script(x, y) : nullptr;
@@ -186,12 +186,12 @@ private:
             if (!s)
                 s = QStringList();
         };
-        m_p.items.forEachUsed([&](int, RItem &it) { ensure(it.skript); });
-        m_p.cutscenes.forEachUsed([&](int, Rcutscene &c) { ensure(c.skript); });
-        m_p.roomChars.forEachUsed([&](int, Rroomchar &rc) { ensure(rc.skript); });
-        m_p.rooms.forEachUsed([&](int, Rroom &r) {
-            ensure(r.skript);
-            r.objekt.forEachUsed([&](int, Rroomobj &o) { ensure(o.skript); });
+        m_p.items.forEachUsed([&](int, ItemDefinition &it) { ensure(it.script); });
+        m_p.cutscenes.forEachUsed([&](int, Cutscene &c) { ensure(c.script); });
+        m_p.roomChars.forEachUsed([&](int, PlacedCharacter &rc) { ensure(rc.script); });
+        m_p.rooms.forEachUsed([&](int, Room &r) {
+            ensure(r.script);
+            r.placedObjects.forEachUsed([&](int, PlacedObject &o) { ensure(o.script); });
         });
         for (int n : { KwItems, KwScripts, KwRooms, KwPlacedCharacters, KwPlacedObjects })
             m_p.keywordLists.sort(n);
@@ -207,73 +207,6 @@ private:
 void readPart3(Project &project, PartReader &reader)
 {
     Part3Reader(project, reader).run();
-}
-
-// ---- Part 4 -----------------------------------------------------------------
-
-void writePart4(const Project &p, PartWriter &w)
-{
-    auto writeLists = [&](const RLang &lang, const QString &name) {
-        const auto lists = lang.lists();
-        for (int i = 0; i < 9; ++i) {
-            w.line(QLatin1String("*/*"), name + u';' + QLatin1String(kLanguageListNames[i]));
-            for (const QString &entry : *lists[size_t(i)])
-                w.line(entry);
-        }
-    };
-    writeLists(p.languages[0], QStringLiteral("origin"));
-    for (int l = 1; l <= kLanguages; ++l) {
-        if (!p.languages[l].name.isEmpty())
-            writeLists(p.languages[l], p.languages[l].name);
-    }
-}
-
-namespace {
-
-// The nine lists follow each other; a line beginning with "*/*" starts the
-// next one. Only the last list may run to the end of the part.
-void readLanguageLists(PartReader &r, RLang &lang)
-{
-    const auto lists = lang.lists();
-    for (int i = 0; i < 9; ++i) {
-        QStringList &list = *lists[size_t(i)];
-        list.clear();
-        for (;;) {
-            if (r.atEnd()) {
-                if (i == 8)
-                    return;
-                r.skip(); // reports that the part ends too early
-            }
-            if (r.peekStartsWith("*/*"))
-                break;
-            list.append(r.next());
-        }
-        if (i < 8)
-            r.skip(); // the next list's header
-    }
-}
-
-} // namespace
-
-void readPart4(Project &p, PartReader &r)
-{
-    if (r.atEnd())
-        return;
-    r.skip(); // the origin speech header
-    readLanguageLists(r, p.languages[0]);
-    int slot = 0;
-    while (!r.atEnd()) {
-        const QString header = r.next();
-        if (++slot > kLanguages)
-            r.fail(ownText(QStringLiteral("more than %1 languages."),
-                           QStringLiteral("mehr als %1 Sprachen."))
-                       .arg(kLanguages));
-        RLang &lang = p.languages[slot];
-        lang.name = header.mid(3).section(u';', 0, 0);
-        p.keywordLists.add(KwLanguages, lang.name);
-        readLanguageLists(r, lang);
-    }
-    p.keywordLists.sort(KwLanguages);
 }
 
 } // namespace bramblet

@@ -110,7 +110,7 @@ QString indexKey(int imageIndex, const QString &caption)
 
 } // namespace
 
-QStringList saveTreeFile(const Tree &tree)
+QStringList treeToLines(const Tree &tree)
 {
     QStringList lines;
     lines.reserve(tree.nodeCount());
@@ -121,7 +121,7 @@ QStringList saveTreeFile(const Tree &tree)
     return lines;
 }
 
-TreeReadResult loadTreeFile(const QStringList &lines, Tree &tree)
+TreeReadResult treeFromLines(const QStringList &lines, Tree &tree)
 {
     TreeReadResult result;
     const auto parsed = parseAll(lines, result);

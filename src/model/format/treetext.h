@@ -34,10 +34,10 @@ struct TreeReadResult
     explicit operator bool() const { return ok; }
 };
 
-QStringList saveTreeFile(const Tree &tree);
+QStringList treeToLines(const Tree &tree);
 
 // Replaces the tree's content with the nodes of `lines`.
-TreeReadResult loadTreeFile(const QStringList &lines, Tree &tree);
+TreeReadResult treeFromLines(const QStringList &lines, Tree &tree);
 
 // Adds the nodes of `lines` the tree lacks. Root lines select the tree's
 // roots in order; a leaf whose kind and caption (ignoring case) the tree

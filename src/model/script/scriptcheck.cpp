@@ -101,19 +101,19 @@ QString checkAllScripts(const Project &project)
         return !fault.isEmpty();
     };
 
-    if (walk(project.cutscenes, [](const Rcutscene &c) {
-            return labelledFault(uiText(108) + c.name, scriptLines(c.skript));
+    if (walk(project.cutscenes, [](const Cutscene &c) {
+            return labelledFault(uiText(108) + c.name, scriptLines(c.script));
         }))
         return fault;
-    if (walk(project.items, [](const RItem &i) {
-            return labelledFault(uiText(109) + i.name, scriptLines(i.skript));
+    if (walk(project.items, [](const ItemDefinition &i) {
+            return labelledFault(uiText(109) + i.name, scriptLines(i.script));
         }))
         return fault;
-    if (walk(project.rooms, [](const Rroom &r) {
-            return labelledFault(uiText(110) + r.name, scriptLines(r.skript));
+    if (walk(project.rooms, [](const Room &r) {
+            return labelledFault(uiText(110) + r.name, scriptLines(r.script));
         }))
         return fault;
-    if (walk(project.rooms, [](const Rroom &r) {
+    if (walk(project.rooms, [](const Room &r) {
             for (const TPoint &c : r.walkmap.storedScriptCells()) {
                 const QString label = uiText(111) + r.name + u' ' + QString::number(c.x) + u'/'
                     + QString::number(c.y);
@@ -124,18 +124,18 @@ QString checkAllScripts(const Project &project)
             return QString();
         }))
         return fault;
-    if (walk(project.rooms, [](const Rroom &r) {
+    if (walk(project.rooms, [](const Room &r) {
             QString f;
-            r.objekt.forEachUsed([&](int, const Rroomobj &o) {
+            r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
                 if (f.isEmpty())
                     f = labelledFault(uiText(112) + r.name + QLatin1StringView(" / ") + o.instance,
-                                      scriptLines(o.skript));
+                                      scriptLines(o.script));
             });
             return f;
         }))
         return fault;
-    if (walk(project.roomChars, [](const Rroomchar &c) {
-            return labelledFault(uiText(113) + c.instance, scriptLines(c.skript));
+    if (walk(project.roomChars, [](const PlacedCharacter &c) {
+            return labelledFault(uiText(113) + c.instance, scriptLines(c.script));
         }))
         return fault;
 

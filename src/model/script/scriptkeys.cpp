@@ -101,7 +101,7 @@ ScriptTarget resolveScriptKey(Project &project, const ScriptKey &key)
         t.slot = table.findFirst(key.name);
         if (auto *element = table.get(t.slot)) {
             t.exists = true;
-            t.script = &element->skript;
+            t.script = &element->script;
         }
     };
     switch (key.kind) {
@@ -118,28 +118,28 @@ ScriptTarget resolveScriptKey(Project &project, const ScriptKey &key)
         t.displayName = key.name + QStringLiteral(" [") + threeDigits(key.x) + u'-'
             + threeDigits(key.y) + QStringLiteral("] / Walkmap)");
         t.slot = project.rooms.findFirst(key.name);
-        if (Rroom *r = project.rooms.get(t.slot); r && validCell(key.x, key.y)) {
+        if (Room *r = project.rooms.get(t.slot); r && validCell(key.x, key.y)) {
             t.cellLines = r->walkmap.script(key.x, key.y);
             t.exists = t.cellLines != nullptr;
         }
         break;
     case ScriptKey::PlacedObject:
         t.slot = project.rooms.findFirst(key.name);
-        if (Rroom *r = project.rooms.get(t.slot)) {
-            if (Rroomobj *o = r->objekt.get(key.slot)) {
+        if (Room *r = project.rooms.get(t.slot)) {
+            if (PlacedObject *o = r->placedObjects.get(key.slot)) {
                 t.exists = true;
                 t.instance = o->instance;
-                t.script = &o->skript;
+                t.script = &o->script;
             }
         }
         t.displayName = t.instance;
         break;
     case ScriptKey::PlacedCharacter:
         t.slot = key.slot;
-        if (Rroomchar *c = project.roomChars.get(key.slot)) {
+        if (PlacedCharacter *c = project.roomChars.get(key.slot)) {
             t.exists = true;
             t.instance = c->instance;
-            t.script = &c->skript;
+            t.script = &c->script;
         }
         t.displayName = t.instance;
         break;
@@ -179,8 +179,8 @@ QString scriptKeyOfWalkCell(const Project &project, int roomSlot, int x, int y)
 
 QString scriptKeyOfPlacedObject(const Project &project, int roomSlot, int objectSlot)
 {
-    const Rroom *r = project.rooms.get(roomSlot);
-    if (!r || !r->objekt.isUsed(objectSlot))
+    const Room *r = project.rooms.get(roomSlot);
+    if (!r || !r->placedObjects.isUsed(objectSlot))
         return QString();
     return ScriptKey::placedObject(r->name, objectSlot).toString();
 }

@@ -59,35 +59,35 @@ bool renameKind(const ScriptKey &key, ElementKind kind)
 } // namespace
 
 ScriptSession::ScriptSession(Project &project, QString &handover)
-    : mProject(project)
-    , mHandover(handover)
-    , mTitle(uiText(185))
+    : m_project(project)
+    , m_handover(handover)
+    , m_title(uiText(185))
 {
 }
 
 void ScriptSession::changed()
 {
-    if (mChanged)
-        mChanged();
+    if (m_changed)
+        m_changed();
 }
 
 const RecentScript &ScriptSession::recent(int i) const
 {
-    return mProject.recentScripts[i];
+    return m_project.recentScripts[i];
 }
 
 ScriptSession::PollResult ScriptSession::poll()
 {
-    if (mHandover.isEmpty())
+    if (m_handover.isEmpty())
         return PollResult::Nothing;
-    const QString request = mHandover;
-    mHandover.clear();
+    const QString request = m_handover;
+    m_handover.clear();
     if (request != Handovers::kFree) {
-        if (request == mKey)
+        if (request == m_key)
             return PollResult::Nothing;
         const auto parsed = ScriptKey::parse(request);
         if (parsed) {
-            const ScriptTarget target = resolveScriptKey(mProject, *parsed);
+            const ScriptTarget target = resolveScriptKey(m_project, *parsed);
             if (target.exists) {
                 load(request, *parsed, target);
                 return PollResult::Loaded;
@@ -103,82 +103,83 @@ ScriptSession::PollResult ScriptSession::poll()
 
 void ScriptSession::load(const QString &key, const ScriptKey &parsed, const ScriptTarget &target)
 {
-    if (!mKey.isEmpty())
-        storeEditedScript(mKey);
-    mKey.clear();
-    mObjectInstance.clear();
-    mCharacterInstance.clear();
+    if (!m_key.isEmpty())
+        storeEditedScript(m_key);
+    m_key.clear();
+    m_objectInstance.clear();
+    m_characterInstance.clear();
     // The variables of what was shown, read as one text, and of what comes.
-    collectVariables(QStringList { mLines.join(u'\n') }, mProject.keywordLists);
-    mLines.clear();
+    collectVariables(QStringList { m_lines.join(u'\n') }, m_project.keywordLists);
+    m_lines.clear();
     switch (parsed.kind) {
     case ScriptKey::Cutscene:
-        forEachExact(mProject.cutscenes, parsed.name,
-                     [&](Rcutscene &c) { appendLines(mLines, c.skript); });
+        forEachExact(m_project.cutscenes, parsed.name,
+                     [&](Cutscene &c) { appendLines(m_lines, c.script); });
         break;
     case ScriptKey::Item:
-        forEachExact(mProject.items, parsed.name, [&](RItem &i) { appendLines(mLines, i.skript); });
+        forEachExact(m_project.items, parsed.name,
+                     [&](ItemDefinition &i) { appendLines(m_lines, i.script); });
         break;
     case ScriptKey::WalkCell:
-        mLines = *target.cellLines;
+        m_lines = *target.cellLines;
         break;
     case ScriptKey::PlacedObject:
-        mObjectInstance = target.instance;
-        appendLines(mLines, *target.script);
+        m_objectInstance = target.instance;
+        appendLines(m_lines, *target.script);
         break;
     case ScriptKey::PlacedCharacter:
-        mCharacterInstance = target.instance;
-        appendLines(mLines, *target.script);
+        m_characterInstance = target.instance;
+        appendLines(m_lines, *target.script);
         break;
     case ScriptKey::Room:
-        appendLines(mLines, *target.script);
+        appendLines(m_lines, *target.script);
         break;
     }
-    mLines = withoutTabs(mLines);
-    collectVariables(mLines, mProject.keywordLists);
-    mProject.keywordLists.sort(KwVariables);
+    m_lines = withoutTabs(m_lines);
+    collectVariables(m_lines, m_project.keywordLists);
+    m_project.keywordLists.sort(KwVariables);
 
     const QString caption = scriptCaption(parsed, target.displayName);
-    mTitle = uiText(184) + caption;
+    m_title = uiText(184) + caption;
     addRecentScript(key, caption.left(caption.size() - 1));
-    mKey = key;
-    mTopLine = parseInt(mProject.recentScripts[1].topLine).value_or(0);
-    mUndoEnabled = false;
+    m_key = key;
+    m_topLine = parseInt(m_project.recentScripts[1].topLine).value_or(0);
+    m_undoEnabled = false;
 }
 
 void ScriptSession::clearEditor()
 {
-    mKey.clear();
-    mObjectInstance.clear();
-    mCharacterInstance.clear();
-    mLines.clear();
-    mTitle = uiText(185);
-    mTopLine = 0;
-    mUndoEnabled = false;
+    m_key.clear();
+    m_objectInstance.clear();
+    m_characterInstance.clear();
+    m_lines.clear();
+    m_title = uiText(185);
+    m_topLine = 0;
+    m_undoEnabled = false;
 }
 
 void ScriptSession::release()
 {
-    if (!mKey.isEmpty())
-        storeEditedScript(mKey);
+    if (!m_key.isEmpty())
+        storeEditedScript(m_key);
     clearEditor();
 }
 
 void ScriptSession::close()
 {
     release();
-    mHandover.clear();
+    m_handover.clear();
 }
 
 void ScriptSession::editorChanged(const QStringList &lines)
 {
-    mLines = lines;
-    mProject.projectModified = true;
-    mUndoEnabled = true;
-    mTyping = true;
-    if (!mKey.isEmpty())
-        storeEditedScript(mKey);
-    mTyping = false;
+    m_lines = lines;
+    m_project.projectModified = true;
+    m_undoEnabled = true;
+    m_typing = true;
+    if (!m_key.isEmpty())
+        storeEditedScript(m_key);
+    m_typing = false;
 }
 
 void ScriptSession::editorChanged(const QString &text)
@@ -203,14 +204,14 @@ void ScriptSession::storeEditedScript(const QString &key)
     const QString &name = parsed->name;
     switch (parsed->kind) {
     case ScriptKey::Cutscene:
-        forEachExact(mProject.cutscenes, name, [&](Rcutscene &c) { c.skript = mLines; });
+        forEachExact(m_project.cutscenes, name, [&](Cutscene &c) { c.script = m_lines; });
         break;
     case ScriptKey::Item:
-        forEachExact(mProject.items, name, [&](RItem &i) { i.skript = mLines; });
+        forEachExact(m_project.items, name, [&](ItemDefinition &i) { i.script = m_lines; });
         break;
     case ScriptKey::WalkCell: {
         bool stop = false;
-        forEachExact(mProject.rooms, name, [&](Rroom &r) {
+        forEachExact(m_project.rooms, name, [&](Room &r) {
             if (stop)
                 return;
             QStringList *cell = r.walkmap.script(parsed->x, parsed->y);
@@ -218,11 +219,11 @@ void ScriptSession::storeEditedScript(const QString &key)
                 stop = true;
                 return;
             }
-            *cell = mLines;
+            *cell = m_lines;
             // A cell script emptied while typing keeps its (empty) list;
             // leaving it without any text (a line break is text) lets the
             // cell lose its script.
-            if (mLines.join(u'\n').isEmpty() && !mTyping)
+            if (m_lines.join(u'\n').isEmpty() && !m_typing)
                 r.walkmap.clearScript(parsed->x, parsed->y);
         });
         if (stop)
@@ -231,39 +232,39 @@ void ScriptSession::storeEditedScript(const QString &key)
     }
     case ScriptKey::PlacedObject:
         // Only while the slot still holds the object that was loaded.
-        if (!mObjectInstance.isEmpty()) {
-            forEachExact(mProject.rooms, name, [&](Rroom &r) {
-                Rroomobj *o = r.objekt.get(parsed->slot);
-                if (o && o->instance == mObjectInstance)
-                    o->skript = mLines;
+        if (!m_objectInstance.isEmpty()) {
+            forEachExact(m_project.rooms, name, [&](Room &r) {
+                PlacedObject *o = r.placedObjects.get(parsed->slot);
+                if (o && o->instance == m_objectInstance)
+                    o->script = m_lines;
             });
         }
         break;
     case ScriptKey::PlacedCharacter:
         // Found by the instance that was loaded: a delete may have moved
         // the placed characters to other slots.
-        if (!mCharacterInstance.isEmpty()) {
-            RoomCharTable &chars = mProject.roomChars;
+        if (!m_characterInstance.isEmpty()) {
+            RoomCharTable &chars = m_project.roomChars;
             int slot = parsed->slot;
-            if (chars.key(slot) != mCharacterInstance)
-                slot = chars.findFirst(mCharacterInstance);
-            if (Rroomchar *c = chars.get(slot))
-                c->skript = mLines;
+            if (chars.key(slot) != m_characterInstance)
+                slot = chars.findFirst(m_characterInstance);
+            if (PlacedCharacter *c = chars.get(slot))
+                c->script = m_lines;
         }
         break;
     case ScriptKey::Room:
-        if (Rroom *r = mProject.rooms.get(mProject.rooms.findFirst(name)))
-            r->skript = mLines;
+        if (Room *r = m_project.rooms.get(m_project.rooms.findFirst(name)))
+            r->script = m_lines;
         break;
     }
-    if (mTopLineSource)
-        mTopLine = mTopLineSource();
-    mProject.recentScripts[1].topLine = QString::number(mTopLine);
+    if (m_topLineSource)
+        m_topLine = m_topLineSource();
+    m_project.recentScripts[1].topLine = QString::number(m_topLine);
 }
 
 void ScriptSession::addRecentScript(const QString &key, const QString &caption)
 {
-    auto &r = mProject.recentScripts;
+    auto &r = m_project.recentScripts;
     int j = 0;
     for (int i = 1; i <= kRecentScripts; ++i) {
         if (r[i].key == key)
@@ -285,7 +286,7 @@ void ScriptSession::addRecentScript(const QString &key, const QString &caption)
 
 void ScriptSession::removeRecent(int i)
 {
-    auto &r = mProject.recentScripts;
+    auto &r = m_project.recentScripts;
     for (int k = i; k < kRecentScripts; ++k)
         r[k] = r[k + 1];
     r[kRecentScripts] = { QString(), QString(), QStringLiteral("0") };
@@ -297,8 +298,8 @@ void ScriptSession::dropStaleRecent()
     int tested = 0;
     while (i <= kRecentScripts && tested < kRecentScripts) {
         ++tested;
-        const auto parsed = ScriptKey::parse(mProject.recentScripts[i].key);
-        if (parsed && resolveScriptKey(mProject, *parsed).exists)
+        const auto parsed = ScriptKey::parse(m_project.recentScripts[i].key);
+        if (parsed && resolveScriptKey(m_project, *parsed).exists)
             ++i;
         else
             removeRecent(i);
@@ -308,13 +309,13 @@ void ScriptSession::dropStaleRecent()
 void ScriptSession::chooseRecent(int i)
 {
     if (i >= 1 && i <= kRecentScripts)
-        mHandover = mProject.recentScripts[i].key.left(Handovers::kMaxLength);
+        m_handover = m_project.recentScripts[i].key.left(Handovers::kMaxLength);
 }
 
 void ScriptSession::beforeElementChange()
 {
-    if (!mKey.isEmpty())
-        storeEditedScript(mKey);
+    if (!m_key.isEmpty())
+        storeEditedScript(m_key);
 }
 
 void ScriptSession::elementRenamed(ElementKind kind, const QString &oldName, const QString &newName)
@@ -328,9 +329,9 @@ void ScriptSession::elementRenamed(ElementKind kind, const QString &oldName, con
         return parsed;
     };
     auto captionOf = [&](const ScriptKey &key) {
-        return scriptCaption(key, resolveScriptKey(mProject, key).displayName);
+        return scriptCaption(key, resolveScriptKey(m_project, key).displayName);
     };
-    for (RecentScript &r : mProject.recentScripts) {
+    for (RecentScript &r : m_project.recentScripts) {
         if (const auto k = rekey(r.key)) {
             r.key = k->toString();
             // A placed object's caption is its instance name, which stays.
@@ -340,18 +341,18 @@ void ScriptSession::elementRenamed(ElementKind kind, const QString &oldName, con
             }
         }
     }
-    if (const auto k = rekey(mHandover))
-        mHandover = k->toString();
-    if (const auto k = rekey(mKey)) {
-        mKey = k->toString();
-        mTitle = uiText(184) + captionOf(*k);
+    if (const auto k = rekey(m_handover))
+        m_handover = k->toString();
+    if (const auto k = rekey(m_key)) {
+        m_key = k->toString();
+        m_title = uiText(184) + captionOf(*k);
         changed();
     }
 }
 
 void ScriptSession::elementsDeleted(ElementKind kind, const QStringList &names)
 {
-    const auto parsed = ScriptKey::parse(mKey);
+    const auto parsed = ScriptKey::parse(m_key);
     if (!parsed || !renameKind(*parsed, kind) || !names.contains(parsed->name))
         return;
     // The element is gone: nothing left to store into.
@@ -369,12 +370,12 @@ void ScriptSession::placedObjectsRemoved(const QString &room, const QList<int> &
     // The slots are free now and may take another object later: entries
     // naming them would open that one.
     for (int i = kRecentScripts; i >= 1; --i) {
-        if (gone(mProject.recentScripts[i].key))
+        if (gone(m_project.recentScripts[i].key))
             removeRecent(i);
     }
-    if (gone(mHandover))
-        mHandover = Handovers::kFree;
-    if (gone(mKey)) {
+    if (gone(m_handover))
+        m_handover = Handovers::kFree;
+    if (gone(m_key)) {
         clearEditor();
         changed();
     }
@@ -394,20 +395,20 @@ void ScriptSession::placedCharactersChanged(const std::map<int, int> &renumbered
         return it->second ? ScriptKey::placedCharacter(it->second).toString() : QString();
     };
     for (int i = kRecentScripts; i >= 1; --i) {
-        if (const auto k = follow(mProject.recentScripts[i].key)) {
+        if (const auto k = follow(m_project.recentScripts[i].key)) {
             if (k->isEmpty())
                 removeRecent(i);
             else
-                mProject.recentScripts[i].key = *k;
+                m_project.recentScripts[i].key = *k;
         }
     }
-    if (const auto k = follow(mHandover))
-        mHandover = k->isEmpty() ? Handovers::kFree : *k;
-    if (const auto k = follow(mKey)) {
+    if (const auto k = follow(m_handover))
+        m_handover = k->isEmpty() ? Handovers::kFree : *k;
+    if (const auto k = follow(m_key)) {
         if (k->isEmpty())
             clearEditor();
         else
-            mKey = *k;
+            m_key = *k;
         changed();
     }
 }

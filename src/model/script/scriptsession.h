@@ -31,19 +31,19 @@ public:
 
     // Called whenever the session changed on its own (released or re-keyed
     // by a life-cycle change), so the window can show the new state.
-    void setChangedCallback(std::function<void()> callback) { mChanged = std::move(callback); }
+    void setChangedCallback(std::function<void()> callback) { m_changed = std::move(callback); }
 
-    const QString &currentKey() const { return mKey; }
-    bool hasScript() const { return !mKey.isEmpty(); }
-    const QStringList &lines() const { return mLines; }
-    QString text() const { return mLines.join(u'\n'); }
-    const QString &title() const { return mTitle; }
+    const QString &currentKey() const { return m_key; }
+    bool hasScript() const { return !m_key.isEmpty(); }
+    const QStringList &lines() const { return m_lines; }
+    QString text() const { return m_lines.join(u'\n'); }
+    const QString &title() const { return m_title; }
     // The first visible line the editor opens the loaded script at.
-    int topLine() const { return mTopLine; }
+    int topLine() const { return m_topLine; }
     // The undo button: off after a load or release, on after the first edit.
-    bool undoEnabled() const { return mUndoEnabled; }
-    const QString &loadedObjectInstance() const { return mObjectInstance; }
-    const QString &loadedCharacterInstance() const { return mCharacterInstance; }
+    bool undoEnabled() const { return m_undoEnabled; }
+    const QString &loadedObjectInstance() const { return m_objectInstance; }
+    const QString &loadedCharacterInstance() const { return m_characterInstance; }
 
     // The poll of the hand-over string: loads the requested script (after
     // storing the one shown) or releases the editor on "free". A request
@@ -55,11 +55,11 @@ public:
     void editorChanged(const QStringList &lines);
     void editorChanged(const QString &text);
     // The editor was scrolled.
-    void setTopLine(int line) { mTopLine = line; }
+    void setTopLine(int line) { m_topLine = line; }
     // Where the window reads its first visible line when a script is
     // stored: scrolling is not reliably signalled, and loading another text
     // scrolls the editor back to the top before the new line is set.
-    void setTopLineSource(std::function<int()> source) { mTopLineSource = std::move(source); }
+    void setTopLineSource(std::function<int()> source) { m_topLineSource = std::move(source); }
     // Stores and lets the script go (project reset).
     void release();
     // Closing the window: stores, lets the script go and drops a request
@@ -93,18 +93,18 @@ private:
     void removeRecent(int i);
     void changed();
 
-    Project &mProject;
-    QString &mHandover;
-    std::function<void()> mChanged;
-    std::function<int()> mTopLineSource;
-    QString mKey;
-    QStringList mLines;
-    QString mTitle;
-    int mTopLine = 0;
-    bool mUndoEnabled = false;
-    bool mTyping = false;
-    QString mObjectInstance;
-    QString mCharacterInstance;
+    Project &m_project;
+    QString &m_handover;
+    std::function<void()> m_changed;
+    std::function<int()> m_topLineSource;
+    QString m_key;
+    QStringList m_lines;
+    QString m_title;
+    int m_topLine = 0;
+    bool m_undoEnabled = false;
+    bool m_typing = false;
+    QString m_objectInstance;
+    QString m_characterInstance;
 };
 
 // The keywords the editor highlights: every command word in vocabulary

@@ -239,22 +239,22 @@ void collectVariables(const QStringList &lines, KeywordLists &lists)
 void forEachFrameScriptLine(const Project &project, const FrameLineVisitor &visit)
 {
     bool go = true;
-    project.items.forEachUsed([&](int, const RItem &item) {
+    project.items.forEachUsed([&](int, const ItemDefinition &item) {
         for (int s = 1; go && s <= kItemStates; ++s)
             for (int f = 1; go && f <= kItemFrames; ++f)
                 if (const QString &line = item.frame[s][f][2]; !line.isEmpty())
                     go = visit(item.name, s, f, line);
     });
-    project.objects.forEachUsed([&](int, const Robj &obj) {
+    project.objects.forEachUsed([&](int, const ObjectDefinition &obj) {
         for (int s = 1; go && s <= kObjStates; ++s)
             for (int f = 1; go && f <= kObjFrames; ++f)
-                if (const QString &line = obj.frame[s][f].skriptzeile; !line.isEmpty())
+                if (const QString &line = obj.frame[s][f].scriptLine; !line.isEmpty())
                     go = visit(obj.name, s, f, line);
     });
-    project.characters.forEachUsed([&](int, const Rcharacter &chr) {
+    project.characters.forEachUsed([&](int, const CharacterDefinition &chr) {
         for (int a = 1; go && a <= kCharActions; ++a)
             for (int f = 1; go && f <= kCharFrames; ++f)
-                if (const QString &line = chr.frame[a][f].skriptzeile; !line.isEmpty())
+                if (const QString &line = chr.frame[a][f].scriptLine; !line.isEmpty())
                     go = visit(chr.name, a, f, line);
     });
 }
@@ -263,18 +263,18 @@ void collectAllVariables(Project &project)
 {
     KeywordLists &vars = project.keywordLists;
     project.items.forEachUsed(
-        [&](int, const RItem &item) { collectVariables(scriptLines(item.skript), vars); });
+        [&](int, const ItemDefinition &item) { collectVariables(scriptLines(item.script), vars); });
     project.cutscenes.forEachUsed(
-        [&](int, const Rcutscene &c) { collectVariables(scriptLines(c.skript), vars); });
+        [&](int, const Cutscene &c) { collectVariables(scriptLines(c.script), vars); });
     project.roomChars.forEachUsed(
-        [&](int, const Rroomchar &c) { collectVariables(scriptLines(c.skript), vars); });
+        [&](int, const PlacedCharacter &c) { collectVariables(scriptLines(c.script), vars); });
     project.rooms.forEachUsed(
-        [&](int, const Rroom &room) { collectVariables(scriptLines(room.skript), vars); });
-    project.rooms.forEachUsed([&](int, const Rroom &room) {
-        room.objekt.forEachUsed(
-            [&](int, const Rroomobj &o) { collectVariables(scriptLines(o.skript), vars); });
+        [&](int, const Room &room) { collectVariables(scriptLines(room.script), vars); });
+    project.rooms.forEachUsed([&](int, const Room &room) {
+        room.placedObjects.forEachUsed(
+            [&](int, const PlacedObject &o) { collectVariables(scriptLines(o.script), vars); });
     });
-    project.rooms.forEachUsed([&](int, const Rroom &room) {
+    project.rooms.forEachUsed([&](int, const Room &room) {
         for (const TPoint &c : room.walkmap.storedScriptCells())
             collectVariables(*room.walkmap.script(c.x, c.y), vars);
     });

@@ -26,9 +26,9 @@ protected:
     {
         setUiLanguage(QStringLiteral("EN"));
         resetProjectTree(project);
-        project.cutscenes.fill(1, QStringLiteral("Intro"))->skript =
+        project.cutscenes.fill(1, QStringLiteral("Intro"))->script =
             QStringList { QStringLiteral("(* greet *) speech (self ; \"Hi (*\" ; 12)") };
-        project.items.fill(1, QStringLiteral("Key"))->skript = QStringList();
+        project.items.fill(1, QStringLiteral("Key"))->script = QStringList();
         window = std::make_unique<ScriptWindow>(project, handover);
         window->resize(400, 300);
         window->show();
@@ -107,7 +107,7 @@ TEST_F(ScriptWindowTest, EditsAreStoredTabsNeverEnter)
     QApplication::clipboard()->setText(QStringLiteral("on\t(use)\n{\n}"));
     e->paste();
     EXPECT_EQ(
-        *project.items.at(1).skript,
+        *project.items.at(1).script,
         (QStringList { QStringLiteral("on (use)"), QStringLiteral("{"), QStringLiteral("}") }));
     EXPECT_TRUE(project.projectModified);
     EXPECT_TRUE(window->undoButton()->isEnabled());
@@ -140,7 +140,7 @@ TEST_F(ScriptWindowTest, ClosingStoresAndReleases)
     window->editor()->setText(QStringLiteral("on (use)"));
     handover = QStringLiteral("0Intro");
     window->close();
-    EXPECT_EQ(*project.items.at(1).skript, QStringList { QStringLiteral("on (use)") });
+    EXPECT_EQ(*project.items.at(1).script, QStringList { QStringLiteral("on (use)") });
     EXPECT_TRUE(handover.isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Script (none)"));
 }
@@ -150,8 +150,8 @@ TEST_F(ScriptWindowTest, EachScriptOpensAtTheLineItWasLeftAt)
     QStringList lines;
     for (int i = 1; i <= 200; ++i)
         lines << QStringLiteral("wait (%1)").arg(i);
-    project.cutscenes.fill(2, QStringLiteral("Long"))->skript = lines;
-    project.cutscenes.fill(3, QStringLiteral("Other"))->skript = lines;
+    project.cutscenes.fill(2, QStringLiteral("Long"))->script = lines;
+    project.cutscenes.fill(3, QStringLiteral("Other"))->script = lines;
     ScriptEdit *e = window->editor();
 
     load(QStringLiteral("0Long"));
@@ -192,7 +192,7 @@ TEST_F(ScriptWindowTest, OnlyALoadAskedForFromWithinTakesTheKeyboard)
     EXPECT_TRUE(treeRename->hasFocus());
     typeText(QApplication::focusWidget(), QStringLiteral("Key2"));
     EXPECT_EQ(treeRename->text(), QStringLiteral("Key2"));
-    EXPECT_EQ(*project.items.at(1).skript, QStringList());
+    EXPECT_EQ(*project.items.at(1).script, QStringList());
 
     docked->recentButton()->setFocus();
     handover = QStringLiteral("0Intro");

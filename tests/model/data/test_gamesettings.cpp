@@ -58,19 +58,21 @@ TEST(GameSettings, WideAspectPullsEveryRoomCameraIntoTheRoom)
 {
     // Camera start x of rooms of several widths after switching to 16:9,
     // for every level.
-    struct Room
+    struct RoomCase
     {
         int width, x;
     };
-    const Room rooms[] = { { 1000, 300 }, { 640, 0 }, { 640, 100 }, { 3000, 2500 }, { 2000, 50 } };
+    const RoomCase rooms[] = {
+        { 1000, 300 }, { 640, 0 }, { 640, 100 }, { 3000, 2500 }, { 2000, 50 }
+    };
     for (int level = 0; level < kResolutionLevels; ++level) {
         SCOPED_TRACE(level);
         Project p;
         p.gameSettings.resolutionLevel = level;
         applyAspect(p, false);
         int slot = 1;
-        for (const Room &r : rooms) {
-            Rroom *room = p.rooms.fill(slot * 3, QString("Room%1").arg(slot));
+        for (const RoomCase &r : rooms) {
+            Room *room = p.rooms.fill(slot * 3, QString("Room%1").arg(slot));
             room->width = r.width;
             room->position = { r.x, 12 };
             ++slot;
@@ -78,8 +80,8 @@ TEST(GameSettings, WideAspectPullsEveryRoomCameraIntoTheRoom)
         applyAspect(p, true);
         const int view = resolutionLevel(level).viewWidth169;
         slot = 1;
-        for (const Room &r : rooms) {
-            const Rroom &room = p.rooms.at(slot * 3);
+        for (const RoomCase &r : rooms) {
+            const Room &room = p.rooms.at(slot * 3);
             const int expected = std::max(0, std::min(r.x, r.width - view));
             EXPECT_EQ(room.position.x, expected) << "room width " << r.width;
             EXPECT_EQ(room.position.y, 12);
@@ -92,10 +94,10 @@ TEST(GameSettings, WideAspectAtMidMovesTheCameraOfAThousandPixelRoom)
 {
     Project p;
     applyAspect(p, false);
-    Rroom *wide = p.rooms.fill(1, "Wide");
+    Room *wide = p.rooms.fill(1, "Wide");
     wide->width = 1000;
     wide->position.x = 300;
-    Rroom *narrow = p.rooms.fill(2, "Narrow");
+    Room *narrow = p.rooms.fill(2, "Narrow");
     narrow->width = 640;
     narrow->position.x = 0;
     EXPECT_EQ(p.viewWidth, 640);

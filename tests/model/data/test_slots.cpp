@@ -133,7 +133,7 @@ TEST(SlotTable, CopyIsDeep)
     EXPECT_EQ(b.findFirst("X"), 2);
 }
 
-TEST(Project, CalcziehpunktRoundsHalfToEven)
+TEST(Project, ShapeCentreRoundsHalfToEven)
 {
     struct Case
     {
@@ -147,32 +147,32 @@ TEST(Project, CalcziehpunktRoundsHalfToEven)
         {{{{1, 0}, {1, 0}, {1, 0}, {0, 0}}}, {1, 0}},   // mean 0.75 -> 1
     };
     Project p;
-    Rroom *room = p.rooms.fill(7, "Hall");
+    Room *room = p.rooms.fill(7, "Hall");
     for (const Case &c : cases) {
         for (int i = 0; i < 4; ++i)
-            room->fxshape[2].ecken[i + 1] = c.corners[size_t(i)];
-        p.calcziehpunkt(7, 2);
-        EXPECT_EQ(room->fxshape[2].ziehmitte, c.centre);
+            room->fxshape[2].corners[i + 1] = c.corners[size_t(i)];
+        p.updateShapeCentre(7, 2);
+        EXPECT_EQ(room->fxshape[2].dragCentre, c.centre);
     }
     // Out-of-range arguments change nothing and do not crash.
-    p.calcziehpunkt(8, 1);
-    p.calcziehpunkt(7, 4);
+    p.updateShapeCentre(8, 1);
+    p.updateShapeCentre(7, 4);
 }
 
 TEST(Project, NewRecordsCarryDocumentedDefaults)
 {
     Project p;
-    Rroom &room = *p.rooms.fill(1, "R");
+    Room &room = *p.rooms.fill(1, "R");
     EXPECT_EQ(room.deepline1, 5);
     EXPECT_EQ(room.deepline2, 10);
     EXPECT_EQ(room.zoomfactor, 3);
     EXPECT_EQ(room.itemspacing, 10);
-    EXPECT_EQ(room.light, (Rrgb{255, 255, 255}));
+    EXPECT_EQ(room.light, (RgbColor { 255, 255, 255 }));
     EXPECT_EQ(room.fxshape[1].middle, 15);
     EXPECT_EQ(room.fxshape[3].mirrorview, (TPoint{-10, -7}));
     EXPECT_TRUE(room.walkmap.blocked(0, 0));
     EXPECT_TRUE(room.walkmap.blocked(192, 98));
-    EXPECT_FALSE(room.skript.has_value());
+    EXPECT_FALSE(room.script.has_value());
     EXPECT_EQ(p.objects.fill(1, "O")->animspeed[10], 20);
     EXPECT_EQ(p.characters.fill(1, "C")->charzoom, 100);
     EXPECT_EQ(p.mousecursor.commands[10], 2);

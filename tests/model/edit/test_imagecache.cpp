@@ -69,7 +69,7 @@ TEST_F(ImageCacheTest, OneSlotPerOwnerWithSize)
 TEST_F(ImageCacheTest, ReleasingOneOwnerKeepsEveryOtherSlotAndTexture)
 {
     const QStringList names = { "roo_a", "obj_a", "cha_a", "ite_a", "mou_a", "sys_a", "obj_b" };
-    std::vector<Rimg> before;
+    std::vector<ImageCacheSlot> before;
     for (const QString &n : names) {
         ASSERT_NE(cache.cacheImage(n, "/p/" + n), -1);
         before.push_back(*cache.slot(cache.findImage(n)));

@@ -39,24 +39,24 @@ struct LifecycleFixture : ::testing::Test
         life.renameNode(n, name);
         return n;
     }
-    Rroom &room(const QString &name) { return p.rooms.at(p.rooms.findFirst(name)); }
+    Room &room(const QString &name) { return p.rooms.at(p.rooms.findFirst(name)); }
     // Places an object into a room slot.
-    Rroomobj &place(const QString &roomName, int slot, const QString &source,
-                    const QString &instance, const QStringList &script = {})
+    PlacedObject &place(const QString &roomName, int slot, const QString &source,
+                        const QString &instance, const QStringList &script = {})
     {
-        Rroomobj &o = *room(roomName).objekt.fill(slot, instance);
+        PlacedObject &o = *room(roomName).placedObjects.fill(slot, instance);
         o.source = source;
-        o.skript = script;
+        o.script = script;
         p.keywordLists.addName(KwPlacedObjects, instance);
         return o;
     }
-    Rroomchar &placeChar(int slot, const QString &source, const QString &instance,
-                         const QString &where, const QStringList &script = {})
+    PlacedCharacter &placeChar(int slot, const QString &source, const QString &instance,
+                               const QString &where, const QStringList &script = {})
     {
-        Rroomchar &c = *p.roomChars.fill(slot, instance);
+        PlacedCharacter &c = *p.roomChars.fill(slot, instance);
         c.source = source;
         c.iswhere = where;
-        c.skript = script;
+        c.script = script;
         p.keywordLists.addName(KwPlacedCharacters, instance);
         return c;
     }
@@ -210,18 +210,18 @@ TEST_F(LifecycleFixture, NewElementsGetTheirDefaultsNodesAndKeywords)
     p.resHeight = 200;
     p.viewWidth = 420;
     TreeNode *room = create(ElementKind::Room);
-    const Rroom &r = p.rooms.at(p.rooms.findFirst("Room1"));
+    const Room &r = p.rooms.at(p.rooms.findFirst("Room1"));
     EXPECT_EQ(r.width, 420);
     EXPECT_EQ(r.height, 200);
     EXPECT_EQ(r.itemwidth, 0.5);
     EXPECT_EQ(r.itemspacing, 5);
     EXPECT_EQ(r.fxshape[2].strength, 125);
-    EXPECT_EQ(r.fxshape[2].ecken[3], (TPoint { 154, 100 }));
-    EXPECT_EQ(r.fxshape[2].ziehmitte, (TPoint { 129, 77 }));
+    EXPECT_EQ(r.fxshape[2].corners[3], (TPoint { 154, 100 }));
+    EXPECT_EQ(r.fxshape[2].dragCentre, (TPoint { 129, 77 }));
     EXPECT_TRUE(r.fxshape[1].useroompos);
     EXPECT_TRUE(r.walkmap.blocked(192, 96));
-    ASSERT_TRUE(r.skript.has_value());
-    EXPECT_TRUE(r.skript->isEmpty());
+    ASSERT_TRUE(r.script.has_value());
+    EXPECT_TRUE(r.script->isEmpty());
     EXPECT_EQ(room->parent, root(ElementKind::Room));
     EXPECT_EQ(room->imageIndex, TreeImage::room);
     EXPECT_TRUE(p.keywordLists.contains(KwRooms, "Room1"));
@@ -230,7 +230,7 @@ TEST_F(LifecycleFixture, NewElementsGetTheirDefaultsNodesAndKeywords)
     p.resWidth = 640;
     p.resHeight = 480;
     create(ElementKind::Character);
-    const Rcharacter &c = p.characters.at(1);
+    const CharacterDefinition &c = p.characters.at(1);
     EXPECT_EQ(c.width[36], 120); // round(640 x 0.1875)
     EXPECT_EQ(c.height[1], 200); // round(480 x 0.4166) = round(199.97)
     EXPECT_EQ(c.middle[5], (TPoint { 60, 199 }));
@@ -238,17 +238,17 @@ TEST_F(LifecycleFixture, NewElementsGetTheirDefaultsNodesAndKeywords)
     EXPECT_EQ(c.textcolor, 0x8000u);
     EXPECT_EQ(c.extranames[16], "Extra 16");
     EXPECT_EQ(c.extranames[17], uiText(410));
-    EXPECT_EQ(c.aktion, 1);
+    EXPECT_EQ(c.currentAction, 1);
     EXPECT_EQ(c.walkspeed, 5);
 
     create(ElementKind::Object);
-    const Robj &o = p.objects.at(1);
+    const ObjectDefinition &o = p.objects.at(1);
     EXPECT_EQ(o.stat, 1);
     EXPECT_EQ(o.pivot, (TPoint { 50, 50 }));
     EXPECT_EQ(o.width, 100);
 
     create(ElementKind::Item);
-    EXPECT_TRUE(p.items.at(1).skript.has_value());
+    EXPECT_TRUE(p.items.at(1).script.has_value());
     EXPECT_TRUE(p.keywordLists.contains(KwItems, "Item1"));
     create(ElementKind::Script);
     EXPECT_TRUE(p.keywordLists.contains(KwScripts, "Script1"));
@@ -334,7 +334,7 @@ TEST_F(LifecycleFixture, RenamePropagatesToReferencesButNotInstancesOrScripts)
     TreeNode *door = make(ElementKind::Object, "Door");
     TreeNode *bob = make(ElementKind::Character, "Bob");
     TreeNode *intro = make(ElementKind::Script, "Intro");
-    p.cutscenes.at(1).skript = QStringList { "loadroom (Hall)", "on (Door)" };
+    p.cutscenes.at(1).script = QStringList { "loadroom (Hall)", "on (Door)" };
     place("Hall", 7, "Door", "door1", { "setobj (Door)" });
     placeChar(1, "Bob", "bob1", "Hall", { "walk (Bob)" });
     p.gameSettings.startScript = "Intro";
@@ -344,14 +344,14 @@ TEST_F(LifecycleFixture, RenamePropagatesToReferencesButNotInstancesOrScripts)
     life.renameNode(bob, "Rob");
     life.renameNode(intro, "Start");
 
-    const Rroom &r = room("Cellar");
-    EXPECT_EQ(r.objekt.at(7).source, "Gate");
-    EXPECT_EQ(r.objekt.at(7).instance, "door1");
-    EXPECT_EQ(*r.objekt.at(7).skript, QStringList { "setobj (Door)" });
+    const Room &r = room("Cellar");
+    EXPECT_EQ(r.placedObjects.at(7).source, "Gate");
+    EXPECT_EQ(r.placedObjects.at(7).instance, "door1");
+    EXPECT_EQ(*r.placedObjects.at(7).script, QStringList { "setobj (Door)" });
     EXPECT_EQ(p.roomChars.at(1).iswhere, "Cellar");
     EXPECT_EQ(p.roomChars.at(1).source, "Rob");
     EXPECT_EQ(p.roomChars.at(1).instance, "bob1");
-    EXPECT_EQ(*p.cutscenes.at(1).skript, (QStringList { "loadroom (Hall)", "on (Door)" }));
+    EXPECT_EQ(*p.cutscenes.at(1).script, (QStringList { "loadroom (Hall)", "on (Door)" }));
     EXPECT_EQ(p.gameSettings.startScript, "Intro");
     EXPECT_TRUE(p.keywordLists.contains(KwRooms, "Cellar"));
     EXPECT_FALSE(p.keywordLists.contains(KwRooms, "Hall"));
@@ -396,9 +396,9 @@ TEST_F(LifecycleFixture, DeletingAnObjectRemovesItsPlacementsInEveryRoom)
     EXPECT_TRUE(life.deleteNode(door));
     EXPECT_EQ(msgs.lastText(), "Delete Door ?");
     EXPECT_EQ(msgs.shown.last().caption, "Confirmation");
-    EXPECT_FALSE(room("Hall").objekt.isUsed(3));
-    EXPECT_FALSE(room("Yard").objekt.isUsed(200));
-    EXPECT_TRUE(room("Yard").objekt.isUsed(4));
+    EXPECT_FALSE(room("Hall").placedObjects.isUsed(3));
+    EXPECT_FALSE(room("Yard").placedObjects.isUsed(200));
+    EXPECT_TRUE(room("Yard").placedObjects.isUsed(4));
     EXPECT_FALSE(p.keywordLists.contains(KwPlacedObjects, "door1"));
     EXPECT_TRUE(p.keywordLists.contains(KwPlacedObjects, "lamp1"));
     EXPECT_EQ(p.objects.findFirst("Door"), 0);
@@ -465,7 +465,7 @@ TEST_F(LifecycleFixture, DeletingARoomTakesEverythingInItAndPacksThePlacedCharac
     // Slots 4 and 5 went; 6 and 7 moved down two places with their scripts.
     EXPECT_EQ(p.roomChars.usedSlots(), (std::vector<int> { 1, 2, 3, 4, 5 }));
     EXPECT_EQ(p.roomChars.at(4).instance, "c6");
-    EXPECT_EQ(*p.roomChars.at(5).skript, QStringList { "script 7" });
+    EXPECT_EQ(*p.roomChars.at(5).script, QStringList { "script 7" });
     EXPECT_EQ(rec.log, (QStringList { "before", "deleted 4 Hall", "chars 4>0,5>0,6>4,7>5" }));
 }
 
@@ -489,7 +489,7 @@ TEST_F(LifecycleFixture, DeletingAFolderDeletesEveryElementInItsSubtree)
     make(ElementKind::Item, "Key", inner);
     make(ElementKind::Item, "Coin", inner);
     make(ElementKind::Item, "Map");
-    p.items.at(p.items.findFirst("Key")).skript = QStringList { "x" };
+    p.items.at(p.items.findFirst("Key")).script = QStringList { "x" };
     msgs.answers = { Messages::Answer::Yes };
 
     EXPECT_TRUE(life.deleteNode(outer));
@@ -511,14 +511,14 @@ TEST_F(LifecycleFixture, DuplicatedScriptTakesTheNextFreeNumberAndOwnLines)
 {
     TreeNode *intro = make(ElementKind::Script, "Intro");
     make(ElementKind::Script, "intro1");
-    p.cutscenes.at(1).skript = QStringList { "a", "b" };
+    p.cutscenes.at(1).script = QStringList { "a", "b" };
     TreeNode *copy = life.duplicateNode(intro);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->text, "Intro2");
     const int slot = p.cutscenes.findFirst("Intro2");
-    EXPECT_EQ(*p.cutscenes.at(slot).skript, (QStringList { "a", "b" }));
-    p.cutscenes.at(slot).skript->append("c");
-    EXPECT_EQ(p.cutscenes.at(1).skript->size(), 2);
+    EXPECT_EQ(*p.cutscenes.at(slot).script, (QStringList { "a", "b" }));
+    p.cutscenes.at(slot).script->append("c");
+    EXPECT_EQ(p.cutscenes.at(1).script->size(), 2);
     EXPECT_TRUE(p.keywordLists.contains(KwScripts, "Intro2"));
     EXPECT_EQ(navigateAfterDuplicate(ElementKind::Script, "Intro2").handovers,
               (QList<HandoverWrite> { { HandoverSlot::Script, "0Intro2" } }));
@@ -528,18 +528,18 @@ TEST_F(LifecycleFixture, DuplicatedRoomCopiesEverythingWithUniqueInstances)
 {
     TreeNode *hall = make(ElementKind::Room, "Hall");
     make(ElementKind::Room, "Yard");
-    Rroom &r = room("Hall");
+    Room &r = room("Hall");
     r.mainimage = "hallpic";
     r.deepline1 = 44;
-    r.light = Rrgb { 1, 2, 3 };
+    r.light = RgbColor { 1, 2, 3 };
     r.itemmap = { 1, 2, 3, 4 };
     r.has_itemmap = true;
     r.fxshape[3].roomname = "Yard";
-    r.fxshape[3].ecken[2] = { 7, 8 };
-    r.skript = QStringList { "on (enter)" };
+    r.fxshape[3].corners[2] = { 7, 8 };
+    r.script = QStringList { "on (enter)" };
     r.walkmap.setBlocked(5, 5, false);
     r.walkmap.setScript(12, 34, { "cell" });
-    Rroomobj &lamp = place("Hall", 230, "Lamp", "lamp", { "light" });
+    PlacedObject &lamp = place("Hall", 230, "Lamp", "lamp", { "light" });
     lamp.viewpoint = 17;
     lamp.middleplus = -3;
     lamp.locked = true;
@@ -550,28 +550,28 @@ TEST_F(LifecycleFixture, DuplicatedRoomCopiesEverythingWithUniqueInstances)
     TreeNode *copy = life.duplicateNode(hall);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->text, "Hall1");
-    const Rroom &c = room("Hall1");
+    const Room &c = room("Hall1");
     EXPECT_EQ(c.mainimage, "hallpic");
     EXPECT_EQ(c.deepline1, 44);
-    EXPECT_EQ(c.light, (Rrgb { 1, 2, 3 }));
+    EXPECT_EQ(c.light, (RgbColor { 1, 2, 3 }));
     EXPECT_EQ(c.itemmap, (TRect { 1, 2, 3, 4 }));
     EXPECT_EQ(c.fxshape[3].roomname, "Yard");
-    EXPECT_EQ(c.fxshape[3].ecken[2], (TPoint { 7, 8 }));
-    EXPECT_EQ(*c.skript, QStringList { "on (enter)" });
+    EXPECT_EQ(c.fxshape[3].corners[2], (TPoint { 7, 8 }));
+    EXPECT_EQ(*c.script, QStringList { "on (enter)" });
     EXPECT_FALSE(c.walkmap.blocked(5, 5));
     EXPECT_EQ(*c.walkmap.script(12, 34), QStringList { "cell" });
-    const Rroomobj &o = c.objekt.at(230);
+    const PlacedObject &o = c.placedObjects.at(230);
     EXPECT_EQ(o.instance, "lamp2");
     EXPECT_EQ(o.source, "Lamp");
     EXPECT_EQ(o.viewpoint, 17);
     EXPECT_EQ(o.middleplus, -3);
     EXPECT_TRUE(o.locked);
     EXPECT_EQ(o.position, (TPoint { 10, 20 }));
-    EXPECT_EQ(*o.skript, QStringList { "light" });
+    EXPECT_EQ(*o.script, QStringList { "light" });
     EXPECT_TRUE(p.keywordLists.contains(KwPlacedObjects, "lamp2"));
     EXPECT_TRUE(p.keywordLists.contains(KwRooms, "Hall1"));
     // The source keeps its own; placed characters stay in the source room.
-    EXPECT_EQ(room("Hall").objekt.at(230).instance, "lamp");
+    EXPECT_EQ(room("Hall").placedObjects.at(230).instance, "lamp");
     EXPECT_EQ(p.roomChars.count(), 1);
     room("Hall1").walkmap.script(12, 34)->append("more");
     EXPECT_EQ(room("Hall").walkmap.script(12, 34)->size(), 1);
@@ -580,14 +580,14 @@ TEST_F(LifecycleFixture, DuplicatedRoomCopiesEverythingWithUniqueInstances)
 TEST_F(LifecycleFixture, DuplicatedCharacterObjectAndItemKeepEveryField)
 {
     TreeNode *bob = make(ElementKind::Character, "Bob");
-    Rcharacter &b = p.characters.at(1);
+    CharacterDefinition &b = p.characters.at(1);
     b.walksound = "steps";
     b.selfont = 3;
     b.frame[36][30] = { "a", "b", "line", 1, 2, 3, 4 };
     b.extranames[20] = "Dance";
     b.middle[2] = { 5, 6 };
     life.duplicateNode(bob);
-    const Rcharacter &bc = p.characters.at(p.characters.findFirst("Bob1"));
+    const CharacterDefinition &bc = p.characters.at(p.characters.findFirst("Bob1"));
     EXPECT_EQ(bc.walksound, "steps");
     EXPECT_EQ(bc.selfont, 3);
     EXPECT_EQ(bc.frame[36][30], b.frame[36][30]);
@@ -598,19 +598,19 @@ TEST_F(LifecycleFixture, DuplicatedCharacterObjectAndItemKeepEveryField)
     p.objects.at(1).pivot = { 3, 4 };
     p.objects.at(1).drawadd = true;
     life.duplicateNode(door);
-    const Robj &dc = p.objects.at(p.objects.findFirst("Door1"));
+    const ObjectDefinition &dc = p.objects.at(p.objects.findFirst("Door1"));
     EXPECT_EQ(dc.pivot, (TPoint { 3, 4 }));
     EXPECT_TRUE(dc.drawadd);
 
     TreeNode *key = make(ElementKind::Item, "Key");
-    p.items.at(1).zustand = 4;
+    p.items.at(1).state = 4;
     p.items.at(1).frame[10][25][2] = "frame line";
-    p.items.at(1).skript = QStringList { "use" };
+    p.items.at(1).script = QStringList { "use" };
     life.duplicateNode(key);
-    const RItem &kc = p.items.at(p.items.findFirst("Key1"));
-    EXPECT_EQ(kc.zustand, 4);
+    const ItemDefinition &kc = p.items.at(p.items.findFirst("Key1"));
+    EXPECT_EQ(kc.state, 4);
     EXPECT_EQ(kc.frame[10][25][2], "frame line");
-    EXPECT_EQ(*kc.skript, QStringList { "use" });
+    EXPECT_EQ(*kc.script, QStringList { "use" });
     EXPECT_TRUE(p.keywordLists.contains(KwItems, "Key1"));
 }
 

@@ -49,7 +49,7 @@ TEST_F(MediaPoolTest, AddStoresInFirstFreeSlotAndFeedsWordLists)
     p.imagesChanged = p.musicChanged = p.soundsChanged = p.videosChanged = false;
     p.imagePool.fill(1, "taken");
     EXPECT_EQ(add(MediaKind::Images, "/pics/Tree.PNG"), 2);
-    EXPECT_EQ(p.imagePool.at(2).namen, "tree");
+    EXPECT_EQ(p.imagePool.at(2).name, "tree");
     EXPECT_EQ(p.imagePool.at(2).folder, "/pics/Tree.PNG");
     // The duplicate check belongs to the callers.
     EXPECT_EQ(add(MediaKind::Images, "/pics/Tree.PNG"), 3);
@@ -152,7 +152,7 @@ TEST_F(MediaPoolTest, RemovingAnImageClearsEveryReference)
     p.loadingImage = "TREE";
     p.textSceneImage = "Tree";
 
-    RItem *shown = p.items.fill(4, "Key");
+    ItemDefinition *shown = p.items.fill(4, "Key");
     shown->frame[2][5][1] = "tree";
     shown->frame[2][5][2] = "playsound(tree)"; // script line stays
     shown->frame[2][6][1] = "rock";
@@ -160,17 +160,17 @@ TEST_F(MediaPoolTest, RemovingAnImageClearsEveryReference)
     p.mousecursor.frame[10][25] = "Tree";
     p.mousecursor.frame[1][1] = "rock";
 
-    Rcharacter *c = p.characters.fill(2, "Hero");
+    CharacterDefinition *c = p.characters.fill(2, "Hero");
     c->frame[36][30].image1 = "tree";
     c->frame[36][30].image2 = "tree";
-    c->frame[1][1].skriptzeile = "tree";
-    Robj *o = p.objects.fill(3000, "Bush");
+    c->frame[1][1].scriptLine = "tree";
+    ObjectDefinition *o = p.objects.fill(3000, "Bush");
     o->frame[10][30].image1 = "rock";
     o->frame[10][30].image2 = "TrEe";
-    Rroom *room = p.rooms.fill(1000, "Forest");
+    Room *room = p.rooms.fill(1000, "Forest");
     room->mainimage = "tree";
     room->paraimage = "tree";
-    Rroom *other = p.rooms.fill(1, "Cave");
+    Room *other = p.rooms.fill(1, "Cave");
     other->mainimage = "rock";
 
     // Cached pictures of every editor, one of the editor's own and another
@@ -199,7 +199,7 @@ TEST_F(MediaPoolTest, RemovingAnImageClearsEveryReference)
     EXPECT_EQ(p.mousecursor.frame[1][1], "rock");
     EXPECT_EQ(c->frame[36][30].image1, "");
     EXPECT_EQ(c->frame[36][30].image2, "");
-    EXPECT_EQ(c->frame[1][1].skriptzeile, "tree");
+    EXPECT_EQ(c->frame[1][1].scriptLine, "tree");
     EXPECT_EQ(o->frame[10][30].image1, "rock");
     EXPECT_EQ(o->frame[10][30].image2, "");
     EXPECT_EQ(room->mainimage, "");
@@ -235,16 +235,16 @@ TEST_F(MediaPoolTest, RemovingSoundsMusicAndVideosUpdatesWordLists)
 {
     add(MediaKind::Sounds, "/s/Steps.wav");
     add(MediaKind::Sounds, "/s/bell.wav");
-    Rcharacter *hero = p.characters.fill(1, "Hero");
+    CharacterDefinition *hero = p.characters.fill(1, "Hero");
     hero->walksound = "STEPS";
-    hero->frame[1][1].skriptzeile = "playsound(steps)";
-    Rcharacter *dog = p.characters.fill(300, "Dog");
+    hero->frame[1][1].scriptLine = "playsound(steps)";
+    CharacterDefinition *dog = p.characters.fill(300, "Dog");
     dog->walksound = "bell";
     p.soundsChanged = false;
     removeMedia(p, MediaKind::Sounds, "steps");
     EXPECT_TRUE(p.soundsChanged);
     EXPECT_EQ(hero->walksound, "");
-    EXPECT_EQ(hero->frame[1][1].skriptzeile, "playsound(steps)");
+    EXPECT_EQ(hero->frame[1][1].scriptLine, "playsound(steps)");
     EXPECT_EQ(dog->walksound, "bell");
     EXPECT_EQ(p.keywordLists[KwSounds], QStringList { "bell" });
 

@@ -20,7 +20,7 @@ protected:
         resetMediaTree(project); // IMAGES, MUSIC, SOUNDS, VIDEO
     }
     TreeNode *root(MediaKind k) { return tree.root(int(k)); }
-    QStringList lines() const { return saveTreeFile(tree); }
+    QStringList lines() const { return treeToLines(tree); }
 
     Project project;
     Tree &tree = project.mediaTree;

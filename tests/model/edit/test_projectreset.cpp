@@ -19,8 +19,8 @@ void fillProject(Project &p)
     p.recentScripts[2] = { "0intro", "intro", "speech(a;b)" };
     for (int s = 1; s <= 10; ++s) {
         p.dspeffects[s].name = QString("fx%1").arg(s);
-        p.dspeffects[s].typ = 4;
-        p.dspeffects[s].werte[4][2] = 100 + s;
+        p.dspeffects[s].type = 4;
+        p.dspeffects[s].values[4][2] = 100 + s;
     }
     p.commandSettings.verbs[1] = { "look", "Look at" };
     p.commandSettings.linkWord = "mit";
@@ -81,10 +81,10 @@ void fillProject(Project &p)
     p.silentDelete = true;
     p.infoTextOn = false;
 
-    p.cutscenes.fill(4, "intro")->skript = QStringList { "x" };
+    p.cutscenes.fill(4, "intro")->script = QStringList { "x" };
     p.roomChars.fill(1, "Bob1");
-    Rroom *room = p.rooms.fill(2, "Hall");
-    room->objekt.fill(9, "Door1");
+    Room *room = p.rooms.fill(2, "Hall");
+    room->placedObjects.fill(9, "Door1");
     room->walkmap.setScript(3, 3, { "y" });
     p.items.fill(5, "Key");
     p.characters.fill(6, "Bob");
@@ -126,10 +126,10 @@ TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
     EXPECT_TRUE(p.recentScripts[2].key.isEmpty());
     for (int s = 1; s <= kDspEffects; ++s) {
         EXPECT_TRUE(p.dspeffects[s].name.isEmpty());
-        EXPECT_EQ(p.dspeffects[s].typ, 1);
+        EXPECT_EQ(p.dspeffects[s].type, 1);
     }
     // Preset values outlive the reset.
-    EXPECT_EQ(p.dspeffects[7].werte[4][2], 107);
+    EXPECT_EQ(p.dspeffects[7].values[4][2], 107);
 
     const CommandSettings fresh;
     EXPECT_EQ(p.commandSettings.linkWord, fresh.linkWord);
@@ -140,7 +140,7 @@ TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
     EXPECT_TRUE(p.textSceneImage.isEmpty());
     EXPECT_EQ(p.keywordLists, KeywordLists());
 
-    for (const RLang &l : p.languages) {
+    for (const LanguageTexts &l : p.languages) {
         EXPECT_TRUE(l.name.isEmpty());
         for (const QStringList *list : l.lists())
             EXPECT_TRUE(list->isEmpty());

@@ -141,7 +141,7 @@ TEST_F(TextEntryTest, NewLanguage)
 
 TEST_F(TextEntryTest, RenameExtraActionAgainstAllTwenty)
 {
-    Rcharacter *c = p.characters.fill(4, "Bob");
+    CharacterDefinition *c = p.characters.fill(4, "Bob");
     for (int a = 1; a <= kExtraActions; ++a)
         c->extranames[a] = QString("Extra %1").arg(a);
     TextEntryRequest req;
@@ -174,7 +174,7 @@ TEST_F(TextEntryTest, RenameExtraActionAgainstAllTwenty)
 TEST_F(TextEntryTest, NewSoundEffectPreset)
 {
     p.dspeffects[1].name = "Cave";
-    p.dspeffects[3].werte[2][2] = 77;
+    p.dspeffects[3].values[2][2] = 77;
     auto r = enter(TextEntryMode::NewSoundEffect, "cave");
     EXPECT_FALSE(r.close);
     expectExistsMessage("cave");
@@ -182,15 +182,15 @@ TEST_F(TextEntryTest, NewSoundEffectPreset)
     p.dspeffects[2].name = "Hall";
     r = enter(TextEntryMode::NewSoundEffect, "Echo Room");
     EXPECT_EQ(r.index, 3);
-    const Rdsp &d = p.dspeffects[3];
+    const SoundPreset &d = p.dspeffects[3];
     EXPECT_EQ(d.name, "Echo Room");
-    EXPECT_EQ(d.typ, 1);
+    EXPECT_EQ(d.type, 1);
     Array1<Array1<int, 6>, 6> expected {};
     expected[1][1] = 500;
     expected[1][2] = 500;
     expected[3][3] = 500;
     expected[3][4] = 1;
-    EXPECT_EQ(d.werte, expected);
+    EXPECT_EQ(d.values, expected);
     EXPECT_TRUE(p.keywordLists.contains(KwSoundEffects, "Echo Room"));
 
     for (int s = 4; s <= kDspEffects; ++s)

@@ -10,11 +10,11 @@ namespace {
 struct TranslationTest : ::testing::Test
 {
     Project p;
-    RLang &origin() { return p.languages[0]; }
+    LanguageTexts &origin() { return p.languages[0]; }
 
     void addLang(const QString &name) { ASSERT_GT(addLanguage(p, name), 0); }
     // A project whose only script is `lines`, in a free script.
-    void setScript(const QStringList &lines) { p.cutscenes.fill(1, "main")->skript = lines; }
+    void setScript(const QStringList &lines) { p.cutscenes.fill(1, "main")->script = lines; }
 };
 
 } // namespace
@@ -38,7 +38,7 @@ TEST_F(TranslationTest, CollectsEachTranslatableStatement)
     EXPECT_EQ(origin().textout, QStringList { "*NEU*Score" });
     EXPECT_EQ(origin().setstring, QStringList { "*NEU*Guybrush" });
     EXPECT_EQ(origin().row, QStringList { "*NEU*Ask about the map" });
-    EXPECT_TRUE(origin().kommandos.isEmpty());
+    EXPECT_TRUE(origin().commands.isEmpty());
 }
 
 TEST_F(TranslationTest, WhatCountsAsAStatement)
@@ -46,19 +46,19 @@ TEST_F(TranslationTest, WhatCountsAsAStatement)
     const struct
     {
         const char *line;
-        QStringList RLang::*list;
+        QStringList LanguageTexts::*list;
         QStringList expected;
     } cases[] = {
-        { "speechvolume(80)", &RLang::speech, {} },
-        { "SPEECH(a;Loud;)", &RLang::speech, { "*NEU*Loud" } },
-        { "offspeech(1;2;Off)", &RLang::speech, {} },
-        { "arrow(1;not a row)", &RLang::row, {} },
-        { "row(10;two digits)", &RLang::row, {} },
-        { "  row(2;indented)", &RLang::row, { "*NEU*indented" } },
-        { "mytextout(1;inside a word)", &RLang::textout, { "*NEU*inside a word" } },
-        { "(* showinfo(in a comment) *)", &RLang::showinfo, { "*NEU*in a comment" } },
-        { "showinfo(a) showinfo(b)", &RLang::showinfo, { "*NEU*a", "*NEU*b" } },
-        { "showinfo()", &RLang::showinfo, { "*NEU*" } },
+        { "speechvolume(80)", &LanguageTexts::speech, {} },
+        { "SPEECH(a;Loud;)", &LanguageTexts::speech, { "*NEU*Loud" } },
+        { "offspeech(1;2;Off)", &LanguageTexts::speech, {} },
+        { "arrow(1;not a row)", &LanguageTexts::row, {} },
+        { "row(10;two digits)", &LanguageTexts::row, {} },
+        { "  row(2;indented)", &LanguageTexts::row, { "*NEU*indented" } },
+        { "mytextout(1;inside a word)", &LanguageTexts::textout, { "*NEU*inside a word" } },
+        { "(* showinfo(in a comment) *)", &LanguageTexts::showinfo, { "*NEU*in a comment" } },
+        { "showinfo(a) showinfo(b)", &LanguageTexts::showinfo, { "*NEU*a", "*NEU*b" } },
+        { "showinfo()", &LanguageTexts::showinfo, { "*NEU*" } },
     };
     for (const auto &c : cases) {
         Project fresh;
@@ -138,25 +138,25 @@ TEST_F(TranslationTest, UpdateCollectsCommandWords)
     p.commandSettings.verbs[1] = { "look", "Look at" };
     p.commandSettings.verbs[2] = { "use", "" };
     p.commandSettings.verbs[20] = { "hidden", "Row twenty" };
-    origin().kommandos = QStringList { "Walk to", "Gone" };
-    p.languages[1].kommandos = QStringList { "Gehe zu", "Weg" };
+    origin().commands = QStringList { "Walk to", "Gone" };
+    p.languages[1].commands = QStringList { "Gehe zu", "Weg" };
     updateTranslationLists(p);
-    EXPECT_EQ(origin().kommandos,
+    EXPECT_EQ(origin().commands,
               (QStringList { "Walk to", "*NEU*with", "*NEU*to", "*NEU*Look at" }));
-    EXPECT_EQ(p.languages[1].kommandos, (QStringList { "Gehe zu", "with", "to", "Look at" }));
+    EXPECT_EQ(p.languages[1].commands, (QStringList { "Gehe zu", "with", "to", "Look at" }));
 }
 
 TEST_F(TranslationTest, UpdateReachesEveryKindOfScript)
 {
-    p.items.fill(1, "Key")->skript = QStringList { "showinfo(item)" };
-    p.roomChars.fill(2, "Bob1")->skript = QStringList { "showinfo(placed character)" };
-    Rroom *room = p.rooms.fill(3, "Hall");
-    room->skript = QStringList { "showinfo(room)" };
-    room->objekt.fill(230, "Door1")->skript = QStringList { "showinfo(placed object 230)" };
+    p.items.fill(1, "Key")->script = QStringList { "showinfo(item)" };
+    p.roomChars.fill(2, "Bob1")->script = QStringList { "showinfo(placed character)" };
+    Room *room = p.rooms.fill(3, "Hall");
+    room->script = QStringList { "showinfo(room)" };
+    room->placedObjects.fill(230, "Door1")->script = QStringList { "showinfo(placed object 230)" };
     room->walkmap.setScript(150, 40, { "showinfo(cell 150)" });
     room->walkmap.setScript(0, 40, { "showinfo(cell outside)" });
-    p.objects.fill(1, "Door")->frame[2][30].skriptzeile = "showinfo(object frame";
-    p.characters.fill(1, "Bob")->frame[36][1].skriptzeile = "continued)";
+    p.objects.fill(1, "Door")->frame[2][30].scriptLine = "showinfo(object frame";
+    p.characters.fill(1, "Bob")->frame[36][1].scriptLine = "continued)";
     p.items.at(1).frame[1][1][2] = "showinfo(item frame)";
     setScript({ "showinfo(free script)" });
     updateTranslationLists(p);

@@ -44,12 +44,12 @@ TEST(TreeFile, EmptyRootsSaveAsOneLineEachAndLoadBack)
     Tree media;
     for (const char *caption : { "IMAGES", "MUSIC", "SOUNDS", "VIDEO" })
         media.addRoot(caption, TreeImage::folder);
-    const QStringList lines = saveTreeFile(media);
+    const QStringList lines = treeToLines(media);
     EXPECT_EQ(lines, QStringList({ "11IMAGES", "11MUSIC", "11SOUNDS", "11VIDEO" }));
 
     Tree loaded;
     loaded.addRoot("stale", 4);
-    ASSERT_TRUE(loadTreeFile(lines, loaded));
+    ASSERT_TRUE(treeFromLines(lines, loaded));
     EXPECT_EQ(shape(loaded), shape(media));
     EXPECT_EQ(loaded.root(3)->selectedIndex, TreeImage::folder);
 }
@@ -67,16 +67,16 @@ TEST(TreeFile, RoundTripKeepsOrderNestingCaptionsAndKinds)
     // Captions are kept as they are, digits and quotes included.
     t.addChild(t.root(1), "07 \"Intro\" Äpfel", TreeImage::script);
 
-    const QStringList lines = saveTreeFile(t);
+    const QStringList lines = treeToLines(t);
     EXPECT_EQ(lines,
               QStringList({ "11CHARACTERS", "\"15Hero", "11SCRIPTS", "\"0007 \"Intro\" Äpfel",
                             "11ITEMS", "11OBJECTS", "11ROOMS", "\"11Outside", "\"\"11Forest",
                             "\"\"\"05Clearing", "\"\"05Garden", "\"05Hall" }));
 
     Tree loaded;
-    ASSERT_TRUE(loadTreeFile(lines, loaded));
+    ASSERT_TRUE(treeFromLines(lines, loaded));
     EXPECT_EQ(shape(loaded), shape(t));
-    EXPECT_EQ(saveTreeFile(loaded), lines);
+    EXPECT_EQ(treeToLines(loaded), lines);
 }
 
 TEST(TreeFile, LoadPlacesDepthJumpsUnderTheCurrentNode)
@@ -102,7 +102,7 @@ TEST(TreeFile, LoadPlacesDepthJumpsUnderTheCurrentNode)
     };
     for (const Case &c : cases) {
         Tree t;
-        ASSERT_TRUE(loadTreeFile(c.lines, t)) << c.what;
+        ASSERT_TRUE(treeFromLines(c.lines, t)) << c.what;
         EXPECT_EQ(shape(t), c.expected) << c.what;
     }
 }
@@ -110,7 +110,7 @@ TEST(TreeFile, LoadPlacesDepthJumpsUnderTheCurrentNode)
 TEST(TreeFile, LoadCutsLongCaptions)
 {
     Tree t;
-    ASSERT_TRUE(loadTreeFile({ "11ROOMS", "\"05" + QString(1200, u'x') }, t));
+    ASSERT_TRUE(treeFromLines({ "11ROOMS", "\"05" + QString(1200, u'x') }, t));
     EXPECT_EQ(t.root(0)->child(0)->text.size(), 997);
 }
 
@@ -132,7 +132,7 @@ TEST(TreeFile, DamagedLinesChangeNothingAndNameTheLine)
     for (const Case &c : cases) {
         Tree t = projectRoots();
         const QString before = shape(t);
-        const TreeReadResult load = loadTreeFile(c.lines, t);
+        const TreeReadResult load = treeFromLines(c.lines, t);
         EXPECT_FALSE(load.ok) << c.lines.join('|').toStdString();
         EXPECT_EQ(load.line, c.badLine);
         EXPECT_TRUE(load.error.contains(QString::number(c.badLine))) << load.error.toStdString();
@@ -171,7 +171,7 @@ TEST(TreeFile, MergeSkipsKnownLeavesAndNumbersFolders)
         "\"\"05Lake",
     };
     ASSERT_TRUE(mergeTreeFile(file, t));
-    EXPECT_EQ(saveTreeFile(t),
+    EXPECT_EQ(treeToLines(t),
               QStringList({ "11CHARACTERS", "11SCRIPTS", "11ITEMS", "11OBJECTS", "\"03Chair",
                             "\"11Outside2", "\"05Chair", "11ROOMS", "\"05Hall", "\"11Outside",
                             "\"\"05Garden", "\"11Outside3", "\"\"05Pond", "\"05Cellar",

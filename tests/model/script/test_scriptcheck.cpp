@@ -112,41 +112,41 @@ TEST_F(ScriptCheck, FrameLineIsOneStatementWithoutLineNumber)
 TEST_F(ScriptCheck, AllScriptsReportTheFirstFaultInVisitingOrder)
 {
     Project p;
-    p.cutscenes.fill(9, "aaa")->skript = QStringList { "{" };
-    p.cutscenes.fill(5, "intro")->skript = QStringList { "sayhello(x)" };
-    p.cutscenes.fill(6, "fine")->skript = QStringList { "return()" };
+    p.cutscenes.fill(9, "aaa")->script = QStringList { "{" };
+    p.cutscenes.fill(5, "intro")->script = QStringList { "sayhello(x)" };
+    p.cutscenes.fill(6, "fine")->script = QStringList { "return()" };
     p.cutscenes.fill(7, "noscript"); // no script block at all
-    p.items.fill(1, "key")->skript = QStringList { "[" };
-    Rroom *cellar = p.rooms.fill(1, "cellar");
+    p.items.fill(1, "key")->script = QStringList { "[" };
+    Room *cellar = p.rooms.fill(1, "cellar");
     cellar->walkmap.setScript(10, 10, { "sayhello(x)" });
     cellar->walkmap.setScript(0, 10, { "sayhello(x)" }); // outside the stored cells
     cellar->walkmap.setScript(5, 97, { "sayhello(x)" });
-    Rroom *hall = p.rooms.fill(2, "hall");
-    hall->skript = QStringList { "", "", "speech(hero)" };
+    Room *hall = p.rooms.fill(2, "hall");
+    hall->script = QStringList { "", "", "speech(hero)" };
     hall->walkmap.setScript(150, 1, { "(" });
     hall->walkmap.setScript(3, 50, { "]" });
-    hall->objekt.fill(2, "door")->skript = QStringList { "IfNot_Bool(x)" };
-    p.roomChars.fill(4, "bob")->skript = QStringList { "itemsimclick()" };
+    hall->placedObjects.fill(2, "door")->script = QStringList { "IfNot_Bool(x)" };
+    p.roomChars.fill(4, "bob")->script = QStringList { "itemsimclick()" };
     p.items.at(1).frame[2][3][2] = "sayhello(x)";
-    p.objects.fill(1, "lamp")->frame[10][30].skriptzeile = "speech(hero;  )";
-    p.characters.fill(300, "hero")->frame[36][30].skriptzeile = "walkto(a;b)";
+    p.objects.fill(1, "lamp")->frame[10][30].scriptLine = "speech(hero;  )";
+    p.characters.fill(300, "hero")->frame[36][30].scriptLine = "walkto(a;b)";
 
     const std::vector<std::pair<QString, std::function<void()>>> steps = {
         { "Cutscene \"intro\" : Unknown Command : sayhello (Line 1)",
           [&] {
-              p.cutscenes.at(5).skript->clear();
+              p.cutscenes.at(5).script->clear();
           } },
         { "Cutscene \"aaa" + kBraces,
           [&] {
-              p.cutscenes.at(9).skript->append("}");
+              p.cutscenes.at(9).script->append("}");
           } },
         { "Item \"key" + kBrackets,
           [&] {
-              p.items.at(1).skript.reset();
+              p.items.at(1).script.reset();
           } },
         { "Room \"hall\" : Not enough entries : speech (hero) (Line 3)",
           [&] {
-              hall->skript.reset();
+              hall->script.reset();
           } },
         { "Walkmap \"cellar 10/10\" : Unknown Command : sayhello (Line 1)",
           [&] {
@@ -162,11 +162,11 @@ TEST_F(ScriptCheck, AllScriptsReportTheFirstFaultInVisitingOrder)
           } },
         { "Roomobject \"hall / door\" : Not enough entries : if_bool (x) (Line 1)",
           [&] {
-              hall->objekt.at(2).skript->clear();
+              hall->placedObjects.at(2).script->clear();
           } },
         { "Character \"bob\" : Not enough entries : itemsimclick () (Line 1)",
           [&] {
-              p.roomChars.at(4).skript.reset();
+              p.roomChars.at(4).script.reset();
           } },
         { "Item \"key (Frame 2/3) \" : Unknown Command : sayhello",
           [&] {
@@ -174,11 +174,11 @@ TEST_F(ScriptCheck, AllScriptsReportTheFirstFaultInVisitingOrder)
           } },
         { "Item \"lamp (Frame 10/30) \" : Not enough entries : speech (hero;  )",
           [&] {
-              p.objects.at(1).frame[10][30].skriptzeile.clear();
+              p.objects.at(1).frame[10][30].scriptLine.clear();
           } },
         { "Item \"hero (Frame 36/30) \" : Not enough entries : walkto (a;b)",
           [&] {
-              p.characters.at(300).frame[36][30].skriptzeile = "walkto(a;b;c)";
+              p.characters.at(300).frame[36][30].scriptLine = "walkto(a;b;c)";
           } },
     };
     for (const auto &[expected, fix] : steps) {
@@ -191,13 +191,13 @@ TEST_F(ScriptCheck, AllScriptsReportTheFirstFaultInVisitingOrder)
 TEST_F(ScriptCheck, FreedSlotsAreNotChecked)
 {
     Project p;
-    Rroom *room = p.rooms.fill(1, "hall");
-    room->objekt.fill(1, "door")->skript = QStringList { "sayhello(x)" };
-    p.roomChars.fill(1, "bob")->skript = QStringList { "sayhello(x)" };
-    p.objects.fill(1, "lamp")->frame[1][1].skriptzeile = "sayhello(x)";
+    Room *room = p.rooms.fill(1, "hall");
+    room->placedObjects.fill(1, "door")->script = QStringList { "sayhello(x)" };
+    p.roomChars.fill(1, "bob")->script = QStringList { "sayhello(x)" };
+    p.objects.fill(1, "lamp")->frame[1][1].scriptLine = "sayhello(x)";
     ASSERT_FALSE(checkAllScripts(p).isEmpty());
 
-    room->objekt.setKey(1, "");
+    room->placedObjects.setKey(1, "");
     p.roomChars.free(1);
     p.objects.free(1);
     EXPECT_EQ(checkAllScripts(p), QString());
@@ -221,7 +221,7 @@ TEST_F(ScriptCheck, ScriptCheckCommandShowsOneBox)
     };
     for (const Case &c : cases) {
         Project p;
-        p.rooms.fill(1, "hall")->skript = c.roomScript;
+        p.rooms.fill(1, "hall")->script = c.roomScript;
         RecordingMessages shown;
         EXPECT_EQ(runScriptCheck(p, shown), c.passes) << c.text;
         ASSERT_EQ(shown.shown.size(), 1) << c.text;

@@ -31,9 +31,9 @@ struct SessionFixture : ::testing::Test
         add(ElementKind::Item, "Key", 7);
         add(ElementKind::Room, "Hall", 2);
         add(ElementKind::Room, "Yard", 5);
-        p.cutscenes.at(3).skript = QStringList { "on (enter)", "\tsetnum (score ; 1)" };
-        p.items.at(7).skript = QStringList { "on (use)" };
-        p.rooms.at(2).skript = QStringList { "room script" };
+        p.cutscenes.at(3).script = QStringList { "on (enter)", "\tsetnum (score ; 1)" };
+        p.items.at(7).script = QStringList { "on (use)" };
+        p.rooms.at(2).script = QStringList { "room script" };
         p.rooms.at(2).walkmap.setScript(12, 34, { "cell script" });
         placeObject(2, 1, "lamp", { "lamp script" });
         placeObject(2, 230, "door", { "door script" });
@@ -49,13 +49,13 @@ struct SessionFixture : ::testing::Test
         TreeNode *root = p.projectTree.root(int(k));
         switch (k) {
         case ElementKind::Script:
-            p.cutscenes.fill(slot, name)->skript = QStringList();
+            p.cutscenes.fill(slot, name)->script = QStringList();
             break;
         case ElementKind::Item:
-            p.items.fill(slot, name)->skript = QStringList();
+            p.items.fill(slot, name)->script = QStringList();
             break;
         case ElementKind::Room:
-            p.rooms.fill(slot, name)->skript = QStringList();
+            p.rooms.fill(slot, name)->script = QStringList();
             break;
         default:
             break;
@@ -64,17 +64,17 @@ struct SessionFixture : ::testing::Test
     }
     void placeObject(int room, int slot, const QString &instance, const QStringList &script)
     {
-        Rroomobj *o = p.rooms.at(room).objekt.fill(slot, instance);
+        PlacedObject *o = p.rooms.at(room).placedObjects.fill(slot, instance);
         o->source = "Lamp";
-        o->skript = script;
+        o->script = script;
     }
     void placeChar(int slot, const QString &instance, const QString &room,
                    const QStringList &script)
     {
-        Rroomchar *c = p.roomChars.fill(slot, instance);
+        PlacedCharacter *c = p.roomChars.fill(slot, instance);
         c->source = "Bob";
         c->iswhere = room;
-        c->skript = script;
+        c->script = script;
     }
     ScriptSession::PollResult request(const QString &key)
     {
@@ -161,7 +161,7 @@ TEST_F(SessionFixture, LoadingShowsTheScriptWithoutTabsAndDoesNotMarkModified)
 
     // Leaving it stores the lines as shown.
     request("1Key");
-    EXPECT_EQ(p.cutscenes.at(3).skript->at(1), " setnum (score ; 1)");
+    EXPECT_EQ(p.cutscenes.at(3).script->at(1), " setnum (score ; 1)");
     EXPECT_EQ(p.recentScripts[1].caption, "Key / Item");
     EXPECT_EQ(p.recentScripts[2].key, "0Intro");
 }
@@ -170,7 +170,7 @@ TEST_F(SessionFixture, EveryEditIsStoredAtOnce)
 {
     request("8Hall");
     session.editorChanged(QStringLiteral("line 1\nline 2"));
-    EXPECT_EQ(*p.rooms.at(2).skript, (QStringList { "line 1", "line 2" }));
+    EXPECT_EQ(*p.rooms.at(2).script, (QStringList { "line 1", "line 2" }));
     EXPECT_TRUE(p.projectModified);
     EXPECT_TRUE(session.undoEnabled());
 }
@@ -180,9 +180,9 @@ TEST_F(SessionFixture, RequestingTheShownScriptDoesNothing)
     request("1Key");
     request("0Intro");
     // Changed behind the editor's back: a store would overwrite it.
-    p.cutscenes.at(3).skript = QStringList { "changed elsewhere" };
+    p.cutscenes.at(3).script = QStringList { "changed elsewhere" };
     EXPECT_EQ(request("0Intro"), ScriptSession::PollResult::Nothing);
-    EXPECT_EQ(*p.cutscenes.at(3).skript, QStringList { "changed elsewhere" });
+    EXPECT_EQ(*p.cutscenes.at(3).script, QStringList { "changed elsewhere" });
     EXPECT_EQ(recentKeys(), (QStringList { "0Intro", "1Key", "", "", "" }));
     EXPECT_TRUE(handover.isEmpty());
 }
@@ -197,13 +197,13 @@ TEST_F(SessionFixture, FreeAndMissingScriptsReleaseTheEditor)
         EXPECT_FALSE(session.hasScript());
         EXPECT_TRUE(session.lines().isEmpty());
         EXPECT_EQ(session.title(), "Script (none)");
-        EXPECT_EQ(*p.items.at(7).skript, QStringList { "typed" }) << r;
+        EXPECT_EQ(*p.items.at(7).script, QStringList { "typed" }) << r;
         request("0Intro"); // so the next round loads Key afresh
     }
     // What is typed while nothing is loaded goes nowhere.
     request("free");
     session.editorChanged(QStringLiteral("lost"));
-    EXPECT_EQ(*p.items.at(7).skript, QStringList { "typed" });
+    EXPECT_EQ(*p.items.at(7).script, QStringList { "typed" });
 }
 
 TEST_F(SessionFixture, EmptiedWalkmapCellScriptIsReleasedWhenLeft)
@@ -237,13 +237,13 @@ TEST_F(SessionFixture, PlacedObjectScriptIsStoredOnlyWhileItsSlotHoldsTheLoadedO
     EXPECT_EQ(session.title(), "Script (door / Object)");
     EXPECT_EQ(session.loadedObjectInstance(), "door");
     session.editorChanged(QStringLiteral("new door script"));
-    EXPECT_EQ(*p.rooms.at(2).objekt.at(230).skript, QStringList { "new door script" });
+    EXPECT_EQ(*p.rooms.at(2).placedObjects.at(230).script, QStringList { "new door script" });
 
     // The room editor replaced the object in that slot.
-    p.rooms.at(2).objekt.free(230);
+    p.rooms.at(2).placedObjects.free(230);
     placeObject(2, 230, "gate", { "gate script" });
     session.editorChanged(QStringLiteral("typed for the door"));
-    EXPECT_EQ(*p.rooms.at(2).objekt.at(230).skript, QStringList { "gate script" });
+    EXPECT_EQ(*p.rooms.at(2).placedObjects.at(230).script, QStringList { "gate script" });
 }
 
 // --- recent scripts ---------------------------------------------------------
@@ -302,7 +302,7 @@ TEST_F(SessionFixture, RenameReKeysTheEditorItsRecentListAndAWaitingRequest)
     EXPECT_EQ(handover, "0Start");
 
     session.editorChanged(QStringLiteral("after rename"));
-    EXPECT_EQ(*p.rooms.at(2).skript, QStringList { "after rename" });
+    EXPECT_EQ(*p.rooms.at(2).script, QStringList { "after rename" });
     EXPECT_EQ(session.poll(), ScriptSession::PollResult::Loaded);
     EXPECT_EQ(session.lines().first(), "on (enter)");
 }
@@ -318,12 +318,12 @@ TEST_F(SessionFixture, DeletingAPlacedCharacterNeverStoresIntoTheOneThatMovedUp)
     // abe went with its room; its script was shown and the editor let it go.
     EXPECT_FALSE(session.hasScript());
     EXPECT_EQ(p.roomChars.at(2).instance, "bea");
-    EXPECT_EQ(*p.roomChars.at(2).skript, QStringList { "bea script" });
+    EXPECT_EQ(*p.roomChars.at(2).script, QStringList { "bea script" });
     // Nothing typed afterwards lands anywhere, and a further switch stores
     // nothing into bea.
     session.editorChanged(QStringLiteral("stray"));
     request("0Intro");
-    EXPECT_EQ(*p.roomChars.at(2).skript, QStringList { "bea script" });
+    EXPECT_EQ(*p.roomChars.at(2).script, QStringList { "bea script" });
     // The recent entry followed bea to her new slot; abe's is gone.
     EXPECT_EQ(recentKeys(), (QStringList { "0Intro", "7002", "", "", "" }));
     EXPECT_EQ(p.recentScripts[2].caption, "bea / Character");
@@ -337,8 +337,8 @@ TEST_F(SessionFixture, ShownPlacedCharacterFollowsItsNewSlot)
     EXPECT_EQ(session.currentKey(), "7002");
     EXPECT_EQ(handover, "7002");
     session.editorChanged(QStringLiteral("bea edited"));
-    EXPECT_EQ(*p.roomChars.at(2).skript, QStringList { "bea edited" });
-    EXPECT_EQ(*p.roomChars.at(1).skript, QStringList { "ann script" });
+    EXPECT_EQ(*p.roomChars.at(2).script, QStringList { "bea edited" });
+    EXPECT_EQ(*p.roomChars.at(1).script, QStringList { "ann script" });
 }
 
 TEST_F(SessionFixture, DeletedElementLetsTheEditorGoWithoutStoring)
@@ -351,7 +351,7 @@ TEST_F(SessionFixture, DeletedElementLetsTheEditorGoWithoutStoring)
     TreeNode *n = life.createElement(ElementKind::Item, nullptr);
     life.renameNode(n, "Key");
     request("free");
-    EXPECT_TRUE(p.items.at(p.items.findFirst("Key")).skript->isEmpty());
+    EXPECT_TRUE(p.items.at(p.items.findFirst("Key")).script->isEmpty());
 
     request("6230Hall");
     p.objects.fill(1, "Lamp");

@@ -199,18 +199,18 @@ TEST(Fields, CollectAllVariablesCoversTheProjectAndSorts)
 {
     Project p;
     p.keywordLists.add(KwVariables, "old");
-    p.items.fill(3, "key")->skript = QStringList { "setnum(itemVar;1)" };
-    p.cutscenes.fill(7, "intro")->skript = QStringList { "setstring(Bravo;x)" };
-    p.roomChars.fill(1, "bob")->skript = QStringList { "savenum(charVar)" };
-    Rroom *room = p.rooms.fill(2, "hall");
-    room->skript = QStringList { "loadnum(roomVar)" };
-    room->objekt.fill(4, "door")->skript = QStringList { "entertext(objVar)" };
+    p.items.fill(3, "key")->script = QStringList { "setnum(itemVar;1)" };
+    p.cutscenes.fill(7, "intro")->script = QStringList { "setstring(Bravo;x)" };
+    p.roomChars.fill(1, "bob")->script = QStringList { "savenum(charVar)" };
+    Room *room = p.rooms.fill(2, "hall");
+    room->script = QStringList { "loadnum(roomVar)" };
+    room->placedObjects.fill(4, "door")->script = QStringList { "entertext(objVar)" };
     room->walkmap.setScript(192, 96, { "if_string(cellVar;a)" });
     room->walkmap.setScript(0, 5, { "setnum(hiddenCell;1)" }); // outside the stored cells
     // A statement opened on one frame line is read on into the next one.
     p.items.at(3).frame[10][25][2] = "setnum(";
-    p.objects.fill(1, "lamp")->frame[1][1].skriptzeile = "frameVar;1)";
-    p.characters.fill(9, "hero")->frame[36][30].skriptzeile = "randomnum(alpha;3)";
+    p.objects.fill(1, "lamp")->frame[1][1].scriptLine = "frameVar;1)";
+    p.characters.fill(9, "hero")->frame[36][30].scriptLine = "randomnum(alpha;3)";
 
     collectAllVariables(p);
     EXPECT_EQ(std::as_const(p.keywordLists)[KwVariables],

@@ -51,13 +51,13 @@ class LanguageGuard
 {
 public:
     LanguageGuard()
-        : mOld(uiLanguage())
+        : m_old(uiLanguage())
     {
     }
-    ~LanguageGuard() { setUiLanguage(mOld); }
+    ~LanguageGuard() { setUiLanguage(m_old); }
 
 private:
-    QString mOld;
+    QString m_old;
 };
 
 // Blanks and double quotes at either end are where names and values are
