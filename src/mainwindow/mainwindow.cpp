@@ -1,4 +1,6 @@
 #include "mainwindow/mainwindow.h"
+#include "editors/renderloop.h"
+#include "editors/roomviewpanels.h"
 #include "base/settingsfile.h"
 
 #include "mainwindow/aboutbox.h"
@@ -504,6 +506,15 @@ void MainWindow::createDockedWindows()
         w->hide();
         m_windows[size_t(i)] = w;
     }
+    // The live panels draw 50 times a second from the first event on; the
+    // room window shows the room handed to it.
+    m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
+    m_roomPanels = new RoomViewPanels(m_renderLoop->host(), m_project);
+    dockedWindow(DockedWindow::Room)->setWidget(m_roomPanels);
+    dockedWindow(DockedWindow::Room)->onHandover = [this](const HandoverRequest &request) {
+        m_roomPanels->showRoomNamed(request.kind == HandoverRequest::Show ? request.value : QString());
+    };
+    QTimer::singleShot(0, this, &MainWindow::startRendering);
     // The room editor waits while the project is saved, opened or built.
     dockedWindow(DockedWindow::Room)->pollBlocked = [this] {
         return m_project.projectBusy;
@@ -543,6 +554,17 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         formActivate();
+}
+
+void MainWindow::startRendering()
+{
+    QString fault;
+    if (m_renderLoop->start(m_setup.folders.dataDir, m_setup.lowRenderMode, &fault))
+        return;
+    // Without its system font the editor cannot show any panel: say so once
+    // and end.
+    m_messages.message(fault, QString(), Messages::Icon::Information);
+    close();
 }
 
 void MainWindow::formActivate()
@@ -1220,7 +1242,7 @@ void MainWindow::showManual()
 
 void MainWindow::showAbout()
 {
-    m_aboutBox->setDeviceText(QStringLiteral("OpenGL"));
+    m_aboutBox->setDeviceText(QStringLiteral("QPainter raster (software), Qt ") + QLatin1String(qVersion()));
     setEnabled(false);
     keepAbove(m_aboutBox, this);
     m_aboutBox->show();

@@ -19,6 +19,9 @@ class QToolBar;
 
 namespace bramblet {
 
+class RenderLoop;
+class RoomViewPanels;
+
 struct Project;
 class Messages;
 class MirrorTree;
@@ -64,6 +67,9 @@ public:
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
     DockedEditorWindow *dockedWindow(DockedWindow w) const { return m_windows[size_t(w)]; }
+    // The live panels' render loop and the room window's panels.
+    RenderLoop *renderLoop() const { return m_renderLoop.get(); }
+    RoomViewPanels *roomPanels() const { return m_roomPanels; }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
     MirrorTree *gamePool() const { return m_projectTreeView; }
@@ -200,6 +206,9 @@ private:
     MirrorTree *m_mediaTreeView = nullptr;
     QMdiArea *m_backpanel = nullptr;
     std::array<DockedEditorWindow *, kDockedWindows> m_windows {};
+    std::unique_ptr<RenderLoop> m_renderLoop;
+    RoomViewPanels *m_roomPanels = nullptr;
+    void startRendering();
     InfoBox *m_infoBox = nullptr;
     AboutBox *m_aboutBox = nullptr;
 

@@ -67,7 +67,7 @@ private:
         textures.emplace(name, t);
         return t;
     }
-    bool cornersShown() const { return in.showCorners && in.mode == RoomMode::None; }
+    bool cornersShown() const { return in.showCorners && in.mode == RoomOverlay::None; }
     Argb pulseColour() const
     {
         return 0xFF000000u + (unsigned((in.selectionPulse + 120) & 0xFF) << 16)
@@ -216,7 +216,7 @@ void RoomPainter::draw()
 {
     const TextureRef para = texture(room.paraimage);
     const TextureRef main = texture(room.mainimage);
-    if (room.mainimage.isEmpty() && room.paraimage.isEmpty() && in.mode == RoomMode::None)
+    if (room.mainimage.isEmpty() && room.paraimage.isEmpty() && in.mode == RoomOverlay::None)
         drawLabel(c, res.systemFont, {125, 5}, uiText(201), kWhite);
 
     if (para) {
@@ -302,12 +302,12 @@ void RoomPainter::draw()
         c.fillRect({0, h - sy + 2, panelW, panelH}, 0xFF000000);
 
     switch (in.mode) {
-    case RoomMode::None: hoverLabels(); break;
-    case RoomMode::Camera: cameraOverlay(); break;
-    case RoomMode::Depth: depthOverlay(); break;
-    case RoomMode::Walkmap: walkmapOverlay(); break;
-    case RoomMode::ItemField: itemFieldOverlay(); break;
-    case RoomMode::Effects: effectsOverlay(); break;
+    case RoomOverlay::None: hoverLabels(); break;
+    case RoomOverlay::Camera: cameraOverlay(); break;
+    case RoomOverlay::Depth: depthOverlay(); break;
+    case RoomOverlay::Walkmap: walkmapOverlay(); break;
+    case RoomOverlay::ItemField: itemFieldOverlay(); break;
+    case RoomOverlay::Effects: effectsOverlay(); break;
     }
 
     if (in.showCorners)

@@ -8,8 +8,8 @@
 
 namespace bramblet {
 
-// The editing mode of the room editor; at most one is on.
-enum class RoomMode { None, Walkmap, Depth, ItemField, Effects, Camera };
+// The overlay of the room editor's mode that is on (at most one is).
+enum class RoomOverlay { None, Walkmap, Depth, ItemField, Effects, Camera };
 
 // Everything the room view is drawn from besides the project: the room
 // editor's state. The room editor fills it; tests and `advtool render` make
@@ -19,7 +19,7 @@ struct RoomViewInput
     int roomSlot = -1;        // the open room, -1 for none
     QPoint scroll;            // the room pixel shown at the view's top-left
     QSize viewSize{1280, 720}; // the panel in view pixels
-    RoomMode mode = RoomMode::None;
+    RoomOverlay mode = RoomOverlay::None;  // RoomModes: the one that is on
     QString selectedItem;     // "obj" + slot, "chr" + slot or "mid" + slot
     QString hoverItem;
     QString hoverItem2;

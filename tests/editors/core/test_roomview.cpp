@@ -283,8 +283,8 @@ TEST_F(RoomViewTest, CraftedValuesAreGuardedWhereTheyAreUsed)
     placeCharacter(1, "tall", {0, 0});
     placeCharacter(2, "nobody", {200, 100});
 
-    for (RoomMode mode : {RoomMode::None, RoomMode::Walkmap, RoomMode::Depth, RoomMode::ItemField,
-                          RoomMode::Effects, RoomMode::Camera}) {
+    for (RoomOverlay mode : {RoomOverlay::None, RoomOverlay::Walkmap, RoomOverlay::Depth, RoomOverlay::ItemField,
+                          RoomOverlay::Effects, RoomOverlay::Camera}) {
         input.mode = mode;
         input.showCorners = true;
         input.hoverItem = "obj5";
@@ -294,7 +294,7 @@ TEST_F(RoomViewTest, CraftedValuesAreGuardedWhereTheyAreUsed)
         const QStringList lines = draw();
         EXPECT_FALSE(lines.isEmpty());
     }
-    input.mode = RoomMode::None;
+    input.mode = RoomOverlay::None;
     input.showCorners = false;
     EXPECT_EQ(textures(), QStringList({"texture p src 0,0,10,10 dst 40,0,50,10 #ffffffff"}));
     const QStringList lines = canvas.lines();
@@ -302,7 +302,7 @@ TEST_F(RoomViewTest, CraftedValuesAreGuardedWhereTheyAreUsed)
     EXPECT_TRUE(lines.contains("frameRect 200,100,232,132 #ff888888")) << "placeholder of a lost character";
     EXPECT_TRUE(lines.contains("text systemfont2 60,103 #ffaaaaaa \"inst5\""));
 
-    input.mode = RoomMode::ItemField;
+    input.mode = RoomOverlay::ItemField;
     int cells = 0;
     for (const QString &l : draw())
         cells += l.endsWith("#ffff0000") && l.startsWith("frameRect") ? 1 : 0;
@@ -316,7 +316,7 @@ TEST_F(RoomViewTest, WalkmapVisitsOnlyStoredCellsButGridsTheWholeRoom)
     room->walkmap.setAllBlocked(true);
     room->walkmap.setScript(3, 2, {});
     room->walkmap.setScript(4, 2, {"say(hi)"});
-    input.mode = RoomMode::Walkmap;
+    input.mode = RoomOverlay::Walkmap;
     input.viewSize = QSize(8000, 4000);
     canvas.setSize(input.viewSize);
     int blocked = 0, columns = 0, rows = 0;
