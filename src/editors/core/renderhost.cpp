@@ -156,7 +156,7 @@ int RenderHost::targetSize(RenderPanel panel) const
 TextureId RenderHost::frontTexture(RenderPanel panel) const
 {
     const Pair &p = pair(panel);
-    return p.drawnOnce ? p.textures[size_t(p.front)] : NoTexture;
+    return p.frontReady ? p.textures[size_t(p.front)] : NoTexture;
 }
 
 RectF RenderHost::presentSource(RenderPanel panel) const
@@ -250,7 +250,7 @@ void RenderHost::drawPanel(RenderPanel panel)
 void RenderHost::presentPanel(RenderPanel panel)
 {
     Pair &p = pair(panel);
-    if (!p.presenter || !p.presentPending || !p.drawnOnce)
+    if (!p.presenter || !p.presentPending || !p.frontReady)
         return;
     const QImage *image = m_pool.image(frontTexture(panel));
     if (!image)
@@ -284,6 +284,7 @@ void RenderHost::renderPass(const PreviewTickSource &tickSource, int ticks)
         if (!p.swapPending)
             continue;
         p.front ^= 1;
+        p.frontReady = true;
         p.swapPending = false;
         p.presentPending = true;
         // The minipanel shows the minimap of the frame before: a new

@@ -109,7 +109,8 @@ private:
     {
         std::array<render::TextureId, 2> textures{render::NoTexture, render::NoTexture};
         int front = 0;
-        bool drawnOnce = false;
+        bool drawnOnce = false;  // a picture was drawn into the back
+        bool frontReady = false; // the front holds a finished picture
         bool dirty = true;
         bool swapPending = false;
         bool presentPending = false;
