@@ -69,6 +69,8 @@ void RenderLoop::frame()
     const qint64 due = m_clock.elapsed() * kRate / 1000;
     const int ticks = int(std::clamp<qint64>(due - m_ticksDone, 0, 5));
     m_ticksDone = std::max(m_ticksDone + ticks, due - 5);
+    if (beforeFrame)
+        beforeFrame();
     m_host->renderPass(m_source ? *m_source : m_idle, ticks);
 }
 

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace bramblet {
@@ -65,6 +66,9 @@ public:
     // Who answers the tick's questions about the frame editors (not owned;
     // nullptr = nothing open).
     void setTickSource(const PreviewTickSource *source) { m_source = source; }
+
+    // Runs at the start of every frame (settings the panels follow).
+    std::function<void()> beforeFrame;
 
     static constexpr int kRate = 50;
 

@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 #include "editors/renderloop.h"
 #include "editors/roomviewpanels.h"
+#include "platform/imageio.h"
 #include "base/settingsfile.h"
 
 #include "mainwindow/aboutbox.h"
@@ -155,6 +156,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
             QApplication::restoreOverrideCursor();
     };
     m_projectFile->hooks.opened = [this] {
+        syncRenderSettings();
         showProject();
         refreshToolWindows();
     };
@@ -163,6 +165,11 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
             m_missingFilesForm = new MissingFilesForm(m_project, m_messages);
         m_missingFilesForm->showMissing(missing, { this });
     };
+    // The live panels draw the project's pictures from the render host's
+    // cache; a reset drops them all but the editor's own.
+    m_renderLoop->host().imageCache().setLoader(imageFileLoader());
+    m_projectFile->resetHooks.imageCache = &m_renderLoop->host().imageCache();
+    m_projectFile->resetHooks.listeners.push_back([this](ResetStage) { syncRenderSettings(); });
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
         switch (stage) {
         case ResetStage::ReleaseEditors:
@@ -514,6 +521,12 @@ void MainWindow::createDockedWindows()
     dockedWindow(DockedWindow::Room)->onHandover = [this](const HandoverRequest &request) {
         m_roomPanels->showRoomNamed(request.kind == HandoverRequest::Show ? request.value : QString());
     };
+    // The game setup changes these in the model; the setters do nothing
+    // while they stay the same.
+    m_renderLoop->beforeFrame = [this] {
+        m_renderLoop->host().setAntialiasing(!m_project.gameSettings.noAntialiasing);
+        m_renderLoop->host().setRoomMagnified(m_project.resWidth == 320);
+    };
     QTimer::singleShot(0, this, &MainWindow::startRendering);
     // The room editor waits while the project is saved, opened or built.
     dockedWindow(DockedWindow::Room)->pollBlocked = [this] {
@@ -554,6 +567,15 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         formActivate();
+}
+
+void MainWindow::syncRenderSettings()
+{
+    RenderHost &host = m_renderLoop->host();
+    host.setAntialiasing(!m_project.gameSettings.noAntialiasing);
+    // A 320-wide game is shown twice magnified.
+    host.setRoomMagnified(m_project.resWidth == 320);
+    host.invalidateAll();
 }
 
 void MainWindow::startRendering()

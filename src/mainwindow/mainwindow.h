@@ -209,6 +209,8 @@ private:
     std::unique_ptr<RenderLoop> m_renderLoop;
     RoomViewPanels *m_roomPanels = nullptr;
     void startRendering();
+    // The panels follow the project's resolution and antialiasing choice.
+    void syncRenderSettings();
     InfoBox *m_infoBox = nullptr;
     AboutBox *m_aboutBox = nullptr;
 
