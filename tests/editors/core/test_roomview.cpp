@@ -399,3 +399,76 @@ TEST_F(RoomViewTest, MinimapScalesTheRoomAndLeavesOutWhatTheThumbnailOmits)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoomViewTest, ModeOverlaysDrawTheirShapesOverTheRoom)
+{
+    input.scroll = QPoint(10, 20);
+    room->position = {100, 40};
+    input.cameraPos = QPoint(300, 60);
+    project.viewWidth = 640;
+    room->has_itemmap = true;
+    room->itemmap = TRect{50, 60, 2, 1};
+    room->itemwidth = 0.5;  // 25 pixels
+    room->itemheight = 0.4; // 20 pixels
+    room->itemspacing = 5;
+    EffectShape &fx = room->fxshape[2];
+    fx.active = true;
+    fx.style = 1;
+    fx.middle = 10;
+    fx.corners[1] = {10, 20};
+    fx.corners[2] = {110, 20};
+    fx.corners[3] = {110, 80};
+    fx.corners[4] = {10, 80};
+    fx.dragCentre = {60, 50};
+
+    struct Case { RoomOverlay mode; QStringList expectedInOrder; };
+    const Case cases[] = {
+        {RoomOverlay::Camera, {"fillRect 90,20,730,500 #33ff5555", "frameRect 90,20,730,500 #bbff5555",
+                               "fillRect 310,210,510,310 #55ff5555", "line 310,309 510,211 #bbff5555",
+                               "fillRect 290,40,930,520 #555555ff"}},
+        {RoomOverlay::Depth, {"fillRect -10,-20,990,80 #66ff0000", "fillRect -10,80,990,280 #66800000 add",
+                              "line -10,80 990,80 #ffff0000 #ff800000", "line -10,282 990,282 #ffff0000 #ff800000"}},
+        {RoomOverlay::ItemField, {"frameRect 40,40,130,70 #ff800000", "fillRect 41,41,129,69 #66883328",
+                                  "line 124,69 129,64 #ffff0000 #ff800000", "frameRect 70,45,95,65 #ffff0000",
+                                  "frameRect 100,45,125,65 #ffff0000"}},
+        {RoomOverlay::Effects, {"fillQuad 0,0 100,0 100,60 0,60 #6644ff44", "wireQuad 0,0 100,0 100,60 0,60 #ee00ff00",
+                                "circle 0,0 r4 n12 #aa00ff00", "circle 50,30 r7 n12 #aa00ff00",
+                                "line 40,30 60,30 #aa00ff00", "frameRect 45,175,55,185 #ff00ff00",
+                                "line 50,180 50,30 #ff00ff00"}},
+    };
+    for (const Case &c : cases) {
+        input.mode = c.mode;
+        const QStringList lines = draw();
+        qsizetype at = 0;
+        for (const QString &expected : c.expectedInOrder) {
+            const qsizetype found = lines.indexOf(expected, at);
+            EXPECT_GE(found, 0) << int(c.mode) << ": " << expected.toStdString();
+            if (found >= 0)
+                at = found + 1;
+        }
+    }
+}
+
+TEST_F(RoomViewTest, HoverLabelsAndPulsingBracketsNameWhatIsUnderThePointer)
+{
+    picture("p", 10, 10);
+    object(1, "thing", "p");
+    place(7, "thing", {100, 50});
+    input.showCorners = true;
+    input.selectedItem = "obj7";
+    input.selectionPulse = 125;
+    input.hoverItem = "obj7";
+    input.hoverItem2 = "mid7";
+    input.cursorRoomPos = QPoint(780, 300);
+    const QStringList lines = draw();
+    EXPECT_TRUE(lines.contains("line 100,50 100,55 #fff59191")) << "the selected object's brackets pulse";
+    // The label would leave the panel on the right: it is pulled back in.
+    EXPECT_TRUE(lines.contains(QStringLiteral("text systemfont2 %1,305 #ffaaaaff \"inst7 (100/50)\"")
+                                   .arg(800 - 6 * 14)));
+    EXPECT_TRUE(lines.filter(QRegularExpression("^text systemfont2 .* #ff77cc77 ")).size() == 1);
+    EXPECT_TRUE(lines.contains("text systemfont 5,5 #ffffffff \"780/300  (1/1)\""));
+}
+
+} // namespace
