@@ -218,6 +218,10 @@ MainWindow::~MainWindow()
     delete m_missingFilesForm;
     delete m_aboutBox;
     delete m_infoBox;
+    // The panels tell the render host they go; it must still be there.
+    if (m_renderLoop)
+        m_renderLoop->stop();
+    delete m_roomPanels;
 }
 
 // --- Creation ----------------------------------------------------------------
