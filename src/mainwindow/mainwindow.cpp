@@ -3,6 +3,7 @@
 #include "editors/roomviewpanels.h"
 #include "platform/imageio.h"
 #include "base/settingsfile.h"
+#include "model/document/projectdocument.h"
 
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/commandlistform.h"
@@ -126,7 +127,8 @@ struct ActionSpec
 MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     : QMainWindow(parent)
     , m_setup(setup)
-    , m_project(*setup.project)
+    , m_document(*setup.document)
+    , m_project(setup.document->project())
     , m_messages(*setup.messages)
 {
     m_limits = bramblet::editorLimits(setup.screen, setup.lowRenderMode);
@@ -145,7 +147,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         m_aboutBox->hide();
     });
 
-    m_projectFile = std::make_unique<ProjectFile>(m_project, m_messages, setup.folders.workDir);
+    m_projectFile = std::make_unique<ProjectFile>(m_document, m_messages, setup.folders.workDir);
     m_projectFile->hooks.status = [this](const QString &text) {
         m_status[2]->setText(text);
     };
@@ -158,11 +160,10 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     m_projectFile->hooks.opened = [this] {
         syncRenderSettings();
         showProject();
-        refreshToolWindows();
     };
     m_projectFile->hooks.missingFiles = [this](const QList<MissingFile> &missing) {
         if (!m_missingFilesForm)
-            m_missingFilesForm = new MissingFilesForm(m_project, m_messages);
+            m_missingFilesForm = new MissingFilesForm(m_document, m_messages);
         m_missingFilesForm->showMissing(missing, { this });
     };
     // The live panels draw the project's pictures from the render host's
@@ -170,6 +171,13 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     m_renderLoop->host().imageCache().setLoader(imageFileLoader());
     m_projectFile->resetHooks.imageCache = &m_renderLoop->host().imageCache();
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage) { syncRenderSettings(); });
+    connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
+        // A picture missing before may be there now.
+        if (change.kind == ProjectChange::MediaChanged || change.kind == ProjectChange::ProjectOpened
+            || change.kind == ProjectChange::ProjectReset)
+            m_renderLoop->host().imageCache().forgetMissing();
+        syncRenderSettings();
+    });
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
         switch (stage) {
         case ResetStage::ReleaseEditors:
@@ -204,8 +212,6 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     readCreationSettings();
     updateStatusCounts();
 
-    m_saveStateTimer.setInterval(250);
-    connect(&m_saveStateTimer, &QTimer::timeout, this, &MainWindow::updateSaveState);
     resize(1024, 720);
 }
 
@@ -289,7 +295,7 @@ void MainWindow::createActions()
         if (s.slot)
             connect(a, &QAction::triggered, this, s.slot);
         else
-            a->setEnabled(false); // the command arrives with its window
+            a->setEnabled(false); // no command behind it: shown greyed
         m_actions.insert(QLatin1String(s.name), a);
     }
     // Slots with a result cannot be connected through the table.
@@ -451,7 +457,7 @@ void MainWindow::createPanels()
     m_uppanel = new DragBar(
         Qt::Vertical, [this](int dy) { dragTreeSplitter(dy); }, m_mainpanel);
     m_uppanel->setObjectName(QStringLiteral("uppanel"));
-    // The project tree's commands arrive with the element life cycle.
+    // The project tree controller connects these buttons to its commands.
     buttonRow(m_uppanel, "game",
               { { "plus", nullptr },
                 { "minus", nullptr },
@@ -483,7 +489,7 @@ void MainWindow::createPanels()
         return canMoveMediaNode(m_project.mediaTree, dragged, target);
     };
     connect(m_mediaTreeView, &MirrorTree::nodeDropped, this, [this](TreeNode *d, TreeNode *t) {
-        if (moveMediaNode(m_project, m_project.mediaTree, d, t))
+        if (moveMediaNode(m_document, m_project.mediaTree, d, t))
             refreshMediaTree(d);
     });
     connect(m_mediaTreeView, &QTreeWidget::itemClicked, this,
@@ -520,7 +526,7 @@ void MainWindow::createDockedWindows()
     // The live panels draw 50 times a second from the first event on; the
     // room window shows the room handed to it.
     m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
-    m_roomPanels = new RoomViewPanels(m_renderLoop->host(), m_project);
+    m_roomPanels = new RoomViewPanels(m_renderLoop->host(), m_document);
     dockedWindow(DockedWindow::Room)->setWidget(m_roomPanels);
     dockedWindow(DockedWindow::Room)->onHandover = [this](const HandoverRequest &request) {
         m_roomPanels->showRoomNamed(request.kind == HandoverRequest::Show ? request.value : QString());
@@ -534,7 +540,7 @@ void MainWindow::createDockedWindows()
     QTimer::singleShot(0, this, &MainWindow::startRendering);
     // The room editor waits while the project is saved, opened or built.
     dockedWindow(DockedWindow::Room)->pollBlocked = [this] {
-        return m_project.projectBusy;
+        return m_document.session().projectBusy;
     };
     // The preview is ready only with sound; without it, it is left alone.
     for (DockedEditorWindow *w : m_windows) {
@@ -598,7 +604,8 @@ void MainWindow::formActivate()
     if (!m_firstActivation)
         return;
     m_firstActivation = false;
-    m_project.projectModified = false;
+    // The project the editor starts with counts as unchanged.
+    m_document.notify(ProjectChange::ProjectReset);
     const QString work = m_setup.folders.workDir;
     const QString file = QLatin1String(kSettingsFile);
 
@@ -636,7 +643,7 @@ void MainWindow::formActivate()
     gs.backups = readIniOption(work, QLatin1String(SettingsKey::backup), true);
     const QString open = readIniValue(file, work, QLatin1String(SettingsKey::openPath));
     if (open != QLatin1String("-1"))
-        m_project.openPath = open;
+        m_document.session().openPath = open;
     const QString create = readIniValue(file, work, QLatin1String(SettingsKey::createPath));
     if (create != QLatin1String("-1"))
         m_project.createPath = create;
@@ -649,12 +656,16 @@ void MainWindow::formActivate()
         return;
     }
     if (cl.kind == CommandLineProject::Open) {
-        m_project.openPath = cl.openPath;
-        m_project.openWithoutDialog = true;
+        m_document.session().openPath = cl.openPath;
+        m_document.session().openWithoutDialog = true;
         m_openFileName = cl.fileName;
         openProject();
     }
-    m_saveStateTimer.start();
+    // From the first activation on, the tool bar's Save follows every change
+    // the document tells.
+    m_saveStateConnection =
+        connect(&m_document, &ProjectDocument::changed, this, &MainWindow::updateSaveState);
+    updateSaveState();
     if (m_setup.versionServer.isValid()) {
         m_versionCheck = new VersionCheck(this);
         connect(m_versionCheck, &VersionCheck::answered, this, &MainWindow::onVersionAnswer);
@@ -702,7 +713,7 @@ ShellConfig MainWindow::currentShellConfig() const
     c.silentDelete = m_project.silentDelete;
     for (int i = 0; i < kDockedWindows; ++i)
         c.windowOpen[size_t(i)] = m_windows[size_t(i)]->isVisible();
-    c.openPath = m_project.openPath;
+    c.openPath = m_document.session().openPath;
     c.createPath = m_project.createPath;
     return c;
 }
@@ -739,7 +750,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (m_setup.audio)
         m_setup.audio->shutdown();
     QFile::remove(QDir(m_setup.folders.tempDir).filePath(QStringLiteral("temp.tmp")));
-    m_saveStateTimer.stop();
+    disconnect(m_saveStateConnection);
     m_closed = true;
     event->accept();
 }
@@ -845,7 +856,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::newProject()
 {
     if (projectNew(
-            m_project, m_messages, [this] { return m_projectFile->save(); },
+            m_document, m_messages, [this] { return m_projectFile->save(); },
             m_projectFile->resetHooks))
         showProject();
 }
@@ -853,11 +864,11 @@ void MainWindow::newProject()
 void MainWindow::openProject()
 {
     // The command line names the file; otherwise the open dialog asks.
-    const QString name = m_project.openWithoutDialog ? m_openFileName : QString();
+    const QString name = m_document.session().openWithoutDialog ? m_openFileName : QString();
     m_openFileName.clear();
     if (m_projectFile->open(name))
         showProject();
-    m_project.openWithoutDialog = false;
+    m_document.session().openWithoutDialog = false;
 }
 
 bool MainWindow::saveProject()
@@ -894,10 +905,10 @@ void MainWindow::addMedia(MediaKind kind)
         m_messages.error(uiText(mediaKindInfo(kind).poolFullText));
         return;
     }
-    const QStringList files = m_messages.openFileNames(uiText(mediaDialogTitle(kind)),
-                                                       m_project.openPath, mediaDialogFilter(kind));
+    const QStringList files = m_messages.openFileNames(
+        uiText(mediaDialogTitle(kind)), m_document.session().openPath, mediaDialogFilter(kind));
     if (!files.isEmpty()) {
-        const MediaAddOutcome out = addMediaFiles(m_project, m_project.mediaTree, kind, files,
+        const MediaAddOutcome out = addMediaFiles(m_document, m_project.mediaTree, kind, files,
                                                   m_mediaTreeView->selectedNode(), m_messages);
         if (out.target)
             m_mediaTreeView->expandNode(out.target);
@@ -940,17 +951,17 @@ void MainWindow::removeMediaEntry()
     if (!n || !n->parent)
         return;
     const MediaDeleteOutcome out =
-        deleteMediaNode(m_project, m_project.mediaTree, m_mediaState, n, m_messages);
+        deleteMediaNode(m_document, m_project.mediaTree, m_mediaState, n, m_messages);
     if (!out.deleted)
         return;
     refreshMediaTree(out.select);
     m_mediaTreeView->setFocus();
-    handovers().write(HandoverSlot::Media, out.handover);
+    m_document.writeHandover(HandoverSlot::Media, out.handover);
 }
 
 void MainWindow::addMediaFolder()
 {
-    TreeNode *folder = newMediaFolder(m_project, m_project.mediaTree, m_mediaState,
+    TreeNode *folder = newMediaFolder(m_document, m_project.mediaTree, m_mediaState,
                                       m_mediaTreeView->selectedNode());
     if (!folder)
         return;
@@ -962,7 +973,7 @@ void MainWindow::startMediaFolderRename(TreeNode *folder)
 {
     const QString oldName = folder->text;
     m_mediaTreeView->startRename(folder, [this, folder, oldName](const QString &typed) {
-        folder->text = finishMediaFolderRename(m_project, m_project.mediaTree, oldName, typed);
+        folder->text = finishMediaFolderRename(m_document, m_project.mediaTree, oldName, typed);
         sortTreeByText(m_project.mediaTree);
         refreshMediaTree(folder);
     });
@@ -993,7 +1004,7 @@ void MainWindow::cutSelectedMedia()
 void MainWindow::pasteMedia()
 {
     TreeNode *moved = m_mediaState.cutNode;
-    if (pasteMediaNode(m_project, m_project.mediaTree, m_mediaState,
+    if (pasteMediaNode(m_document, m_project.mediaTree, m_mediaState,
                        m_mediaTreeView->selectedNode()))
         refreshMediaTree(moved);
 }
@@ -1002,7 +1013,7 @@ void MainWindow::mediaClick(TreeNode *node)
 {
     if (!node)
         return;
-    handovers().write(HandoverSlot::Media, mediaHandoverFor(node));
+    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(node));
 }
 
 void MainWindow::showPreviewForEntry(TreeNode *node)
@@ -1021,7 +1032,7 @@ void MainWindow::mediaKeyRelease(int key)
         showPreviewForEntry(n);
         previewAutoplay = true;
     }
-    handovers().write(HandoverSlot::Media, mediaHandoverFor(n));
+    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(n));
 }
 
 void MainWindow::mediaKeyPress(QKeyEvent *event)
@@ -1144,7 +1155,7 @@ void MainWindow::setupGame()
 {
     if (!m_gameSetupForm) {
         // A top-level tool window: it disables this window while open.
-        m_gameSetupForm = new GameSetupForm(m_project, m_messages);
+        m_gameSetupForm = new GameSetupForm(m_document, m_messages);
         m_gameSetupForm->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(m_gameSetupForm, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
     }
@@ -1154,25 +1165,16 @@ void MainWindow::setupGame()
 TextEntryForm *MainWindow::textEntryForm()
 {
     if (!m_textEntryForm)
-        m_textEntryForm = new TextEntryForm(m_project, m_messages);
+        m_textEntryForm = new TextEntryForm(m_document, m_messages);
     return m_textEntryForm;
 }
 
 void MainWindow::setupCommands()
 {
     if (!m_commandListForm)
-        m_commandListForm = new CommandListForm(m_project, m_messages, *textEntryForm());
+        m_commandListForm = new CommandListForm(m_document, m_messages, *textEntryForm());
     m_commandListForm->refreshFromModel();
     m_commandListForm->openOver({ this });
-}
-
-void MainWindow::refreshToolWindows()
-{
-    // A project read from a file replaces what the setup windows show.
-    if (m_gameSetupForm)
-        m_gameSetupForm->refreshFromModel();
-    if (m_commandListForm)
-        m_commandListForm->refreshFromModel();
 }
 
 void MainWindow::checkScripts()
@@ -1299,7 +1301,7 @@ void MainWindow::useGerman()
 
 void MainWindow::updateSaveState()
 {
-    m_toolbarSave->setEnabled(m_project.projectModified);
+    m_toolbarSave->setEnabled(m_document.isModified());
 }
 
 void MainWindow::showInfoBox(const QString &text)

@@ -69,12 +69,12 @@ struct MainWindowFixtureBase
         for (const QString &f : shipped.entryList(QDir::Files))
             QFile::copy(shipped.filePath(f), QDir(folders.dataDir).filePath(f));
     }
-    bramblet::MainWindow::Setup setupFor(bramblet::Project &project,
+    bramblet::MainWindow::Setup setupFor(bramblet::ProjectDocument &document,
                                          bramblet::Messages &messages) const
     {
         bramblet::MainWindow::Setup s;
         s.folders = folders;
-        s.project = &project;
+        s.document = &document;
         s.messages = &messages;
         return s;
     }
