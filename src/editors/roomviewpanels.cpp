@@ -106,7 +106,7 @@ void RoomViewPanels::documentChanged(const ProjectChange &change)
     else if (change.kind == ProjectChange::ProjectReset)
         showRoom(-1);
     else
-        changed();
+        roomChanged();
 }
 
 RoomViewPanels::~RoomViewPanels()
@@ -129,7 +129,7 @@ void RoomViewPanels::showRoom(int slot)
     m_room.selectedItem.clear();
     m_room.hoverItem.clear();
     m_room.hoverItem2.clear();
-    changed();
+    roomChanged();
 }
 
 void RoomViewPanels::showRoomNamed(const QString &name)
@@ -142,6 +142,12 @@ void RoomViewPanels::changed()
 {
     m_host.invalidate(RenderPanel::Room);
     m_host.invalidate(RenderPanel::Minipanel);
+}
+
+void RoomViewPanels::roomChanged()
+{
+    m_host.invalidate(RenderPanel::Minimap);
+    changed();
 }
 
 void RoomViewPanels::resizeEvent(QResizeEvent *event)

@@ -114,8 +114,6 @@ void RenderHost::setPresenter(RenderPanel panel, PanelPresenter *presenter)
 void RenderHost::invalidate(RenderPanel panel)
 {
     pair(panel).dirty = true;
-    if (panel == RenderPanel::Room)
-        pair(RenderPanel::Minimap).dirty = true; // the thumbnail shows the same room
 }
 
 void RenderHost::invalidateAll()
