@@ -6,6 +6,7 @@
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
+#include "editors/roomviewpanels.h"
 #include "base/files.h"
 #include "model/texts/messages.h"
 #include "model/data/project.h"
@@ -587,4 +588,27 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
     missing->close();
     EXPECT_FALSE(document.session().projectBusy);
     EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(MainWindowTest, WithoutItsSystemFontTheEditorSaysSoOnceAndEnds)
+{
+    ASSERT_TRUE(QFile::remove(QDir(folders.dataDir).filePath("font.xml")));
+    MainWindow &w = make();
+    for (int i = 0; i < 5 && w.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.startsWith("Could not initialize Render Device. "));
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, TheRoomWindowShowsTheRoomHandedToIt)
+{
+    project.rooms.fill(1, "Hall")->width = 640;
+    MainWindow &w = make();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    handovers().write(HandoverSlot::Room, "Hall");
+    w.dockedWindow(DockedWindow::Room)->poll();
+    ASSERT_NE(w.roomPanels(), nullptr);
+    EXPECT_EQ(w.roomPanels()->roomInput().roomSlot, 1);
 }
