@@ -21,7 +21,9 @@ public:
     {
         m_p.m_room.viewSize = panelSize();
         m_p.m_room.selectionPulse = m_p.m_host.ticker().pulse.value;
-        renderRoom(canvas, m_p.m_project, m_p.m_room, m_p.resources());
+        m_p.m_room.projectBusy = m_p.m_document.session().projectBusy;
+        m_p.m_room.cameraPos = QPoint(m_p.m_document.session().camPos.x, m_p.m_document.session().camPos.y);
+        renderRoom(canvas, m_p.project(), m_p.m_room, m_p.resources());
     }
 
 private:
@@ -36,7 +38,7 @@ public:
     QSize panelSize() const override { return {256, 256}; }
     void draw(render::Canvas &canvas) override
     {
-        renderMinimap(canvas, m_p.m_project, m_p.m_room.roomSlot, m_p.resources());
+        renderMinimap(canvas, m_p.project(), m_p.m_room.roomSlot, m_p.resources());
     }
 
 private:
@@ -57,7 +59,7 @@ public:
         in.roomViewSize = m_p.m_roomPanel->size();
         in.lowRenderMode = m_p.m_host.lowRenderMode();
         in.showCorners = m_p.m_room.showCorners;
-        m_p.m_viewRect = drawMinipanel(canvas, m_p.m_project, in, m_p.m_host.frontTexture(RenderPanel::Minimap),
+        m_p.m_viewRect = drawMinipanel(canvas, m_p.project(), in, m_p.m_host.frontTexture(RenderPanel::Minimap),
                                        m_p.resources());
     }
 
@@ -65,8 +67,8 @@ private:
     RoomViewPanels &m_p;
 };
 
-RoomViewPanels::RoomViewPanels(RenderHost &host, const Project &project, QWidget *parent)
-    : QWidget(parent), m_host(host), m_project(project),
+RoomViewPanels::RoomViewPanels(RenderHost &host, ProjectDocument &document, QWidget *parent)
+    : QWidget(parent), m_host(host), m_document(document),
       m_roomPanel(new RenderPanelWidget(host, RenderPanel::Room, this)),
       m_minipanel(new RenderPanelWidget(host, RenderPanel::Minipanel, this)),
       m_roomSource(std::make_unique<RoomSource>(*this)), m_minimapSource(std::make_unique<MinimapSource>(*this)),
@@ -77,6 +79,19 @@ RoomViewPanels::RoomViewPanels(RenderHost &host, const Project &project, QWidget
     m_host.setSource(RenderPanel::Minimap, m_minimapSource.get());
     m_host.setSource(RenderPanel::Minipanel, m_minipanelSource.get());
     setMinimumSize(400, 200);
+    connect(&m_document, &ProjectDocument::changed, this, &RoomViewPanels::documentChanged);
+}
+
+void RoomViewPanels::documentChanged(const ProjectChange &change)
+{
+    // Whatever changed may be in the picture; a room that is gone is not
+    // shown any more.
+    if (m_room.roomSlot >= 0 && !project().rooms.get(m_room.roomSlot))
+        showRoom(-1);
+    else if (change.kind == ProjectChange::ProjectReset)
+        showRoom(-1);
+    else
+        changed();
 }
 
 RoomViewPanels::~RoomViewPanels()
@@ -93,7 +108,7 @@ DrawResources RoomViewPanels::resources() const
 
 void RoomViewPanels::showRoom(int slot)
 {
-    m_room.roomSlot = m_project.rooms.get(slot) ? slot : -1;
+    m_room.roomSlot = project().rooms.get(slot) ? slot : -1;
     m_room.scroll = QPoint();
     m_room.selectedItem.clear();
     m_room.hoverItem.clear();
@@ -103,7 +118,7 @@ void RoomViewPanels::showRoom(int slot)
 
 void RoomViewPanels::showRoomNamed(const QString &name)
 {
-    const int slot = name.isEmpty() ? 0 : m_project.rooms.findFirst(name);
+    const int slot = name.isEmpty() ? 0 : project().rooms.findFirst(name);
     showRoom(slot > 0 ? slot : -1);
 }
 

@@ -3,6 +3,7 @@
 #include "editors/core/minimap.h"
 #include "editors/core/renderhost.h"
 #include "editors/core/roomview.h"
+#include "model/document/projectdocument.h"
 
 #include <QWidget>
 
@@ -18,7 +19,7 @@ class RoomViewPanels : public QWidget
 {
     Q_OBJECT
 public:
-    RoomViewPanels(RenderHost &host, const Project &project, QWidget *parent = nullptr);
+    RoomViewPanels(RenderHost &host, ProjectDocument &document, QWidget *parent = nullptr);
     ~RoomViewPanels() override;
 
     // Shows room `slot` (-1 for none) from its top-left corner.
@@ -45,8 +46,11 @@ private:
     class MinipanelSource;
     DrawResources resources() const;
 
+    void documentChanged(const ProjectChange &change);
+
     RenderHost &m_host;
-    const Project &m_project;
+    ProjectDocument &m_document;
+    const Project &project() const { return m_document.project(); }
     RoomViewInput m_room;
     MinipanelInput m_mini;
     TRect m_viewRect;

@@ -171,6 +171,13 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     m_renderLoop->host().imageCache().setLoader(imageFileLoader());
     m_projectFile->resetHooks.imageCache = &m_renderLoop->host().imageCache();
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage) { syncRenderSettings(); });
+    connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
+        // A picture missing before may be there now.
+        if (change.kind == ProjectChange::MediaChanged || change.kind == ProjectChange::ProjectOpened
+            || change.kind == ProjectChange::ProjectReset)
+            m_renderLoop->host().imageCache().forgetMissing();
+        syncRenderSettings();
+    });
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
         switch (stage) {
         case ResetStage::ReleaseEditors:
@@ -519,7 +526,7 @@ void MainWindow::createDockedWindows()
     // The live panels draw 50 times a second from the first event on; the
     // room window shows the room handed to it.
     m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
-    m_roomPanels = new RoomViewPanels(m_renderLoop->host(), m_project);
+    m_roomPanels = new RoomViewPanels(m_renderLoop->host(), m_document);
     dockedWindow(DockedWindow::Room)->setWidget(m_roomPanels);
     dockedWindow(DockedWindow::Room)->onHandover = [this](const HandoverRequest &request) {
         m_roomPanels->showRoomNamed(request.kind == HandoverRequest::Show ? request.value : QString());

@@ -37,7 +37,8 @@ public:
 TEST(RoomViewPanels, ShowTheRoomHandedToThemAndItsThumbnail)
 {
     QTemporaryDir dir;
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     QImage hall(500, 300, QImage::Format_RGB32);
     hall.fill(QColor(0, 200, 0));
     ASSERT_TRUE(hall.save(dir.filePath("hall.png")));
@@ -51,7 +52,7 @@ TEST(RoomViewPanels, ShowTheRoomHandedToThemAndItsThumbnail)
     NoEditors none;
     RenderHost host(silent);
     ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"), false, nullptr));
-    RoomViewPanels panels(host, project);
+    RoomViewPanels panels(host, document);
     panels.resize(900, 400);
     panels.show();
     panels.showRoomNamed("Hall");
@@ -67,6 +68,20 @@ TEST(RoomViewPanels, ShowTheRoomHandedToThemAndItsThumbnail)
     EXPECT_EQ(QColor(mini.pixel(0, 0)), QColor(0x99, 0, 0)) << "the minipanel's frame";
     EXPECT_EQ(QColor(mini.pixel(20, 40)).green() > 150, true) << "the room's thumbnail";
     EXPECT_EQ(panels.viewRect().left, 1);
+
+    // Every change to the document draws the room again.
+    host.renderPass(none);
+    EXPECT_EQ(host.drawnLastPass(), 0);
+    document.notify(ProjectChange::PlacementsChanged, "Hall");
+    host.renderPass(none);
+    EXPECT_GE(host.drawnLastPass(), 1);
+    document.session().projectBusy = true;
+    document.notify(ProjectChange::SettingsChanged);
+    host.renderPass(none);
+    host.renderPass(none);
+    EXPECT_EQ(QColor(panels.roomPanel()->grab().toImage().pixel(100, 100)), QColor(Qt::black))
+        << "nothing of the room while a command runs";
+    document.session().projectBusy = false;
 
     panels.showRoomNamed("Nowhere");
     EXPECT_EQ(panels.roomInput().roomSlot, -1);

@@ -6,7 +6,9 @@
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
+#include "editors/renderpanel.h"
 #include "editors/roomviewpanels.h"
+#include "model/document/projectdocument.h"
 #include "base/files.h"
 #include "model/texts/messages.h"
 #include "model/data/project.h"
@@ -17,6 +19,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -603,12 +607,28 @@ TEST_F(MainWindowTest, WithoutItsSystemFontTheEditorSaysSoOnceAndEnds)
 
 TEST_F(MainWindowTest, TheRoomWindowShowsTheRoomHandedToIt)
 {
-    project.rooms.fill(1, "Hall")->width = 640;
+    QImage hall(640, 480, QImage::Format_RGB32);
+    hall.fill(QColor(200, 0, 0));
+    ASSERT_TRUE(hall.save(dir.filePath("hall.png")));
+    project.imagePool.fill(1, "hall")->folder = dir.filePath("hall.png");
+    Room *room = project.rooms.fill(1, "Hall");
+    room->width = 640;
+    room->height = 480;
+    room->mainimage = "hall";
     MainWindow &w = make();
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages.shown.isEmpty());
     handovers().write(HandoverSlot::Room, "Hall");
-    w.dockedWindow(DockedWindow::Room)->poll();
+    DockedEditorWindow *roomWindow = w.dockedWindow(DockedWindow::Room);
+    roomWindow->show();
+    roomWindow->poll();
     ASSERT_NE(w.roomPanels(), nullptr);
     EXPECT_EQ(w.roomPanels()->roomInput().roomSlot, 1);
+    // A few frames of the render loop: drawn, then shown.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QImage shown = w.roomPanels()->roomPanel()->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(50, 50)), QColor(200, 0, 0));
 }

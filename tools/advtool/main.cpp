@@ -263,10 +263,11 @@ int renderCommand(const Options &o)
 
     RecordingMessages messages;
     std::unique_ptr<ProjectFile> file;
-    auto project = openProject(o, messages, file);
+    auto document = openProject(o, messages, file);
     printMessages(messages);
-    if (!project)
+    if (!document)
         return 1;
+    const Project *project = &document->project();
     const QString roomName = o.args[1];
     int room = project->rooms.findFirst(roomName);
     if (room <= 0)
@@ -277,7 +278,7 @@ int renderCommand(const Options &o)
         return 1;
     }
     input.roomSlot = room;
-    input.cameraPos = QPoint(project->camPos.x, project->camPos.y);
+    input.cameraPos = QPoint(document->session().camPos.x, document->session().camPos.y);
 
     NoSound sound;
     RenderHost host(sound);

@@ -606,7 +606,7 @@ double characterScale(const Room &room, const CharacterDefinition &character, do
 
 void renderRoom(Canvas &canvas, const Project &project, const RoomViewInput &input, const DrawResources &resources)
 {
-    if (input.roomSlot < 0 || project.projectBusy || !resources.cache)
+    if (input.roomSlot < 0 || input.projectBusy || !resources.cache)
         return;
     const Room *room = project.rooms.get(input.roomSlot);
     if (!room)

@@ -34,6 +34,7 @@ struct RoomViewInput
     TRect bandRect;           // the inventory field being drawn
     bool bandValid = false;
     int selectionPulse = 0;   // SelectionPulse::value
+    bool projectBusy = false; // a command runs on the project: nothing of the room is drawn
 };
 
 // The size of the frame a placement without a definition is drawn as; the
