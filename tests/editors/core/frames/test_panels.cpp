@@ -616,7 +616,8 @@ TEST_F(ObjectPanelTest, ScriptLineGoesToTheFrameItWasOpenedForUntrimmed)
     EXPECT_TRUE(storeScriptLine(target, ""));
     EXPECT_EQ(frameMarkText(frameMark(door().frame[3][7])), "");
 
-    FrameEditorCore cursorCore(doc, *makeFrameAdapter(FrameEditorKind::Cursor), preview);
+    const auto cursorAdapter = makeFrameAdapter(FrameEditorKind::Cursor);
+    FrameEditorCore cursorCore(doc, *cursorAdapter, preview);
     EXPECT_EQ(captureScriptLineTarget(cursorCore).core, nullptr) << "cursor frames have no line";
 }
 
