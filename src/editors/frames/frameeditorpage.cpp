@@ -207,12 +207,23 @@ void FrameEditorPage::refresh()
 void FrameEditorPage::handover(const HandoverRequest &request)
 {
     m_host.imageCache().releaseImages(m_adapter->imagePrefix());
-    m_core->applyHandover(request);
+    const FrameEditorCore::HandoverResult result = m_core->applyHandover(request);
+    // A name asked for before its element got it (a rename still being
+    // confirmed) is opened once the element carries it.
+    m_awaitedName = result == FrameEditorCore::HandoverResult::Freed && request.kind == HandoverRequest::Show
+                        ? request.value
+                        : QString();
     refresh();
 }
 
 void FrameEditorPage::onDocumentChanged(const ProjectChange &change)
 {
+    if ((change.kind == ProjectChange::ElementRenamed || change.kind == ProjectChange::ElementCreated)
+        && !m_awaitedName.isEmpty() && change.name == m_awaitedName && change.element == m_adapter->elementKind()
+        && !m_core->hasElement()) {
+        handover({HandoverRequest::Show, m_awaitedName});
+        return;
+    }
     switch (change.kind) {
     case ProjectChange::ElementsDeleted:
     case ProjectChange::ElementRenamed:
@@ -323,9 +334,11 @@ bool FrameEditorPage::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove: {
         auto *e = static_cast<QDragMoveEvent *>(event);
         const std::optional<MediaDrag> drag = m_env.mediaDrag ? m_env.mediaDrag(e->source()) : std::nullopt;
-        if (drag && panelAcceptsDrop(e->position().toPoint(), *drag))
-            e->acceptProposedAction();
-        else
+        if (drag && panelAcceptsDrop(e->position().toPoint(), *drag)) {
+            // Copy, never move: the media tree keeps its node.
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        } else
             e->ignore();
         changed();
         return true;
@@ -338,7 +351,8 @@ bool FrameEditorPage::eventFilter(QObject *watched, QEvent *event)
         auto *e = static_cast<QDropEvent *>(event);
         const std::optional<MediaDrag> drag = m_env.mediaDrag ? m_env.mediaDrag(e->source()) : std::nullopt;
         if (drag && panelAcceptsDrop(e->position().toPoint(), *drag)) {
-            e->acceptProposedAction();
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
             panelDrop(e->position().toPoint(), *drag);
         }
         frameDataChanged();

@@ -115,6 +115,7 @@ protected:
     quint32 m_backColour = 0;
     int m_dropTarget = 0;
     bool m_settingSlider = false;
+    QString m_awaitedName;
 
 private:
     void onDocumentChanged(const ProjectChange &change);

@@ -140,16 +140,26 @@ bool FrameGrid::accepts(QDropEvent *event, int target) const
     return drag && m_core.acceptsMediaOnFrame(target, *drag);
 }
 
+namespace {
+// A drop only reads what is dragged: the media tree must not take a "move"
+// as leave to remove its node.
+void acceptAsCopy(QDropEvent *event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+} // namespace
+
 void FrameGrid::dragEnterEvent(QDragEnterEvent *event)
 {
     // Entered anywhere: moves decide per cell.
-    event->acceptProposedAction();
+    acceptAsCopy(event);
 }
 
 void FrameGrid::dragMoveEvent(QDragMoveEvent *event)
 {
     if (accepts(event, targetAt(event->position())))
-        event->acceptProposedAction();
+        acceptAsCopy(event);
     else
         event->ignore();
 }
@@ -161,7 +171,7 @@ void FrameGrid::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    acceptAsCopy(event);
     if (event->source() == this) {
         emit frameDropped(target, mapToGlobal(event->position().toPoint()));
         return;
