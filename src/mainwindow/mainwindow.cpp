@@ -563,6 +563,7 @@ void MainWindow::createFrameEditors()
     env.messages = &m_messages;
     env.workDir = m_setup.folders.workDir;
     env.mainWindow = this;
+    env.showHint = [this](const QString &hint) { m_status[2]->setText(hint); };
     // Only entries of the media tree can be dropped; the root says what kind.
     env.mediaDrag = [this](const QObject *source) -> std::optional<MediaDrag> {
         if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())

@@ -249,6 +249,28 @@ void FrameEditorPage::showEvent(QShowEvent *event)
     refresh();
 }
 
+int FrameEditorPage::hintText() const
+{
+    switch (m_adapter->kind()) {
+    case FrameEditorKind::Item:
+        return 268;
+    case FrameEditorKind::Object:
+        return 251;
+    case FrameEditorKind::Character:
+        return 338;
+    case FrameEditorKind::Cursor:
+        break;
+    }
+    return 264;
+}
+
+void FrameEditorPage::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    if (m_env.showHint)
+        m_env.showHint(uiText(hintText()));
+}
+
 void FrameEditorPage::chooseState(int state)
 {
     if (stopsPreviewOnEdit())

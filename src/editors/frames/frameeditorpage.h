@@ -31,6 +31,8 @@ struct FrameEditorEnv
     MediaDragProvider mediaDrag;
     // The main window, disabled while the script line dialog is open.
     QWidget *mainWindow = nullptr;
+    // Puts a hint into the main window's status bar.
+    std::function<void(const QString &)> showHint;
 };
 
 // The shared window chrome of the four frame editors: the state grid, the
@@ -65,6 +67,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Per editor.
@@ -81,6 +84,9 @@ protected:
     virtual void frameDataChanged() {}
     virtual void mediaDroppedOnFrame(int target, const MediaDrag &drag);
     virtual QString stateCopyQuestion(int target) const;
+
+    // The status bar hint while the pointer is over the window.
+    int hintText() const;
 
     // Shared actions.
     void chooseState(int state);

@@ -118,6 +118,17 @@ TEST_F(ObjectPageTest, FreeDisablesEditingAndTheTitleNamesNoObject)
     EXPECT_FALSE(page.findChild<FrameGrid *>()->isEnabled());
 }
 
+TEST_F(ObjectPageTest, ANameAskedForDuringItsRenameOpensOnceTheRenameLands)
+{
+    ObjectEditorPage page(env, preview);
+    page.handover({HandoverRequest::Show, "hedge"});
+    EXPECT_FALSE(page.core().hasElement());
+    doc.project().objects.setKey(5, "hedge");
+    doc.notify(ProjectChange::ofElement(ProjectChange::ElementRenamed, ElementKind::Object, "hedge", "bush"));
+    EXPECT_EQ(page.core().element(), 5);
+    EXPECT_TRUE(page.findChild<QSlider *>()->isEnabled());
+}
+
 TEST_F(ObjectPageTest, ScriptLineDialogStoresOnEveryWayOut)
 {
     ObjectEditorPage page(env, preview);
