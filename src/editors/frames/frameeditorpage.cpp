@@ -271,6 +271,14 @@ void FrameEditorPage::enterEvent(QEnterEvent *event)
         m_env.showHint(uiText(hintText()));
 }
 
+void FrameEditorPage::hideEvent(QHideEvent *event)
+{
+    // With small render targets, a closed editor gives its pictures back.
+    if (m_host.lowRenderMode())
+        m_host.imageCache().releaseImages(m_adapter->imagePrefix());
+    QWidget::hideEvent(event);
+}
+
 void FrameEditorPage::chooseState(int state)
 {
     if (stopsPreviewOnEdit())

@@ -19,7 +19,6 @@ public:
 
     QSize panelSize() const override { return {kSmallPanelWidth, kSmallPanelHeight}; }
     void draw(render::Canvas &canvas) override;
-    bool isAnimated() const override { return true; }
     QString colourKey() const override;
     void handover(const HandoverRequest &request) override;
 
@@ -52,7 +51,6 @@ public:
 
     QSize panelSize() const override { return {kSmallPanelWidth, kSmallPanelHeight}; }
     void draw(render::Canvas &canvas) override;
-    bool isAnimated() const override { return true; }
     QString colourKey() const override;
     void refresh() override;
 

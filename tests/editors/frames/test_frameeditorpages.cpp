@@ -129,6 +129,16 @@ TEST_F(ObjectPageTest, ANameAskedForDuringItsRenameOpensOnceTheRenameLands)
     EXPECT_TRUE(page.findChild<QSlider *>()->isEnabled());
 }
 
+TEST_F(ObjectPageTest, ClosingTheWindowStopsThePreviewAndItsFrameSounds)
+{
+    ObjectEditorPage page(env, preview);
+    page.handover({HandoverRequest::Show, "bush"});
+    page.show();
+    preview.playing = true;
+    page.hide();
+    EXPECT_FALSE(preview.playing);
+}
+
 TEST_F(ObjectPageTest, ScriptLineDialogStoresOnEveryWayOut)
 {
     ObjectEditorPage page(env, preview);
