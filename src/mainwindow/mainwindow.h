@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mainwindow/dockedwindow.h"
-#include "model/edit/mediatree.h"
 #include "mainwindow/roommodes.h"
+#include "model/edit/mediatree.h"
 #include "startup/startup.h"
 
 #include <QHash>
@@ -33,6 +33,7 @@ class AboutBox;
 class ProjectFile;
 class GameSetupForm;
 class TextEntryForm;
+class LanguageToolWindow;
 class CommandListForm;
 class MissingFilesForm;
 struct VersionAnswer;
@@ -68,6 +69,7 @@ public:
     void formActivate();
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
+    const EditorFolders &folders() const { return m_setup.folders; }
     DockedEditorWindow *dockedWindow(DockedWindow w) const { return m_windows[size_t(w)]; }
     // The live panels' render loop and the room window's panels.
     RenderLoop *renderLoop() const { return m_renderLoop.get(); }
@@ -141,11 +143,14 @@ public slots:
     void toggleScriptWindow();
     void toggleMouseWindow();
     void toggleToolBar();
+    // The tool bar command's caption while the bar is visible or hidden.
+    static QString toolBarCaption(bool visible);
     void cascadeWindows();
     void tileWindows();
     void setupMouse();
     void setupGame();
     void setupCommands();
+    void openLanguageTool();
     void checkScripts();
     // Room-editor modes.
     void toggleWalkmapMode();
@@ -189,6 +194,8 @@ private:
     void startMediaFolderRename(TreeNode *folder);
     void showPreviewForEntry(TreeNode *node);
     void showProject();
+    // The caption "Bramblet (<project name>)".
+    void showProjectName();
     TextEntryForm *textEntryForm();
     ShellConfig currentShellConfig() const;
 
@@ -230,6 +237,7 @@ private:
     GameSetupForm *m_gameSetupForm = nullptr;
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;
+    LanguageToolWindow *m_languageTool = nullptr;
     MissingFilesForm *m_missingFilesForm = nullptr;
     QString m_openFileName; // the project the command line names
 };

@@ -2,9 +2,9 @@
 #include "model/document/projectdocument.h"
 
 #include "base/files.h"
-#include "model/texts/messages.h"
 #include "base/text.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <algorithm>
@@ -218,11 +218,11 @@ MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, Tree &tree, MediaT
     const int category = rootIndexOf(tree, node);
     if (category < 0)
         return out;
-    if (!project.silentDelete) {
-        const bool folderWithChildren = isFolderOrRoot(node) && node->childCount() > 0;
-        const QString text = folderWithChildren
-            ? uiText(139) + u' ' + node->text + u' ' + uiText(140)
-            : uiText(137) + u' ' + node->text + u' ' + uiText(138);
+    // An empty folder loses nothing worth a question.
+    const bool folder = isFolderOrRoot(node);
+    if (!project.silentDelete && !(folder && node->childCount() == 0)) {
+        const QString text = folder ? uiText(139) + u' ' + node->text + u' ' + uiText(140)
+                                    : uiText(137) + u' ' + node->text + u' ' + uiText(138);
         if (messages.confirm(text) != Messages::Answer::Yes)
             return out;
     }
