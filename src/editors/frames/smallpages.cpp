@@ -181,6 +181,12 @@ CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &
         }
         m_wheel->setEnabled(entry == 0);
     });
+    // The verbs can change in the command settings while this window is open.
+    connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
+        if (change.kind == ProjectChange::SettingsChanged || change.kind == ProjectChange::ProjectOpened
+            || change.kind == ProjectChange::ProjectReset)
+            fillCommands();
+    });
     connect(m_wheel, &QCheckBox::clicked, this, [this](bool on) {
         m_document.project().mousecursor.usewheel = on;
         m_document.notify(ProjectChange::SettingsChanged);

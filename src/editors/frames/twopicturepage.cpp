@@ -500,8 +500,8 @@ void CharacterEditorPage::refresh()
     m_ghost->setChecked(c.ghost);
     m_startZoom->setText(QString::number(c.charzoom));
     m_walkSound->setText(c.walksound);
-    if (m_font->count() <= 1)
-        fillFonts();
+    // The game fonts may have changed since the list was filled.
+    fillFonts();
     int fontIndex = m_font->findData(c.selfont);
     if (fontIndex < 0) {
         // A font that is gone falls back to the default.
