@@ -177,11 +177,9 @@ void FrameEditorPage::changed()
 
 void FrameEditorPage::setSliderFromState()
 {
-    m_settingSlider = true;
     const QSignalBlocker block(m_speed);
     m_speed->setValue(m_core->speed());
     m_speedLabel->setText(m_core->hasElement() ? speedCaption(m_core->speed()) : uiText(255));
-    m_settingSlider = false;
 }
 
 void FrameEditorPage::setEditingEnabled(bool on)

@@ -10,7 +10,6 @@
 class QLabel;
 class QMenu;
 class QSlider;
-class QGridLayout;
 class QVBoxLayout;
 
 namespace bramblet {
@@ -121,7 +120,6 @@ protected:
     QAction *m_scriptAction = nullptr;
     quint32 m_backColour = 0;
     int m_dropTarget = 0;
-    bool m_settingSlider = false;
     QString m_awaitedName;
 
 private:

@@ -51,7 +51,6 @@ protected:
 
 private:
     void removePicked();
-    QString m_pendingDrop;
 };
 
 class ObjectEditorPage : public TwoPicturePage
