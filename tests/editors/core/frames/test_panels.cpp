@@ -622,3 +622,60 @@ TEST_F(ObjectPanelTest, ScriptLineGoesToTheFrameItWasOpenedForUntrimmed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PanelFixture, ItemCanvasFillsTheBoxAtItsLargestSize)
+{
+    picture("gem", 10, 10);
+    doc.project().items.fill(2, "gem")->frame[1][1][1] = "gem";
+    ItemPanelView view;
+    view.item = 2;
+    view.preview = &preview;
+    view.previewWidth = 75;
+    view.previewHeight = 75;
+    canvas.reset();
+    renderItemPanel(canvas, doc.project(), view, res);
+    const int gem = textureFor(cache, doc.project(), "ite", "gem").id;
+    const QStringList lines = canvas.lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("texture %1 src 0,0,10,10 dst 40,37,115,112 #ffffffff").arg(gem)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("texture %1 src 0,0,10,10 dst 142,37,217,112 #ffffffff").arg(gem)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("text systemfont 4,5 #ffffffff \"gem\"")));
+
+    // Without an item only the frame is drawn.
+    view.item = -1;
+    canvas.reset();
+    renderItemPanel(canvas, doc.project(), view, res);
+    EXPECT_EQ(canvas.lines(), QStringList{"frameRect 0,0,255,137 #ff006cb6"});
+}
+
+TEST_F(PanelFixture, CursorCanvasMagnifiesWithoutSmoothingAndPlacesTheClickPoint)
+{
+    picture("hand", 32, 32);
+    MouseCursor &m = doc.project().mousecursor;
+    m = defaultMouseCursor();
+    m.frame[1][1] = "hand";
+    m.clickpoint[1] = {3, 5};
+    CursorPanelView view;
+    view.preview = &preview;
+    view.clickPointText = clickPointText(m.clickpoint[1]);
+    canvas.reset();
+    renderCursorPanel(canvas, doc.project(), view, res);
+    const int hand = textureFor(cache, doc.project(), "mou", "hand").id;
+    const int cross = systemTexture(cache, "crosshair").id;
+    const QStringList lines = canvas.lines();
+    const int point = int(lines.indexOf("filter point"));
+    ASSERT_GE(point, 0);
+    EXPECT_EQ(lines.mid(point, 4),
+              (QStringList{"filter point", QStringLiteral("texture %1 src 0,0,32,32 dst 46,61,78,93 #ffffffff").arg(hand),
+                           QStringLiteral("texture %1 src 0,0,32,32 dst 122,4,250,132 #ffffffff").arg(hand),
+                           "filter linear"}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("texture %1 src 0,0,16,16 dst 124,14,140,30 #ffffffff").arg(cross)));
+    m.frame[1][1].clear();
+    canvas.reset();
+    renderCursorPanel(canvas, doc.project(), view, res);
+    EXPECT_TRUE(canvas.lines().contains(
+        QStringLiteral("text systemfont 4,5 #ffffffff \"%1\"").arg(uiText(253) + " " + uiText(254) + "  >")));
+}
+
+} // namespace
