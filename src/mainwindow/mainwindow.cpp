@@ -575,6 +575,10 @@ void MainWindow::createFrameEditors()
     env.workDir = m_setup.folders.workDir;
     env.mainWindow = this;
     env.showHint = [this](const QString &hint) { m_status[2]->setText(hint); };
+    env.askActionName = [this](const TextEntryRequest &request, const QString &caption,
+                               const QList<QWidget *> &blocked) {
+        textEntryForm()->ask(request, caption, true, blocked);
+    };
     // Only entries of the media tree can be dropped; the root says what kind.
     env.mediaDrag = [this](const QObject *source) -> std::optional<MediaDrag> {
         if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())

@@ -228,6 +228,7 @@ void FrameEditorPage::onDocumentChanged(const ProjectChange &change)
     case ProjectChange::ProjectReset:
     case ProjectChange::ProjectOpened:
     case ProjectChange::MediaChanged:
+    case ProjectChange::TextsChanged: // an action renamed through the text entry dialog
         m_core->revalidate();
         refresh();
         break;

@@ -3,6 +3,7 @@
 #include "editors/core/frames/frameeditorcore.h"
 #include "editors/core/renderhost.h"
 #include "editors/frames/framegrids.h"
+#include "model/edit/textentry.h"
 
 #include <QWidget>
 #include <memory>
@@ -32,6 +33,10 @@ struct FrameEditorEnv
     QWidget *mainWindow = nullptr;
     // Puts a hint into the main window's status bar.
     std::function<void(const QString &)> showHint;
+    // Opens the text entry dialog to rename a character's extra action,
+    // with `blocked` disabled while it is open.
+    std::function<void(const TextEntryRequest &, const QString &caption, const QList<QWidget *> &blocked)>
+        askActionName;
 };
 
 // The shared window chrome of the four frame editors: the state grid, the

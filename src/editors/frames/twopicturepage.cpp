@@ -546,7 +546,16 @@ void CharacterEditorPage::showActionMenu()
         equaliseSizes(*m_core);
     else if (chosen == all && ask(uiText(340)))
         equaliseActions(*m_core);
-    else if (chosen == rename && m_env.messages) {
+    else if (chosen == rename && m_env.askActionName) {
+        TextEntryRequest request;
+        request.mode = TextEntryMode::RenameAction;
+        request.character = m_core->element();
+        request.extraAction = m_core->state() - 16;
+        QList<QWidget *> blocked{m_env.mainWindow};
+        if (m_window)
+            blocked << m_window;
+        m_env.askActionName(request, caption, blocked);
+    } else if (chosen == rename) {
         bool ok = false;
         const QString name = QInputDialog::getText(this, uiText(525), uiText(554), QLineEdit::Normal, caption, &ok);
         if (ok && !name.isEmpty())
