@@ -10,6 +10,7 @@
 #include "projectfile/projectfile.h"
 
 #include <QDir>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QSlider>
@@ -157,6 +158,25 @@ TEST_F(ObjectPageTest, ScriptLineDialogStoresOnEveryWayOut)
             dialog.accept();
         EXPECT_EQ(doc.project().objects.at(5).frame[3][7].scriptLine, text);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectPageTest, TheCharactersActionStaysWhenItsNameChanges)
+{
+    doc.project().characters.fill(2, "hero");
+    CharacterEditorPage page(env, preview);
+    page.handover({HandoverRequest::Show, "hero"});
+    QComboBox *actions = page.findChild<QComboBox *>();
+    ASSERT_TRUE(actions);
+    emit actions->activated(16);
+    EXPECT_EQ(page.core().state(), 17);
+    doc.project().characters.at(2).extranames[1] = "Jump";
+    doc.notify(ProjectChange::TextsChanged);
+    EXPECT_EQ(page.core().state(), 17);
+    EXPECT_EQ(actions->currentText(), "Jump");
 }
 
 } // namespace
