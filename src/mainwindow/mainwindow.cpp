@@ -1,6 +1,9 @@
 #include "mainwindow/mainwindow.h"
 #include "editors/renderloop.h"
 #include "editors/roomviewpanels.h"
+#include "editors/frames/frameeditors.h"
+#include "editors/frames/smallpages.h"
+#include "model/edit/mediatree.h"
 #include "platform/imageio.h"
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
@@ -281,6 +284,7 @@ MainWindow::~MainWindow()
     // The panels tell the render host they go; it must still be there.
     if (m_renderLoop)
         m_renderLoop->stop();
+    m_frameEditors.reset();
     delete m_roomPanels;
 }
 
@@ -600,6 +604,7 @@ void MainWindow::createDockedWindows()
     dockedWindow(DockedWindow::Room)->onHandover = [this](const HandoverRequest &request) {
         m_roomPanels->showRoomNamed(request.kind == HandoverRequest::Show ? request.value : QString());
     };
+    createFrameEditors();
     // The game setup changes these in the model; the setters do nothing
     // while they stay the same.
     m_renderLoop->beforeFrame = [this] {
@@ -617,6 +622,43 @@ void MainWindow::createDockedWindows()
             w->spec().id != DockedWindow::Preview || (m_setup.audio && m_setup.audio->isStarted());
         w->setCreated(ready);
     }
+}
+
+void MainWindow::createFrameEditors()
+{
+    FrameEditorEnv env;
+    env.document = &m_document;
+    env.host = &m_renderLoop->host();
+    env.messages = &m_messages;
+    env.workDir = m_setup.folders.workDir;
+    env.mainWindow = this;
+    env.showHint = [this](const QString &hint) { m_status[2]->setText(hint); };
+    env.askActionName = [this](const TextEntryRequest &request, const QString &caption,
+                               const QList<QWidget *> &blocked) {
+        textEntryForm()->ask(request, caption, true, blocked);
+    };
+    // Only entries of the media tree can be dropped; the root says what kind.
+    env.mediaDrag = [this](const QObject *source) -> std::optional<MediaDrag> {
+        if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())
+            return std::nullopt;
+        const TreeNode *n = m_mediaTreeView->selectedNode();
+        if (!n)
+            return std::nullopt;
+        return MediaDrag{rootIndexOf(m_project.mediaTree, n), n->text, !isFolderOrRoot(n)};
+    };
+    m_frameEditors = std::make_unique<FrameEditors>(
+        env, *m_renderLoop,
+        FrameEditors::Windows{dockedWindow(DockedWindow::Item), dockedWindow(DockedWindow::Object),
+                              dockedWindow(DockedWindow::Character), dockedWindow(DockedWindow::Mouse)});
+    m_frameEditors->item()->editScript = [this](const QString &key) {
+        DockedEditorWindow *script = dockedWindow(DockedWindow::Script);
+        if (!script->isVisible())
+            toggleWindow(DockedWindow::Script);
+        m_document.writeHandover(HandoverSlot::Script, key);
+        script->show();
+        script->raise();
+        m_backpanel->setActiveSubWindow(script);
+    };
 }
 
 void MainWindow::readCreationSettings()

@@ -20,6 +20,7 @@ class QToolBar;
 namespace bramblet {
 
 class ProjectDocument;
+class FrameEditors;
 class RenderLoop;
 class RoomViewPanels;
 
@@ -78,6 +79,7 @@ public:
     // The live panels' render loop and the room window's panels.
     RenderLoop *renderLoop() const { return m_renderLoop.get(); }
     RoomViewPanels *roomPanels() const { return m_roomPanels; }
+    FrameEditors *frameEditors() const { return m_frameEditors.get(); }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
     MirrorTree *gamePool() const { return m_projectTreeView; }
@@ -190,6 +192,7 @@ private:
     void createToolBar();
     void createPanels();
     void createDockedWindows();
+    void createFrameEditors();
     void readCreationSettings();
     void formResize();
     void toggleWindow(DockedWindow w);
@@ -231,6 +234,7 @@ private:
     std::array<DockedEditorWindow *, kDockedWindows> m_windows {};
     std::unique_ptr<RenderLoop> m_renderLoop;
     RoomViewPanels *m_roomPanels = nullptr;
+    std::unique_ptr<FrameEditors> m_frameEditors;
     void startRendering();
     // The panels follow the project's resolution and antialiasing choice.
     void syncRenderSettings();
