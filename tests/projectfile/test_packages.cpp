@@ -710,6 +710,39 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
     EXPECT_EQ(reread->soundPool.at(1).folder, folder + "/SOUNDS/step.wav");
 }
 
+TEST_F(PackageExchange, ProjectExportThatCannotFinishKeepsTheOldPackage)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> spoil;
+        QString shown; // part of the last message
+    } cases[] = {
+        { "missing media file", [&] { QFile::remove(m_media + "/hall.png"); }, "hall.png" },
+        // The media archives are built in the work folder's scratch folder.
+        { "no scratch folder", [&] { writeFile(m_work + "/temp", "in the way"); },
+          QDir::toNativeSeparators(m_work + "/temp") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto srcDoc = source();
+        srcDoc->project().gameSettings.projectName = "Castle";
+        QDir().mkpath(m_dir.filePath("proj"));
+        srcDoc->session().projectFolder = m_dir.filePath("proj");
+        srcDoc->notify(ProjectChange::SettingsChanged);
+        c.spoil();
+        writeFile(m_out + "/Castle.adz", "old");
+        RecordingMessages m;
+        ProjectFile file(*srcDoc, m, m_work);
+        EXPECT_FALSE(Packages(*srcDoc, m, m_work).exportProject(file, m_out + "/Castle.adz"));
+        EXPECT_TRUE(m.lastText().contains(c.shown)) << m.lastText().toStdString();
+        EXPECT_EQ(fileBytes(m_out + "/Castle.adz"), "old");
+        EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList { "Castle.adz" });
+        EXPECT_FALSE(srcDoc->session().projectBusy);
+        QFile::remove(m_work + "/temp");
+    }
+}
+
 TEST_F(PackageExchange, CraftedProjectPackagesWriteNothing)
 {
     auto p = freshProject();
