@@ -216,23 +216,37 @@ void readItemMapFields(const PartReader &r, const LineFields &im, Room &room)
     room.itemheight = im[6].isEmpty() ? 1.0 : r.toReal(im[6]);
 }
 
+namespace {
+
+struct StoredGrid
+{
+    int columns, rows;
+};
+
+// Files before the fine grid stored 96 x 48 cells.
+StoredGrid storedGrid(QByteArrayView line)
+{
+    const bool coarse = line.size() < 15001;
+    return { coarse ? kWalkColumns / 2 : kWalkColumns,
+             coarse ? kWalkStoredRows / 2 : kWalkStoredRows };
+}
+
+} // namespace
+
 int walkmapCellsIn(QByteArrayView line)
 {
-    // Files before the fine grid stored 96 x 48 cells.
-    return line.size() < 15001 ? kWalkColumns / 2 * (kWalkStoredRows / 2)
-                               : kWalkColumns * kWalkStoredRows;
+    const StoredGrid grid = storedGrid(line);
+    return grid.columns * grid.rows;
 }
 
 void readWalkmapLine(QByteArrayView line, WalkMap &map)
 {
     map.setAllBlocked(true);
     map.clearAllScripts();
-    const bool coarse = line.size() < 15001;
-    const int cols = coarse ? kWalkColumns / 2 : kWalkColumns;
-    const int rows = coarse ? kWalkStoredRows / 2 : kWalkStoredRows;
+    const StoredGrid grid = storedGrid(line);
     qsizetype at = 0;
-    for (int x = 1; x <= cols; ++x) {
-        for (int y = 1; y <= rows; ++y, at += 2) {
+    for (int x = 1; x <= grid.columns; ++x) {
+        for (int y = 1; y <= grid.rows; ++y, at += 2) {
             if (at + 1 >= line.size())
                 return;
             map.setBlocked(x, y, line[at] == '1');
