@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <clocale>
+#include <functional>
 #include <memory>
 
 using namespace bramblet;
@@ -179,21 +180,38 @@ std::unique_ptr<ProjectDocument> openProject(const Options &o, RecordingMessages
     return document;
 }
 
+// The commands that work on IN.adv: opened, worked on, and what was said
+// printed; exit code 0 when both the open and the work succeeded.
+using ProjectWork = std::function<bool(ProjectDocument &, ProjectFile &, RecordingMessages &)>;
+
+int onOpenProject(const Options &o, const ProjectWork &work)
+{
+    RecordingMessages messages;
+    std::unique_ptr<ProjectFile> file;
+    auto document = openProject(o, messages, file);
+    const bool ok = document && work(*document, *file, messages);
+    printMessages(messages);
+    return ok ? 0 : 1;
+}
+
+// Saves the open project as OUTDIR/NAME.adv, OUTDIR being argument `at`
+// and NAME the one after it, or the project's own name when it is left out.
+bool saveIntoArguments(const Options &o, int at, ProjectDocument &document, ProjectFile &file,
+                       RecordingMessages &messages)
+{
+    const QString name =
+        o.args.size() > at + 1 ? o.args[at + 1] : document.project().gameSettings.projectName;
+    return saveAsInto(file, messages, o.args[at], name);
+}
+
 int openSave(const Options &o)
 {
     if (o.args.size() != 2 && o.args.size() != 3)
         return usage();
-    RecordingMessages messages;
-    std::unique_ptr<ProjectFile> file;
-    auto project = openProject(o, messages, file);
-    bool ok = project != nullptr;
-    if (ok) {
-        const QString name =
-            o.args.size() == 3 ? o.args[2] : project->project().gameSettings.projectName;
-        ok = saveAsInto(*file, messages, o.args[1], name);
-    }
-    printMessages(messages);
-    return ok ? 0 : 1;
+    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
+                                RecordingMessages &messages) {
+        return saveIntoArguments(o, 1, document, file, messages);
+    });
 }
 
 int check(const Options &o)
@@ -216,30 +234,23 @@ int exportPackage(const Options &o)
 {
     if (o.args.size() != 2 || o.exportKind.isEmpty())
         return usage();
-    RecordingMessages messages;
-    std::unique_ptr<ProjectFile> file;
-    auto project = openProject(o, messages, file);
-    bool ok = project != nullptr;
-    if (ok) {
-        Packages packages(*project, messages, o.workDir);
+    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
+                                RecordingMessages &messages) {
+        Packages packages(document, messages, o.workDir);
         const QString target = QFileInfo(o.args[1]).absoluteFilePath();
-        if (o.exportKind == u"project") {
-            ok = packages.exportProject(*file, target);
-        } else {
-            const bool character = o.exportKind == u"character";
-            ok = character ? project->project().characters.findFirst(o.exportName) != 0
-                           : project->project().rooms.findFirst(o.exportName) != 0;
-            if (!ok)
-                messages.error(QStringLiteral("The project has no %1 named \"%2\".")
-                                   .arg(o.exportKind, o.exportName));
-            else if (character)
-                ok = packages.exportCharacter(o.exportName, target);
-            else
-                ok = packages.exportRoom(o.exportName, target);
+        if (o.exportKind == u"project")
+            return packages.exportProject(file, target);
+        const bool character = o.exportKind == u"character";
+        const bool known = character ? document.project().characters.findFirst(o.exportName) != 0
+                                     : document.project().rooms.findFirst(o.exportName) != 0;
+        if (!known) {
+            messages.error(QStringLiteral("The project has no %1 named \"%2\".")
+                               .arg(o.exportKind, o.exportName));
+            return false;
         }
-    }
-    printMessages(messages);
-    return ok ? 0 : 1;
+        return character ? packages.exportCharacter(o.exportName, target)
+                         : packages.exportRoom(o.exportName, target);
+    });
 }
 
 // A character or room package is imported into IN.adv, which is then saved
@@ -249,60 +260,30 @@ int importPackage(const Options &o)
 {
     if (o.args.size() != 3 && o.args.size() != 4)
         return usage();
-    RecordingMessages messages;
-    std::unique_ptr<ProjectFile> file;
-    auto project = openProject(o, messages, file);
-    bool ok = project != nullptr;
-    if (ok) {
-        Packages packages(*project, messages, o.workDir);
+    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
+                                RecordingMessages &messages) {
+        Packages packages(document, messages, o.workDir);
         const QString package = QFileInfo(o.args[1]).absoluteFilePath();
-        if (package.endsWith(QLatin1String(".adz"))) {
-            ok = packages.importProject(*file, package);
-        } else {
-            ok = package.endsWith(QLatin1String(".adr")) ? packages.importRoom(package)
-                                                         : packages.importCharacter(package);
-            if (ok) {
-                const QString name =
-                    o.args.size() == 4 ? o.args[3] : project->project().gameSettings.projectName;
-                ok = saveAsInto(*file, messages, o.args[2], name);
-            }
-        }
-    }
-    printMessages(messages);
-    return ok ? 0 : 1;
+        if (package.endsWith(QLatin1String(".adz")))
+            return packages.importProject(file, package);
+        const bool imported = package.endsWith(QLatin1String(".adr"))
+            ? packages.importRoom(package)
+            : packages.importCharacter(package);
+        return imported && saveIntoArguments(o, 2, document, file, messages);
+    });
 }
 
 int mergeProject(const Options &o)
 {
     if (o.args.size() != 3 && o.args.size() != 4)
         return usage();
-    RecordingMessages messages;
-    std::unique_ptr<ProjectFile> file;
-    auto project = openProject(o, messages, file);
-    bool ok = project != nullptr;
-    if (ok) {
-        ProjectMergeCommand merge(*project, messages, o.workDir);
-        ok = merge.run(QFileInfo(o.args[1]).absoluteFilePath());
-        if (ok) {
-            const QString name =
-                o.args.size() == 4 ? o.args[3] : project->project().gameSettings.projectName;
-            ok = saveAsInto(*file, messages, o.args[2], name);
-        }
-    }
-    printMessages(messages);
-    return ok ? 0 : 1;
+    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
+                                RecordingMessages &messages) {
+        ProjectMergeCommand merge(document, messages, o.workDir);
+        return merge.run(QFileInfo(o.args[1]).absoluteFilePath())
+            && saveIntoArguments(o, 2, document, file, messages);
+    });
 }
-
-// A silent sound player: rendering plays nothing.
-class NoSound : public PreviewSoundPlayer
-{
-public:
-    Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override {}
-    void stop(Stream) override {}
-    void release(Stream) override {}
-    bool isPlaying(Stream) const override { return false; }
-};
 
 std::optional<QSize> parseSize(const QString &text, QChar separator)
 {
@@ -378,7 +359,7 @@ int renderCommand(const Options &o)
     input.roomSlot = room;
     input.cameraPos = QPoint(document->session().camPos.x, document->session().camPos.y);
 
-    NoSound sound;
+    SilentSoundPlayer sound;
     RenderHost host(sound);
     QString fault;
     if (!host.initialise(QCoreApplication::applicationDirPath() + QStringLiteral("/datfiles"), false, &fault)) {
