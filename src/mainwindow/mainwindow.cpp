@@ -22,6 +22,9 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "platform/audio/audiosystem.h"
+#include "editors/fonts/fontwindow.h"
+#include "editors/presets/presetwindow.h"
+#include "editors/preview/previewwindow.h"
 #include "projectfile/projectfile.h"
 
 #include <QAction>
@@ -209,10 +212,12 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // The commands window and the language tool use the text entry dialog;
-    // they go first.
+    // The commands, preset windows and the language tool use the text entry
+    // dialog; they go first.
     delete m_commandListForm;
     delete m_languageTool;
+    delete m_presetWindow;
+    delete m_fontWindow;
     delete m_textEntryForm;
     delete m_gameSetupForm;
     delete m_missingFilesForm;
@@ -256,8 +261,8 @@ void MainWindow::createActions()
         { "toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleItemMapMode },
         { "togglefx", 473, 475, "Fx", 0x8f3f9f, &MainWindow::toggleEffectMode },
         { "togglecam", 590, 592, "Ca", 0x3f8f8f, &MainWindow::toggleCameraMode },
-        { "openfonts", 382, 470, "F", 0x7f7f7f, nullptr },
-        { "opendsp", 620, 0, nullptr, 0, nullptr },
+        { "openfonts", 382, 470, "F", 0x7f7f7f, &MainWindow::openFonts },
+        { "opendsp", 620, 0, nullptr, 0, &MainWindow::openSoundPresets },
         { "windowcas", 34, 0, nullptr, 0, &MainWindow::cascadeWindows },
         { "windowtile", 35, 0, nullptr, 0, &MainWindow::tileWindows },
         { "windowroom", 36, 0, nullptr, 0, &MainWindow::toggleRoomWindow },
@@ -508,8 +513,22 @@ void MainWindow::createDockedWindows()
                                                          "windowroom" };
     for (int i = 0; i < kDockedWindows; ++i) {
         const DockedWindowSpec &spec = dockedWindowSpec(DockedWindow(i));
-        auto *w = new DockedEditorWindow(spec, m_setup.folders.workDir,
-                                         action(QLatin1String(toggles[i])));
+        QAction *toggle = action(QLatin1String(toggles[i]));
+        DockedEditorWindow *w = nullptr;
+        if (spec.id == DockedWindow::Preview) {
+            PreviewWindow::Context context;
+            context.project = &m_project;
+            context.messages = &m_messages;
+            context.audio = m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
+            context.autoplay = &previewAutoplay;
+            context.selectedKind = [this]() -> std::optional<MediaKind> {
+                const TreeNode *n = m_mediaTreeView->selectedNode();
+                return n ? previewKindOfImageIndex(n->imageIndex) : std::nullopt;
+            };
+            w = new PreviewWindow(spec, m_setup.folders.workDir, toggle, context);
+        } else {
+            w = new DockedEditorWindow(spec, m_setup.folders.workDir, toggle);
+        }
         m_backpanel->addSubWindow(w);
         w->hide();
         m_windows[size_t(i)] = w;
@@ -795,6 +814,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
             auto *k = static_cast<QKeyEvent *>(event);
+            m_mediaKeyDown = k->key();
             if (k->key() == Qt::Key_F2 || k->key() == Qt::Key_Delete
                 || k->key() == Qt::Key_Insert) {
                 mediaKeyPress(k);
@@ -803,8 +823,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyRelease:
-        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming())
-            mediaKeyRelease(static_cast<QKeyEvent *>(event)->key());
+        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
+            // Only a key pressed in the tree counts: Enter that closed a
+            // message box comes back here released and would ask the
+            // preview again, and again.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == m_mediaKeyDown)
+                mediaKeyRelease(key);
+            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+                m_mediaKeyDown = 0;
+        }
         break;
     default:
         break;
@@ -1123,6 +1151,28 @@ void MainWindow::setupGame()
         connect(m_gameSetupForm, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
     }
     m_gameSetupForm->openOver({ this });
+}
+
+void MainWindow::openFonts()
+{
+    if (!m_fontWindow) {
+        m_fontWindow = new FontWindow(m_document);
+        m_fontWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_fontWindow->openOver({ this });
+}
+
+void MainWindow::openSoundPresets()
+{
+    if (!m_presetWindow) {
+        audio::AudioSystem *audio =
+            m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
+        m_presetWindow =
+            new PresetWindow(m_document, m_messages, audio, [this] { return textEntryForm(); });
+        m_presetWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_presetWindow->refresh();
+    m_presetWindow->openOver({ this });
 }
 
 TextEntryForm *MainWindow::textEntryForm()

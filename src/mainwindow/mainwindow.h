@@ -29,6 +29,8 @@ class InfoBox;
 class AboutBox;
 class ProjectFile;
 class GameSetupForm;
+class FontWindow;
+class PresetWindow;
 class TextEntryForm;
 class LanguageToolWindow;
 class CommandListForm;
@@ -142,6 +144,8 @@ public slots:
     void tileWindows();
     void setupMouse();
     void setupGame();
+    void openFonts();
+    void openSoundPresets();
     void setupCommands();
     void openLanguageTool();
     void checkScripts();
@@ -221,6 +225,9 @@ private:
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
     GameSetupForm *m_gameSetupForm = nullptr;
+    FontWindow *m_fontWindow = nullptr;
+    PresetWindow *m_presetWindow = nullptr;
+    int m_mediaKeyDown = 0; // the key last pressed in the media tree
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;
     LanguageToolWindow *m_languageTool = nullptr;
