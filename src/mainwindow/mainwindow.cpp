@@ -4,6 +4,9 @@
 
 #include "base/files.h"
 #include "base/text.h"
+#include "editors/fonts/fontwindow.h"
+#include "editors/presets/presetwindow.h"
+#include "editors/preview/previewwindow.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/commandlistform.h"
 #include "mainwindow/gamesetupform.h"
@@ -1171,7 +1174,6 @@ void MainWindow::openSoundPresets()
             new PresetWindow(m_document, m_messages, audio, [this] { return textEntryForm(); });
         m_presetWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     }
-    m_presetWindow->refresh();
     m_presetWindow->openOver({ this });
 }
 

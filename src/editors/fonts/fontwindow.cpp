@@ -56,7 +56,6 @@ FontWindow::FontWindow(ProjectDocument &document, QWidget *parent)
     setObjectName(QStringLiteral("fontwin"));
     setWindowTitle(uiText(382));
     setWindowFlags(Qt::Dialog);
-    setCentredOnScreen(true);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListBox1"));

@@ -29,9 +29,8 @@ constexpr int kEmptyPage = 5;
 const char *const kTypeNames[] = { "Reverb", "Echo", "Chorus", "Distortion", "Phaser" };
 } // namespace
 
-PresetWindow::PresetWindow(ProjectDocument &document, Messages &messages,
-                           audio::AudioSystem *audio, std::function<TextEntryForm *()> textEntry,
-                           QWidget *parent)
+PresetWindow::PresetWindow(ProjectDocument &document, Messages &messages, audio::AudioSystem *audio,
+                           std::function<TextEntryForm *()> textEntry, QWidget *parent)
     : ToolWindow(parent)
     , m_project(document.project())
     , m_messages(messages)
@@ -41,7 +40,6 @@ PresetWindow::PresetWindow(ProjectDocument &document, Messages &messages,
     setObjectName(QStringLiteral("dspwin"));
     setWindowTitle(QStringLiteral("DSP"));
     setWindowFlags(Qt::Dialog);
-    setCentredOnScreen(true);
 
     auto *listLabel = new QLabel(uiText(623), this);
     m_list = new QListWidget(this);
@@ -134,11 +132,14 @@ PresetWindow::PresetWindow(ProjectDocument &document, Messages &messages,
     connect(m_testFile, &QPushButton::clicked, this, &PresetWindow::chooseTestFile);
     connect(m_play, &QToolButton::clicked, this, &PresetWindow::playClick);
     connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
-    // A new or opened project brings other presets.
+    // The list keeps its order while the window lives (new presets go to
+    // its end, whichever slot they fill); a new or opened project brings
+    // other presets, listed in slot order.
     connect(&document, &ProjectDocument::changed, this, [this](const ProjectChange &c) {
         if (c.kind == ProjectChange::ProjectReset || c.kind == ProjectChange::ProjectOpened)
             refresh();
     });
+    refresh();
 }
 
 QSlider *PresetWindow::slider(int type, int column) const

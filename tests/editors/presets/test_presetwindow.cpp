@@ -82,3 +82,26 @@ TEST(PresetWindowTest, ANewNameComesThroughTheEntryAndEscapeFreesOnlyThisWindow)
     EXPECT_EQ(w.slider(1, 1)->value(), 500);
     EXPECT_TRUE(w.isEnabled());
 }
+
+TEST(PresetWindowTest, ANewPresetIsListedLastUntilAnotherProjectIsShown)
+{
+    ProjectDocument doc;
+    RecordingMessages messages;
+    TextEntryForm entry(doc, messages);
+    PresetWindow w(doc, messages, nullptr, [&] { return &entry; });
+    w.show();
+    w.examplesClick();
+    w.selectPreset(QStringLiteral("Bathroom"));
+    w.deleteClick();
+
+    w.addClick();
+    entry.edit()->setText(QStringLiteral("Cave"));
+    press(entry.edit(), Qt::Key_Return);
+    EXPECT_EQ(doc.project().dspeffects[3].name, QStringLiteral("Cave")) << "the freed slot";
+    EXPECT_EQ(w.list()->item(w.list()->count() - 1)->text(), QStringLiteral("Cave"));
+
+    doc.notify(ProjectChange::ProjectOpened);
+    ASSERT_EQ(w.list()->count(), 7);
+    EXPECT_EQ(w.list()->item(2)->text(), QStringLiteral("Cave"));
+    EXPECT_EQ(w.shownPage(), 5) << "nothing selected";
+}
