@@ -423,6 +423,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
 
     // The runtime, only while the marker says this build installs it.
     if (installRuntime) {
+        step = uiText(124);
         const QString icon = p.gameIconPath;
         const bool withIcon = !icon.isEmpty() && QFileInfo(icon).isFile();
         const std::pair<const char *, QString> programs[] = {

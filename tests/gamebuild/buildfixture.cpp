@@ -88,6 +88,13 @@ bool makeRuntimeKit(const QString &folder)
     writeFile(s + "/old.ico", makeIcon(16, 0xFF0000FF));
     writeFile(s + "/res.rc", "MAINICON ICON \"old.ico\"\n");
     writeFile(s + "/start.s", ".globl _start\n_start:\n ret\n.data\n.long 42\n");
+    // The MinGW linker has no default script here; a small one will do.
+    writeFile(s + "/pe.x", "SECTIONS\n{\n  . = SIZEOF_HEADERS;\n"
+                           "  . = ALIGN(__section_alignment__);\n"
+                           "  .text __image_base__ + __section_alignment__ : { *(.text) }\n"
+                           "  .data BLOCK(__section_alignment__) : { *(.data) }\n"
+                           "  .rsrc BLOCK(__section_alignment__) : { *(.rsrc) *(SORT(.rsrc$*)) }\n"
+                           "  /DISCARD/ : { *(*) }\n}\n");
     const bool ok =
         run("x86_64-w64-mingw32-windres",
             { "--preprocessor=cpp", "-F", "pe-i386", "res.rc", "-O", "coff", "-o", "res32.o" }, s)
@@ -100,11 +107,11 @@ bool makeRuntimeKit(const QString &folder)
         && run("x86_64-w64-mingw32-as", { "--32", "start.s", "-o", "start32.o" }, s).exitCode == 0
         && run("x86_64-w64-mingw32-as", { "start.s", "-o", "start64.o" }, s).exitCode == 0
         && run("x86_64-w64-mingw32-ld",
-               { "-e", "_start", "-m", "i386pe", "start32.o", "res32.o", "-o", "../engine.dat" }, s)
+               { "-e", "_start", "-m", "i386pe", "-T", "pe.x", "start32.o", "res32.o", "-o", "../engine.dat" }, s)
                    .exitCode
             == 0
         && run("x86_64-w64-mingw32-ld",
-               { "-e", "_start", "-m", "i386pep", "start64.o", "res64.o", "-o", "../engine.da2" },
+               { "-e", "_start", "-m", "i386pep", "-T", "pe.x", "start64.o", "res64.o", "-o", "../engine.da2" },
                s)
                    .exitCode
             == 0;
