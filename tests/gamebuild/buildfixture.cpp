@@ -141,7 +141,7 @@ std::unique_ptr<Project> referenceProject(const QString &media)
         script({ "speech(bob;Hello there;hello.wav)", "playsound(door.wav)" });
     p.cutscenes.fill(2, "intro")->script = script({ "offspeech(x;y;Far away;", "far.ogg)" });
     ItemDefinition *key = p.items.fill(1, "key");
-    key->script = script({ "showinfo(A key)" });
+    key->script = script({ "showinfo(A key;true)" });
     key->frame[1][1][2] = "textout(1;Score)";
     p.objects.fill(1, "doorobj");
     p.characters.fill(1, "bobchar");

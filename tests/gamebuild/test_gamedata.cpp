@@ -89,7 +89,7 @@ TEST_F(GameData, ArchiveMembersCarryMarkersAndTheUnchangedTranslations)
                     "speech(bob;|#00000#|Hello there;|#00000#|hello.wav)");
     scripts.replace(scripts.indexOf("offspeech(x;y;Far away;"), "offspeech(x;y;|#00000#|Far away;");
     scripts.replace(scripts.indexOf("far.ogg)"), "|#00000#|far.ogg)");
-    scripts.replace(scripts.indexOf("showinfo(A key)"), "showinfo(|#00000#|A key)");
+    scripts.replace(scripts.indexOf("showinfo(A key;true)"), "showinfo(|#00000#|A key;true)");
     scripts.replace(scripts.indexOf("textout(1;Score)"), "textout(1;|#00000#|Score)");
     scripts.replace(scripts.indexOf("speech(bob;Hi;dontwait)"), "speech(bob;|#00001#|Hi;dontwait)");
     EXPECT_EQ(linesOf(memberOf(members, "game.003")), scripts);
