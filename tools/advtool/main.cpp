@@ -2,6 +2,7 @@
 // developers and for tests that drive them end to end.
 
 #include "base/files.h"
+#include "gamebuild/buildcommand.h"
 #include "base/settingsfile.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
@@ -26,7 +27,9 @@ namespace {
 const char kUsage[] = "usage:\n"
                       "  advtool new-save  [--workdir DIR] [--lang EN|DE] OUTDIR NAME\n"
                       "  advtool open-save [--workdir DIR] IN.adv OUTDIR [NAME]\n"
-                      "  advtool check     [--workdir DIR] IN.adv\n";
+                      "  advtool check     [--workdir DIR] IN.adv\n"
+                      "  advtool build     [--workdir DIR] IN.adv TARGET.exe --runtime-kit KIT"
+                      " [--update] [--protect]\n";
 
 QTextStream &err()
 {
@@ -58,6 +61,9 @@ struct Options
     QString command;
     QString workDir;
     QString lang;
+    QString runtimeKit;
+    bool update = false;
+    bool protect = false;
     QStringList args;
 };
 
@@ -66,12 +72,16 @@ std::optional<Options> parse(const QStringList &argv, QString *problem)
     Options o;
     for (int i = 1; i < argv.size(); ++i) {
         const QString &a = argv[i];
-        if (a == u"--workdir" || a == u"--lang") {
+        if (a == u"--workdir" || a == u"--lang" || a == u"--runtime-kit") {
             if (i + 1 >= argv.size()) {
                 *problem = a + QStringLiteral(" needs a value");
                 return std::nullopt;
             }
-            (a == u"--workdir" ? o.workDir : o.lang) = argv[++i];
+            (a == u"--workdir" ? o.workDir : a == u"--lang" ? o.lang : o.runtimeKit) = argv[++i];
+        } else if (a == u"--update") {
+            o.update = true;
+        } else if (a == u"--protect") {
+            o.protect = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             *problem = QStringLiteral("unknown option ") + a;
             return std::nullopt;
@@ -172,6 +182,52 @@ int check(const Options &o)
     return 0;
 }
 
+// Questions take their safe answer: No, except that --update answers the
+// update question with Yes.
+class HeadlessMessages : public RecordingMessages
+{
+public:
+    bool update = false;
+    Answer question(const QString &text, const QString &caption, bool withCancel) override
+    {
+        RecordingMessages::question(text, caption, withCancel);
+        return update && text == uiText(123) ? Answer::Yes : Answer::No;
+    }
+};
+
+int build(const Options &o)
+{
+    if (o.args.size() != 2 || o.runtimeKit.isEmpty())
+        return usage();
+    HeadlessMessages messages;
+    messages.update = o.update;
+    std::unique_ptr<ProjectFile> file;
+    auto document = openProject(o, messages, file);
+    if (!document) {
+        printMessages(messages);
+        return 1;
+    }
+    const QString target = QFileInfo(o.args[1]).absoluteFilePath();
+    if (o.protect)
+        document->project().gameSettings.secureGameFiles = true;
+    if (o.update) {
+        // As if this editor run had built the game there before.
+        document->session().gameBuiltBefore = true;
+        document->session().builtGameProgram = target;
+    }
+    messages.fileAnswers << target;
+    GameBuildCommand command(*document, messages, [&] { return file->save(); },
+                             BuildEnvironment{ QFileInfo(o.runtimeKit).absoluteFilePath(),
+                                               QCoreApplication::applicationDirPath(),
+                                               o.workDir });
+    command.startGame = nullptr;
+    bool ok = false;
+    if (auto job = command.prepareDesktop())
+        ok = command.finishDesktop(*job, runDesktopBuild(*job));
+    printMessages(messages);
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -188,6 +244,8 @@ int main(int argc, char **argv)
         return openSave(*options);
     if (options->command == u"check")
         return check(*options);
+    if (options->command == u"build")
+        return build(*options);
     return usage(options->command.isEmpty()
                      ? QString()
                      : QStringLiteral("unknown command ") + options->command);
