@@ -28,6 +28,7 @@ class VersionCheck;
 class InfoBox;
 class AboutBox;
 class ProjectFile;
+class GameBuildRunner;
 class GameSetupForm;
 class FontWindow;
 class PresetWindow;
@@ -87,6 +88,7 @@ public:
     const EditorLimits &editorLimits() const { return m_limits; }
     // The project file commands; windows join its reset listeners.
     ProjectFile &projectFile() { return *m_projectFile; }
+    GameBuildRunner &gameBuild() { return *m_gameBuild; }
 
     // Read by the preview and the editors' drop handlers.
     bool previewAutoplay = false;
@@ -149,6 +151,8 @@ public slots:
     void setupCommands();
     void openLanguageTool();
     void checkScripts();
+    void makeGame();
+    void chooseRuntimeKit();
     // Room-editor modes.
     void toggleWalkmapMode();
     void toggleDepthMode();
@@ -224,6 +228,7 @@ private:
     QMetaObject::Connection m_saveStateConnection;
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
+    GameBuildRunner *m_gameBuild = nullptr;
     GameSetupForm *m_gameSetupForm = nullptr;
     FontWindow *m_fontWindow = nullptr;
     PresetWindow *m_presetWindow = nullptr;
