@@ -189,6 +189,9 @@ bool GameBuildCommand::finishDesktop(const DesktopBuildJob &job, const BuildResu
     session.builtGameProgram = job.programPath;
     m_document.notify(ProjectChange::TextsChanged);
     status(uiText(133));
+    for (const QString &warning : result.warnings)
+        m_messages.message(warning, ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
+                           Messages::Icon::Warning);
     if (result.runtimeInstalled
         && m_messages.confirm(uiText(134) + u' ' + QDir::toNativeSeparators(job.programPath) + u' '
                               + uiText(135) + QStringLiteral("\r\r") + uiText(136))

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "gamebuild/gamedata.h"
+#include "gamebuild/glyphpages.h"
 #include "gamebuild/mediaarchives.h"
 #include "model/texts/uitext.h"
 #include "platform/peresources.h"
@@ -328,9 +329,23 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
         }
     }
 
-    // The runtime's own font pictures sit beside the game's fonts.
+    // Fonts as glyph pages, each font in its archive, all in fonts.dat.
     step = uiText(125);
     say(step);
+    {
+        const QString fontsDat = data.filePath(QStringLiteral("fonts.dat"));
+        QStringList substituted;
+        if (const QString error = writeFontsArchive(p, staging.stage(fontsDat), &substituted);
+            !error.isEmpty())
+            return failed(fontsDat, error);
+        if (!substituted.isEmpty())
+            result.warnings << ownText(QStringLiteral("These fonts are not installed and were "
+                                                      "drawn with a similar one:"),
+                                       QStringLiteral("Diese Schriften sind nicht installiert und "
+                                                      "wurden mit einer ähnlichen gezeichnet:"))
+                    + u'\n' + substituted.join(u'\n');
+    }
+    // The runtime's own font pictures sit beside the game's fonts.
     for (const char *asset : { "font.png", "font.xml", "hole.png" }) {
         const QString from = kit.filePath(QLatin1String(asset));
         QString reason;

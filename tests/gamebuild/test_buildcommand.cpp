@@ -3,6 +3,7 @@
 
 #include "model/document/projectdocument.h"
 #include "model/texts/messages.h"
+#include "support/guiapp.h"
 #include "support/printers.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ class BuildCommand : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ensureGuiApplication();
         ASSERT_TRUE(makeRuntimeKit(kit()));
         m_doc = std::make_unique<ProjectDocument>(referenceProject(m_dir.filePath("media")));
         QDir().mkpath(m_dir.filePath("program"));

@@ -3,6 +3,7 @@
 #include "gamebuild/mediaarchives.h"
 
 #include "support/files.h"
+#include "support/guiapp.h"
 #include "support/printers.h"
 
 #include <QDateTime>
@@ -47,6 +48,7 @@ class DesktopBuild : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ensureGuiApplication();
         ASSERT_TRUE(makeRuntimeKit(kit()));
         writeFile(m_dir.filePath("game.ico"), m_icon);
         m_project = referenceProject(m_dir.filePath("media"));
@@ -81,7 +83,7 @@ TEST_F(DesktopBuild, ReferenceProjectGivesTheGameFolder)
     EXPECT_TRUE(r.runtimeInstalled);
     EXPECT_EQ(testfiles::treeOf(target()),
               QStringList({ "Moor.exe", "Settings.exe", "bass.dll", "bass_fx.dll", "data/",
-                            "data/font.png", "data/font.xml", "data/game.dat", "data/game.nfo",
+                            "data/font.png", "data/font.xml", "data/fonts.dat", "data/game.dat", "data/game.nfo",
                             "data/gfx.dat", "data/gfx.dat.manifest", "data/hole.png",
                             "data/loading.jpg", "data/sfx.dat", "data/sfx.dat.manifest",
                             "delzip192.dll" }));
