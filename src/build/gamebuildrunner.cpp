@@ -15,10 +15,11 @@ namespace bramblet {
 
 GameBuildRunner::GameBuildRunner(QWidget *window, ProjectDocument &document, Messages &messages,
                                  Hooks hooks, QString workFolder, QString programFolder,
-                                 QString defaultKit)
+                                 QString defaultKit, QString tempFolder)
     : QObject(window), m_window(window), m_document(document), m_messages(messages),
       m_hooks(std::move(hooks)), m_workFolder(std::move(workFolder)),
-      m_programFolder(std::move(programFolder)), m_defaultKit(std::move(defaultKit))
+      m_programFolder(std::move(programFolder)), m_defaultKit(std::move(defaultKit)),
+      m_tempFolder(std::move(tempFolder))
 {
 }
 
@@ -43,7 +44,8 @@ void GameBuildRunner::chooseRuntimeKit()
 GameBuildCommand GameBuildRunner::makeCommand()
 {
     GameBuildCommand command(m_document, m_messages, m_hooks.save,
-                             BuildEnvironment{ runtimeKit(), m_programFolder, m_workFolder });
+                             BuildEnvironment{ runtimeKit(), m_programFolder, m_workFolder,
+                                               m_tempFolder });
     command.setStatus(m_hooks.status);
     return command;
 }
@@ -67,6 +69,39 @@ void GameBuildRunner::makeGame()
     // the window goes grey.
     auto shared = std::make_shared<DesktopBuildJob>(std::move(*job));
     QTimer::singleShot(300, this, [this, shared] { runSecondPhase(shared); });
+}
+
+void GameBuildRunner::makeAndroidSet()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    GameBuildCommand command = makeCommand();
+    if (m_hooks.showInfo)
+        m_hooks.showInfo(uiText(114));
+    std::optional<AndroidBuildJob> job = command.prepareAndroid();
+    if (!job) {
+        if (m_hooks.hideInfo)
+            m_hooks.hideInfo();
+        m_running = false;
+        return;
+    }
+    m_document.session().projectBusy = true;
+    if (m_window)
+        m_window->setEnabled(false);
+    if (m_hooks.showInfo)
+        m_hooks.showInfo(uiText(124));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BuildResult result = runAndroidBuild(*job, m_hooks.status);
+    QApplication::restoreOverrideCursor();
+    m_document.session().projectBusy = false;
+    if (m_window)
+        m_window->setEnabled(true);
+    if (m_hooks.hideInfo)
+        m_hooks.hideInfo();
+    const bool ok = command.finishAndroid(*job, result);
+    m_running = false;
+    emit finished(ok);
 }
 
 void GameBuildRunner::runSecondPhase(std::shared_ptr<DesktopBuildJob> job)

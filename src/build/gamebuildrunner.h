@@ -31,9 +31,12 @@ public:
     };
 
     GameBuildRunner(QWidget *window, ProjectDocument &document, Messages &messages, Hooks hooks,
-                    QString workFolder, QString programFolder, QString defaultKit);
+                    QString workFolder, QString programFolder, QString defaultKit,
+                    QString tempFolder);
 
     void makeGame();
+    // The Android data set, written at once into the temp folder.
+    void makeAndroidSet();
     // Lets the user point to the runtime's folder; kept in the settings.
     void chooseRuntimeKit();
     QString runtimeKit() const;
@@ -50,7 +53,7 @@ private:
     ProjectDocument &m_document;
     Messages &m_messages;
     Hooks m_hooks;
-    QString m_workFolder, m_programFolder, m_defaultKit;
+    QString m_workFolder, m_programFolder, m_defaultKit, m_tempFolder;
     bool m_running = false;
 };
 

@@ -171,6 +171,56 @@ std::optional<DesktopBuildJob> GameBuildCommand::prepareDesktop()
     return DesktopBuildJob{ m_document.project(), program, m_env.runtimeKit, m_update };
 }
 
+void GameBuildCommand::remember(const QString &target)
+{
+    Project &p = m_document.project();
+    SessionState &session = m_document.session();
+    // The game was built without the new-entry marks; the project drops
+    // them too, as the next save will show.
+    stripNewMarks(p.languages[0]);
+    p.createPath = QFileInfo(target).absolutePath();
+    session.imagesChanged = session.soundsChanged = session.musicChanged =
+        session.videosChanged = false;
+    session.builtGameProgram = target;
+    m_document.notify(ProjectChange::TextsChanged);
+    status(uiText(133));
+}
+
+QString GameBuildCommand::androidDoneText(const QString &folder)
+{
+    return ownText(QStringLiteral("The Android data set was written to \"%1\"."),
+                   QStringLiteral("Der Android-Datensatz wurde nach \"%1\" geschrieben."))
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+std::optional<AndroidBuildJob> GameBuildCommand::prepareAndroid()
+{
+    if (!checksAndSave(androidRuntimeFiles()))
+        return std::nullopt;
+    const QString package = chooseTarget(
+        QStringLiteral(".apk"), QStringLiteral("Android Application Package (*.apk)"));
+    if (package.isEmpty() || !targetAllowed(QFileInfo(package).absolutePath()))
+        return std::nullopt;
+    return AndroidBuildJob{ m_document.project(), package, m_env.runtimeKit, m_env.tempFolder,
+                            m_env.workFolder };
+}
+
+bool GameBuildCommand::finishAndroid(const AndroidBuildJob &job, const BuildResult &result)
+{
+    if (!result.ok) {
+        status(QString());
+        m_messages.error(result.error);
+        return false;
+    }
+    remember(job.packagePath);
+    for (const QString &warning : result.warnings)
+        m_messages.message(warning, ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
+                           Messages::Icon::Warning);
+    m_messages.information(androidDoneText(job.tempFolder));
+    m_document.session().gameBuiltBefore = true;
+    return true;
+}
+
 bool GameBuildCommand::finishDesktop(const DesktopBuildJob &job, const BuildResult &result)
 {
     if (!result.ok) {
@@ -178,17 +228,7 @@ bool GameBuildCommand::finishDesktop(const DesktopBuildJob &job, const BuildResu
         m_messages.error(result.error);
         return false;
     }
-    Project &p = m_document.project();
-    SessionState &session = m_document.session();
-    // The game was built without the new-entry marks; the project drops
-    // them too, as the next save will show.
-    stripNewMarks(p.languages[0]);
-    p.createPath = QFileInfo(job.programPath).absolutePath();
-    session.imagesChanged = session.soundsChanged = session.musicChanged =
-        session.videosChanged = false;
-    session.builtGameProgram = job.programPath;
-    m_document.notify(ProjectChange::TextsChanged);
-    status(uiText(133));
+    remember(job.programPath);
     for (const QString &warning : result.warnings)
         m_messages.message(warning, ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
                            Messages::Icon::Warning);
@@ -198,7 +238,7 @@ bool GameBuildCommand::finishDesktop(const DesktopBuildJob &job, const BuildResu
             == Messages::Answer::Yes
         && startGame)
         startGame(job.programPath);
-    session.gameBuiltBefore = true;
+    m_document.session().gameBuiltBefore = true;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamebuild/androidset.h"
 #include "gamebuild/gamebuild.h"
 
 #include <functional>
@@ -16,6 +17,7 @@ struct BuildEnvironment
     QString runtimeKit; // the runtime's files (a setting; "datfiles" by default)
     QString programFolder; // the editor's own folder: never a target
     QString workFolder; // the editor's work folder: never a target
+    QString tempFolder; // where the Android data set goes, inside the work folder
 };
 
 // The first phase of the game build and its end, without windows: checks,
@@ -42,7 +44,13 @@ public:
     // Replaced in tests.
     std::function<void(const QString &program)> startGame;
 
+    // The same for the Android data set, which goes to the temp folder;
+    // the package name only fixes the folder remembered for the next build.
+    std::optional<AndroidBuildJob> prepareAndroid();
+    bool finishAndroid(const AndroidBuildJob &job, const BuildResult &result);
+
     static QString refusedTargetText();
+    static QString androidDoneText(const QString &folder);
     static QString foreignFolderQuestion(const QString &folder);
 
 private:
@@ -50,6 +58,7 @@ private:
     // The file chosen for the game program or package: "" when cancelled.
     QString chooseTarget(const QString &suffix, const QString &filter);
     bool targetAllowed(const QString &folder);
+    void remember(const QString &target);
     void status(const QString &text);
 
     ProjectDocument &m_document;

@@ -159,7 +159,8 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
                                 [this](const QString &text) { m_status[2]->setText(text); },
                                 [this](const QString &text) { showInfoBox(text); },
                                 [this] { hideInfoBox(); } },
-        setup.folders.workDir, setup.folders.programDir, setup.folders.dataDir);
+        setup.folders.workDir, setup.folders.programDir, setup.folders.dataDir,
+        setup.folders.tempDir);
     m_projectFile->hooks.status = [this](const QString &text) {
         m_status[2]->setText(text);
     };
@@ -253,7 +254,7 @@ void MainWindow::createActions()
         { "langtools", 440, 471, "L", 0x7f9f5f, &MainWindow::openLanguageTool },
         { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkScripts },
         { "projectmakegame", 23, 66, "G", 0xcf5f4f, &MainWindow::makeGame },
-        { "createapk", 641, 0, nullptr, 0, nullptr },
+        { "createapk", 641, 0, nullptr, 0, &MainWindow::makeAndroidSet },
         { "projectexit", 24, 0, nullptr, 0, &MainWindow::exitProgram },
         { "insertpic", 25, 67, "P", 0x4f9fcf, &MainWindow::insertPictures },
         { "insertsound", 26, 68, "♫", 0xc76b98, &MainWindow::insertSounds },
@@ -1231,6 +1232,11 @@ void MainWindow::checkScripts()
 void MainWindow::makeGame()
 {
     m_gameBuild->makeGame();
+}
+
+void MainWindow::makeAndroidSet()
+{
+    m_gameBuild->makeAndroidSet();
 }
 
 void MainWindow::chooseRuntimeKit()

@@ -152,6 +152,7 @@ public slots:
     void openLanguageTool();
     void checkScripts();
     void makeGame();
+    void makeAndroidSet();
     void chooseRuntimeKit();
     // Room-editor modes.
     void toggleWalkmapMode();

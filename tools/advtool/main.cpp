@@ -30,7 +30,8 @@ const char kUsage[] = "usage:\n"
                       "  advtool open-save [--workdir DIR] IN.adv OUTDIR [NAME]\n"
                       "  advtool check     [--workdir DIR] IN.adv\n"
                       "  advtool build     [--workdir DIR] IN.adv TARGET.exe --runtime-kit KIT"
-                      " [--update] [--protect]\n";
+                      " [--update] [--protect]\n"
+                      "  advtool build-android [--workdir DIR] IN.adv NAME.apk --runtime-kit KIT\n";
 
 QTextStream &err()
 {
@@ -196,7 +197,7 @@ public:
     }
 };
 
-int build(const Options &o)
+int build(const Options &o, bool android)
 {
     if (o.args.size() != 2 || o.runtimeKit.isEmpty())
         return usage();
@@ -211,7 +212,7 @@ int build(const Options &o)
     const QString target = QFileInfo(o.args[1]).absoluteFilePath();
     if (o.protect)
         document->project().gameSettings.secureGameFiles = true;
-    if (o.update) {
+    if (o.update && !android) {
         // As if this editor run had built the game there before.
         document->session().gameBuiltBefore = true;
         document->session().builtGameProgram = target;
@@ -219,12 +220,16 @@ int build(const Options &o)
     messages.fileAnswers << target;
     GameBuildCommand command(*document, messages, [&] { return file->save(); },
                              BuildEnvironment{ QFileInfo(o.runtimeKit).absoluteFilePath(),
-                                               QCoreApplication::applicationDirPath(),
-                                               o.workDir });
+                                               QCoreApplication::applicationDirPath(), o.workDir,
+                                               QDir(o.workDir).filePath(QStringLiteral("temp")) });
     command.startGame = nullptr;
     bool ok = false;
-    if (auto job = command.prepareDesktop())
+    if (android) {
+        if (auto job = command.prepareAndroid())
+            ok = command.finishAndroid(*job, runAndroidBuild(*job));
+    } else if (auto job = command.prepareDesktop()) {
         ok = command.finishDesktop(*job, runDesktopBuild(*job));
+    }
     printMessages(messages);
     return ok ? 0 : 1;
 }
@@ -250,7 +255,9 @@ int main(int argc, char **argv)
     if (options->command == u"check")
         return check(*options);
     if (options->command == u"build")
-        return build(*options);
+        return build(*options, false);
+    if (options->command == u"build-android")
+        return build(*options, true);
     return usage(options->command.isEmpty()
                      ? QString()
                      : QStringLiteral("unknown command ") + options->command);
