@@ -95,3 +95,16 @@ TEST_F(AdvToolBuild, AMissingKitFailsWithTheList)
     EXPECT_EQ(testfiles::treeOf(m_dir.filePath("other")), QStringList{ "notes.txt" });
     EXPECT_EQ(advtool({ "build", project(), exe }).exitCode, 2);
 }
+
+TEST_F(AdvToolBuild, BuildsTheAndroidSetIntoTheWorkFolder)
+{
+    ASSERT_EQ(advtool({ "build-android", project(), m_dir.filePath("out/Moor.apk"),
+                        "--runtime-kit", kit() })
+                  .exitCode,
+              0)
+        << m_stderr.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("work/temp/gfx.asvf")));
+    EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("work/temp/game/game.003")));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("out/Moor.apk")));
+    EXPECT_TRUE(m_stderr.contains(m_dir.filePath("work/temp"))) << m_stderr.toStdString();
+}
