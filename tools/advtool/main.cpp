@@ -238,11 +238,21 @@ int build(const Options &o, bool android)
 
 int main(int argc, char **argv)
 {
-    // Game fonts are drawn as glyph pages, which needs a GUI application;
-    // no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The builds draw game fonts as glyph pages, which needs a GUI
+    // application (no window is ever shown); the other commands stay with
+    // the core one.
+    bool drawing = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "build" || a == "build-android")
+            drawing = true;
+    }
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application =
+        drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     std::setlocale(LC_NUMERIC, "C");
     QString problem;
     const auto options = parse(app.arguments(), &problem);
