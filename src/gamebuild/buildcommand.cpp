@@ -147,8 +147,8 @@ std::optional<DesktopBuildJob> GameBuildCommand::prepareDesktop()
     if (!checksAndSave(desktopRuntimeFiles()))
         return std::nullopt;
     const QString program =
-        chooseTarget(QStringLiteral(".exe"), ownText(QStringLiteral("Executable (*.exe)"),
-                                                     QStringLiteral("Programm (*.exe)")));
+        chooseTarget(QStringLiteral(".exe"), ownText(QStringLiteral("Executable|*.exe"),
+                                                     QStringLiteral("Programm|*.exe")));
     if (program.isEmpty())
         return std::nullopt;
     const QString folder = QFileInfo(program).absolutePath();
@@ -198,7 +198,7 @@ std::optional<AndroidBuildJob> GameBuildCommand::prepareAndroid()
     if (!checksAndSave(androidRuntimeFiles()))
         return std::nullopt;
     const QString package = chooseTarget(
-        QStringLiteral(".apk"), QStringLiteral("Android Application Package (*.apk)"));
+        QStringLiteral(".apk"), QStringLiteral("Android Application Package|*.apk"));
     if (package.isEmpty() || !targetAllowed(QFileInfo(package).absolutePath()))
         return std::nullopt;
     return AndroidBuildJob{ m_document.project(), package, m_env.runtimeKit, m_env.tempFolder,
