@@ -27,7 +27,7 @@ QString GameBuildRunner::runtimeKit() const
 {
     const QString kit = readIniValue(QLatin1String(kSettingsFile), m_workFolder,
                                      QLatin1String(SettingsKey::runtimeKit));
-    return kit.isEmpty() ? m_defaultKit : kit;
+    return kit.isEmpty() || kit == QLatin1String(SettingsValue::missing) ? m_defaultKit : kit;
 }
 
 void GameBuildRunner::chooseRuntimeKit()

@@ -1,6 +1,6 @@
 // advtool build, run as a separate process on a saved reference project.
 
-#include "buildfixture.h"
+#include "support/buildfixture.h"
 
 #include "model/document/projectdocument.h"
 #include "model/texts/messages.h"

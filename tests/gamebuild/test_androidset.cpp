@@ -1,4 +1,4 @@
-#include "buildfixture.h"
+#include "support/buildfixture.h"
 #include "gamebuild/androidset.h"
 #include "gamebuild/buildcommand.h"
 

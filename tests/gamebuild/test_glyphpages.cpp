@@ -1,4 +1,4 @@
-#include "buildfixture.h"
+#include "support/buildfixture.h"
 #include "gamebuild/glyphpages.h"
 
 #include "base/text.h"

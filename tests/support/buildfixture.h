@@ -1,34 +1,51 @@
-#include "buildfixture.h"
+#pragma once
 
+// A small reference project with media files on disk, and a runtime kit
+// made in the test: tiny PE32 and PE32+ programs with a "MAINICON" group
+// (built with the MinGW binutils), dummy libraries and pictures.
+
+#include "model/data/project.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
 #include "model/texts/uitext.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-
-using namespace bramblet;
 
 namespace buildfixture {
 
-namespace {
+using namespace bramblet;
 
-void put16(QByteArray &b, quint16 v)
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+namespace detail {
+
+inline void put16(QByteArray &b, quint16 v)
 {
     b.append(char(v & 0xFF));
     b.append(char(v >> 8));
 }
 
-void put32(QByteArray &b, quint32 v)
+inline void put32(QByteArray &b, quint32 v)
 {
-    put16(b, quint16(v & 0xFFFF));
-    put16(b, quint16(v >> 16));
+    detail::put16(b, quint16(v & 0xFFFF));
+    detail::put16(b, quint16(v >> 16));
 }
 
-} // namespace
+} // namespace detail
 
-void writeFile(const QString &path, const QByteArray &bytes)
+inline void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -36,41 +53,41 @@ void writeFile(const QString &path, const QByteArray &bytes)
         f.write(bytes);
 }
 
-QByteArray readFile(const QString &path)
+inline QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-QByteArray makeIcon(int size, quint32 colour)
+inline QByteArray makeIcon(int size, quint32 colour)
 {
     QByteArray bmp;
-    put32(bmp, 40);
-    put32(bmp, quint32(size));
-    put32(bmp, quint32(size * 2));
-    put16(bmp, 1);
-    put16(bmp, 32);
+    detail::put32(bmp, 40);
+    detail::put32(bmp, quint32(size));
+    detail::put32(bmp, quint32(size * 2));
+    detail::put16(bmp, 1);
+    detail::put16(bmp, 32);
     for (int i = 0; i < 6; ++i)
-        put32(bmp, 0);
+        detail::put32(bmp, 0);
     for (int i = 0; i < size * size; ++i)
-        put32(bmp, colour);
+        detail::put32(bmp, colour);
     bmp.append(QByteArray((size + 31) / 32 * 4 * size, '\0'));
     QByteArray ico;
-    put16(ico, 0);
-    put16(ico, 1);
-    put16(ico, 1);
+    detail::put16(ico, 0);
+    detail::put16(ico, 1);
+    detail::put16(ico, 1);
     ico.append(char(size));
     ico.append(char(size));
     ico.append(char(0));
     ico.append(char(0));
-    put16(ico, 1);
-    put16(ico, 32);
-    put32(ico, quint32(bmp.size()));
-    put32(ico, 22);
+    detail::put16(ico, 1);
+    detail::put16(ico, 32);
+    detail::put32(ico, quint32(bmp.size()));
+    detail::put32(ico, 22);
     return ico + bmp;
 }
 
-Run run(const QString &program, const QStringList &args, const QString &folder)
+inline Run run(const QString &program, const QStringList &args, const QString &folder = {})
 {
     QProcess p;
     p.setWorkingDirectory(folder);
@@ -80,7 +97,7 @@ Run run(const QString &program, const QStringList &args, const QString &folder)
              p.readAllStandardOutput() };
 }
 
-bool makeRuntimeKit(const QString &folder)
+inline bool makeRuntimeKit(const QString &folder)
 {
     const QString d = folder;
     QDir().mkpath(d + "/src");
@@ -124,7 +141,7 @@ bool makeRuntimeKit(const QString &folder)
     return ok;
 }
 
-std::unique_ptr<Project> referenceProject(const QString &media)
+inline std::unique_ptr<bramblet::Project> referenceProject(const QString &media)
 {
     setUiLanguage("EN");
     ProjectDocument document(std::make_unique<Project>());
