@@ -48,8 +48,10 @@ QStringList makeMedia(const QString &folder, qint64 totalBytes)
     qint64 written = 0;
     for (int i = 0; written < totalBytes; ++i) {
         // Sizes from 256 KiB to about 12 MiB, as pictures and videos vary.
-        const qint64 size = std::min<qint64>(totalBytes - written, (256 << 10) + (i % 48) * (256 << 10));
-        const QString path = folder + QStringLiteral("/media%1.bin").arg(i, 4, 10, QLatin1Char('0'));
+        const qint64 size =
+            std::min<qint64>(totalBytes - written, (256 << 10) + (i % 48) * (256 << 10));
+        const QString path =
+            folder + QStringLiteral("/media%1.bin").arg(i, 4, 10, QLatin1Char('0'));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             break;
@@ -70,8 +72,7 @@ void dropCaches(const QStringList &files)
     for (const QString &path : files) {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
-            while (f.read(buffer.data(), buffer.size()) > 0) {
-            }
+            while (f.read(buffer.data(), buffer.size()) > 0) { }
     }
 }
 
@@ -105,20 +106,19 @@ int main(int argc, char **argv)
     for (const QString &f : desktopRuntimeFiles() + androidRuntimeFiles())
         writeFile(kit + '/' + f, QByteArray(4096, 'k'));
 
-    std::printf("game build of %lld MB of media in %lld files\n", megabytes,
-                qint64(media.size()));
+    std::printf("game build of %lld MB of media in %lld files\n", megabytes, qint64(media.size()));
     dropCaches(media);
 
     QElapsedTimer t;
     t.start();
-    const int zipRun = QProcess::execute("zip", QStringList{ "-0", "-q", "-j",
-                                                             dir.filePath("zip0.zip") } + media);
+    const int zipRun = QProcess::execute(
+        "zip", QStringList { "-0", "-q", "-j", dir.filePath("zip0.zip") } + media);
     const double zipSeconds = seconds(t);
     QFile::remove(dir.filePath("zip0.zip"));
 
     QDir().mkpath(dir.filePath("game"));
     writeFile(dir.filePath("game/") + kBuildMarkerFile, {});
-    DesktopBuildJob job{ p, dir.filePath("game/Bench.exe"), kit, false };
+    DesktopBuildJob job { p, dir.filePath("game/Bench.exe"), kit, false };
     t.restart();
     const BuildResult r = runDesktopBuild(job);
     const double buildSeconds = seconds(t);
@@ -127,11 +127,11 @@ int main(int argc, char **argv)
     if (zipRun != 0)
         std::printf("zip -0 failed or is missing (exit %d)\n", zipRun);
     std::printf("%-34s %10s %10s\n", "", "seconds", "MB/s");
-    std::printf("%-34s %10.2f %10.0f\n", "zip -0 of the media", zipSeconds,
-                megabytes / zipSeconds);
+    std::printf("%-34s %10.2f %10.0f\n", "zip -0 of the media", zipSeconds, megabytes / zipSeconds);
     std::printf("%-34s %10.2f %10.0f\n", "desktop build (all of it)", buildSeconds,
                 megabytes / buildSeconds);
-    std::printf("%-34s %10.2f   (target: at most 1.20)\n", "build / zip -0", buildSeconds / zipSeconds);
+    std::printf("%-34s %10.2f   (target: at most 1.20)\n", "build / zip -0",
+                buildSeconds / zipSeconds);
 
     // Glyph pages: 20 fonts.
     Project fontsProject;
@@ -150,9 +150,8 @@ int main(int argc, char **argv)
     {
         std::vector<std::future<GlyphPages>> running;
         for (int n = 1; n <= 20; ++n)
-            running.push_back(std::async(std::launch::async, [&, n] {
-                return renderGlyphPages(fontsProject.fonts.at(n));
-            }));
+            running.push_back(std::async(
+                std::launch::async, [&, n] { return renderGlyphPages(fontsProject.fonts.at(n)); }));
         for (auto &f : running)
             f.get();
     }

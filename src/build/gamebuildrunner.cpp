@@ -16,10 +16,15 @@ namespace bramblet {
 GameBuildRunner::GameBuildRunner(QWidget *window, ProjectDocument &document, Messages &messages,
                                  Hooks hooks, QString workFolder, QString programFolder,
                                  QString defaultKit, QString tempFolder)
-    : QObject(window), m_window(window), m_document(document), m_messages(messages),
-      m_hooks(std::move(hooks)), m_workFolder(std::move(workFolder)),
-      m_programFolder(std::move(programFolder)), m_defaultKit(std::move(defaultKit)),
-      m_tempFolder(std::move(tempFolder))
+    : QObject(window)
+    , m_window(window)
+    , m_document(document)
+    , m_messages(messages)
+    , m_hooks(std::move(hooks))
+    , m_workFolder(std::move(workFolder))
+    , m_programFolder(std::move(programFolder))
+    , m_defaultKit(std::move(defaultKit))
+    , m_tempFolder(std::move(tempFolder))
 {
 }
 
@@ -43,9 +48,9 @@ void GameBuildRunner::chooseRuntimeKit()
 
 GameBuildCommand GameBuildRunner::makeCommand()
 {
-    GameBuildCommand command(m_document, m_messages, m_hooks.save,
-                             BuildEnvironment{ runtimeKit(), m_programFolder, m_workFolder,
-                                               m_tempFolder });
+    GameBuildCommand command(
+        m_document, m_messages, m_hooks.save,
+        BuildEnvironment { runtimeKit(), m_programFolder, m_workFolder, m_tempFolder });
     command.setStatus(m_hooks.status);
     return command;
 }
@@ -116,15 +121,15 @@ void GameBuildRunner::runSecondPhase(std::shared_ptr<DesktopBuildJob> job)
     QPointer<GameBuildRunner> self(this);
     auto progress = [self](const QString &text) {
         QMetaObject::invokeMethod(
-            self, [self, text] {
+            self,
+            [self, text] {
                 if (self && self->m_hooks.status)
                     self->m_hooks.status(text);
             },
             Qt::QueuedConnection);
     };
-    QThread *worker = QThread::create([job, result, progress] {
-        *result = runDesktopBuild(*job, progress);
-    });
+    QThread *worker =
+        QThread::create([job, result, progress] { *result = runDesktopBuild(*job, progress); });
     connect(worker, &QThread::finished, this, [this, worker, job, result] {
         worker->deleteLater();
         QApplication::restoreOverrideCursor();

@@ -92,10 +92,11 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
     if (!QDir().mkpath(tempPath))
         return failed(tempPath, QString());
     if (!safeTempFolder(tempPath, job.workFolder))
-        return failed(tempPath, ownText(QStringLiteral("The temp folder must be a folder inside "
-                                                       "the work folder."),
-                                        QStringLiteral("Der Temp-Ordner muss ein Ordner im "
-                                                       "Arbeitsordner sein.")));
+        return failed(tempPath,
+                      ownText(QStringLiteral("The temp folder must be a folder inside "
+                                             "the work folder."),
+                              QStringLiteral("Der Temp-Ordner muss ein Ordner im "
+                                             "Arbeitsordner sein.")));
     const QDir temp(tempPath);
     for (const char *sub : { "fonts", "game", "movie" })
         temp.mkpath(QLatin1String(sub));
@@ -103,9 +104,9 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
         return failed(tempPath, QString());
 
     for (const auto &[base, name] :
-         { std::pair<QString, QString>{ QStringLiteral("loading"), p.loadingImage },
-           std::pair<QString, QString>{ QStringLiteral("settings"),
-                                        p.gameSettings.settingsImage } }) {
+         { std::pair<QString, QString> { QStringLiteral("loading"), p.loadingImage },
+           std::pair<QString, QString> { QStringLiteral("settings"),
+                                         p.gameSettings.settingsImage } }) {
         if (name.isEmpty())
             continue;
         if (const MediaEntry *e = firstNamed(p.imagePool, name)) {
@@ -119,8 +120,8 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
     step = uiText(125);
     say(step);
     QStringList substituted;
-    if (const QString error = writeLooseGlyphPages(p, temp.filePath(QStringLiteral("fonts")),
-                                                   &substituted);
+    if (const QString error =
+            writeLooseGlyphPages(p, temp.filePath(QStringLiteral("fonts")), &substituted);
         !error.isEmpty())
         return failed(temp.filePath(QStringLiteral("fonts")), error);
     if (!substituted.isEmpty())
@@ -149,8 +150,8 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
         if (QString e; !writeFileAtomically(path, m.data, &e))
             return failed(path, e);
     }
-    if (QString e; !writeFileAtomically(temp.filePath(QLatin1String(kGameInfoFile)),
-                                        gameInfoFile(p), &e))
+    if (QString e;
+        !writeFileAtomically(temp.filePath(QLatin1String(kGameInfoFile)), gameInfoFile(p), &e))
         return failed(temp.filePath(QLatin1String(kGameInfoFile)), e);
 
     const struct
@@ -165,9 +166,8 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
         step = uiText(a.status);
         say(step);
         AsvfWriter writer(temp.filePath(QLatin1String(a.file)));
-        a.pool->forEachUsed([&](int, const MediaEntry &e) {
-            writer.addFile(androidMediaKey(e.folder), e.folder);
-        });
+        a.pool->forEachUsed(
+            [&](int, const MediaEntry &e) { writer.addFile(androidMediaKey(e.folder), e.folder); });
         if (!writer.commit())
             return failed(writer.failure().path.isEmpty() ? temp.filePath(QLatin1String(a.file))
                                                           : writer.failure().path,

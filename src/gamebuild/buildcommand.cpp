@@ -38,8 +38,10 @@ bool looksLikeOurGame(const QString &folder, const QString &projectName)
 
 GameBuildCommand::GameBuildCommand(ProjectDocument &document, Messages &messages,
                                    std::function<bool()> save, BuildEnvironment environment)
-    : m_document(document), m_messages(messages), m_save(std::move(save)),
-      m_env(std::move(environment))
+    : m_document(document)
+    , m_messages(messages)
+    , m_save(std::move(save))
+    , m_env(std::move(environment))
 {
     startGame = [](const QString &program) {
         QProcess::startDetached(program, { QStringLiteral("-devmode") },
@@ -89,8 +91,10 @@ bool GameBuildCommand::checksAndSave(const QStringList &kitFiles)
         status(QString());
         return false;
     }
-    if (const QString collisions = collidingNamesText(p); !collisions.isEmpty())
-        m_messages.message(collisions, ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
+    const bool android = kitFiles == androidRuntimeFiles();
+    if (const QString collisions = collidingNamesText(p, android); !collisions.isEmpty())
+        m_messages.message(collisions,
+                           ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
                            Messages::Icon::Warning);
     updateTranslationLists(m_document);
     m_save();
@@ -147,8 +151,8 @@ std::optional<DesktopBuildJob> GameBuildCommand::prepareDesktop()
     if (!checksAndSave(desktopRuntimeFiles()))
         return std::nullopt;
     const QString program =
-        chooseTarget(QStringLiteral(".exe"), ownText(QStringLiteral("Executable|*.exe"),
-                                                     QStringLiteral("Programm|*.exe")));
+        chooseTarget(QStringLiteral(".exe"),
+                     ownText(QStringLiteral("Executable|*.exe"), QStringLiteral("Programm|*.exe")));
     if (program.isEmpty())
         return std::nullopt;
     const QString folder = QFileInfo(program).absolutePath();
@@ -168,7 +172,7 @@ std::optional<DesktopBuildJob> GameBuildCommand::prepareDesktop()
     }
     marker.close();
     // The build runs on this copy: what the user does meanwhile is not built.
-    return DesktopBuildJob{ m_document.project(), program, m_env.runtimeKit, m_update };
+    return DesktopBuildJob { m_document.project(), program, m_env.runtimeKit, m_update };
 }
 
 void GameBuildCommand::remember(const QString &target)
@@ -179,8 +183,8 @@ void GameBuildCommand::remember(const QString &target)
     // them too, as the next save will show.
     stripNewMarks(p.languages[0]);
     p.createPath = QFileInfo(target).absolutePath();
-    session.imagesChanged = session.soundsChanged = session.musicChanged =
-        session.videosChanged = false;
+    session.imagesChanged = session.soundsChanged = session.musicChanged = session.videosChanged =
+        false;
     session.builtGameProgram = target;
     m_document.notify(ProjectChange::TextsChanged);
     status(uiText(133));
@@ -197,12 +201,12 @@ std::optional<AndroidBuildJob> GameBuildCommand::prepareAndroid()
 {
     if (!checksAndSave(androidRuntimeFiles()))
         return std::nullopt;
-    const QString package = chooseTarget(
-        QStringLiteral(".apk"), QStringLiteral("Android Application Package|*.apk"));
+    const QString package =
+        chooseTarget(QStringLiteral(".apk"), QStringLiteral("Android Application Package|*.apk"));
     if (package.isEmpty() || !targetAllowed(QFileInfo(package).absolutePath()))
         return std::nullopt;
-    return AndroidBuildJob{ m_document.project(), package, m_env.runtimeKit, m_env.tempFolder,
-                            m_env.workFolder };
+    return AndroidBuildJob { m_document.project(), package, m_env.runtimeKit, m_env.tempFolder,
+                             m_env.workFolder };
 }
 
 bool GameBuildCommand::finishAndroid(const AndroidBuildJob &job, const BuildResult &result)

@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <future>
 #include <optional>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace bramblet {
 
@@ -175,10 +175,10 @@ QString stepError(const QString &step, const QString &file, const QString &reaso
 
 QStringList desktopRuntimeFiles()
 {
-    return { QLatin1String(kRuntimeProgram), QLatin1String(kRuntimeSettingsProgram),
-             QStringLiteral("bass.dll"),    QStringLiteral("bass_fx.dll"),
+    return { QLatin1String(kRuntimeProgram),  QLatin1String(kRuntimeSettingsProgram),
+             QStringLiteral("bass.dll"),      QStringLiteral("bass_fx.dll"),
              QStringLiteral("delzip192.dll"), QStringLiteral("font.png"),
-             QStringLiteral("font.xml"),     QStringLiteral("hole.png") };
+             QStringLiteral("font.xml"),      QStringLiteral("hole.png") };
 }
 
 QStringList androidRuntimeFiles()
@@ -232,8 +232,7 @@ QString projectBuildProblem(const Project &p)
             return s;
     }
     if (!p.loadingImage.isEmpty()) {
-        if (QString s = missingNamedPicture(p.imagePool, p.loadingImage, uiText(404));
-            !s.isEmpty())
+        if (QString s = missingNamedPicture(p.imagePool, p.loadingImage, uiText(404)); !s.isEmpty())
             return s;
     }
     for (const MediaPool *pool : { &p.musicPool, &p.soundPool, &p.videoPool }) {
@@ -256,9 +255,19 @@ QString projectBuildProblem(const Project &p)
     return {};
 }
 
-QString collidingNamesText(const Project &project)
+QString collidingNamesText(const Project &project, bool androidKeys)
 {
-    const QStringList names = collidingMemberNames(planMediaArchives(project));
+    QList<MediaArchivePlan> plans = planMediaArchives(project);
+    if (androidKeys) {
+        for (MediaArchivePlan &plan : plans) {
+            plan.fileName = plan.kind == MediaKind::Videos
+                ? QStringLiteral("movie")
+                : plan.fileName.section(u'.', 0, 0) + QStringLiteral(".asvf");
+            for (auto &m : plan.members)
+                m.name = asciiName(m.name);
+        }
+    }
+    const QStringList names = collidingMemberNames(plans);
     if (names.isEmpty())
         return {};
     return ownText(QStringLiteral("These media files share a file name; the game finds only one "
@@ -404,7 +413,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
             const QString tempArchive = staging.stage(archive);
             const QString tempManifest = staging.stage(manifest);
             running.push_back(std::async(std::launch::async, [=, &plan] {
-                Outcome o{ uiText(kStatus[i]), archive };
+                Outcome o { uiText(kStatus[i]), archive };
                 o.ok = writeMediaArchive(plan, tempArchive, tempManifest, password, &o.failure);
                 return o;
             }));
@@ -418,7 +427,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
         if (firstFailure) {
             step = firstFailure->step;
             return failed(firstFailure->failure.path.isEmpty() ? firstFailure->path
-                                                              : firstFailure->failure.path,
+                                                               : firstFailure->failure.path,
                           archiveWriteFailureText(firstFailure->failure));
         }
     }

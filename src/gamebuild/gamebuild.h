@@ -27,8 +27,8 @@ bool sameFile(const QString &a, const QString &b);
 QString projectBuildProblem(const Project &project);
 
 // Member names that would collide in the game's archives, one line each;
-// "" when there are none.
-QString collidingNamesText(const Project &project);
+// "" when there are none. For the Android set the names are its keys.
+QString collidingNamesText(const Project &project, bool androidKeys = false);
 
 // The empty file that marks a target folder between the check and the
 // build: the runtime is installed only while it is there.

@@ -66,9 +66,8 @@ QByteArray scriptSoundsFile(const Project &p)
         if (script)
             out << collectScriptSounds(*script);
     };
-    p.cutscenes.forEachUsed([&](int, const Cutscene &c) {
-        owner(QStringLiteral("//Cutscene ") + c.name, c.script);
-    });
+    p.cutscenes.forEachUsed(
+        [&](int, const Cutscene &c) { owner(QStringLiteral("//Cutscene ") + c.name, c.script); });
     p.items.forEachUsed([&](int, const ItemDefinition &it) {
         owner(QStringLiteral("//Item ") + it.name, it.script);
     });
@@ -86,8 +85,8 @@ QByteArray scriptSoundsFile(const Project &p)
 
 QByteArray elementCountsFile(const Project &p)
 {
-    const int counts[10] = { p.imagePool.count(), p.musicPool.count(), p.soundPool.count(),
-                             p.videoPool.count(), p.items.count(),     p.objects.count(),
+    const int counts[10] = { p.imagePool.count(),  p.musicPool.count(), p.soundPool.count(),
+                             p.videoPool.count(),  p.items.count(),     p.objects.count(),
                              p.characters.count(), p.roomChars.count(), p.cutscenes.count(),
                              p.rooms.count() };
     QStringList out;
@@ -121,8 +120,9 @@ QList<ZipMember> gameDataMembers(Project &project, const QByteArray &password, i
     members.append({ QStringLiteral("game.001"), parts.data[0] });
     members.append({ QStringLiteral("game.002"),
                      markedPart(parts.data[1], origin, MarkerSeparators::Escaped, frameScripts) });
-    members.append({ QStringLiteral("game.003"),
-                     markedPart(parts.data[2], origin, MarkerSeparators::Semicolon, frameScripts) });
+    members.append(
+        { QStringLiteral("game.003"),
+          markedPart(parts.data[2], origin, MarkerSeparators::Semicolon, frameScripts) });
     members.append({ QStringLiteral("game.004"), parts.data[3] });
     if (!password.isEmpty())
         members.append({ QStringLiteral("game.005"), passwordFile(password) });

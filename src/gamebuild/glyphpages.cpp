@@ -63,7 +63,7 @@ QList<RenderedFont> renderAll(const Project &project, QStringList *substituted, 
             && !substituted->contains(font.name))
             *substituted << font.name;
         running.push_back(std::async(std::launch::async, [font, n] {
-            RenderedFont r{ n, renderGlyphPages(font), {} };
+            RenderedFont r { n, renderGlyphPages(font), {} };
             for (const QImage &page : r.pages.pages)
                 r.png << pngBytes(page);
             return r;
@@ -146,8 +146,9 @@ GlyphPages renderGlyphPages(const GameFont &f)
     // strokes; every shadow, outline and face is a tinted copy of it.
     const int pad = std::max(8, maxHeight / 2);
     const QSize glyphSize(maxWidth + 3 * pad, maxHeight + 2 * pad);
-    static const QColor kShadowGreys[4] = { {}, QColor(0x44, 0x44, 0x44),
-                                            QColor(0x88, 0x88, 0x88), QColor(0xCC, 0xCC, 0xCC) };
+    static const QColor kShadowGreys[4] = {
+        {}, QColor(0x44, 0x44, 0x44), QColor(0x88, 0x88, 0x88), QColor(0xCC, 0xCC, 0xCC)
+    };
     const QPoint outline[6] = { { 2, 3 }, { 4, 1 }, { 2, 2 }, { 3, 1 }, { 4, 2 }, { 3, 3 } };
 
     QImage colour(kGlyphPageSize, kGlyphPageSize, QImage::Format_ARGB32);
@@ -280,12 +281,13 @@ QString writeLooseGlyphPages(const Project &project, const QString &folder,
     const QDir dir(folder);
     for (const RenderedFont &r : fontsDrawn) {
         for (int k = 0; k < r.png.size(); ++k) {
-            const QString path = dir.filePath(QStringLiteral("font%1_%2.png").arg(r.slot).arg(k + 1));
+            const QString path =
+                dir.filePath(QStringLiteral("font%1_%2.png").arg(r.slot).arg(k + 1));
             if (QString e; !writeFileAtomically(path, r.png[k], &e))
                 return e;
         }
-        if (QString e; !writeFileAtomically(dir.filePath(glyphMetricsFileName(r.slot)),
-                                            r.pages.metrics, &e))
+        if (QString e;
+            !writeFileAtomically(dir.filePath(glyphMetricsFileName(r.slot)), r.pages.metrics, &e))
             return e;
     }
     return {};

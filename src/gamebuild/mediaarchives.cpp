@@ -14,10 +14,14 @@ namespace bramblet {
 QString mediaArchiveFileName(MediaKind kind)
 {
     switch (kind) {
-    case MediaKind::Images: return QStringLiteral("gfx.dat");
-    case MediaKind::Sounds: return QStringLiteral("sfx.dat");
-    case MediaKind::Music: return QStringLiteral("music.dat");
-    case MediaKind::Videos: return QStringLiteral("movie.dat");
+    case MediaKind::Images:
+        return QStringLiteral("gfx.dat");
+    case MediaKind::Sounds:
+        return QStringLiteral("sfx.dat");
+    case MediaKind::Music:
+        return QStringLiteral("music.dat");
+    case MediaKind::Videos:
+        return QStringLiteral("movie.dat");
     }
     return {};
 }
@@ -50,7 +54,10 @@ QStringList collidingMemberNames(const QList<MediaArchivePlan> &plans)
         }
         for (const QString &name : order) {
             if (seen[name] > 1)
-                out << QStringLiteral("%1 (%2x) in %3").arg(name).arg(seen[name]).arg(plan.fileName);
+                out << QStringLiteral("%1 (%2x) in %3")
+                           .arg(name)
+                           .arg(seen[name])
+                           .arg(plan.fileName);
         }
     }
     return out;

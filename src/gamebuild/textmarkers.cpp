@@ -62,7 +62,7 @@ Collected collect(const QStringList &lines, int d, qsizetype f, Statement kind)
         const QChar ch = lines[line][col];
         c.text.append(ch);
         if (pending) {
-            *pending = Spot{ line, col };
+            *pending = Spot { line, col };
             pending = nullptr;
         }
         if (kind == Statement::ShowInfo) {
@@ -74,12 +74,10 @@ Collected collect(const QStringList &lines, int d, qsizetype f, Statement kind)
             ++separators;
             switch (kind) {
             case Statement::Speech:
-                pending = separators == 1 ? &c.textSpot
-                                          : separators == 2 ? &c.voiceSpot : nullptr;
+                pending = separators == 1 ? &c.textSpot : separators == 2 ? &c.voiceSpot : nullptr;
                 break;
             case Statement::OffSpeech:
-                pending = separators == 2 ? &c.textSpot
-                                          : separators == 3 ? &c.voiceSpot : nullptr;
+                pending = separators == 2 ? &c.textSpot : separators == 3 ? &c.voiceSpot : nullptr;
                 break;
             default:
                 pending = separators == 1 ? &c.textSpot : nullptr;
@@ -90,7 +88,7 @@ Collected collect(const QStringList &lines, int d, qsizetype f, Statement kind)
             break;
     }
     if (pending)
-        *pending = Spot{ line, col + 1 };
+        *pending = Spot { line, col + 1 };
     return c;
 }
 
@@ -168,8 +166,8 @@ void handle(QStringList &lines, int d, qsizetype f, Statement kind, const Origin
 void stripNewMarks(LanguageTexts &origin)
 {
     const QLatin1StringView mark(kNewEntryMark);
-    for (QStringList *list : { &origin.speech, &origin.offspeech, &origin.showinfo,
-                               &origin.textout, &origin.setstring, &origin.row }) {
+    for (QStringList *list : { &origin.speech, &origin.offspeech, &origin.showinfo, &origin.textout,
+                               &origin.setstring, &origin.row }) {
         for (QString &entry : *list) {
             if (entry.startsWith(mark))
                 entry.remove(0, mark.size());
@@ -184,10 +182,10 @@ QString textMarker(int index)
 
 OriginIndex::OriginIndex(const LanguageTexts &origin)
 {
-    const std::array<const QStringList *, 8> lists = {
-        &origin.speech,   &origin.voicespeech, &origin.offspeech, &origin.voiceoffspeech,
-        &origin.showinfo, &origin.textout,     &origin.setstring, &origin.row
-    };
+    const std::array<const QStringList *, 8> lists = { &origin.speech,    &origin.voicespeech,
+                                                       &origin.offspeech, &origin.voiceoffspeech,
+                                                       &origin.showinfo,  &origin.textout,
+                                                       &origin.setstring, &origin.row };
     for (size_t l = 0; l < lists.size(); ++l) {
         QHash<QString, int> &first = m_first[l];
         first.reserve(lists[l]->size());

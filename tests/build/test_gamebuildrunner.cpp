@@ -8,8 +8,8 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -28,12 +28,14 @@ protected:
         QDir().mkpath(m_dir.filePath("work"));
         m_runner = new GameBuildRunner(
             &m_window, *m_doc, m_messages,
-            GameBuildRunner::Hooks{ [this] {
-                                       m_doc->session().projectFolder = m_dir.filePath("p");
-                                       m_doc->notify(ProjectChange::ProjectSaved);
-                                       return true;
-                                   },
-                                    [](const QString &) {}, {}, {} },
+            GameBuildRunner::Hooks { [this] {
+                                        m_doc->session().projectFolder = m_dir.filePath("p");
+                                        m_doc->notify(ProjectChange::ProjectSaved);
+                                        return true;
+                                    },
+                                     [](const QString &) {},
+                                     {},
+                                     {} },
             m_dir.filePath("work"), m_dir.filePath("program"), m_dir.filePath("kit"),
             m_dir.filePath("work/temp"));
     }
@@ -74,8 +76,7 @@ TEST_F(GameBuildRunnerTest, BuildsASnapshotOnceAndGivesTheWindowBack)
     EXPECT_TRUE(m_window.isEnabled());
     EXPECT_FALSE(m_doc->session().projectBusy);
     EXPECT_FALSE(m_runner->running());
-    const QString listing =
-        run("unzip", { "-l", m_dir.filePath("games/data/sfx.dat") }).out;
+    const QString listing = run("unzip", { "-l", m_dir.filePath("games/data/sfx.dat") }).out;
     EXPECT_TRUE(listing.contains("door.wav"));
     EXPECT_FALSE(listing.contains("late.wav"));
     EXPECT_EQ(m_messages.lastText(),

@@ -67,14 +67,15 @@ TEST_F(AdvToolBuild, BuildsTheGameFolderHeadless)
     EXPECT_FALSE(run("wrestool", { "-x", "-t", "14", "-n", "MAINICON", exe }).out.isEmpty());
 
     // The update keeps unchanged media archives; --protect encrypts them.
-    ASSERT_EQ(advtool({ "build", project(), exe, "--runtime-kit", kit(), "--update",
-                        "--protect" }).exitCode,
+    ASSERT_EQ(advtool({ "build", project(), exe, "--runtime-kit", kit(), "--update", "--protect" })
+                  .exitCode,
               0)
         << m_stderr.toStdString();
-    EXPECT_TRUE(run("python3", { "-c",
-                                 "import sys, zipfile\n"
-                                 "print(zipfile.ZipFile(sys.argv[1]).infolist()[0].flag_bits & 1)",
-                                 m_dir.filePath("out/data/gfx.dat") })
+    EXPECT_TRUE(run("python3",
+                    { "-c",
+                      "import sys, zipfile\n"
+                      "print(zipfile.ZipFile(sys.argv[1]).infolist()[0].flag_bits & 1)",
+                      m_dir.filePath("out/data/gfx.dat") })
                     .out.startsWith("1"));
 }
 
@@ -89,17 +90,18 @@ TEST_F(AdvToolBuild, AMissingKitFailsWithTheList)
     // A folder of someone else's files is left alone: the question's safe
     // answer is No.
     writeFile(m_dir.filePath("other/notes.txt"), "mine");
-    EXPECT_EQ(advtool({ "build", project(), m_dir.filePath("other/Moor.exe"), "--runtime-kit",
-                        kit() }).exitCode,
-              1);
-    EXPECT_EQ(testfiles::treeOf(m_dir.filePath("other")), QStringList{ "notes.txt" });
+    EXPECT_EQ(
+        advtool({ "build", project(), m_dir.filePath("other/Moor.exe"), "--runtime-kit", kit() })
+            .exitCode,
+        1);
+    EXPECT_EQ(testfiles::treeOf(m_dir.filePath("other")), QStringList { "notes.txt" });
     EXPECT_EQ(advtool({ "build", project(), exe }).exitCode, 2);
 }
 
 TEST_F(AdvToolBuild, BuildsTheAndroidSetIntoTheWorkFolder)
 {
-    ASSERT_EQ(advtool({ "build-android", project(), m_dir.filePath("out/Moor.apk"),
-                        "--runtime-kit", kit() })
+    ASSERT_EQ(advtool({ "build-android", project(), m_dir.filePath("out/Moor.apk"), "--runtime-kit",
+                        kit() })
                   .exitCode,
               0)
         << m_stderr.toStdString();

@@ -1,6 +1,6 @@
-#include "support/buildfixture.h"
 #include "gamebuild/androidset.h"
 #include "gamebuild/buildcommand.h"
+#include "support/buildfixture.h"
 
 #include "model/document/projectdocument.h"
 #include "model/texts/messages.h"
@@ -23,7 +23,9 @@ namespace {
 QStringList asvfKeys(const QString &path)
 {
     const QByteArray b = readFile(path);
-    auto u16 = [&](qsizetype at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); };
+    auto u16 = [&](qsizetype at) {
+        return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
+    };
     auto i64 = [&](qsizetype at) {
         qint64 v = 0;
         for (int i = 7; i >= 0; --i)
@@ -61,7 +63,8 @@ protected:
 
     BuildResult build(const QString &tempFolder)
     {
-        AndroidBuildJob job{ *m_project, m_dir.filePath("out/Moor.apk"), kit(), tempFolder, work() };
+        AndroidBuildJob job { *m_project, m_dir.filePath("out/Moor.apk"), kit(), tempFolder,
+                              work() };
         return runAndroidBuild(job);
     }
 
@@ -82,13 +85,15 @@ TEST_F(AndroidSet, ReferenceProjectGivesTheDataSet)
     EXPECT_TRUE(fontFiles.contains("fonts/fontdata.001"));
     for (const QString &f : fontFiles)
         tree.removeAll(f);
-    EXPECT_EQ(tree, QStringList({ "colornoise1.jpg", "colornoise2.jpg", "colornoise3.jpg",
-                                  "colornoise4.jpg", "font.png", "font.xml", "fonts/", "game.nfo",
-                                  "game/", "game/game.001", "game/game.002", "game/game.003",
-                                  "game/game.004", "game/game.007", "gfx.asvf", "greynoise1.jpg",
-                                  "greynoise2.jpg", "greynoise3.jpg", "greynoise4.jpg",
-                                  "hole.png", "loading.jpg", "movie/", "movie/intro.mp4",
-                                  "music.asvf", "scanlines.png", "sfx.asvf" }));
+    EXPECT_EQ(
+        tree,
+        QStringList({ "colornoise1.jpg", "colornoise2.jpg", "colornoise3.jpg", "colornoise4.jpg",
+                      "font.png",        "font.xml",        "fonts/",          "game.nfo",
+                      "game/",           "game/game.001",   "game/game.002",   "game/game.003",
+                      "game/game.004",   "game/game.007",   "gfx.asvf",        "greynoise1.jpg",
+                      "greynoise2.jpg",  "greynoise3.jpg",  "greynoise4.jpg",  "hole.png",
+                      "loading.jpg",     "movie/",          "movie/intro.mp4", "music.asvf",
+                      "scanlines.png",   "sfx.asvf" }));
     EXPECT_EQ(readFile(temp() + "/game.nfo"), QByteArray("Moor\r\n480\r\n840\r\n"));
     EXPECT_EQ(readFile(temp() + "/game/game.007"),
               QByteArray("4\r\n0\r\n2\r\n1\r\n1\r\n1\r\n1\r\n1\r\n2\r\n2\r\n"));
@@ -105,8 +110,8 @@ TEST_F(AndroidSet, OnlyATempFolderInsideTheWorkFolderIsEmptied)
 {
     writeFile(m_dir.filePath("precious/keep.txt"), "mine");
     QFile::link(m_dir.filePath("precious"), work() + "/linked");
-    for (const QString &folder : { m_dir.filePath("precious"), work(), work() + "/linked",
-                                   QString("relative/temp") }) {
+    for (const QString &folder :
+         { m_dir.filePath("precious"), work(), work() + "/linked", QString("relative/temp") }) {
         SCOPED_TRACE(folder.toStdString());
         EXPECT_FALSE(build(folder).ok);
         EXPECT_EQ(readFile(m_dir.filePath("precious/keep.txt")), QByteArray("mine"));
@@ -129,13 +134,16 @@ TEST_F(AndroidSet, CommandSaysWhereTheSetWent)
             doc.notify(ProjectChange::ProjectSaved);
             return true;
         },
-        BuildEnvironment{ kit(), m_dir.filePath("program"), work(), temp() });
+        BuildEnvironment { kit(), m_dir.filePath("program"), work(), temp() });
     messages.fileAnswers << m_dir.filePath("out/Moor"); // ".apk" is added
     auto job = command.prepareAndroid();
     ASSERT_TRUE(job);
     EXPECT_EQ(job->packagePath, m_dir.filePath("out/Moor.apk"));
     ASSERT_TRUE(command.finishAndroid(*job, runAndroidBuild(*job)));
     EXPECT_EQ(messages.lastText(), GameBuildCommand::androidDoneText(temp()));
+    // Keys that collide are named before the set is written.
+    EXPECT_TRUE(messages.shown.first().text.contains("bg.png (2x) in gfx.asvf"))
+        << messages.shown.first().text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("out/Moor.apk")));
     EXPECT_EQ(doc.project().createPath, m_dir.filePath("out"));
     EXPECT_TRUE(doc.session().gameBuiltBefore);

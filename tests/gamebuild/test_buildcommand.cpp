@@ -1,5 +1,5 @@
-#include "support/buildfixture.h"
 #include "gamebuild/buildcommand.h"
+#include "support/buildfixture.h"
 
 #include "model/document/projectdocument.h"
 #include "model/texts/messages.h"
@@ -36,8 +36,10 @@ protected:
                 m_doc->notify(ProjectChange::ProjectSaved);
                 return true;
             },
-            BuildEnvironment{ kit(), m_dir.filePath("program"), m_dir.filePath("work") });
-        m_command->startGame = [this](const QString &program) { m_started << program; };
+            BuildEnvironment { kit(), m_dir.filePath("program"), m_dir.filePath("work") });
+        m_command->startGame = [this](const QString &program) {
+            m_started << program;
+        };
     }
 
     QString kit() const { return m_dir.filePath("kit"); }
@@ -69,9 +71,8 @@ TEST_F(BuildCommand, FirstBuildAsksForTheTargetAndOffersTheStart)
     ASSERT_TRUE(buildAll()) << m_messages.lastText().toStdString();
     EXPECT_TRUE(QFileInfo::exists(game()));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("games/vuzevoduv")));
-    EXPECT_EQ(m_started, QStringList{ game() });
-    EXPECT_EQ(m_messages.lastText(),
-              "Game was created in " + game() + " .\r\rStart now?");
+    EXPECT_EQ(m_started, QStringList { game() });
+    EXPECT_EQ(m_messages.lastText(), "Game was created in " + game() + " .\r\rStart now?");
     EXPECT_TRUE(m_doc->session().gameBuiltBefore);
     EXPECT_EQ(m_doc->project().createPath, m_dir.filePath("games"));
     EXPECT_FALSE(m_doc->session().soundsChanged);
@@ -100,11 +101,14 @@ TEST_F(BuildCommand, RefusalsLeaveTheTargetAlone)
     } cases[] = {
         { "missing kit", [&] { QFile::remove(kit() + "/engine.da2"); }, game(),
           "The game runtime is incomplete. These files are missing:\n" + kit() + "/engine.da2" },
-        { "program folder spelled otherwise", {}, m_dir.filePath("program/../program/Moor.exe"),
+        { "program folder spelled otherwise",
+          {},
+          m_dir.filePath("program/../program/Moor.exe"),
           "Please do not select the folder of the Bramblet Tool!" },
         { "the kit", {}, kit() + "/Moor.exe", GameBuildCommand::refusedTargetText() },
         { "cancelled dialog", [&] { m_doc->project().imagePool.free(3); }, QString(), QString() },
-        { "save not done", [&] { m_saveWorks = false; }, game(), "You have to save your project first." },
+        { "save not done", [&] { m_saveWorks = false; }, game(),
+          "You have to save your project first." },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +132,8 @@ TEST_F(BuildCommand, AForeignFolderIsOnlyUsedWhenConfirmed)
     m_messages.fileAnswers << game();
     m_messages.answers << Messages::Answer::No;
     EXPECT_FALSE(m_command->prepareDesktop());
-    EXPECT_EQ(m_messages.lastText(), GameBuildCommand::foreignFolderQuestion(m_dir.filePath("games")));
+    EXPECT_EQ(m_messages.lastText(),
+              GameBuildCommand::foreignFolderQuestion(m_dir.filePath("games")));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("games/vuzevoduv")));
 
     m_messages.fileAnswers << game();

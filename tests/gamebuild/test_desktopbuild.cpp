@@ -1,6 +1,6 @@
-#include "support/buildfixture.h"
 #include "gamebuild/gamebuild.h"
 #include "gamebuild/mediaarchives.h"
+#include "support/buildfixture.h"
 
 #include "support/files.h"
 #include "support/guiapp.h"
@@ -20,11 +20,12 @@ namespace {
 // "name method encrypted" per member, as Python's zipfile reads them.
 QStringList zipListing(const QString &archive)
 {
-    const Run r = run("python3", { "-c",
-                                   "import sys, zipfile\n"
-                                   "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
-                                   "    print(i.filename, i.compress_type, i.flag_bits & 1)\n",
-                                   archive });
+    const Run r = run("python3",
+                      { "-c",
+                        "import sys, zipfile\n"
+                        "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                        "    print(i.filename, i.compress_type, i.flag_bits & 1)\n",
+                        archive });
     return QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
 }
 
@@ -64,7 +65,7 @@ protected:
     {
         if (marker)
             writeFile(target() + '/' + kBuildMarkerFile, {});
-        DesktopBuildJob job{ *m_project, target() + "/Moor.exe", kit(), update };
+        DesktopBuildJob job { *m_project, target() + "/Moor.exe", kit(), update };
         return runDesktopBuild(job);
     }
 
@@ -83,10 +84,10 @@ TEST_F(DesktopBuild, ReferenceProjectGivesTheGameFolder)
     EXPECT_TRUE(r.runtimeInstalled);
     EXPECT_EQ(testfiles::treeOf(target()),
               QStringList({ "Moor.exe", "Settings.exe", "bass.dll", "bass_fx.dll", "data/",
-                            "data/font.png", "data/font.xml", "data/fonts.dat", "data/game.dat", "data/game.nfo",
-                            "data/gfx.dat", "data/gfx.dat.manifest", "data/hole.png",
-                            "data/loading.jpg", "data/sfx.dat", "data/sfx.dat.manifest",
-                            "delzip192.dll" }));
+                            "data/font.png", "data/font.xml", "data/fonts.dat", "data/game.dat",
+                            "data/game.nfo", "data/gfx.dat", "data/gfx.dat.manifest",
+                            "data/hole.png", "data/loading.jpg", "data/sfx.dat",
+                            "data/sfx.dat.manifest", "delzip192.dll" }));
     EXPECT_EQ(readFile(data("game.nfo")), QByteArray("Moor\r\n480\r\n840\r\n"));
     EXPECT_EQ(readFile(data("loading.jpg")), QByteArray("jpeg-bytes"));
     EXPECT_EQ(readFile(target() + "/bass.dll"), QByteArray("kit:bass.dll"));

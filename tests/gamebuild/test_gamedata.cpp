@@ -1,11 +1,11 @@
-#include "support/buildfixture.h"
 #include "gamebuild/gamedata.h"
+#include "support/buildfixture.h"
 
 #include "base/text.h"
 #include "model/format/projectparts.h"
 
-#include <QTemporaryDir>
 #include "support/printers.h"
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -40,22 +40,24 @@ protected:
 TEST_F(GameData, SmallFilesHaveTheirExactBytes)
 {
     EXPECT_EQ(gameInfoFile(*m_project), QByteArray("Moor\r\n480\r\n840\r\n"));
-    EXPECT_EQ(elementCountsFile(*m_project), QByteArray("3\r\n0\r\n2\r\n0\r\n1\r\n1\r\n1\r\n1\r\n2\r\n2\r\n"));
+    EXPECT_EQ(elementCountsFile(*m_project),
+              QByteArray("3\r\n0\r\n2\r\n0\r\n1\r\n1\r\n1\r\n1\r\n2\r\n2\r\n"));
     // Sounds per owner in file order; a voice "DontWait" is none, and an
     // owner without sounds keeps its header.
     EXPECT_EQ(QString::fromLatin1(scriptSoundsFile(*m_project)),
               QString::fromLatin1("//Cutscene start\r\nhello.wav\r\ndoor.wav\r\n"
-                         "//Cutscene intro\r\nfar.ogg\r\n"
-                         "//Item key\r\n//Character bob\r\n//Room hall\r\n"
-                         "//Object door;hall\r\n//Room yard\r\n"));
+                                  "//Cutscene intro\r\nfar.ogg\r\n"
+                                  "//Item key\r\n//Character bob\r\n//Room hall\r\n"
+                                  "//Object door;hall\r\n//Room yard\r\n"));
 }
 
 TEST_F(GameData, PasswordIsEncodedInThreeDigitProducts)
 {
     // '0' x5, 'A' x4, 'z' x6, 'a' x3, five characters each.
     const QByteArray password = "00000AAAAAzzzzzaaaaa";
-    EXPECT_EQ(passwordFile(password), QByteArray("240240240240240260260260260260732732732732732"
-                                                 "291291291291291\r\n"));
+    EXPECT_EQ(passwordFile(password),
+              QByteArray("240240240240240260260260260260732732732732732"
+                         "291291291291291\r\n"));
     for (int i = 0; i < 20; ++i) {
         const QByteArray p = makeMediaPassword();
         ASSERT_EQ(p.size(), 20);
@@ -75,8 +77,9 @@ TEST_F(GameData, ArchiveMembersCarryMarkersAndTheUnchangedTranslations)
     QStringList names;
     for (const ZipMember &m : members)
         names << m.name;
-    EXPECT_EQ(names, QStringList({ "game.001", "game.002", "game.003", "game.004", "game.006",
-                                   "game.007" }));
+    EXPECT_EQ(
+        names,
+        QStringList({ "game.001", "game.002", "game.003", "game.004", "game.006", "game.007" }));
     EXPECT_EQ(memberOf(members, "game.001"), parts.data[0]);
     // The translations go out as saved, new marks included; the project's
     // origin lists lose them.

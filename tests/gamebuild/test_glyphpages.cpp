@@ -1,5 +1,5 @@
-#include "support/buildfixture.h"
 #include "gamebuild/glyphpages.h"
+#include "support/buildfixture.h"
 
 #include "base/text.h"
 #include "support/guiapp.h"
@@ -118,18 +118,18 @@ TEST(GlyphPages, TwelveFontsPackedBySlot)
         p.fonts.fill(n, n == 5 ? "No Such Face" : "DejaVu Sans")->size = 6 + n;
     QStringList substituted;
     ASSERT_EQ(writeFontsArchive(p, dir.filePath("fonts.dat"), &substituted), "");
-    EXPECT_EQ(substituted, QStringList{ "No Such Face" });
-    const QString listing =
-        run("python3", { "-c",
-                         "import sys, zipfile, io\n"
-                         "z = zipfile.ZipFile(sys.argv[1])\n"
-                         "for i in z.infolist():\n"
-                         "    inner = zipfile.ZipFile(io.BytesIO(z.read(i)))\n"
-                         "    print(i.filename, i.compress_type,"
-                         " ' '.join(m.filename + ':' + str(m.compress_type)"
-                         " for m in inner.infolist()))\n",
-                         dir.filePath("fonts.dat") })
-            .out;
+    EXPECT_EQ(substituted, QStringList { "No Such Face" });
+    const QString listing = run("python3",
+                                { "-c",
+                                  "import sys, zipfile, io\n"
+                                  "z = zipfile.ZipFile(sys.argv[1])\n"
+                                  "for i in z.infolist():\n"
+                                  "    inner = zipfile.ZipFile(io.BytesIO(z.read(i)))\n"
+                                  "    print(i.filename, i.compress_type,"
+                                  " ' '.join(m.filename + ':' + str(m.compress_type)"
+                                  " for m in inner.infolist()))\n",
+                                  dir.filePath("fonts.dat") })
+                                .out;
     const QStringList rows = listing.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 12) << listing.toStdString();
     EXPECT_EQ(rows[0], "font.001 0 font1.pn1:8 fontdata.001:8");

@@ -45,7 +45,8 @@ TEST(TextMarkers, StatementTable)
     {
         const char *in, *out;
     } cases[] = {
-        { "speech(bob;Hello there;hello.wav)", "speech(bob;|#00003#|Hello there;|#00000#|hello.wav)" },
+        { "speech(bob;Hello there;hello.wav)",
+          "speech(bob;|#00003#|Hello there;|#00000#|hello.wav)" },
         // Not in the list: only the voice, at its own position.
         { "speech(bob;Unknown;hello.wav)", "speech(bob;Unknown;|#00000#|hello.wav)" },
         // Voices are looked up in lower case; "dontwait" in any case gets none.
@@ -55,7 +56,8 @@ TEST(TextMarkers, StatementTable)
         { "speech(bob;Hello)", "speech(bob;|#00002#|Hello)" },
         // Letter case of the text counts.
         { "speech(bob;hello)", "speech(bob;hello)" },
-        { "offspeech(bob;x;Far away;far.ogg)", "offspeech(bob;x;|#00000#|Far away;|#00000#|far.ogg)" },
+        { "offspeech(bob;x;Far away;far.ogg)",
+          "offspeech(bob;x;|#00000#|Far away;|#00000#|far.ogg)" },
         { "speechvolume(50)", "speechvolume(50)" },
         { "showinfo(A sign)", "showinfo(|#00000#|A sign)" },
         { "textout(1;Score;10;10)", "textout(1;|#00000#|Score;10;10)" },
@@ -74,7 +76,7 @@ TEST(TextMarkers, StatementTable)
           "speech(a;|#00000#|Hi;|#00001#|bye.wav) speech(b;|#00001#|Again)" },
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(marked({ QString::fromLatin1(c.in) }), QStringList{ QString::fromLatin1(c.out) })
+        EXPECT_EQ(marked({ QString::fromLatin1(c.in) }), QStringList { QString::fromLatin1(c.out) })
             << c.in;
     }
 }
@@ -96,10 +98,10 @@ TEST(TextMarkers, AnUnclosedStatementEndsAtTheLastLine)
 TEST(TextMarkers, EscapedSeparatorsInTheElementsPart)
 {
     const QString esc(QChar(0xAF));
-    EXPECT_EQ(marked({ "speech(bob" + esc + "Hello there" + esc + "hello.wav)" },
-                     MarkerSeparators::Escaped),
-              QStringList({ "speech(bob" + esc + "|#00003#|Hello there" + esc
-                            + "|#00000#|hello.wav)" }));
+    EXPECT_EQ(
+        marked({ "speech(bob" + esc + "Hello there" + esc + "hello.wav)" },
+               MarkerSeparators::Escaped),
+        QStringList({ "speech(bob" + esc + "|#00003#|Hello there" + esc + "|#00000#|hello.wav)" }));
     EXPECT_EQ(marked({ "textout(1;Score;2)" }, MarkerSeparators::Escaped),
               QStringList({ "textout(1;Score;2)" }));
 }

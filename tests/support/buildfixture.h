@@ -6,13 +6,13 @@
 
 #include "model/data/project.h"
 
+#include "model/document/projectdocument.h"
+#include "model/edit/projectreset.h"
+#include "model/texts/uitext.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include "model/document/projectdocument.h"
-#include "model/edit/projectreset.h"
-#include "model/texts/uitext.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,12 +106,13 @@ inline bool makeRuntimeKit(const QString &folder)
     writeFile(s + "/res.rc", "MAINICON ICON \"old.ico\"\n");
     writeFile(s + "/start.s", ".globl _start\n_start:\n ret\n.data\n.long 42\n");
     // The MinGW linker has no default script here; a small one will do.
-    writeFile(s + "/pe.x", "SECTIONS\n{\n  . = SIZEOF_HEADERS;\n"
-                           "  . = ALIGN(__section_alignment__);\n"
-                           "  .text __image_base__ + __section_alignment__ : { *(.text) }\n"
-                           "  .data BLOCK(__section_alignment__) : { *(.data) }\n"
-                           "  .rsrc BLOCK(__section_alignment__) : { *(.rsrc) *(SORT(.rsrc$*)) }\n"
-                           "  /DISCARD/ : { *(*) }\n}\n");
+    writeFile(s + "/pe.x",
+              "SECTIONS\n{\n  . = SIZEOF_HEADERS;\n"
+              "  . = ALIGN(__section_alignment__);\n"
+              "  .text __image_base__ + __section_alignment__ : { *(.text) }\n"
+              "  .data BLOCK(__section_alignment__) : { *(.data) }\n"
+              "  .rsrc BLOCK(__section_alignment__) : { *(.rsrc) *(SORT(.rsrc$*)) }\n"
+              "  /DISCARD/ : { *(*) }\n}\n");
     const bool ok =
         run("x86_64-w64-mingw32-windres",
             { "--preprocessor=cpp", "-F", "pe-i386", "res.rc", "-O", "coff", "-o", "res32.o" }, s)
@@ -119,18 +120,21 @@ inline bool makeRuntimeKit(const QString &folder)
             == 0
         && run("x86_64-w64-mingw32-windres",
                { "--preprocessor=cpp", "res.rc", "-O", "coff", "-o", "res64.o" }, s)
-                   .exitCode
+                .exitCode
             == 0
         && run("x86_64-w64-mingw32-as", { "--32", "start.s", "-o", "start32.o" }, s).exitCode == 0
         && run("x86_64-w64-mingw32-as", { "start.s", "-o", "start64.o" }, s).exitCode == 0
         && run("x86_64-w64-mingw32-ld",
-               { "-e", "_start", "-m", "i386pe", "-T", "pe.x", "start32.o", "res32.o", "-o", "../engine.dat" }, s)
-                   .exitCode
+               { "-e", "_start", "-m", "i386pe", "-T", "pe.x", "start32.o", "res32.o", "-o",
+                 "../engine.dat" },
+               s)
+                .exitCode
             == 0
         && run("x86_64-w64-mingw32-ld",
-               { "-e", "_start", "-m", "i386pep", "-T", "pe.x", "start64.o", "res64.o", "-o", "../engine.da2" },
+               { "-e", "_start", "-m", "i386pep", "-T", "pe.x", "start64.o", "res64.o", "-o",
+                 "../engine.da2" },
                s)
-                   .exitCode
+                .exitCode
             == 0;
     QDir(s).removeRecursively();
     for (const char *name : { "bass.dll", "bass_fx.dll", "delzip192.dll", "font.png", "font.xml",
@@ -153,7 +157,9 @@ inline std::unique_ptr<bramblet::Project> referenceProject(const QString &media)
     p.gameSettings.taskbarRoom = "hall";
     p.fonts.fill(1, "DejaVu Sans")->size = 12;
 
-    auto script = [](std::initializer_list<QString> lines) { return Script(QStringList(lines)); };
+    auto script = [](std::initializer_list<QString> lines) {
+        return Script(QStringList(lines));
+    };
     p.cutscenes.fill(1, "start")->script =
         script({ "speech(bob;Hello there;hello.wav)", "playsound(door.wav)" });
     p.cutscenes.fill(2, "intro")->script = script({ "offspeech(x;y;Far away;", "far.ogg)" });
