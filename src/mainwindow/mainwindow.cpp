@@ -34,7 +34,11 @@
 #include "platform/audio/audiosystem.h"
 #include "projectfile/mergecommand.h"
 #include "projectfile/packages.h"
+#include "editors/fonts/fontwindow.h"
+#include "editors/presets/presetwindow.h"
+#include "editors/preview/previewwindow.h"
 #include "projectfile/projectfile.h"
+#include "build/gamebuildrunner.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -158,6 +162,14 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     });
 
     m_projectFile = std::make_unique<ProjectFile>(m_document, m_messages, setup.folders.workDir);
+    m_gameBuild = new GameBuildRunner(
+        this, m_document, m_messages,
+        GameBuildRunner::Hooks{ [this] { return m_projectFile->save(); },
+                                [this](const QString &text) { m_status[2]->setText(text); },
+                                [this](const QString &text) { showInfoBox(text); },
+                                [this] { hideInfoBox(); } },
+        setup.folders.workDir, setup.folders.programDir, setup.folders.dataDir,
+        setup.folders.tempDir);
     m_projectFile->hooks.status = [this](const QString &text) {
         m_status[2]->setText(text);
     };
@@ -304,8 +316,8 @@ void MainWindow::createActions()
         { "importroom", 379, 0, nullptr, 0, &MainWindow::importRoom },
         { "langtools", 440, 471, "L", 0x7f9f5f, &MainWindow::openLanguageTool },
         { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkScripts },
-        { "projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr },
-        { "createapk", 641, 0, nullptr, 0, nullptr },
+        { "projectmakegame", 23, 66, "G", 0xcf5f4f, &MainWindow::makeGame },
+        { "createapk", 641, 0, nullptr, 0, &MainWindow::makeAndroidSet },
         { "projectexit", 24, 0, nullptr, 0, &MainWindow::exitProgram },
         { "insertpic", 25, 67, "P", 0x4f9fcf, &MainWindow::insertPictures },
         { "insertsound", 26, 68, "♫", 0xc76b98, &MainWindow::insertSounds },
@@ -355,6 +367,15 @@ void MainWindow::createActions()
         else
             a->setEnabled(false); // no command behind it: shown greyed
         m_actions.insert(QLatin1String(s.name), a);
+    }
+    {
+        // The runtime's folder has no text of the table.
+        auto *a = new QAction(this);
+        a->setObjectName(QStringLiteral("runtimekit"));
+        a->setText(ownText(QStringLiteral("Game runtime folder..."),
+                           QStringLiteral("Ordner der Spiel-Laufzeit...")));
+        connect(a, &QAction::triggered, this, &MainWindow::chooseRuntimeKit);
+        m_actions.insert(a->objectName(), a);
     }
     // Slots with a result cannot be connected through the table.
     connect(action(QStringLiteral("projectSave")), &QAction::triggered, this,
@@ -406,7 +427,7 @@ void MainWindow::createMenus()
     build(10, "projectMenu",
           { "projectNew", "projectOpen", "projectSave", "projectsaveunder", "-", "projectmerge",
             "projectimport", "projectexport", "-", "importchar", "importroom", "-", "langtools",
-            "-", "checkscripts", "projectmakegame", "createapk", "-", "projectexit" });
+            "-", "checkscripts", "projectmakegame", "createapk", "runtimekit", "-", "projectexit" });
     build(11, "insertMenu",
           { "insertpic", "insertsound", "insertmusic", "insertmovie", "-", "insertroom",
             "insertobject", "insertchar", "insertitem", "insertcutscene" });
@@ -1385,6 +1406,21 @@ void MainWindow::checkScripts()
     hideInfoBox();
     if (passed)
         m_messages.information(uiText(179));
+}
+
+void MainWindow::makeGame()
+{
+    m_gameBuild->makeGame();
+}
+
+void MainWindow::makeAndroidSet()
+{
+    m_gameBuild->makeAndroidSet();
+}
+
+void MainWindow::chooseRuntimeKit()
+{
+    m_gameBuild->chooseRuntimeKit();
 }
 
 QString MainWindow::toolBarCaption(bool visible)

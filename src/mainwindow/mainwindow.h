@@ -34,6 +34,7 @@ class ProjectFile;
 class Packages;
 class ProjectMergeCommand;
 struct TreeNode;
+class GameBuildRunner;
 class GameSetupForm;
 class FontWindow;
 class PresetWindow;
@@ -97,6 +98,7 @@ public:
     const EditorLimits &editorLimits() const { return m_limits; }
     // The project file commands; windows join its reset listeners.
     ProjectFile &projectFile() { return *m_projectFile; }
+    GameBuildRunner &gameBuild() { return *m_gameBuild; }
 
     // Read by the preview and the editors' drop handlers.
     bool previewAutoplay = false;
@@ -167,6 +169,9 @@ public slots:
     void setupCommands();
     void openLanguageTool();
     void checkScripts();
+    void makeGame();
+    void makeAndroidSet();
+    void chooseRuntimeKit();
     // Room-editor modes.
     void toggleWalkmapMode();
     void toggleDepthMode();
@@ -251,6 +256,7 @@ private:
     std::unique_ptr<ProjectFile> m_projectFile;
     std::unique_ptr<Packages> m_packages;
     std::unique_ptr<ProjectMergeCommand> m_merge;
+    GameBuildRunner *m_gameBuild = nullptr;
     GameSetupForm *m_gameSetupForm = nullptr;
     FontWindow *m_fontWindow = nullptr;
     PresetWindow *m_presetWindow = nullptr;

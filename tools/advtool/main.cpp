@@ -2,6 +2,7 @@
 // developers and for tests that drive them end to end.
 
 #include "base/files.h"
+#include "gamebuild/buildcommand.h"
 #include "base/settingsfile.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -46,7 +48,10 @@ const char kUsage[] = "usage:\n"
                       "  advtool merge     [--workdir DIR] IN.adv OTHER.adv OUTDIR [NAME]\n"
                       "  advtool render    [--workdir DIR] IN.adv ROOM OUT.png [--view WxH] [--scroll X,Y]\n"
                       "                    [--mode none|walkmap|depth|fx|items|camera] [--minimap MINI.png]\n"
-                      "                    [--frames N]\n";
+                      "                    [--frames N]\n"
+                      "  advtool build     [--workdir DIR] IN.adv TARGET.exe --runtime-kit KIT"
+                      " [--update] [--protect]\n"
+                      "  advtool build-android [--workdir DIR] IN.adv NAME.apk --runtime-kit KIT\n";
 
 QTextStream &err()
 {
@@ -80,6 +85,9 @@ struct Options
     QString lang;
     QString exportKind; // "character", "room" or "project"
     QString exportName;
+    QString runtimeKit;
+    bool update = false;
+    bool protect = false;
     QStringList args;
     QHash<QString, QString> values; // --view, --scroll, --mode, --minimap, --frames
 };
@@ -92,12 +100,12 @@ std::optional<Options> parse(const QStringList &argv, QString *problem)
     Options o;
     for (int i = 1; i < argv.size(); ++i) {
         const QString &a = argv[i];
-        if (a == u"--workdir" || a == u"--lang") {
+        if (a == u"--workdir" || a == u"--lang" || a == u"--runtime-kit") {
             if (i + 1 >= argv.size()) {
                 *problem = a + QStringLiteral(" needs a value");
                 return std::nullopt;
             }
-            (a == u"--workdir" ? o.workDir : o.lang) = argv[++i];
+            (a == u"--workdir" ? o.workDir : a == u"--lang" ? o.lang : o.runtimeKit) = argv[++i];
         } else if (a == u"--character" || a == u"--room") {
             if (i + 1 >= argv.size()) {
                 *problem = a + QStringLiteral(" needs a name");
@@ -113,6 +121,10 @@ std::optional<Options> parse(const QStringList &argv, QString *problem)
                 return std::nullopt;
             }
             o.values.insert(a, argv[++i]);
+        } else if (a == u"--update") {
+            o.update = true;
+        } else if (a == u"--protect") {
+            o.protect = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             *problem = QStringLiteral("unknown option ") + a;
             return std::nullopt;
@@ -429,11 +441,75 @@ int renderCommand(const Options &o)
     return 0;
 }
 
+// Questions take their safe answer: No, except that --update answers the
+// update question with Yes.
+class HeadlessMessages : public RecordingMessages
+{
+public:
+    bool update = false;
+    Answer question(const QString &text, const QString &caption, bool withCancel) override
+    {
+        RecordingMessages::question(text, caption, withCancel);
+        return update && text == uiText(123) ? Answer::Yes : Answer::No;
+    }
+};
+
+int build(const Options &o, bool android)
+{
+    if (o.args.size() != 2 || o.runtimeKit.isEmpty())
+        return usage();
+    HeadlessMessages messages;
+    messages.update = o.update;
+    std::unique_ptr<ProjectFile> file;
+    auto document = openProject(o, messages, file);
+    if (!document) {
+        printMessages(messages);
+        return 1;
+    }
+    const QString target = QFileInfo(o.args[1]).absoluteFilePath();
+    if (o.protect)
+        document->project().gameSettings.secureGameFiles = true;
+    if (o.update && !android) {
+        // As if this editor run had built the game there before.
+        document->session().gameBuiltBefore = true;
+        document->session().builtGameProgram = target;
+    }
+    messages.fileAnswers << target;
+    GameBuildCommand command(*document, messages, [&] { return file->save(); },
+                             BuildEnvironment{ QFileInfo(o.runtimeKit).absoluteFilePath(),
+                                               QCoreApplication::applicationDirPath(), o.workDir,
+                                               QDir(o.workDir).filePath(QStringLiteral("temp")) });
+    command.startGame = nullptr;
+    bool ok = false;
+    if (android) {
+        if (auto job = command.prepareAndroid())
+            ok = command.finishAndroid(*job, runAndroidBuild(*job));
+    } else if (auto job = command.prepareDesktop()) {
+        ok = command.finishDesktop(*job, runDesktopBuild(*job));
+    }
+    printMessages(messages);
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The builds draw game fonts as glyph pages, which needs a GUI
+    // application (no window is ever shown); the other commands stay with
+    // the core one.
+    bool drawing = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "build" || a == "build-android")
+            drawing = true;
+    }
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     std::setlocale(LC_NUMERIC, "C");
     QString problem;
     const auto options = parse(app.arguments(), &problem);
@@ -453,6 +529,10 @@ int main(int argc, char **argv)
         return mergeProject(*options);
     if (options->command == u"render")
         return renderCommand(*options);
+    if (options->command == u"build")
+        return build(*options, false);
+    if (options->command == u"build-android")
+        return build(*options, true);
     return usage(options->command.isEmpty()
                      ? QString()
                      : QStringLiteral("unknown command ") + options->command);
