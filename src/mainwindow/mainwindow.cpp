@@ -1,4 +1,7 @@
 #include "mainwindow/mainwindow.h"
+#include "editors/renderloop.h"
+#include "editors/roomviewpanels.h"
+#include "platform/imageio.h"
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
 
@@ -159,6 +162,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
             showProjectName();
     });
     m_projectFile->hooks.opened = [this] {
+        syncRenderSettings();
         showProject();
     };
     m_projectFile->hooks.missingFiles = [this](const QList<MissingFile> &missing) {
@@ -166,6 +170,18 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
             m_missingFilesForm = new MissingFilesForm(m_document, m_messages);
         m_missingFilesForm->showMissing(missing, { this });
     };
+    // The live panels draw the project's pictures from the render host's
+    // cache; a reset drops them all but the editor's own.
+    m_renderLoop->host().imageCache().setLoader(imageFileLoader());
+    m_projectFile->resetHooks.imageCache = &m_renderLoop->host().imageCache();
+    m_projectFile->resetHooks.listeners.push_back([this](ResetStage) { syncRenderSettings(); });
+    connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
+        // A picture missing before may be there now.
+        if (change.kind == ProjectChange::MediaChanged || change.kind == ProjectChange::ProjectOpened
+            || change.kind == ProjectChange::ProjectReset)
+            m_renderLoop->host().imageCache().forgetMissing();
+        syncRenderSettings();
+    });
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
         switch (stage) {
         case ResetStage::ReleaseEditors:
@@ -215,6 +231,10 @@ MainWindow::~MainWindow()
     delete m_missingFilesForm;
     delete m_aboutBox;
     delete m_infoBox;
+    // The panels tell the render host they go; it must still be there.
+    if (m_renderLoop)
+        m_renderLoop->stop();
+    delete m_roomPanels;
 }
 
 // --- Creation ----------------------------------------------------------------
@@ -511,6 +531,21 @@ void MainWindow::createDockedWindows()
         w->hide();
         m_windows[size_t(i)] = w;
     }
+    // The live panels draw 50 times a second from the first event on; the
+    // room window shows the room handed to it.
+    m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
+    m_roomPanels = new RoomViewPanels(m_renderLoop->host(), m_document);
+    dockedWindow(DockedWindow::Room)->setWidget(m_roomPanels);
+    dockedWindow(DockedWindow::Room)->onHandover = [this](const HandoverRequest &request) {
+        m_roomPanels->showRoomNamed(request.kind == HandoverRequest::Show ? request.value : QString());
+    };
+    // The game setup changes these in the model; the setters do nothing
+    // while they stay the same.
+    m_renderLoop->beforeFrame = [this] {
+        m_renderLoop->host().setAntialiasing(!m_project.gameSettings.noAntialiasing);
+        m_renderLoop->host().setRoomMagnified(m_project.resWidth == 320);
+    };
+    QTimer::singleShot(0, this, &MainWindow::startRendering);
     // The room editor waits while the project is saved, opened or built.
     dockedWindow(DockedWindow::Room)->pollBlocked = [this] {
         return m_document.session().projectBusy;
@@ -550,6 +585,26 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         formActivate();
+}
+
+void MainWindow::syncRenderSettings()
+{
+    RenderHost &host = m_renderLoop->host();
+    host.setAntialiasing(!m_project.gameSettings.noAntialiasing);
+    // A 320-wide game is shown twice magnified.
+    host.setRoomMagnified(m_project.resWidth == 320);
+    host.invalidateAll();
+}
+
+void MainWindow::startRendering()
+{
+    QString fault;
+    if (m_renderLoop->start(m_setup.folders.dataDir, m_setup.lowRenderMode, &fault))
+        return;
+    // Without its system font the editor cannot show any panel: say so once
+    // and end.
+    m_messages.message(fault, QString(), Messages::Icon::Information);
+    close();
 }
 
 void MainWindow::formActivate()
@@ -1240,7 +1295,7 @@ void MainWindow::showManual()
 
 void MainWindow::showAbout()
 {
-    m_aboutBox->setDeviceText(QStringLiteral("OpenGL"));
+    m_aboutBox->setDeviceText(QStringLiteral("QPainter raster (software), Qt ") + QLatin1String(qVersion()));
     setEnabled(false);
     keepAbove(m_aboutBox, this);
     m_aboutBox->show();

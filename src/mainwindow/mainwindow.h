@@ -20,6 +20,8 @@ class QToolBar;
 namespace bramblet {
 
 class ProjectDocument;
+class RenderLoop;
+class RoomViewPanels;
 
 struct Project;
 class Messages;
@@ -66,6 +68,9 @@ public:
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
     DockedEditorWindow *dockedWindow(DockedWindow w) const { return m_windows[size_t(w)]; }
+    // The live panels' render loop and the room window's panels.
+    RenderLoop *renderLoop() const { return m_renderLoop.get(); }
+    RoomViewPanels *roomPanels() const { return m_roomPanels; }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
     MirrorTree *gamePool() const { return m_projectTreeView; }
@@ -206,6 +211,11 @@ private:
     MirrorTree *m_mediaTreeView = nullptr;
     QMdiArea *m_backpanel = nullptr;
     std::array<DockedEditorWindow *, kDockedWindows> m_windows {};
+    std::unique_ptr<RenderLoop> m_renderLoop;
+    RoomViewPanels *m_roomPanels = nullptr;
+    void startRendering();
+    // The panels follow the project's resolution and antialiasing choice.
+    void syncRenderSettings();
     InfoBox *m_infoBox = nullptr;
     AboutBox *m_aboutBox = nullptr;
 

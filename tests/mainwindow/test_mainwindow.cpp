@@ -7,6 +7,10 @@
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
+#include "editors/renderpanel.h"
+#include "editors/roomviewpanels.h"
+#include "model/document/projectdocument.h"
+#include "base/files.h"
 #include "model/data/project.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -17,6 +21,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -657,4 +663,43 @@ TEST_F(MainWindowTest, SaveAsShowsTheNewNameInTheCaptionAndTheSetupWindow)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Bramblet (Keep2)"));
     EXPECT_EQ(name->text(), QStringLiteral("Keep2"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Keep2.adv"))));
+}
+
+TEST_F(MainWindowTest, WithoutItsSystemFontTheEditorSaysSoOnceAndEnds)
+{
+    ASSERT_TRUE(QFile::remove(QDir(folders.dataDir).filePath("font.xml")));
+    MainWindow &w = make();
+    for (int i = 0; i < 5 && w.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.startsWith("Could not initialize Render Device. "));
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, TheRoomWindowShowsTheRoomHandedToIt)
+{
+    QImage hall(640, 480, QImage::Format_RGB32);
+    hall.fill(QColor(200, 0, 0));
+    ASSERT_TRUE(hall.save(dir.filePath("hall.png")));
+    project.imagePool.fill(1, "hall")->folder = dir.filePath("hall.png");
+    Room *room = project.rooms.fill(1, "Hall");
+    room->width = 640;
+    room->height = 480;
+    room->mainimage = "hall";
+    MainWindow &w = make();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    handovers().write(HandoverSlot::Room, "Hall");
+    DockedEditorWindow *roomWindow = w.dockedWindow(DockedWindow::Room);
+    roomWindow->show();
+    roomWindow->poll();
+    ASSERT_NE(w.roomPanels(), nullptr);
+    EXPECT_EQ(w.roomPanels()->roomInput().roomSlot, 1);
+    // A few frames of the render loop: drawn, then shown.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QImage shown = w.roomPanels()->roomPanel()->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(50, 50)), QColor(200, 0, 0));
 }

@@ -11,6 +11,16 @@
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 #include "startup/startup.h"
+#include "editors/core/minimap.h"
+#include "editors/core/renderhost.h"
+#include "editors/core/roomview.h"
+#include "platform/imageio.h"
+#include "render/paintercanvas.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPainter>
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,7 +36,10 @@ namespace {
 const char kUsage[] = "usage:\n"
                       "  advtool new-save  [--workdir DIR] [--lang EN|DE] OUTDIR NAME\n"
                       "  advtool open-save [--workdir DIR] IN.adv OUTDIR [NAME]\n"
-                      "  advtool check     [--workdir DIR] IN.adv\n";
+                      "  advtool check     [--workdir DIR] IN.adv\n"
+                      "  advtool render    [--workdir DIR] IN.adv ROOM OUT.png [--view WxH] [--scroll X,Y]\n"
+                      "                    [--mode none|walkmap|depth|fx|items|camera] [--minimap MINI.png]\n"
+                      "                    [--frames N]\n";
 
 QTextStream &err()
 {
@@ -59,7 +72,11 @@ struct Options
     QString workDir;
     QString lang;
     QStringList args;
+    QHash<QString, QString> values; // --view, --scroll, --mode, --minimap, --frames
 };
+
+const QStringList kValueOptions = {QStringLiteral("--view"), QStringLiteral("--scroll"), QStringLiteral("--mode"),
+                                   QStringLiteral("--minimap"), QStringLiteral("--frames")};
 
 std::optional<Options> parse(const QStringList &argv, QString *problem)
 {
@@ -72,6 +89,12 @@ std::optional<Options> parse(const QStringList &argv, QString *problem)
                 return std::nullopt;
             }
             (a == u"--workdir" ? o.workDir : o.lang) = argv[++i];
+        } else if (kValueOptions.contains(a)) {
+            if (i + 1 >= argv.size()) {
+                *problem = a + QStringLiteral(" needs a value");
+                return std::nullopt;
+            }
+            o.values.insert(a, argv[++i]);
         } else if (a.startsWith(QLatin1String("--"))) {
             *problem = QStringLiteral("unknown option ") + a;
             return std::nullopt;
@@ -172,6 +195,158 @@ int check(const Options &o)
     return 0;
 }
 
+// A silent sound player: rendering plays nothing.
+class NoSound : public PreviewSoundPlayer
+{
+public:
+    Stream open(const QString &, bool) override { return 0; }
+    void play(Stream) override {}
+    void stop(Stream) override {}
+    void release(Stream) override {}
+    bool isPlaying(Stream) const override { return false; }
+};
+
+std::optional<QSize> parseSize(const QString &text, QChar separator)
+{
+    const QStringList parts = text.split(separator);
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okW = false, okH = false;
+    const int w = parts[0].toInt(&okW), h = parts[1].toInt(&okH);
+    if (!okW || !okH)
+        return std::nullopt;
+    return QSize(w, h);
+}
+
+// The room view's picture as the panel shows it: over black.
+QImage shownOverBlack(const QImage &target, QSize size)
+{
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.drawImage(0, 0, target, 0, 0, size.width(), size.height());
+    return out;
+}
+
+int renderCommand(const Options &o)
+{
+    if (o.args.size() != 3)
+        return usage();
+    RoomViewInput input;
+    if (o.values.contains(QStringLiteral("--view"))) {
+        const auto size = parseSize(o.values.value(QStringLiteral("--view")), QLatin1Char('x'));
+        if (!size || size->width() < 1 || size->height() < 1 || size->width() > 16384 || size->height() > 16384)
+            return usage(QStringLiteral("--view takes WxH"));
+        input.viewSize = *size;
+    }
+    if (o.values.contains(QStringLiteral("--scroll"))) {
+        const auto scroll = parseSize(o.values.value(QStringLiteral("--scroll")), QLatin1Char(','));
+        if (!scroll)
+            return usage(QStringLiteral("--scroll takes X,Y"));
+        input.scroll = QPoint(scroll->width(), scroll->height());
+    }
+    static const QHash<QString, RoomOverlay> modes = {
+        {QStringLiteral("none"), RoomOverlay::None},     {QStringLiteral("walkmap"), RoomOverlay::Walkmap},
+        {QStringLiteral("depth"), RoomOverlay::Depth},   {QStringLiteral("fx"), RoomOverlay::Effects},
+        {QStringLiteral("items"), RoomOverlay::ItemField}, {QStringLiteral("camera"), RoomOverlay::Camera}};
+    const QString mode = o.values.value(QStringLiteral("--mode"), QStringLiteral("none"));
+    if (!modes.contains(mode))
+        return usage(QStringLiteral("--mode takes none, walkmap, depth, fx, items or camera"));
+    input.mode = modes.value(mode);
+    int frames = 0;
+    if (o.values.contains(QStringLiteral("--frames"))) {
+        bool ok = false;
+        frames = o.values.value(QStringLiteral("--frames")).toInt(&ok);
+        if (!ok || frames < 1)
+            return usage(QStringLiteral("--frames takes a positive number"));
+    }
+
+    RecordingMessages messages;
+    std::unique_ptr<ProjectFile> file;
+    auto document = openProject(o, messages, file);
+    printMessages(messages);
+    if (!document)
+        return 1;
+    const Project *project = &document->project();
+    const QString roomName = o.args[1];
+    int room = project->rooms.findFirst(roomName);
+    if (room <= 0)
+        room = project->rooms.findFirstCI(roomName);
+    if (room <= 0) {
+        err() << "advtool: the project has no room \"" << roomName << "\"\n";
+        err().flush();
+        return 1;
+    }
+    input.roomSlot = room;
+    input.cameraPos = QPoint(document->session().camPos.x, document->session().camPos.y);
+
+    NoSound sound;
+    RenderHost host(sound);
+    QString fault;
+    if (!host.initialise(QCoreApplication::applicationDirPath() + QStringLiteral("/datfiles"), false, &fault)) {
+        err() << fault << '\n';
+        err().flush();
+        return 1;
+    }
+    host.imageCache().setLoader(imageFileLoader());
+    DrawResources resources{&host.imageCache(), &host.systemFont(),
+                            host.hasSystemFont2() ? &host.systemFont2() : nullptr};
+
+    QImage target(input.viewSize, QImage::Format_ARGB32_Premultiplied);
+    auto drawFrame = [&] {
+        render::PainterCanvas canvas(host.pool(), target);
+        canvas.clear(0);
+        renderRoom(canvas, *project, input, resources);
+    };
+    drawFrame();
+    if (frames > 0) {
+        std::vector<double> times;
+        for (int i = 0; i < frames; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            drawFrame();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        QTextStream out(stdout);
+        out << QStringLiteral("frame-ms median %1 min %2")
+                   .arg(times[times.size() / 2], 0, 'f', 3)
+                   .arg(times.front(), 0, 'f', 3)
+            << '\n';
+    }
+    if (!shownOverBlack(target, input.viewSize).save(o.args[2], "PNG")) {
+        err() << "advtool: cannot write " << o.args[2] << '\n';
+        err().flush();
+        return 1;
+    }
+
+    const QString minimapFile = o.values.value(QStringLiteral("--minimap"));
+    if (!minimapFile.isEmpty()) {
+        const render::TextureId minimap = host.pool().addTarget({256, 256});
+        {
+            render::PainterCanvas canvas(host.pool(), minimap);
+            canvas.clear(0);
+            renderMinimap(canvas, *project, room, resources);
+        }
+        MinipanelInput mini;
+        mini.roomSlot = room;
+        mini.scroll = input.scroll;
+        mini.roomViewSize = input.viewSize;
+        QImage panel(256, 256, QImage::Format_ARGB32_Premultiplied);
+        {
+            render::PainterCanvas canvas(host.pool(), panel);
+            canvas.clear(0);
+            drawMinipanel(canvas, *project, mini, minimap, resources);
+        }
+        if (!shownOverBlack(panel, QSize(172, 115)).save(minimapFile, "PNG")) {
+            err() << "advtool: cannot write " << minimapFile << '\n';
+            err().flush();
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -188,6 +363,8 @@ int main(int argc, char **argv)
         return openSave(*options);
     if (options->command == u"check")
         return check(*options);
+    if (options->command == u"render")
+        return renderCommand(*options);
     return usage(options->command.isEmpty()
                      ? QString()
                      : QStringLiteral("unknown command ") + options->command);
