@@ -166,11 +166,8 @@ void RoomPainter::drawObject(int slot, const PlacedObject &o)
 
 int RoomPainter::characterRow(const PlacedCharacter &rc, const CharacterDefinition *def) const
 {
-    const double u = project.resWidth / 64.0;
-    if (u <= 0)
-        return 1;
-    const int footY = def ? def->middle[characterPose(*def, rc.startdirection).action].y : 0;
-    return std::max(1, roundEven((footY + rc.position.y) / u));
+    (void)def;
+    return characterDepthRow(project, rc);
 }
 
 void RoomPainter::drawCharacter(int slot, const PlacedCharacter &rc, const CharacterDefinition *def)
@@ -582,6 +579,16 @@ CharacterPose characterPose(const CharacterDefinition &character, int startDirec
     case 4: return character.useleft ? CharacterPose{33, false} : CharacterPose{3, true};
     default: return {1, false}; // 1, and whatever else a file holds
     }
+}
+
+int characterDepthRow(const Project &project, const PlacedCharacter &rc)
+{
+    const double u = project.resWidth / 64.0;
+    if (u <= 0)
+        return 1;
+    const int d = findCharacter(project, rc.source);
+    const int footY = d > 0 ? project.characters.at(d).middle[characterPose(project.characters.at(d), rc.startdirection).action].y : 0;
+    return std::max(1, roundEven((footY + rc.position.y) / u));
 }
 
 int boundedDepthLine(int line)
