@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 #include "editors/renderloop.h"
 #include "editors/roomviewpanels.h"
+#include "editors/room/roomwindow.h"
 #include "platform/imageio.h"
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
@@ -234,7 +235,7 @@ MainWindow::~MainWindow()
     // The panels tell the render host they go; it must still be there.
     if (m_renderLoop)
         m_renderLoop->stop();
-    delete m_roomPanels;
+    delete m_roomWindow;
 }
 
 // --- Creation ----------------------------------------------------------------
@@ -534,11 +535,36 @@ void MainWindow::createDockedWindows()
     // The live panels draw 50 times a second from the first event on; the
     // room window shows the room handed to it.
     m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
-    m_roomPanels = new RoomViewPanels(m_renderLoop->host(), m_document);
-    dockedWindow(DockedWindow::Room)->setWidget(m_roomPanels);
-    dockedWindow(DockedWindow::Room)->onHandover = [this](const HandoverRequest &request) {
-        m_roomPanels->showRoomNamed(request.kind == HandoverRequest::Show ? request.value : QString());
+    m_roomWindow = new RoomWindow(m_renderLoop->host(), m_document, m_messages, m_setup.folders.workDir);
+    m_roomPanels = m_roomWindow->panels();
+    DockedEditorWindow *roomDock = dockedWindow(DockedWindow::Room);
+    roomDock->setWidget(m_roomWindow);
+    roomDock->onHandover = [this](const HandoverRequest &request) { m_roomWindow->editor().handle(request); };
+    // Drags onto the room view: an element from the project tree, a picture
+    // from the media tree.
+    m_roomWindow->elementDrag = [this](QObject *source) -> std::optional<TreeDragElement> {
+        if (source != m_projectTreeView && source != m_projectTreeView->viewport())
+            return std::nullopt;
+        return treeDragElement(m_projectTreeView->selectedNode());
     };
+    m_roomWindow->imageDrag = [this](QObject *source) -> std::optional<QString> {
+        if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())
+            return std::nullopt;
+        const TreeNode *n = m_mediaTreeView->selectedNode();
+        if (!n || !n->parent || n->children.size() || !m_roomWindow->editor().acceptsMediaDrop(mediaDragCategory))
+            return std::nullopt;
+        return n->text;
+    };
+    connect(m_roomWindow, &RoomWindow::statusHint, this, &MainWindow::showStatusHint);
+    connect(m_roomWindow, &RoomWindow::captionChanged, roomDock, &QWidget::setWindowTitle);
+    connect(m_roomWindow, &RoomWindow::showEditorWindow, this, [this](EditorWindow which) {
+        static const DockedWindow docked[] = {DockedWindow::Character, DockedWindow::Script, DockedWindow::Item,
+                                              DockedWindow::Object, DockedWindow::Room};
+        DockedEditorWindow *w = dockedWindow(docked[int(which)]);
+        if (w->toggleAction()->text() == uiText(w->spec().showText))
+            toggleWindow(docked[int(which)]);
+        w->raise();
+    });
     // The game setup changes these in the model; the setters do nothing
     // while they stay the same.
     m_renderLoop->beforeFrame = [this] {
@@ -1241,9 +1267,23 @@ void MainWindow::tileWindows()
 
 void MainWindow::toggleMode(RoomMode m)
 {
-    // The room editor reports a loaded room and its walkmap pen once it
-    // exists; until then no room is loaded.
-    const RoomModes::Effect e = m_modes.toggle(m, false, false);
+    // The room editor's page follows only while it holds a room; its undo
+    // buttons follow the mode and the walk-map pen.
+    RoomEditor &room = m_roomWindow->editor();
+    const bool drawingPen = room.penMode() == kPenFree || room.penMode() == kPenBlock;
+    const RoomModes::Effect e = m_modes.toggle(m, room.uiReady(), drawingPen);
+    RoomOverlay overlay = RoomOverlay::None;
+    if (m_modes.isOn(RoomMode::Walkmap))
+        overlay = RoomOverlay::Walkmap;
+    else if (m_modes.isOn(RoomMode::Deep))
+        overlay = RoomOverlay::Depth;
+    else if (m_modes.isOn(RoomMode::Itemmap))
+        overlay = RoomOverlay::ItemField;
+    else if (m_modes.isOn(RoomMode::Fx))
+        overlay = RoomOverlay::Effects;
+    else if (m_modes.isOn(RoomMode::Cam))
+        overlay = RoomOverlay::Camera;
+    m_roomWindow->setMode(overlay);
     updateModeCaptions();
     emit roomModeChanged(e);
 }

@@ -22,6 +22,7 @@ namespace bramblet {
 class ProjectDocument;
 class RenderLoop;
 class RoomViewPanels;
+class RoomWindow;
 
 struct Project;
 class Messages;
@@ -71,6 +72,7 @@ public:
     // The live panels' render loop and the room window's panels.
     RenderLoop *renderLoop() const { return m_renderLoop.get(); }
     RoomViewPanels *roomPanels() const { return m_roomPanels; }
+    RoomWindow *roomWindow() const { return m_roomWindow; }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
     MirrorTree *gamePool() const { return m_projectTreeView; }
@@ -213,6 +215,7 @@ private:
     std::array<DockedEditorWindow *, kDockedWindows> m_windows {};
     std::unique_ptr<RenderLoop> m_renderLoop;
     RoomViewPanels *m_roomPanels = nullptr;
+    RoomWindow *m_roomWindow = nullptr;
     void startRendering();
     // The panels follow the project's resolution and antialiasing choice.
     void syncRenderSettings();
