@@ -2,6 +2,7 @@
 #include "editors/renderloop.h"
 #include "editors/roomviewpanels.h"
 #include "editors/room/roomwindow.h"
+#include "mainwindow/convertform.h"
 #include "platform/imageio.h"
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
@@ -235,7 +236,21 @@ MainWindow::~MainWindow()
     // The panels tell the render host they go; it must still be there.
     if (m_renderLoop)
         m_renderLoop->stop();
+    delete m_convertForm;
     delete m_roomWindow;
+}
+
+bool MainWindow::roomConversionAvailable() const
+{
+    const Room *room = m_roomWindow->editor().room();
+    return room && room->width < m_project.viewWidth;
+}
+
+void MainWindow::openRoomConversion()
+{
+    if (!m_convertForm)
+        m_convertForm = new ConvertForm(m_roomWindow->editor(), m_messages, m_setup.folders.workDir);
+    m_convertForm->start({ this });
 }
 
 // --- Creation ----------------------------------------------------------------

@@ -23,6 +23,7 @@ class ProjectDocument;
 class RenderLoop;
 class RoomViewPanels;
 class RoomWindow;
+class ConvertForm;
 
 struct Project;
 class Messages;
@@ -73,6 +74,10 @@ public:
     RenderLoop *renderLoop() const { return m_renderLoop.get(); }
     RoomViewPanels *roomPanels() const { return m_roomPanels; }
     RoomWindow *roomWindow() const { return m_roomWindow; }
+    // The 16:9 conversion is offered while the open room is narrower than
+    // the view.
+    bool roomConversionAvailable() const;
+    void openRoomConversion();
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
     MirrorTree *gamePool() const { return m_projectTreeView; }
@@ -216,6 +221,7 @@ private:
     std::unique_ptr<RenderLoop> m_renderLoop;
     RoomViewPanels *m_roomPanels = nullptr;
     RoomWindow *m_roomWindow = nullptr;
+    ConvertForm *m_convertForm = nullptr;
     void startRendering();
     // The panels follow the project's resolution and antialiasing choice.
     void syncRenderSettings();

@@ -99,6 +99,7 @@ public:
     void loadRoom(const QString &name);
     void releaseRoom();
 
+    ProjectDocument &document() { return m_document; }
     int roomSlot() const { return m_roomSlot; }
     Room *room();
     const Room *room() const;
