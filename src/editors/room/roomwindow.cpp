@@ -737,10 +737,13 @@ bool RoomWindow::viewEvent(QEvent *event)
         auto *e = static_cast<QDropEvent *>(event);
         const bool element = elementDrag && m_editor.acceptsElementDrop(elementDrag(e->source()));
         const bool image = imageDrag && m_editor.room() && imageDrag(e->source()).has_value();
-        if (element || image)
-            e->acceptProposedAction();
-        else
+        // A copy, never a move: the trees keep what was dragged out of them.
+        if (element || image) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        } else {
             e->ignore();
+        }
         return true;
     }
     case QEvent::Drop: {
@@ -750,7 +753,8 @@ bool RoomWindow::viewEvent(QEvent *event)
             if (const auto element = elementDrag(e->source());
                 m_editor.acceptsElementDrop(element)) {
                 m_editor.dropElement(*element, at);
-                e->acceptProposedAction();
+                e->setDropAction(Qt::CopyAction);
+                e->accept();
                 m_panels->roomPanel()->setFocus();
                 return true;
             }
@@ -758,7 +762,8 @@ bool RoomWindow::viewEvent(QEvent *event)
         if (imageDrag && m_editor.room()) {
             if (const auto image = imageDrag(e->source())) {
                 m_mediaImage = *image;
-                e->acceptProposedAction();
+                e->setDropAction(Qt::CopyAction);
+                e->accept();
                 openMenu(m_editor.dropImage(), m_panels->roomPanel()->mapToGlobal(at));
             }
         }
