@@ -30,9 +30,9 @@ class NoSound : public PreviewSoundPlayer
 {
 public:
     Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override {}
-    void stop(Stream) override {}
-    void release(Stream) override {}
+    void play(Stream) override { }
+    void stop(Stream) override { }
+    void release(Stream) override { }
     bool isPlaying(Stream) const override { return false; }
 };
 
@@ -54,7 +54,7 @@ Figures measure(int runs, F &&f)
         t.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(t.begin(), t.end());
-    return {t[t.size() / 2], t.front()};
+    return { t[t.size() / 2], t.front() };
 }
 
 double peakRssMiB()
@@ -75,15 +75,15 @@ QImage makePicture(int w, int h, quint32 seed, bool transparentEdges)
     std::mt19937 rng(seed);
     image.fill(QColor::fromRgb(rng() & 0xFFFFFF));
     {
-    QPainter p(&image);
-    for (int i = 0; i < 40; ++i)
-        p.fillRect(int(rng() % unsigned(w)), int(rng() % unsigned(h)), w / 6 + 1, h / 6 + 1,
-                   QColor::fromRgb(rng() & 0xFFFFFF));
-    if (transparentEdges) {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(0, 0, w, h / 8, Qt::transparent);
-        p.fillRect(0, 0, w / 8, h, Qt::transparent);
-    }
+        QPainter p(&image);
+        for (int i = 0; i < 40; ++i)
+            p.fillRect(int(rng() % unsigned(w)), int(rng() % unsigned(h)), w / 6 + 1, h / 6 + 1,
+                       QColor::fromRgb(rng() & 0xFFFFFF));
+        if (transparentEdges) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(0, 0, w, h / 8, Qt::transparent);
+            p.fillRect(0, 0, w / 8, h, Qt::transparent);
+        }
     }
     return image;
 }
@@ -108,10 +108,11 @@ int buildMaximalRoom(Project &project, const QString &dir)
 
     addImage(project, dir, QStringLiteral("main"), makePicture(4320, 2160, 1, false));
     addImage(project, dir, QStringLiteral("para"), makePicture(4320, 2160, 2, false));
-    const int spriteSizes[] = {512, 384, 256, 200, 160, 128, 96, 64};
+    const int spriteSizes[] = { 512, 384, 256, 200, 160, 128, 96, 64 };
     for (int i = 0; i < 24; ++i) {
         const int s = spriteSizes[i % 8];
-        addImage(project, dir, QStringLiteral("sprite%1").arg(i), makePicture(s, s * 3 / 4 + 16, 100 + i, true));
+        addImage(project, dir, QStringLiteral("sprite%1").arg(i),
+                 makePicture(s, s * 3 / 4 + 16, 100 + i, true));
     }
 
     const int room = 1;
@@ -120,7 +121,7 @@ int buildMaximalRoom(Project &project, const QString &dir)
     r->height = 2160;
     r->mainimage = QStringLiteral("main");
     r->paraimage = QStringLiteral("para");
-    r->light = RgbColor{200, 180, 255};
+    r->light = RgbColor { 200, 180, 255 };
     r->deepline1 = 20;
     r->deepline2 = 80;
     r->zoomfactor = 1;
@@ -135,14 +136,15 @@ int buildMaximalRoom(Project &project, const QString &dir)
         o->height = 400;
         o->drawadd = d % 7 == 0;
         o->frame[1][1].image1 = QStringLiteral("sprite%1").arg(d % 24);
-        o->frame[1][1].image2 = d % 3 == 0 ? QStringLiteral("sprite%1").arg((d + 5) % 24) : QString();
+        o->frame[1][1].image2 =
+            d % 3 == 0 ? QStringLiteral("sprite%1").arg((d + 5) % 24) : QString();
         o->frame[1][1].x2 = 30;
         o->frame[1][1].y2 = 20;
     }
     for (int slot = 1; slot <= kRoomObjects; ++slot) {
         PlacedObject *o = r->placedObjects.fill(slot, QStringLiteral("obj%1").arg(slot));
         o->source = QStringLiteral("object%1").arg(1 + slot % 40);
-        o->position = {int(rng() % 4000), int(rng() % 1900)};
+        o->position = { int(rng() % 4000), int(rng() % 1900) };
         o->state = 1;
         o->viewstyle = quint8(slot % 3);
         o->middleplus = 1 + int(rng() % 96);
@@ -151,10 +153,10 @@ int buildMaximalRoom(Project &project, const QString &dir)
     for (int d = 1; d <= 10; ++d) {
         CharacterDefinition *c = project.characters.fill(d, QStringLiteral("hero%1").arg(d));
         c->useleft = d % 2 == 0;
-        for (int a : {1, 2, 3, 33}) {
+        for (int a : { 1, 2, 3, 33 }) {
             c->width[a] = 200;
             c->height[a] = 300;
-            c->middle[a] = {100, 290};
+            c->middle[a] = { 100, 290 };
             c->frame[a][1].image1 = QStringLiteral("sprite%1").arg((d + a) % 24);
         }
     }
@@ -162,7 +164,7 @@ int buildMaximalRoom(Project &project, const QString &dir)
         PlacedCharacter *c = project.roomChars.fill(slot, QStringLiteral("char%1").arg(slot));
         c->source = QStringLiteral("hero%1").arg(1 + slot % 10);
         c->iswhere = r->name;
-        c->position = {int(rng() % 4000), int(rng() % 1800)};
+        c->position = { int(rng() % 4000), int(rng() % 1800) };
         c->startdirection = quint8(1 + slot % 4);
     }
     return room;
@@ -172,7 +174,8 @@ int buildMaximalRoom(Project &project, const QString &dir)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     auto project = std::make_unique<Project>();
@@ -187,8 +190,8 @@ int main(int argc, char **argv)
         return 1;
     }
     host.imageCache().setLoader(imageFileLoader());
-    const DrawResources resources{&host.imageCache(), &host.systemFont(),
-                                  host.hasSystemFont2() ? &host.systemFont2() : nullptr};
+    const DrawResources resources { &host.imageCache(), &host.systemFont(),
+                                    host.hasSystemFont2() ? &host.systemFont2() : nullptr };
 
     if (qEnvironmentVariableIsSet("BENCH_LIST_ONLY")) {
         RoomViewInput in;
@@ -200,10 +203,12 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    std::printf("maximal room: 4320x2160 main and parallax, 255 placed objects, 100 placed characters\n");
-    std::printf("%-34s %10s %10s %10s %8s %8s\n", "figure", "median ms", "min ms", "unit ms", "ratio", "target");
-    const QSize sizes[] = {{1280, 720}, {1920, 1080}};
-    const double targets[] = {40, 33};
+    std::printf(
+        "maximal room: 4320x2160 main and parallax, 255 placed objects, 100 placed characters\n");
+    std::printf("%-34s %10s %10s %10s %8s %8s\n", "figure", "median ms", "min ms", "unit ms",
+                "ratio", "target");
+    const QSize sizes[] = { { 1280, 720 }, { 1920, 1080 } };
+    const double targets[] = { 40, 33 };
     double unit720 = 0;
     for (int i = 0; i < 2; ++i) {
         const QSize view = sizes[i];
@@ -230,10 +235,13 @@ int main(int argc, char **argv)
         });
         char label[64];
         std::snprintf(label, sizeof label, "room frame %dx%d", view.width(), view.height());
-        std::printf("%-34s %10.3f %10.3f %10.3f %8.1f %7.0fx\n", label, frame.median, frame.min, unit.median,
-                    frame.median / unit.median, targets[i]);
+        std::printf("%-34s %10.3f %10.3f %10.3f %8.1f %7.0fx\n", label, frame.median, frame.min,
+                    unit.median, frame.median / unit.median, targets[i]);
         if (argc > 1 && i == 0)
-            host.pool().image(roomTarget)->copy(0, 0, view.width(), view.height()).save(QString::fromLocal8Bit(argv[1]));
+            host.pool()
+                .image(roomTarget)
+                ->copy(0, 0, view.width(), view.height())
+                .save(QString::fromLocal8Bit(argv[1]));
         host.pool().remove(roomTarget);
     }
 
@@ -247,17 +255,17 @@ int main(int argc, char **argv)
         renderRoom(recorder, *project, input, resources);
         calls = recorder.calls().size();
     });
-    std::printf("%-34s %10.3f %10.3f %10s %8s %8s  (%zu calls)\n", "draw list (recording canvas)", list.median,
-                list.min, "-", "-", "0.1 ms", calls);
+    std::printf("%-34s %10.3f %10.3f %10s %8s %8s  (%zu calls)\n", "draw list (recording canvas)",
+                list.median, list.min, "-", "-", "0.1 ms", calls);
 
-    const TextureId minimap = host.pool().addTarget({256, 256});
+    const TextureId minimap = host.pool().addTarget({ 256, 256 });
     const Figures mini = measure(200, [&] {
         PainterCanvas canvas(host.pool(), minimap);
         canvas.clear(0);
         renderMinimap(canvas, *project, room, resources);
     });
-    std::printf("%-34s %10.3f %10.3f %10.3f %8.1f %7.0fx\n", "minimap", mini.median, mini.min, unit720,
-                mini.median / unit720, 10.0);
+    std::printf("%-34s %10.3f %10.3f %10.3f %8.1f %7.0fx\n", "minimap", mini.median, mini.min,
+                unit720, mini.median / unit720, 10.0);
     std::printf("%-34s %10.1f MiB %26s\n", "peak RSS", peakRssMiB(), "target 250 MiB");
     return 0;
 }

@@ -35,7 +35,9 @@ bool AudioPreviewPlayer::isPlaying(Stream stream) const
 }
 
 RenderLoop::RenderLoop(audio::AudioSystem *audio, QObject *parent)
-    : QObject(parent), m_player(audio), m_host(std::make_unique<RenderHost>(m_player))
+    : QObject(parent)
+    , m_player(audio)
+    , m_host(std::make_unique<RenderHost>(m_player))
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(1000 / kRate);

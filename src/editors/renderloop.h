@@ -19,7 +19,10 @@ class AudioSystem;
 class AudioPreviewPlayer : public PreviewSoundPlayer
 {
 public:
-    explicit AudioPreviewPlayer(audio::AudioSystem *audio) : m_audio(audio) {}
+    explicit AudioPreviewPlayer(audio::AudioSystem *audio)
+        : m_audio(audio)
+    {
+    }
     Stream open(const QString &path, bool loop) override;
     void play(Stream stream) override;
     void stop(Stream stream) override;

@@ -6,7 +6,9 @@
 namespace bramblet {
 
 RenderPanelWidget::RenderPanelWidget(RenderHost &host, RenderPanel panel, QWidget *parent)
-    : QWidget(parent), m_host(host), m_panel(panel)
+    : QWidget(parent)
+    , m_host(host)
+    , m_panel(panel)
 {
     // Every pixel is painted from the picture; Qt need not clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -19,7 +21,8 @@ RenderPanelWidget::~RenderPanelWidget()
     m_host.setPresenter(m_panel, nullptr);
 }
 
-void RenderPanelWidget::present(const QImage &, const render::RectF &, const render::RectF &, render::Filter)
+void RenderPanelWidget::present(const QImage &, const render::RectF &, const render::RectF &,
+                                render::Filter)
 {
     // The picture is read in paintEvent from the host's front texture: no
     // copy is kept here, which would make the next frame copy the target.
@@ -44,7 +47,8 @@ void RenderPanelWidget::paintEvent(QPaintEvent *event)
     // panels always were.
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                          m_host.presentFilter(m_panel) == render::Filter::Linear && source.size() != dest.size());
+                          m_host.presentFilter(m_panel) == render::Filter::Linear
+                              && source.size() != dest.size());
     painter.drawImage(dest, *image, source);
 }
 

@@ -9,20 +9,25 @@ namespace bramblet {
 class RoomViewPanels::RoomSource : public PanelSource
 {
 public:
-    explicit RoomSource(RoomViewPanels &p) : m_p(p) {}
+    explicit RoomSource(RoomViewPanels &p)
+        : m_p(p)
+    {
+    }
     bool isShown() const override { return m_p.isVisible() && m_p.m_roomPanel->isVisible(); }
     QSize panelSize() const override { return m_p.m_roomPanel->size(); }
     // The selected element's brackets pulse.
     bool isAnimated() const override
     {
-        return m_p.m_room.showCorners && m_p.m_room.mode == RoomOverlay::None && !m_p.m_room.selectedItem.isEmpty();
+        return m_p.m_room.showCorners && m_p.m_room.mode == RoomOverlay::None
+            && !m_p.m_room.selectedItem.isEmpty();
     }
     void draw(render::Canvas &canvas) override
     {
         m_p.m_room.viewSize = panelSize();
         m_p.m_room.selectionPulse = m_p.m_host.ticker().pulse.value;
         m_p.m_room.projectBusy = m_p.m_document.session().projectBusy;
-        m_p.m_room.cameraPos = QPoint(m_p.m_document.session().camPos.x, m_p.m_document.session().camPos.y);
+        m_p.m_room.cameraPos =
+            QPoint(m_p.m_document.session().camPos.x, m_p.m_document.session().camPos.y);
         renderRoom(canvas, m_p.project(), m_p.m_room, m_p.resources());
     }
 
@@ -33,9 +38,12 @@ private:
 class RoomViewPanels::MinimapSource : public PanelSource
 {
 public:
-    explicit MinimapSource(RoomViewPanels &p) : m_p(p) {}
+    explicit MinimapSource(RoomViewPanels &p)
+        : m_p(p)
+    {
+    }
     bool isShown() const override { return m_p.isVisible(); }
-    QSize panelSize() const override { return {256, 256}; }
+    QSize panelSize() const override { return { 256, 256 }; }
     void draw(render::Canvas &canvas) override
     {
         renderMinimap(canvas, m_p.project(), m_p.m_room.roomSlot, m_p.resources());
@@ -48,7 +56,10 @@ private:
 class RoomViewPanels::MinipanelSource : public PanelSource
 {
 public:
-    explicit MinipanelSource(RoomViewPanels &p) : m_p(p) {}
+    explicit MinipanelSource(RoomViewPanels &p)
+        : m_p(p)
+    {
+    }
     bool isShown() const override { return m_p.isVisible() && m_p.m_minipanel->isVisible(); }
     QSize panelSize() const override { return m_p.m_minipanel->size(); }
     void draw(render::Canvas &canvas) override
@@ -59,8 +70,9 @@ public:
         in.roomViewSize = m_p.m_roomPanel->size();
         in.lowRenderMode = m_p.m_host.lowRenderMode();
         in.showCorners = m_p.m_room.showCorners;
-        m_p.m_viewRect = drawMinipanel(canvas, m_p.project(), in, m_p.m_host.frontTexture(RenderPanel::Minimap),
-                                       m_p.resources());
+        m_p.m_viewRect =
+            drawMinipanel(canvas, m_p.project(), in, m_p.m_host.frontTexture(RenderPanel::Minimap),
+                          m_p.resources());
     }
 
 private:
@@ -68,11 +80,14 @@ private:
 };
 
 RoomViewPanels::RoomViewPanels(RenderHost &host, ProjectDocument &document, QWidget *parent)
-    : QWidget(parent), m_host(host), m_document(document),
-      m_roomPanel(new RenderPanelWidget(host, RenderPanel::Room, this)),
-      m_minipanel(new RenderPanelWidget(host, RenderPanel::Minipanel, this)),
-      m_roomSource(std::make_unique<RoomSource>(*this)), m_minimapSource(std::make_unique<MinimapSource>(*this)),
-      m_minipanelSource(std::make_unique<MinipanelSource>(*this))
+    : QWidget(parent)
+    , m_host(host)
+    , m_document(document)
+    , m_roomPanel(new RenderPanelWidget(host, RenderPanel::Room, this))
+    , m_minipanel(new RenderPanelWidget(host, RenderPanel::Minipanel, this))
+    , m_roomSource(std::make_unique<RoomSource>(*this))
+    , m_minimapSource(std::make_unique<MinimapSource>(*this))
+    , m_minipanelSource(std::make_unique<MinipanelSource>(*this))
 {
     m_minipanel->setFixedSize(172, 115);
     m_host.setSource(RenderPanel::Room, m_roomSource.get());
@@ -91,7 +106,7 @@ void RoomViewPanels::documentChanged(const ProjectChange &change)
     else if (change.kind == ProjectChange::ProjectReset)
         showRoom(-1);
     else
-        changed();
+        roomChanged();
 }
 
 RoomViewPanels::~RoomViewPanels()
@@ -103,7 +118,8 @@ RoomViewPanels::~RoomViewPanels()
 
 DrawResources RoomViewPanels::resources() const
 {
-    return {&m_host.imageCache(), &m_host.systemFont(), m_host.hasSystemFont2() ? &m_host.systemFont2() : nullptr};
+    return { &m_host.imageCache(), &m_host.systemFont(),
+             m_host.hasSystemFont2() ? &m_host.systemFont2() : nullptr };
 }
 
 void RoomViewPanels::showRoom(int slot)
@@ -113,7 +129,7 @@ void RoomViewPanels::showRoom(int slot)
     m_room.selectedItem.clear();
     m_room.hoverItem.clear();
     m_room.hoverItem2.clear();
-    changed();
+    roomChanged();
 }
 
 void RoomViewPanels::showRoomNamed(const QString &name)
@@ -126,6 +142,12 @@ void RoomViewPanels::changed()
 {
     m_host.invalidate(RenderPanel::Room);
     m_host.invalidate(RenderPanel::Minipanel);
+}
+
+void RoomViewPanels::roomChanged()
+{
+    m_host.invalidate(RenderPanel::Minimap);
+    changed();
 }
 
 void RoomViewPanels::resizeEvent(QResizeEvent *event)

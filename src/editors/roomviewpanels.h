@@ -29,8 +29,11 @@ public:
 
     RoomViewInput &roomInput() { return m_room; }
     MinipanelInput &minipanelInput() { return m_mini; }
-    // The inputs or the project changed.
+    // The room editor's state changed (scroll, pointer, selection, mode):
+    // the room view and the minipanel draw again.
     void changed();
+    // The room itself changed: the thumbnail is drawn again too.
+    void roomChanged();
 
     RenderPanelWidget *roomPanel() const { return m_roomPanel; }
     RenderPanelWidget *minipanel() const { return m_minipanel; }

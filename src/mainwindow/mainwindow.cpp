@@ -17,6 +17,7 @@
 #include "mainwindow/missingfilesform.h"
 #include "mainwindow/textentryform.h"
 #include "mainwindow/toolwindow.h"
+#include "editors/languagetool/languagetoolwindow.h"
 #include "mainwindow/versioncheck.h"
 #include "model/data/gamesettings.h"
 #include "model/data/project.h"
@@ -226,8 +227,10 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // The commands window uses the text entry dialog; it goes first.
+    // The commands window and the language tool use the text entry dialog;
+    // they go first.
     delete m_commandListForm;
+    delete m_languageTool;
     delete m_textEntryForm;
     delete m_gameSetupForm;
     delete m_missingFilesForm;
@@ -267,7 +270,7 @@ void MainWindow::createActions()
         { "projectexport", 21, 0, nullptr, 0, nullptr },
         { "importchar", 378, 0, nullptr, 0, nullptr },
         { "importroom", 379, 0, nullptr, 0, nullptr },
-        { "langtools", 440, 471, "L", 0x7f9f5f, nullptr },
+        { "langtools", 440, 471, "L", 0x7f9f5f, &MainWindow::openLanguageTool },
         { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkScripts },
         { "projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr },
         { "createapk", 641, 0, nullptr, 0, nullptr },
@@ -1231,6 +1234,14 @@ void MainWindow::setupCommands()
         m_commandListForm = new CommandListForm(m_document, m_messages, *textEntryForm());
     m_commandListForm->refreshFromModel();
     m_commandListForm->openOver({ this });
+}
+
+void MainWindow::openLanguageTool()
+{
+    if (!m_languageTool)
+        m_languageTool = new LanguageToolWindow(m_document, m_messages, *textEntryForm(),
+                                                m_setup.folders.workDir);
+    m_languageTool->open({ this });
 }
 
 void MainWindow::checkScripts()

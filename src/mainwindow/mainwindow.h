@@ -34,6 +34,7 @@ class AboutBox;
 class ProjectFile;
 class GameSetupForm;
 class TextEntryForm;
+class LanguageToolWindow;
 class CommandListForm;
 class MissingFilesForm;
 struct VersionAnswer;
@@ -69,6 +70,7 @@ public:
     void formActivate();
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
+    const EditorFolders &folders() const { return m_setup.folders; }
     DockedEditorWindow *dockedWindow(DockedWindow w) const { return m_windows[size_t(w)]; }
     // The live panels' render loop and the room window's panels.
     RenderLoop *renderLoop() const { return m_renderLoop.get(); }
@@ -153,6 +155,7 @@ public slots:
     void setupMouse();
     void setupGame();
     void setupCommands();
+    void openLanguageTool();
     void checkScripts();
     // Room-editor modes.
     void toggleWalkmapMode();
@@ -239,6 +242,7 @@ private:
     GameSetupForm *m_gameSetupForm = nullptr;
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;
+    LanguageToolWindow *m_languageTool = nullptr;
     MissingFilesForm *m_missingFilesForm = nullptr;
     QString m_openFileName; // the project the command line names
 };

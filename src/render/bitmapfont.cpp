@@ -65,7 +65,8 @@ bool BitmapFont::loadTable(const QByteArray &xml, QString *error)
     }
     if (reader.hasError() || !sawFont || m_glyphs.isEmpty()) {
         if (error)
-            *error = reader.hasError() ? reader.errorString() : QStringLiteral("no glyphs in the font table");
+            *error = reader.hasError() ? reader.errorString()
+                                       : QStringLiteral("no glyphs in the font table");
         m_glyphs.clear();
         return false;
     }

@@ -42,7 +42,10 @@ struct Rect
     int right = 0;
     int bottom = 0;
 
-    static Rect fromSize(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
+    static Rect fromSize(int x, int y, int width, int height)
+    {
+        return { x, y, x + width, y + height };
+    }
     int width() const { return right - left; }
     int height() const { return bottom - top; }
     bool isEmpty() const { return right <= left || bottom <= top; }
@@ -139,7 +142,8 @@ public:
     virtual void drawTexture(TextureId texture, const RectF &source, const RectF &dest, Argb tint,
                              Blend blend = Blend::Normal, bool mirrored = false) = 0;
 
-    virtual void drawText(const BitmapFont &font, QPointF origin, const QString &text, Argb colour) = 0;
+    virtual void drawText(const BitmapFont &font, QPointF origin, const QString &text,
+                          Argb colour) = 0;
 };
 
 // Rounds halves to even, the rounding used for every pixel position.

@@ -25,14 +25,17 @@ QPolygonF circlePolygon(QPointF centre, double radius, int steps)
     poly.reserve(steps);
     for (int k = 0; k < steps; ++k) {
         const double angle = 2.0 * M_PI * k / steps;
-        poly << QPointF(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+        poly << QPointF(centre.x() + radius * std::cos(angle),
+                        centre.y() + radius * std::sin(angle));
     }
     return poly;
 }
 
 } // namespace
 
-PainterCanvas::PainterCanvas(TexturePool &pool, TextureId target, QSize used) : m_pool(pool), m_target(target)
+PainterCanvas::PainterCanvas(TexturePool &pool, TextureId target, QSize used)
+    : m_pool(pool)
+    , m_target(target)
 {
     m_image = pool.mutableImage(target);
     if (m_image) {
@@ -46,7 +49,9 @@ PainterCanvas::PainterCanvas(TexturePool &pool, TextureId target, QSize used) : 
     }
 }
 
-PainterCanvas::PainterCanvas(TexturePool &pool, QImage &image) : m_pool(pool), m_image(&image)
+PainterCanvas::PainterCanvas(TexturePool &pool, QImage &image)
+    : m_pool(pool)
+    , m_image(&image)
 {
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -113,7 +118,8 @@ void PainterCanvas::clear(Argb colour)
 
 // A run of pixels one wide or one high, coloured from colourA at its first
 // pixel to colourB at its last.
-void PainterCanvas::strip(int x, int y, int w, int h, Argb colourA, Argb colourB, bool horizontal, Blend blend)
+void PainterCanvas::strip(int x, int y, int w, int h, Argb colourA, Argb colourB, bool horizontal,
+                          Blend blend)
 {
     if (w <= 0 || h <= 0)
         return;
@@ -140,7 +146,7 @@ void PainterCanvas::fillRect(const Rect &rect, Argb colour, Blend blend)
 
 void PainterCanvas::frameRect(const Rect &rect, Argb colour, Blend blend)
 {
-    frameRectCorners(rect, {colour, colour, colour, colour}, blend);
+    frameRectCorners(rect, { colour, colour, colour, colour }, blend);
 }
 
 void PainterCanvas::frameRectCorners(const Rect &r, const CornerColours &c, Blend blend)
@@ -256,7 +262,7 @@ void PainterCanvas::fillQuad(const Quad &quad, Argb colour, Blend blend)
     setBlend(blend);
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(qcolour(colour));
-    const QPointF points[4] = {quad[0], quad[1], quad[2], quad[3]};
+    const QPointF points[4] = { quad[0], quad[1], quad[2], quad[3] };
     m_painter.drawPolygon(points, 4);
     m_painter.setBrush(Qt::NoBrush);
 }
@@ -267,8 +273,8 @@ void PainterCanvas::wireQuad(const Quad &quad, Argb colour, Blend blend)
         line(quad[k], quad[(k + 1) % 4], colour, colour, blend, false);
 }
 
-void PainterCanvas::drawTexture(TextureId texture, const RectF &source, const RectF &dest, Argb tint,
-                                Blend blend, bool mirrored)
+void PainterCanvas::drawTexture(TextureId texture, const RectF &source, const RectF &dest,
+                                Argb tint, Blend blend, bool mirrored)
 {
     if (!m_active || texture == m_target || dest.width() == 0 || dest.height() == 0)
         return;
@@ -302,13 +308,14 @@ void PainterCanvas::drawTexture(TextureId texture, const RectF &source, const Re
     const QRectF src(sl * fx, source.top * fy, (sr - sl) * fx, source.height() * fy);
     const QRectF dst(dest.left, dest.top, dest.width(), dest.height());
     setBlend(blend);
-    const bool smooth = m_filter == Filter::Linear
-                        && (src.width() != dst.width() || src.height() != dst.height());
+    const bool smooth =
+        m_filter == Filter::Linear && (src.width() != dst.width() || src.height() != dst.height());
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     m_painter.drawImage(dst, *picture, src);
 }
 
-void PainterCanvas::drawText(const BitmapFont &font, QPointF origin, const QString &text, Argb colour)
+void PainterCanvas::drawText(const BitmapFont &font, QPointF origin, const QString &text,
+                             Argb colour)
 {
     if (!m_active || font.texture() == NoTexture || text.isEmpty())
         return;

@@ -39,21 +39,27 @@ public:
     void clear(Argb colour) override;
     void fillRect(const Rect &rect, Argb colour, Blend blend = Blend::Normal) override;
     void frameRect(const Rect &rect, Argb colour, Blend blend = Blend::Normal) override;
-    void frameRectCorners(const Rect &rect, const CornerColours &colours, Blend blend = Blend::Normal) override;
+    void frameRectCorners(const Rect &rect, const CornerColours &colours,
+                          Blend blend = Blend::Normal) override;
     using Canvas::line;
-    void line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend blend = Blend::Normal, bool smooth = false) override;
-    void circle(QPointF centre, double radius, int steps, Argb colour, Blend blend = Blend::Normal) override;
-    void fillCircle(QPointF centre, double radius, int steps, Argb colour, Blend blend = Blend::Normal) override;
+    void line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend blend = Blend::Normal,
+              bool smooth = false) override;
+    void circle(QPointF centre, double radius, int steps, Argb colour,
+                Blend blend = Blend::Normal) override;
+    void fillCircle(QPointF centre, double radius, int steps, Argb colour,
+                    Blend blend = Blend::Normal) override;
     void fillQuad(const Quad &quad, Argb colour, Blend blend = Blend::Normal) override;
     void wireQuad(const Quad &quad, Argb colour, Blend blend = Blend::Normal) override;
     void drawTexture(TextureId texture, const RectF &source, const RectF &dest, Argb tint,
                      Blend blend = Blend::Normal, bool mirrored = false) override;
-    void drawText(const BitmapFont &font, QPointF origin, const QString &text, Argb colour) override;
+    void drawText(const BitmapFont &font, QPointF origin, const QString &text,
+                  Argb colour) override;
 
 private:
     void setBlend(Blend blend);
     void setSmooth(bool smooth);
-    void strip(int x, int y, int w, int h, Argb colourA, Argb colourB, bool horizontal, Blend blend);
+    void strip(int x, int y, int w, int h, Argb colourA, Argb colourB, bool horizontal,
+               Blend blend);
 
     TexturePool &m_pool;
     TextureId m_target = NoTexture;

@@ -28,8 +28,8 @@ QString rect(const Rect &r)
 
 QString rectF(const RectF &r)
 {
-    return num(r.left) + QLatin1Char(',') + num(r.top) + QLatin1Char(',') + num(r.right) + QLatin1Char(',')
-           + num(r.bottom);
+    return num(r.left) + QLatin1Char(',') + num(r.top) + QLatin1Char(',') + num(r.right)
+        + QLatin1Char(',') + num(r.bottom);
 }
 
 QString blend(Blend b)
@@ -39,8 +39,8 @@ QString blend(Blend b)
 
 QString quad(const Quad &q)
 {
-    return point(q[0]) + QLatin1Char(' ') + point(q[1]) + QLatin1Char(' ') + point(q[2]) + QLatin1Char(' ')
-           + point(q[3]);
+    return point(q[0]) + QLatin1Char(' ') + point(q[1]) + QLatin1Char(' ') + point(q[2])
+        + QLatin1Char(' ') + point(q[3]);
 }
 
 } // namespace
@@ -49,42 +49,45 @@ QString DrawCall::describe() const
 {
     switch (op) {
     case Op::SetFilter:
-        return filter == Filter::Point ? QStringLiteral("filter point") : QStringLiteral("filter linear");
+        return filter == Filter::Point ? QStringLiteral("filter point")
+                                       : QStringLiteral("filter linear");
     case Op::Clear:
         return QStringLiteral("clear ") + render::colour(colour);
     case Op::FillRect:
-        return QStringLiteral("fillRect ") + render::rect(rect) + QLatin1Char(' ') + render::colour(colour)
-               + render::blend(blend);
+        return QStringLiteral("fillRect ") + render::rect(rect) + QLatin1Char(' ')
+            + render::colour(colour) + render::blend(blend);
     case Op::FrameRect:
-        return QStringLiteral("frameRect ") + render::rect(rect) + QLatin1Char(' ') + render::colour(colour)
-               + render::blend(blend);
+        return QStringLiteral("frameRect ") + render::rect(rect) + QLatin1Char(' ')
+            + render::colour(colour) + render::blend(blend);
     case Op::FrameRectCorners:
-        return QStringLiteral("frameRect ") + render::rect(rect) + QLatin1Char(' ') + render::colour(corners[0])
-               + QLatin1Char(' ') + render::colour(corners[1]) + QLatin1Char(' ') + render::colour(corners[2])
-               + QLatin1Char(' ') + render::colour(corners[3]) + render::blend(blend);
+        return QStringLiteral("frameRect ") + render::rect(rect) + QLatin1Char(' ')
+            + render::colour(corners[0]) + QLatin1Char(' ') + render::colour(corners[1])
+            + QLatin1Char(' ') + render::colour(corners[2]) + QLatin1Char(' ')
+            + render::colour(corners[3]) + render::blend(blend);
     case Op::Line: {
-        QString s = QStringLiteral("line ") + point(a) + QLatin1Char(' ') + point(b) + QLatin1Char(' ')
-                    + render::colour(colour);
+        QString s = QStringLiteral("line ") + point(a) + QLatin1Char(' ') + point(b)
+            + QLatin1Char(' ') + render::colour(colour);
         if (colour2 != colour)
             s += QLatin1Char(' ') + render::colour(colour2);
         return s + render::blend(blend) + (smooth ? QStringLiteral(" smooth") : QString());
     }
     case Op::Circle:
     case Op::FillCircle:
-        return (op == Op::Circle ? QStringLiteral("circle ") : QStringLiteral("fillCircle ")) + point(a)
-               + QStringLiteral(" r") + num(radius) + QStringLiteral(" n") + QString::number(steps)
-               + QLatin1Char(' ') + render::colour(colour) + render::blend(blend);
+        return (op == Op::Circle ? QStringLiteral("circle ") : QStringLiteral("fillCircle "))
+            + point(a) + QStringLiteral(" r") + num(radius) + QStringLiteral(" n")
+            + QString::number(steps) + QLatin1Char(' ') + render::colour(colour)
+            + render::blend(blend);
     case Op::FillQuad:
     case Op::WireQuad:
         return (op == Op::FillQuad ? QStringLiteral("fillQuad ") : QStringLiteral("wireQuad "))
-               + render::quad(quad) + QLatin1Char(' ') + render::colour(colour) + render::blend(blend);
+            + render::quad(quad) + QLatin1Char(' ') + render::colour(colour) + render::blend(blend);
     case Op::DrawTexture:
-        return QStringLiteral("texture %1 src ").arg(texture) + rectF(source) + QStringLiteral(" dst ")
-               + rectF(dest) + QLatin1Char(' ') + render::colour(colour)
-               + (mirrored ? QStringLiteral(" mirrored") : QString()) + render::blend(blend);
+        return QStringLiteral("texture %1 src ").arg(texture) + rectF(source)
+            + QStringLiteral(" dst ") + rectF(dest) + QLatin1Char(' ') + render::colour(colour)
+            + (mirrored ? QStringLiteral(" mirrored") : QString()) + render::blend(blend);
     case Op::DrawText:
         return QStringLiteral("text ") + font + QLatin1Char(' ') + point(a) + QLatin1Char(' ')
-               + render::colour(colour) + QStringLiteral(" \"") + text + QLatin1Char('"');
+            + render::colour(colour) + QStringLiteral(" \"") + text + QLatin1Char('"');
     }
     return {};
 }
@@ -131,7 +134,8 @@ void RecordingCanvas::frameRectCorners(const Rect &rect, const CornerColours &co
     c.blend = blend;
 }
 
-void RecordingCanvas::line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend blend, bool smooth)
+void RecordingCanvas::line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend blend,
+                           bool smooth)
 {
     DrawCall &c = push(DrawCall::Op::Line);
     c.a = a;
@@ -178,8 +182,8 @@ void RecordingCanvas::wireQuad(const Quad &quad, Argb colour, Blend blend)
     c.blend = blend;
 }
 
-void RecordingCanvas::drawTexture(TextureId texture, const RectF &source, const RectF &dest, Argb tint,
-                                  Blend blend, bool mirrored)
+void RecordingCanvas::drawTexture(TextureId texture, const RectF &source, const RectF &dest,
+                                  Argb tint, Blend blend, bool mirrored)
 {
     DrawCall &c = push(DrawCall::Op::DrawTexture);
     c.texture = texture;
@@ -191,7 +195,8 @@ void RecordingCanvas::drawTexture(TextureId texture, const RectF &source, const 
     c.filter = m_filter;
 }
 
-void RecordingCanvas::drawText(const BitmapFont &font, QPointF origin, const QString &text, Argb colour)
+void RecordingCanvas::drawText(const BitmapFont &font, QPointF origin, const QString &text,
+                               Argb colour)
 {
     DrawCall &c = push(DrawCall::Op::DrawText);
     c.font = font.name();

@@ -139,7 +139,7 @@ const QImage *TexturePool::derived(TextureId id, Argb tint, bool mirrored, int l
     const Entry &e = m_entries[size_t(id)];
     if (tint == 0xFFFFFFFFu && !mirrored && level <= 0)
         return &e.image;
-    const Key key{id, tint, mirrored, std::max(0, level)};
+    const Key key { id, tint, mirrored, std::max(0, level) };
     auto it = m_derived.find(key);
     if (it != m_derived.end()) {
         if (it->second.version == e.version) {
@@ -179,7 +179,7 @@ const QImage *TexturePool::derived(TextureId id, Argb tint, bool mirrored, int l
         applyTint(copy, tint);
 
     m_ages.push_front(key);
-    Derived d{copy, e.version, m_ages.begin()};
+    Derived d { copy, e.version, m_ages.begin() };
     m_cacheBytes += d.image.sizeInBytes();
     auto [pos, inserted] = m_derived.insert_or_assign(key, std::move(d));
     Q_UNUSED(inserted);

@@ -13,9 +13,9 @@ class Silent : public PreviewSoundPlayer
 {
 public:
     Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override {}
-    void stop(Stream) override {}
-    void release(Stream) override {}
+    void play(Stream) override { }
+    void stop(Stream) override { }
+    void release(Stream) override { }
     bool isPlaying(Stream) const override { return false; }
 };
 
@@ -51,7 +51,8 @@ TEST(RoomViewPanels, ShowTheRoomHandedToThemAndItsThumbnail)
     Silent silent;
     NoEditors none;
     RenderHost host(silent);
-    ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"), false, nullptr));
+    ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
+                                false, nullptr));
     RoomViewPanels panels(host, document);
     panels.resize(900, 400);
     panels.show();

@@ -10,7 +10,6 @@
 #include "editors/renderpanel.h"
 #include "editors/roomviewpanels.h"
 #include "model/document/projectdocument.h"
-#include "base/files.h"
 #include "model/data/project.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"

@@ -70,10 +70,10 @@ protected:
         glow->drawadd = true;
         glow->frame[1][1].image1 = "glow";
         CharacterDefinition *guy = p->characters.fill(1, "guy");
-        for (int a : {1, 3}) {
+        for (int a : { 1, 3 }) {
             guy->width[a] = 40;
             guy->height[a] = 90;
-            guy->middle[a] = {20, 90};
+            guy->middle[a] = { 20, 90 };
             guy->frame[a][1].image1 = "guy";
         }
 
@@ -82,7 +82,7 @@ protected:
         room->height = 500;
         room->mainimage = "hall";
         room->paraimage = "sky";
-        room->light = RgbColor{220, 230, 255};
+        room->light = RgbColor { 220, 230, 255 };
         room->deepline1 = 5;
         room->deepline2 = 20;
         room->walkmap.setAllBlocked(false);
@@ -90,18 +90,18 @@ protected:
             room->walkmap.setBlocked(x, 20, true);
         PlacedObject *o = room->placedObjects.fill(1, "chest1");
         o->source = "chest";
-        o->position = {100, 300};
+        o->position = { 100, 300 };
         o->state = 1;
         PlacedObject *g = room->placedObjects.fill(2, "lamp");
         g->source = "glow";
-        g->position = {120, 290};
+        g->position = { 120, 290 };
         g->state = 1;
         g->viewstyle = 2;
         for (int i = 1; i <= 2; ++i) {
             PlacedCharacter *c = p->roomChars.fill(i, QStringLiteral("guy%1").arg(i));
             c->source = "guy";
             c->iswhere = "Hall";
-            c->position = i == 1 ? TPoint{300, 200} : TPoint{500, 60};
+            c->position = i == 1 ? TPoint { 300, 200 } : TPoint { 500, 60 };
             c->startdirection = quint8(i == 1 ? 1 : 4);
         }
         m_project = m_dir.filePath("Golden.adv");
@@ -115,8 +115,9 @@ protected:
         QProcess p;
         p.start(QStringLiteral(BRAMBLET_BIN_DIR) + "/advtool", args);
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                 QString::fromUtf8(p.readAllStandardOutput()),
+                 QString::fromUtf8(p.readAllStandardError()) };
     }
 
     // Compares with the kept picture; BRAMBLET_WRITE_GOLDEN=1 writes it anew.
@@ -135,8 +136,9 @@ protected:
         for (int y = 0; y < actual.height(); ++y)
             for (int x = 0; x < actual.width(); ++x) {
                 const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-                const int d = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                                        std::abs(qBlue(a) - qBlue(e))});
+                const int d =
+                    std::max({ std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                               std::abs(qBlue(a) - qBlue(e)) });
                 total += d;
                 off += d > 8 ? 1 : 0;
             }
@@ -153,16 +155,21 @@ protected:
 
 TEST_F(AdvToolRender, DrawsTheRoomAndTheMinipanelAsTheEditorShowsThem)
 {
-    struct Case { QStringList options; const char *golden; };
+    struct Case
+    {
+        QStringList options;
+        const char *golden;
+    };
     const Case cases[] = {
-        {{"--view", "640x400", "--scroll", "40,20", "--minimap", m_dir.filePath("mini.png")}, "room.png"},
-        {{"--view", "400x300", "--scroll", "600,300"}, "edges.png"},
-        {{"--view", "640x400", "--mode", "walkmap"}, "walkmap.png"},
-        {{"--view", "640x400", "--mode", "depth"}, "depth.png"},
+        { { "--view", "640x400", "--scroll", "40,20", "--minimap", m_dir.filePath("mini.png") },
+          "room.png" },
+        { { "--view", "400x300", "--scroll", "600,300" }, "edges.png" },
+        { { "--view", "640x400", "--mode", "walkmap" }, "walkmap.png" },
+        { { "--view", "640x400", "--mode", "depth" }, "depth.png" },
     };
     for (const Case &c : cases) {
         const QString out = m_dir.filePath(c.golden);
-        const ToolRun r = run(QStringList{"render", m_project, "Hall", out} + c.options);
+        const ToolRun r = run(QStringList { "render", m_project, "Hall", out } + c.options);
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         expectGolden(out, c.golden);
     }
@@ -172,12 +179,13 @@ TEST_F(AdvToolRender, DrawsTheRoomAndTheMinipanelAsTheEditorShowsThem)
 TEST_F(AdvToolRender, TimesFramesAndRefusesWhatItCannotDraw)
 {
     const QString out = m_dir.filePath("out.png");
-    const ToolRun timed = run({"render", m_project, "Hall", out, "--frames", "3"});
+    const ToolRun timed = run({ "render", m_project, "Hall", out, "--frames", "3" });
     ASSERT_EQ(timed.status, 0) << timed.err.toStdString();
-    EXPECT_TRUE(QRegularExpression("^frame-ms median [0-9.]+ min [0-9.]+\\n$").match(timed.out).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^frame-ms median [0-9.]+ min [0-9.]+\\n$").match(timed.out).hasMatch())
         << timed.out.toStdString();
 
-    const ToolRun noRoom = run({"render", m_project, "Cellar", out});
+    const ToolRun noRoom = run({ "render", m_project, "Cellar", out });
     EXPECT_EQ(noRoom.status, 1);
     EXPECT_TRUE(noRoom.err.contains("Cellar"));
 
@@ -185,10 +193,10 @@ TEST_F(AdvToolRender, TimesFramesAndRefusesWhatItCannotDraw)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a project");
     broken.close();
-    const ToolRun refused = run({"render", broken.fileName(), "Hall", out});
+    const ToolRun refused = run({ "render", broken.fileName(), "Hall", out });
     EXPECT_EQ(refused.status, 1);
     EXPECT_FALSE(refused.err.isEmpty());
 
-    EXPECT_EQ(run({"render", m_project, "Hall", out, "--mode", "sideways"}).status, 2);
-    EXPECT_EQ(run({"render", m_project, "Hall", out, "--view", "wide"}).status, 2);
+    EXPECT_EQ(run({ "render", m_project, "Hall", out, "--mode", "sideways" }).status, 2);
+    EXPECT_EQ(run({ "render", m_project, "Hall", out, "--view", "wide" }).status, 2);
 }

@@ -18,10 +18,10 @@ QGuiApplication &app()
 {
     static int argc = 1;
     static char name[] = "test_render";
-    static char *argv[] = {name, nullptr};
+    static char *argv[] = { name, nullptr };
     static QGuiApplication *a = QGuiApplication::instance()
-                                    ? static_cast<QGuiApplication *>(QGuiApplication::instance())
-                                    : new QGuiApplication(argc, argv);
+        ? static_cast<QGuiApplication *>(QGuiApplication::instance())
+        : new QGuiApplication(argc, argv);
     return *a;
 }
 
@@ -53,7 +53,8 @@ struct CoverageCase
 };
 
 class Coverage : public testing::TestWithParam<CoverageCase>
-{};
+{
+};
 
 TEST_P(Coverage, CoversExactlyThePixelsTheConventionsSay)
 {
@@ -69,34 +70,47 @@ TEST_P(Coverage, CoversExactlyThePixelsTheConventionsSay)
 
 INSTANTIATE_TEST_SUITE_P(
     PixelConventions, Coverage,
-    testing::Values(
-        CoverageCase{"fillRectExcludesRightAndBottom",
-                     [](Canvas &c) { c.fillRect({1, 1, 4, 3}, 0xFFFFFFFF); },
-                     {"......", ".###..", ".###..", "......", "......"}},
-        CoverageCase{"frameRectIsTheBorderInside",
-                     [](Canvas &c) { c.frameRect({0, 0, 5, 4}, 0xFFFFFFFF); },
-                     {"#####.", "#...#.", "#...#.", "#####.", "......"}},
-        CoverageCase{"emptyRectDrawsNothing",
-                     [](Canvas &c) {
-                         c.fillRect({3, 1, 3, 4}, 0xFFFFFFFF);
-                         c.frameRect({4, 4, 2, 2}, 0xFFFFFFFF);
-                     },
-                     {"......", "......", "......", "......", "......"}},
-        CoverageCase{"lineForwardSkipsItsLastPixel",
-                     [](Canvas &c) { c.line({0, 1}, {4, 1}, 0xFFFFFFFF); },
-                     {"......", "####..", "......", "......", "......"}},
-        CoverageCase{"lineBackwardSkipsItsLastPixel",
-                     [](Canvas &c) { c.line({4, 1}, {0, 1}, 0xFFFFFFFF); },
-                     {"......", ".####.", "......", "......", "......"}},
-        CoverageCase{"verticalLineAndRoundingHalfToEven",
-                     [](Canvas &c) { c.line({2.5, 0}, {2.5, 3.5}, 0xFFFFFFFF); },
-                     {"..#...", "..#...", "..#...", "..#...", "......"}},
-        CoverageCase{"slantedLine",
-                     [](Canvas &c) { c.line({0, 0}, {4, 4}, 0xFFFFFFFF); },
-                     {"#.....", ".#....", "..#...", "...#..", "......"}},
-        CoverageCase{"clippedAtTheEdges",
-                     [](Canvas &c) { c.fillRect({-3, 3, 100, 100}, 0xFFFFFFFF); },
-                     {"......", "......", "......", "######", "######"}}),
+    testing::Values(CoverageCase { "fillRectExcludesRightAndBottom",
+                                   [](Canvas &c) {
+                                       c.fillRect({ 1, 1, 4, 3 }, 0xFFFFFFFF);
+                                   },
+                                   { "......", ".###..", ".###..", "......", "......" } },
+                    CoverageCase { "frameRectIsTheBorderInside",
+                                   [](Canvas &c) {
+                                       c.frameRect({ 0, 0, 5, 4 }, 0xFFFFFFFF);
+                                   },
+                                   { "#####.", "#...#.", "#...#.", "#####.", "......" } },
+                    CoverageCase { "emptyRectDrawsNothing",
+                                   [](Canvas &c) {
+                                       c.fillRect({ 3, 1, 3, 4 }, 0xFFFFFFFF);
+                                       c.frameRect({ 4, 4, 2, 2 }, 0xFFFFFFFF);
+                                   },
+                                   { "......", "......", "......", "......", "......" } },
+                    CoverageCase { "lineForwardSkipsItsLastPixel",
+                                   [](Canvas &c) {
+                                       c.line({ 0, 1 }, { 4, 1 }, 0xFFFFFFFF);
+                                   },
+                                   { "......", "####..", "......", "......", "......" } },
+                    CoverageCase { "lineBackwardSkipsItsLastPixel",
+                                   [](Canvas &c) {
+                                       c.line({ 4, 1 }, { 0, 1 }, 0xFFFFFFFF);
+                                   },
+                                   { "......", ".####.", "......", "......", "......" } },
+                    CoverageCase { "verticalLineAndRoundingHalfToEven",
+                                   [](Canvas &c) {
+                                       c.line({ 2.5, 0 }, { 2.5, 3.5 }, 0xFFFFFFFF);
+                                   },
+                                   { "..#...", "..#...", "..#...", "..#...", "......" } },
+                    CoverageCase { "slantedLine",
+                                   [](Canvas &c) {
+                                       c.line({ 0, 0 }, { 4, 4 }, 0xFFFFFFFF);
+                                   },
+                                   { "#.....", ".#....", "..#...", "...#..", "......" } },
+                    CoverageCase { "clippedAtTheEdges",
+                                   [](Canvas &c) {
+                                       c.fillRect({ -3, 3, 100, 100 }, 0xFFFFFFFF);
+                                   },
+                                   { "......", "......", "......", "######", "######" } }),
     [](const testing::TestParamInfo<CoverageCase> &info) { return std::string(info.param.name); });
 
 TEST(PainterCanvas, FrameCornersAreNotBlendedTwice)
@@ -106,7 +120,7 @@ TEST(PainterCanvas, FrameCornersAreNotBlendedTwice)
     QImage image = blank(4, 4);
     {
         PainterCanvas canvas(pool, image);
-        canvas.frameRect({0, 0, 4, 4}, 0x80FFFFFF);
+        canvas.frameRect({ 0, 0, 4, 4 }, 0x80FFFFFF);
     }
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), qAlpha(image.pixel(1, 0)));
     EXPECT_EQ(qAlpha(image.pixel(3, 3)), qAlpha(image.pixel(3, 1)));
@@ -121,7 +135,7 @@ TEST(PainterCanvas, AdditiveBlendingBrightensAndClamps)
     image.setPixel(1, 0, 0xFFF0F0F0);
     {
         PainterCanvas canvas(pool, image);
-        canvas.fillRect({0, 0, 2, 1}, 0xFF202020, Blend::Additive);
+        canvas.fillRect({ 0, 0, 2, 1 }, 0xFF202020, Blend::Additive);
     }
     EXPECT_EQ(image.pixel(0, 0), 0xFF604030u);
     EXPECT_EQ(image.pixel(1, 0), 0xFFFFFFFFu);
@@ -140,10 +154,10 @@ TEST(PainterCanvas, TextureIsTintedMirroredAndScaled)
     {
         PainterCanvas canvas(pool, image);
         canvas.setFilter(Filter::Point);
-        canvas.drawTexture(id, {0, 0, 2, 1}, {0, 0, 2, 1}, 0xFFFFFFFF);
-        canvas.drawTexture(id, {0, 0, 2, 1}, {2, 0, 4, 1}, 0xFFFFFFFF, Blend::Normal, true);
-        canvas.drawTexture(id, {0, 0, 2, 1}, {4, 0, 6, 1}, 0xFF808080);
-        canvas.drawTexture(id, {0, 0, 2, 1}, {0, 1, 4, 2}, 0xFFFFFFFF);
+        canvas.drawTexture(id, { 0, 0, 2, 1 }, { 0, 0, 2, 1 }, 0xFFFFFFFF);
+        canvas.drawTexture(id, { 0, 0, 2, 1 }, { 2, 0, 4, 1 }, 0xFFFFFFFF, Blend::Normal, true);
+        canvas.drawTexture(id, { 0, 0, 2, 1 }, { 4, 0, 6, 1 }, 0xFF808080);
+        canvas.drawTexture(id, { 0, 0, 2, 1 }, { 0, 1, 4, 2 }, 0xFFFFFFFF);
     }
     EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u);
     EXPECT_EQ(image.pixel(1, 0), 0xFF00FF00u);
@@ -160,7 +174,7 @@ TEST(PainterCanvas, TargetsKeepTheirPictureForTheNextFrame)
 {
     app();
     TexturePool pool;
-    const TextureId target = pool.addTarget({4, 4});
+    const TextureId target = pool.addTarget({ 4, 4 });
     {
         PainterCanvas canvas(pool, target);
         canvas.clear(0xFF0000FF);
@@ -168,7 +182,7 @@ TEST(PainterCanvas, TargetsKeepTheirPictureForTheNextFrame)
     QImage image = blank(4, 4);
     {
         PainterCanvas canvas(pool, image);
-        canvas.drawTexture(target, {0, 0, 2, 2}, {0, 0, 2, 2}, 0xFFFFFFFF);
+        canvas.drawTexture(target, { 0, 0, 2, 2 }, { 0, 0, 2, 2 }, 0xFFFFFFFF);
     }
     EXPECT_EQ(image.pixel(1, 1), 0xFF0000FFu);
     EXPECT_EQ(image.pixel(2, 2), 0u);
@@ -203,27 +217,28 @@ TEST(TexturePool, TintedCopiesAreRemadeWhenThePictureChangesAndBounded)
 TEST(RecordingCanvas, DescribesEveryCallWithItsArguments)
 {
     BitmapFont font;
-    ASSERT_TRUE(font.loadTable(R"(<bitmapfont height="10" ascent="8"><glyph code="65" advance="7"/></bitmapfont>)"));
+    ASSERT_TRUE(font.loadTable(
+        R"(<bitmapfont height="10" ascent="8"><glyph code="65" advance="7"/></bitmapfont>)"));
     font.setName("systemfont");
     RecordingCanvas c;
     c.setFilter(Filter::Point);
-    c.fillRect({1, 2, 3, 4}, 0xFF000000);
-    c.frameRect({1, 2, 3, 4}, 0x66FF0000, Blend::Additive);
-    c.frameRectCorners({0, 0, 8, 8}, {0xAA00FF00, 0x6600FF00, 0xAA00FF00, 0x6600FF00});
-    c.line({0, 5}, {5.5, 5}, 0xFF222222, 0xEE222222);
-    c.circle({10, 10}, 4, 12, 0xAAFF0000);
-    c.fillCircle({1, 2}, 2, 6, 0xFF800000);
-    c.wireQuad({QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}, 0xEE0000FF);
-    c.drawTexture(3, {0, 0, 64, 32}, {10, 20, 74, 52}, 0xFFFFFFFF, Blend::Additive, true);
-    c.drawText(font, {4, 5}, "AA", 0xFFFFFFFF);
-    EXPECT_EQ(c.lines(), QStringList({"filter point", "fillRect 1,2,3,4 #ff000000",
-                                      "frameRect 1,2,3,4 #66ff0000 add",
-                                      "frameRect 0,0,8,8 #aa00ff00 #6600ff00 #aa00ff00 #6600ff00",
-                                      "line 0,5 5.5,5 #ff222222 #ee222222", "circle 10,10 r4 n12 #aaff0000",
-                                      "fillCircle 1,2 r2 n6 #ff800000",
-                                      "wireQuad 0,0 1,0 1,1 0,1 #ee0000ff",
-                                      "texture 3 src 0,0,64,32 dst 10,20,74,52 #ffffffff mirrored add",
-                                      "text systemfont 4,5 #ffffffff \"AA\""}));
+    c.fillRect({ 1, 2, 3, 4 }, 0xFF000000);
+    c.frameRect({ 1, 2, 3, 4 }, 0x66FF0000, Blend::Additive);
+    c.frameRectCorners({ 0, 0, 8, 8 }, { 0xAA00FF00, 0x6600FF00, 0xAA00FF00, 0x6600FF00 });
+    c.line({ 0, 5 }, { 5.5, 5 }, 0xFF222222, 0xEE222222);
+    c.circle({ 10, 10 }, 4, 12, 0xAAFF0000);
+    c.fillCircle({ 1, 2 }, 2, 6, 0xFF800000);
+    c.wireQuad({ QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1) }, 0xEE0000FF);
+    c.drawTexture(3, { 0, 0, 64, 32 }, { 10, 20, 74, 52 }, 0xFFFFFFFF, Blend::Additive, true);
+    c.drawText(font, { 4, 5 }, "AA", 0xFFFFFFFF);
+    EXPECT_EQ(c.lines(),
+              QStringList({ "filter point", "fillRect 1,2,3,4 #ff000000",
+                            "frameRect 1,2,3,4 #66ff0000 add",
+                            "frameRect 0,0,8,8 #aa00ff00 #6600ff00 #aa00ff00 #6600ff00",
+                            "line 0,5 5.5,5 #ff222222 #ee222222", "circle 10,10 r4 n12 #aaff0000",
+                            "fillCircle 1,2 r2 n6 #ff800000", "wireQuad 0,0 1,0 1,1 0,1 #ee0000ff",
+                            "texture 3 src 0,0,64,32 dst 10,20,74,52 #ffffffff mirrored add",
+                            "text systemfont 4,5 #ffffffff \"AA\"" }));
     EXPECT_EQ(c.calls()[8].filter, Filter::Point);
 }
 
@@ -233,7 +248,8 @@ TEST(BitmapFont, MeasuresWithFallbackAndRejectsBadTables)
     ASSERT_TRUE(font.loadTable(
         R"(<bitmapfont name="f" height="15" ascent="12"><glyph code="65" advance="9"/><glyph code="63" advance="5"/></bitmapfont>)"));
     EXPECT_EQ(font.textWidth("AA"), 18);
-    EXPECT_EQ(font.textWidth(QString::fromUtf8("A\u20AC")), 14) << "a missing glyph measures as '?'";
+    EXPECT_EQ(font.textWidth(QString::fromUtf8("A\u20AC")), 14)
+        << "a missing glyph measures as '?'";
     EXPECT_EQ(font.textHeight(), 15);
 
     QString error;
@@ -248,11 +264,13 @@ TEST(BitmapFont, ShippedFontsCoverLatin1AndDrawWhereTheOriginSays)
 {
     app();
     const QString dir = QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles/");
-    for (const char *base : {"font", "font2"}) {
+    for (const char *base : { "font", "font2" }) {
         BitmapFont font;
         QString error;
-        ASSERT_TRUE(font.load(dir + base + ".xml", dir + base + ".png", &error)) << qPrintable(error);
-        for (char32_t c : {U'A', U'z', U'\u00E4', U'\u00F6', U'\u00FC', U'\u00C4', U'\u00DF', U'\u00E9'})
+        ASSERT_TRUE(font.load(dir + base + ".xml", dir + base + ".png", &error))
+            << qPrintable(error);
+        for (char32_t c :
+             { U'A', U'z', U'\u00E4', U'\u00F6', U'\u00FC', U'\u00C4', U'\u00DF', U'\u00E9' })
             EXPECT_TRUE(font.glyphs().contains(c)) << base << " " << uint(c);
         EXPECT_GT(font.textWidth("Hello"), 0);
 
@@ -261,7 +279,7 @@ TEST(BitmapFont, ShippedFontsCoverLatin1AndDrawWhereTheOriginSays)
         QImage image = blank(60, 30);
         {
             PainterCanvas canvas(pool, image);
-            canvas.drawText(font, {10.5, 4}, QString::fromUtf8("Ä"), 0xFFFFFFFF);
+            canvas.drawText(font, { 10.5, 4 }, QString::fromUtf8("Ä"), 0xFFFFFFFF);
         }
         QRect ink;
         for (int y = 0; y < image.height(); ++y)

@@ -296,6 +296,9 @@ int renderCommand(const Options &o)
     auto drawFrame = [&] {
         render::PainterCanvas canvas(host.pool(), target);
         canvas.clear(0);
+        // As the room panel samples: the game setup's antialiasing choice.
+        canvas.setFilter(project->gameSettings.noAntialiasing ? render::Filter::Point
+                                                              : render::Filter::Linear);
         renderRoom(canvas, *project, input, resources);
     };
     drawFrame();

@@ -28,7 +28,7 @@ struct TextureRef
 struct DrawResources
 {
     ImageCache *cache = nullptr;
-    const render::BitmapFont *systemFont = nullptr;  // nullptr when not loaded
+    const render::BitmapFont *systemFont = nullptr; // nullptr when not loaded
     const render::BitmapFont *systemFont2 = nullptr; // nullptr when not loaded
 };
 
@@ -36,9 +36,11 @@ struct DrawResources
 // "mou", "sys"): the cache slot, loaded from the image pool on first use.
 // -1 when the name is empty, the cache is releasing, or the picture is
 // missing (remembered, so a missing picture costs one hash lookup a frame).
-int getTextureIndex(ImageCache &cache, const Project &project, const QString &prefix, const QString &imageName);
+int getTextureIndex(ImageCache &cache, const Project &project, const QString &prefix,
+                    const QString &imageName);
 // The same as a drawable reference.
-TextureRef textureFor(ImageCache &cache, const Project &project, const QString &prefix, const QString &imageName);
+TextureRef textureFor(ImageCache &cache, const Project &project, const QString &prefix,
+                      const QString &imageName);
 // One of the editor's own "sys_" pictures, by the part after "sys_".
 TextureRef systemTexture(ImageCache &cache, const QString &name);
 
@@ -51,7 +53,7 @@ double zoomSpeed(int zoomFactor);
 
 inline render::Rect makeRect(int x, int y, int w, int h)
 {
-    return {x, y, x + w, y + h};
+    return { x, y, x + w, y + h };
 }
 
 // Eight 5-pixel strokes inside the corners of `rect`.
@@ -60,16 +62,16 @@ void drawCornerFrame(render::Canvas &canvas, const render::Rect &rect, render::A
 void drawDashedRect(render::Canvas &canvas, int left, int top, int right, int bottom, int dash,
                     render::Argb colour);
 // The whole picture at (x, y), `scale` times its size.
-void drawImageScaled(render::Canvas &canvas, const TextureRef &texture, render::Argb colour, render::Blend blend,
-                     double scale, double x, double y);
+void drawImageScaled(render::Canvas &canvas, const TextureRef &texture, render::Argb colour,
+                     render::Blend blend, double scale, double x, double y);
 // The colour a walk-map cell's script is marked with (0x00RRGGBB), from its
 // line count and first line.
 quint32 scriptColor(int lineCount, const QString &firstLine);
 
 // Draws `text` when the font is there (a missing second system font only
 // drops its texts).
-void drawLabel(render::Canvas &canvas, const render::BitmapFont *font, QPointF origin, const QString &text,
-               render::Argb colour);
+void drawLabel(render::Canvas &canvas, const render::BitmapFont *font, QPointF origin,
+               const QString &text, render::Argb colour);
 double labelWidth(const render::BitmapFont *font, const QString &text);
 double labelHeight(const render::BitmapFont *font);
 

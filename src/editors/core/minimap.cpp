@@ -16,8 +16,8 @@ namespace {
 const QString kRoomPrefix = QStringLiteral("roo");
 constexpr Argb kWhite = 0xFFFFFFFF;
 
-void drawMinimapObject(Canvas &c, const Project &project, const PlacedObject &o, double sx, double sy,
-                       const DrawResources &res)
+void drawMinimapObject(Canvas &c, const Project &project, const PlacedObject &o, double sx,
+                       double sy, const DrawResources &res)
 {
     const int d = findObject(project, o.source);
     if (d < 0)
@@ -31,15 +31,15 @@ void drawMinimapObject(Canvas &c, const Project &project, const PlacedObject &o,
         const QString &name;
         int x, y;
     };
-    for (const Part &p : {Part{f.image1, f.x1, f.y1}, Part{f.image2, f.x2, f.y2}}) {
+    for (const Part &p : { Part { f.image1, f.x1, f.y1 }, Part { f.image2, f.x2, f.y2 } }) {
         const TextureRef t = textureFor(*res.cache, project, kRoomPrefix, p.name);
         if (!t)
             continue;
         const int left = roundEven((p.x + o.position.x) / sx);
         const int top = roundEven((p.y + o.position.y) / sy);
-        c.drawTexture(t.id, {0, 0, double(t.width), double(t.height)},
-                      {double(left), double(top), double(left + roundEven(t.width / sx)),
-                       double(top + roundEven(t.height / sy))},
+        c.drawTexture(t.id, { 0, 0, double(t.width), double(t.height) },
+                      { double(left), double(top), double(left + roundEven(t.width / sx)),
+                        double(top + roundEven(t.height / sy)) },
                       kWhite);
     }
 }
@@ -48,7 +48,8 @@ void drawMinimapObject(Canvas &c, const Project &project, const PlacedObject &o,
 
 QPoint minimapScale(const Project &project)
 {
-    return {std::max(1, roundEven(project.resWidth * 3 / 170.0)), std::max(1, roundEven(project.resHeight * 2 / 85.0))};
+    return { std::max(1, roundEven(project.resWidth * 3 / 170.0)),
+             std::max(1, roundEven(project.resHeight * 2 / 85.0)) };
 }
 
 void renderMinimap(Canvas &c, const Project &project, int roomSlot, const DrawResources &res)
@@ -60,10 +61,11 @@ void renderMinimap(Canvas &c, const Project &project, int roomSlot, const DrawRe
     const double sx = scale.x(), sy = scale.y();
     const double w = room->width / sx, h = room->height / sy;
     if (const TextureRef para = textureFor(*res.cache, project, kRoomPrefix, room->paraimage))
-        c.drawTexture(para.id, {0, 0, double(para.width), double(para.height)}, {0, 0, w, h}, kWhite);
+        c.drawTexture(para.id, { 0, 0, double(para.width), double(para.height) }, { 0, 0, w, h },
+                      kWhite);
     if (const TextureRef main = textureFor(*res.cache, project, kRoomPrefix, room->mainimage))
-        c.drawTexture(main.id, {0, 0, double(main.width), double(main.height)},
-                      {0, 0, main.width / sx, main.height / sy}, kWhite);
+        c.drawTexture(main.id, { 0, 0, double(main.width), double(main.height) },
+                      { 0, 0, main.width / sx, main.height / sy }, kWhite);
 
     std::vector<int> front, back;
     std::array<std::vector<int>, 73> rows;
@@ -85,12 +87,12 @@ void renderMinimap(Canvas &c, const Project &project, int roomSlot, const DrawRe
     for (int slot : back)
         drawMinimapObject(c, project, room->placedObjects.at(slot), sx, sy, res);
 
-    c.line({w, 0}, {w, h}, 0xFF990000);
-    c.line({0, h}, {w, h}, 0xFF990000);
+    c.line({ w, 0 }, { w, h }, 0xFF990000);
+    c.line({ 0, h }, { w, h }, 0xFF990000);
     if (w < 200)
-        c.fillRect({roundEven(w + 1), 0, 200, 150}, 0xFF000000);
+        c.fillRect({ roundEven(w + 1), 0, 200, 150 }, 0xFF000000);
     if (h < 150)
-        c.fillRect({0, roundEven(h + 1), 200, 150}, 0xFF000000);
+        c.fillRect({ 0, roundEven(h + 1), 200, 150 }, 0xFF000000);
 }
 
 TRect minimapViewRect(const Project &project, const MinipanelInput &in)
@@ -109,19 +111,21 @@ TRect minimapViewRect(const Project &project, const MinipanelInput &in)
 TRect drawMinipanel(Canvas &c, const Project &project, const MinipanelInput &in, TextureId minimap,
                     const DrawResources &res)
 {
-    c.frameRect({0, 0, 172, 115}, 0xFF990000);
-    c.line({0, 28}, {172, 28}, 0xFF990000);
+    c.frameRect({ 0, 0, 172, 115 }, 0xFF990000);
+    c.line({ 0, 28 }, { 172, 28 }, 0xFF990000);
     const Room *room = in.roomSlot >= 0 ? project.rooms.get(in.roomSlot) : nullptr;
     if (!room)
         return {};
-    drawLabel(c, res.systemFont, {3, 7}, QStringLiteral("%1x%2").arg(room->width).arg(room->height), kWhite);
+    drawLabel(c, res.systemFont, { 3, 7 },
+              QStringLiteral("%1x%2").arg(room->width).arg(room->height), kWhite);
     if (minimap != NoTexture)
-        c.drawTexture(minimap, {0, 0, 170, 85}, {1, 29, 171, 114}, kWhite);
+        c.drawTexture(minimap, { 0, 0, 170, 85 }, { 1, 29, 171, 114 }, kWhite);
     const TRect v = minimapViewRect(project, in);
-    c.frameRect({v.left, v.top, v.right, v.bottom}, 0xBBFFFFFF);
-    c.fillRect({v.left, v.top, v.right, v.bottom}, 0x33FFFFFF);
+    c.frameRect({ v.left, v.top, v.right, v.bottom }, 0xBBFFFFFF);
+    c.fillRect({ v.left, v.top, v.right, v.bottom }, 0x33FFFFFF);
     if (room->width < project.viewWidth)
-        drawLabel(c, res.systemFont, {3, 100}, QStringLiteral("< %1").arg(project.viewWidth), 0xFFDD3333);
+        drawLabel(c, res.systemFont, { 3, 100 }, QStringLiteral("< %1").arg(project.viewWidth),
+                  0xFFDD3333);
 
     if (res.cache) {
         struct Icon
@@ -131,10 +135,10 @@ TRect drawMinipanel(Canvas &c, const Project &project, const MinipanelInput &in,
             int x, y;
         };
         const Icon icons[] = {
-            {"reload", "reload", 70, 5},
-            {"light", "light", 96, 6},
-            {in.showCorners ? "eckenon" : "eckenoff", "ecken", 117, 6},
-            {"fullscreen", "fullscreen", 143, 6},
+            { "reload", "reload", 70, 5 },
+            { "light", "light", 96, 6 },
+            { in.showCorners ? "eckenon" : "eckenoff", "ecken", 117, 6 },
+            { "fullscreen", "fullscreen", 143, 6 },
         };
         for (const Icon &icon : icons) {
             if (in.lowRenderMode && QLatin1String(icon.zone) == QLatin1String("fullscreen"))
@@ -143,10 +147,12 @@ TRect drawMinipanel(Canvas &c, const Project &project, const MinipanelInput &in,
             if (!t)
                 continue;
             const bool hot = in.hot == QLatin1String(icon.zone);
-            RectF dest{double(icon.x), double(icon.y), double(icon.x + t.width), double(icon.y + t.height)};
+            RectF dest { double(icon.x), double(icon.y), double(icon.x + t.width),
+                         double(icon.y + t.height) };
             if (hot && in.pressed)
-                dest = {dest.left + 1, dest.top + 1, dest.right - 1, dest.bottom - 1};
-            c.drawTexture(t.id, {0, 0, double(t.width), double(t.height)}, dest, hot ? 0xFFFFAAAA : kWhite);
+                dest = { dest.left + 1, dest.top + 1, dest.right - 1, dest.bottom - 1 };
+            c.drawTexture(t.id, { 0, 0, double(t.width), double(t.height) }, dest,
+                          hot ? 0xFFFFAAAA : kWhite);
         }
     }
 
@@ -163,7 +169,8 @@ TRect drawMinipanel(Canvas &c, const Project &project, const MinipanelInput &in,
         shift = 5;
     }
     if (!tip.isEmpty())
-        drawLabel(c, res.systemFont2, {double(in.panelMouse.x() - 70 - shift), double(in.panelMouse.y() + 15)}, tip,
+        drawLabel(c, res.systemFont2,
+                  { double(in.panelMouse.x() - 70 - shift), double(in.panelMouse.y() + 15) }, tip,
                   0xFFBBBBBB);
     return v;
 }

@@ -16,18 +16,19 @@ QPoint minimapScale(const Project &project);
 struct MinipanelInput
 {
     int roomSlot = -1;
-    QPoint scroll;               // the room view's scroll
-    QSize roomViewSize;          // the room view panel's size
+    QPoint scroll; // the room view's scroll
+    QSize roomViewSize; // the room view panel's size
     bool showCorners = false;
     bool lowRenderMode = false;
-    QString hot;                 // "reload", "light", "corners", "fullscreen", "viewrect", "none" or empty
-    bool pressed = false;        // an icon was clicked and the button is still down
-    QPoint panelMouse;           // the pointer on the minipanel
+    QString hot; // "reload", "light", "corners", "fullscreen", "viewrect", "none" or empty
+    bool pressed = false; // an icon was clicked and the button is still down
+    QPoint panelMouse; // the pointer on the minipanel
 };
 
 // Draws the thumbnail of the whole room (parallax, main picture, the drawn
 // objects) into the minimap target.
-void renderMinimap(render::Canvas &canvas, const Project &project, int roomSlot, const DrawResources &resources);
+void renderMinimap(render::Canvas &canvas, const Project &project, int roomSlot,
+                   const DrawResources &resources);
 
 // The view rectangle on the minipanel (minipanel pixels), which the room
 // editor hit-tests and drags.

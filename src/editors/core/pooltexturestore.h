@@ -10,7 +10,10 @@ namespace bramblet {
 class PoolTextureStore : public TextureStore
 {
 public:
-    explicit PoolTextureStore(render::TexturePool &pool) : m_pool(pool) {}
+    explicit PoolTextureStore(render::TexturePool &pool)
+        : m_pool(pool)
+    {
+    }
 
     int add(const QImage &image) override { return m_pool.add(image); }
     void remove(int index) override { m_pool.remove(index); }

@@ -8,10 +8,11 @@ namespace bramblet {
 struct PreviewAnimation
 {
     bool playing = false;
-    int tick = 0;          // ticks spent in the current frame
-    int ticksPerFrame = 0; // a speed v shows each frame v ticks (50 / v frames a second); 0 = every tick
-    int frame = 1;         // 1-based frame shown
-    int lastFrame = 1;     // the last frame of the loop; after it the preview starts over at 1
+    int tick = 0; // ticks spent in the current frame
+    int ticksPerFrame =
+        0; // a speed v shows each frame v ticks (50 / v frames a second); 0 = every tick
+    int frame = 1; // 1-based frame shown
+    int lastFrame = 1; // the last frame of the loop; after it the preview starts over at 1
 
     // One tick: counts the tick and, once the frame has lasted its ticks,
     // moves to the next frame (after lastFrame back to 1). True when a frame
@@ -61,7 +62,8 @@ struct SelectionPulse
     // The bracket colour for this value: a pulsing blue-white.
     unsigned colour() const
     {
-        return 0xFF000000u + (unsigned((value + 120) & 0xFF) << 16) + unsigned((value + 20) & 0xFF) * 0x101u;
+        return 0xFF000000u + (unsigned((value + 120) & 0xFF) << 16)
+            + unsigned((value + 20) & 0xFF) * 0x101u;
     }
 };
 

@@ -1,7 +1,7 @@
 #include "previewsound.h"
 
-#include "model/script/statements.h"
 #include "base/text.h"
+#include "model/script/statements.h"
 
 namespace bramblet {
 

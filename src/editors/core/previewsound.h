@@ -33,10 +33,13 @@ public:
     void releaseAll(PreviewSoundPlayer &player);
 
     int nextSlot() const { return m_next; }
-    PreviewSoundPlayer::Stream slot(int n) const { return n >= 1 && n <= 3 ? m_slots[size_t(n - 1)] : 0; }
+    PreviewSoundPlayer::Stream slot(int n) const
+    {
+        return n >= 1 && n <= 3 ? m_slots[size_t(n - 1)] : 0;
+    }
 
 private:
-    std::array<PreviewSoundPlayer::Stream, 3> m_slots{};
+    std::array<PreviewSoundPlayer::Stream, 3> m_slots {};
     int m_next = 1;
 };
 

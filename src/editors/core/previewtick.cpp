@@ -17,16 +17,23 @@ PreviewTicker::~PreviewTicker()
 bool PreviewTicker::isWalkAction(int action, bool usesLeftActions)
 {
     switch (action) {
-    case 4: case 5: case 6: case 10: case 11: case 12:
+    case 4:
+    case 5:
+    case 6:
+    case 10:
+    case 11:
+    case 12:
         return true;
-    case 34: case 36:
+    case 34:
+    case 36:
         return usesLeftActions;
     default:
         return false;
     }
 }
 
-void PreviewTicker::playFrameSound(FrameSoundRing &ring, const PreviewTickSource &source, const QString &line)
+void PreviewTicker::playFrameSound(FrameSoundRing &ring, const PreviewTickSource &source,
+                                   const QString &line)
 {
     const QString name = frameSoundName(line);
     if (name.isEmpty())
@@ -45,7 +52,8 @@ void PreviewTicker::tick(const PreviewTickSource &source)
         previews.mouse.step();
     if (previews.item.playing && source.itemChosen())
         previews.item.step();
-    const bool objectEntered = previews.object.playing && source.objectChosen() && previews.object.step();
+    const bool objectEntered =
+        previews.object.playing && source.objectChosen() && previews.object.step();
     if (objectEntered)
         playFrameSound(m_objectSounds, source, source.objectFrameLine(previews.object.frame));
 

@@ -15,8 +15,8 @@ class PreviewTickSource
 public:
     virtual ~PreviewTickSource() = default;
 
-    virtual bool itemChosen() const = 0;      // an item is open in the item editor
-    virtual bool objectChosen() const = 0;    // an object is open in the object editor
+    virtual bool itemChosen() const = 0; // an item is open in the item editor
+    virtual bool objectChosen() const = 0; // an object is open in the object editor
     virtual bool characterChosen() const = 0; // a character is open in the character editor
     virtual bool characterWindowVisible() const = 0;
 
@@ -51,7 +51,10 @@ struct PreviewAnimations
 class PreviewTicker
 {
 public:
-    explicit PreviewTicker(PreviewSoundPlayer &player) : m_player(player) {}
+    explicit PreviewTicker(PreviewSoundPlayer &player)
+        : m_player(player)
+    {
+    }
     ~PreviewTicker();
 
     void tick(const PreviewTickSource &source);

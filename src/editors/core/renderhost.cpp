@@ -12,29 +12,19 @@ namespace bramblet {
 
 using namespace render;
 
-const std::array<SystemPicture, 21> kSystemPictures = {{
-    {"render_playbutton.png", "sys_playbutton"},
-    {"render_pausebutton.png", "sys_pausebutton"},
-    {"render_crosshair.png", "sys_crosshair"},
-    {"render_colorbutton.png", "sys_colorbutton"},
-    {"render_reload.png", "sys_reload"},
-    {"render_arrowdown.png", "sys_arrowdown"},
-    {"render_arrowup.png", "sys_arrowup"},
-    {"render_arrowright.png", "sys_arrowright"},
-    {"render_arrowleft.png", "sys_arrowleft"},
-    {"render_helpbutton.png", "sys_helpbutton"},
-    {"render_middle.png", "sys_middle"},
-    {"render_light.png", "sys_light"},
-    {"render_eckenoff.png", "sys_eckenoff"},
-    {"render_eckenon.png", "sys_eckenon"},
-    {"render_fullscreen.png", "sys_fullscreen"},
-    {"render_showicon1.png", "sys_icon1"},
-    {"render_showicon2.png", "sys_icon2"},
-    {"item_preview.png", "sys_previewitem"},
-    {"render_pivoton.png", "sys_pivoton"},
-    {"render_pivot.png", "sys_pivotpoint"},
-    {"render_center.png", "sys_pivotcenter"},
-}};
+const std::array<SystemPicture, 21> kSystemPictures = { {
+    { "render_playbutton.png", "sys_playbutton" }, { "render_pausebutton.png", "sys_pausebutton" },
+    { "render_crosshair.png", "sys_crosshair" },   { "render_colorbutton.png", "sys_colorbutton" },
+    { "render_reload.png", "sys_reload" },         { "render_arrowdown.png", "sys_arrowdown" },
+    { "render_arrowup.png", "sys_arrowup" },       { "render_arrowright.png", "sys_arrowright" },
+    { "render_arrowleft.png", "sys_arrowleft" },   { "render_helpbutton.png", "sys_helpbutton" },
+    { "render_middle.png", "sys_middle" },         { "render_light.png", "sys_light" },
+    { "render_eckenoff.png", "sys_eckenoff" },     { "render_eckenon.png", "sys_eckenon" },
+    { "render_fullscreen.png", "sys_fullscreen" }, { "render_showicon1.png", "sys_icon1" },
+    { "render_showicon2.png", "sys_icon2" },       { "item_preview.png", "sys_previewitem" },
+    { "render_pivoton.png", "sys_pivoton" },       { "render_pivot.png", "sys_pivotpoint" },
+    { "render_center.png", "sys_pivotcenter" },
+} };
 
 namespace {
 
@@ -67,7 +57,9 @@ QImage readImage(const QString &path, QString *error)
 
 } // namespace
 
-RenderHost::RenderHost(PreviewSoundPlayer &player) : m_cache(&m_store, readImage), m_ticker(player)
+RenderHost::RenderHost(PreviewSoundPlayer &player)
+    : m_cache(&m_store, readImage)
+    , m_ticker(player)
 {
     m_font.setName(QStringLiteral("systemfont"));
     m_font2.setName(QStringLiteral("systemfont2"));
@@ -79,7 +71,8 @@ QString RenderHost::faultMessage()
 {
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("^(\\d+)\\.(\\d+)")).match(QSysInfo::kernelVersion());
-    const QString version = m.hasMatch() ? m.captured(1) + QLatin1Char('.') + m.captured(2) : QStringLiteral("0.0");
+    const QString version =
+        m.hasMatch() ? m.captured(1) + QLatin1Char('.') + m.captured(2) : QStringLiteral("0.0");
     return QStringLiteral("Could not initialize Render Device. ") + version;
 }
 
@@ -87,11 +80,12 @@ bool RenderHost::initialise(const QString &datfilesDir, bool lowRenderMode, QStr
 {
     m_lowRenderMode = lowRenderMode;
     const QDir dir(datfilesDir);
-    const bool fontLoaded =
-        m_font.load(dir.filePath(QStringLiteral("font.xml")), dir.filePath(QStringLiteral("font.png")));
+    const bool fontLoaded = m_font.load(dir.filePath(QStringLiteral("font.xml")),
+                                        dir.filePath(QStringLiteral("font.png")));
     if (fontLoaded)
         m_font.setTexture(m_pool.add(m_font.atlas()));
-    if (m_font2.load(dir.filePath(QStringLiteral("font2.xml")), dir.filePath(QStringLiteral("font2.png"))))
+    if (m_font2.load(dir.filePath(QStringLiteral("font2.xml")),
+                     dir.filePath(QStringLiteral("font2.png"))))
         m_font2.setTexture(m_pool.add(m_font2.atlas()));
     for (const SystemPicture &p : kSystemPictures) {
         const QString path = dir.filePath(QLatin1String(p.file));
@@ -120,8 +114,6 @@ void RenderHost::setPresenter(RenderPanel panel, PanelPresenter *presenter)
 void RenderHost::invalidate(RenderPanel panel)
 {
     pair(panel).dirty = true;
-    if (panel == RenderPanel::Room)
-        pair(RenderPanel::Minimap).dirty = true; // the thumbnail shows the same room
 }
 
 void RenderHost::invalidateAll()
@@ -166,15 +158,15 @@ RectF RenderHost::presentSource(RenderPanel panel) const
     switch (panel) {
     case RenderPanel::Mouse:
     case RenderPanel::Item:
-        return {0, 0, 255, 137};
+        return { 0, 0, 255, 137 };
     case RenderPanel::Room: {
         const double q = m_roomMagnified ? 2.0 : 1.0;
-        return {0, 0, s.width() / q, s.height() / q};
+        return { 0, 0, s.width() / q, s.height() / q };
     }
     case RenderPanel::Minipanel:
-        return {0, 0, 172, 115};
+        return { 0, 0, 172, 115 };
     default:
-        return {0, 0, double(s.width()), double(s.height())};
+        return { 0, 0, double(s.width()), double(s.height()) };
     }
 }
 
@@ -184,11 +176,11 @@ RectF RenderHost::presentDest(RenderPanel panel) const
     const QSize s = p.source ? p.source->panelSize() : QSize();
     switch (panel) {
     case RenderPanel::Item:
-        return {0, 0, 255, 137};
+        return { 0, 0, 255, 137 };
     case RenderPanel::Minipanel:
-        return {0, 0, 172, 115};
+        return { 0, 0, 172, 115 };
     default:
-        return {0, 0, double(s.width()), double(s.height())};
+        return { 0, 0, double(s.width()), double(s.height()) };
     }
 }
 
@@ -215,7 +207,8 @@ void RenderHost::ensureTargets(RenderPanel panel, QSize panelSize)
     for (TextureId &t : p.textures) {
         if (t == NoTexture)
             t = m_pool.addTarget(wanted);
-        else if (m_pool.size(t).width() < wanted.width() || m_pool.size(t).height() < wanted.height())
+        else if (m_pool.size(t).width() < wanted.width()
+                 || m_pool.size(t).height() < wanted.height())
             m_pool.resizeTarget(t, wanted.expandedTo(m_pool.size(t)));
     }
 }
@@ -229,10 +222,10 @@ void RenderHost::drawPanel(RenderPanel panel)
     // Only the part the panel can show is cleared and drawn; the rest of the
     // target is never presented.
     const QSize used = panel == RenderPanel::Mouse || panel == RenderPanel::Item
-                           ? QSize(256, 138).expandedTo(panelSize)
-                       : panel == RenderPanel::Minipanel || panel == RenderPanel::Minimap
-                           ? QSize(256, 256)
-                           : panelSize.boundedTo(m_pool.size(back));
+        ? QSize(256, 138).expandedTo(panelSize)
+        : panel == RenderPanel::Minipanel || panel == RenderPanel::Minimap
+        ? QSize(256, 256)
+        : panelSize.boundedTo(m_pool.size(back));
     PainterCanvas canvas(m_pool, back, used);
     canvas.clear(0x00000000);
     if (panel == RenderPanel::Item || panel == RenderPanel::Room || panel == RenderPanel::Object
@@ -269,7 +262,8 @@ void RenderHost::renderPass(const PreviewTickSource &tickSource, int ticks)
         Pair &p = pair(panel);
         if (!p.source || !p.source->isShown())
             continue;
-        if (p.dirty || p.source->isAnimated() || p.source->panelSize() != p.drawnSize || !p.drawnOnce)
+        if (p.dirty || p.source->isAnimated() || p.source->panelSize() != p.drawnSize
+            || !p.drawnOnce)
             drawPanel(panel);
     }
     for (int i = 0; i < kRenderPanels; ++i) {

@@ -38,8 +38,8 @@ class PanelPresenter
 {
 public:
     virtual ~PanelPresenter() = default;
-    virtual void present(const QImage &image, const render::RectF &source, const render::RectF &dest,
-                         render::Filter filter) = 0;
+    virtual void present(const QImage &image, const render::RectF &source,
+                         const render::RectF &dest, render::Filter filter) = 0;
 };
 
 // The render host without windows: owns the texture pool (and the image cache
@@ -107,9 +107,9 @@ public:
 private:
     struct Pair
     {
-        std::array<render::TextureId, 2> textures{render::NoTexture, render::NoTexture};
+        std::array<render::TextureId, 2> textures { render::NoTexture, render::NoTexture };
         int front = 0;
-        bool drawnOnce = false;  // a picture was drawn into the back
+        bool drawnOnce = false; // a picture was drawn into the back
         bool frontReady = false; // the front holds a finished picture
         bool dirty = true;
         bool swapPending = false;
@@ -126,7 +126,7 @@ private:
     void presentPanel(RenderPanel panel);
 
     render::TexturePool m_pool;
-    PoolTextureStore m_store{m_pool};
+    PoolTextureStore m_store { m_pool };
     ImageCache m_cache;
     render::BitmapFont m_font;
     render::BitmapFont m_font2;

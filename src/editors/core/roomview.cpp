@@ -5,9 +5,9 @@
 #include "render/bitmapfont.h"
 
 #include <QHash>
-#include <unordered_map>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace bramblet {
@@ -42,12 +42,20 @@ int itemSlot(const QString &item, const char *kind)
 class RoomPainter
 {
 public:
-    RoomPainter(Canvas &c, const Project &p, const Room &room, const RoomViewInput &in, const DrawResources &res)
-        : c(c), project(p), room(room), in(in), res(res), sx(in.scroll.x()), sy(in.scroll.y()),
-          panelW(in.viewSize.width()), panelH(in.viewSize.height()),
-          tint(0xFF000000u + room.light.b * 0x10000u + room.light.g * 0x100u + room.light.r),
-          labelFont(p.resWidth == 320 ? res.systemFont : res.systemFont2),
-          walkCell(std::max(1, p.resWidth / 32))
+    RoomPainter(Canvas &c, const Project &p, const Room &room, const RoomViewInput &in,
+                const DrawResources &res)
+        : c(c)
+        , project(p)
+        , room(room)
+        , in(in)
+        , res(res)
+        , sx(in.scroll.x())
+        , sy(in.scroll.y())
+        , panelW(in.viewSize.width())
+        , panelH(in.viewSize.height())
+        , tint(0xFF000000u + room.light.b * 0x10000u + room.light.g * 0x100u + room.light.r)
+        , labelFont(p.resWidth == 320 ? res.systemFont : res.systemFont2)
+        , walkCell(std::max(1, p.resWidth / 32))
     {
     }
 
@@ -71,7 +79,7 @@ private:
     Argb pulseColour() const
     {
         return 0xFF000000u + (unsigned((in.selectionPulse + 120) & 0xFF) << 16)
-               + unsigned((in.selectionPulse + 20) & 0xFF) * 0x101u;
+            + unsigned((in.selectionPulse + 20) & 0xFF) * 0x101u;
     }
     // The bracket colour of a placement: pulsing when selected, light when
     // hovered. Only worked out when brackets are drawn at all.
@@ -88,8 +96,8 @@ private:
     void whole(const TextureRef &t, double x, double y, Argb colour, Blend blend = Blend::Normal,
                bool mirrored = false)
     {
-        c.drawTexture(t.id, {0, 0, double(t.width), double(t.height)}, {x, y, x + t.width, y + t.height}, colour,
-                      blend, mirrored);
+        c.drawTexture(t.id, { 0, 0, double(t.width), double(t.height) },
+                      { x, y, x + t.width, y + t.height }, colour, blend, mirrored);
     }
 
     void drawObject(int slot, const PlacedObject &o);
@@ -135,8 +143,9 @@ void RoomPainter::drawPlaceholder(const TPoint &pos, const QString &instance, Ar
     // can be found, selected and deleted.
     const Rect r = makeRect(pos.x - sx, pos.y - sy, kPlaceholderSize, kPlaceholderSize);
     c.frameRect(r, 0xFF888888);
-    c.line({double(r.left), double(r.top)}, {double(r.right - 1), double(r.bottom - 1)}, 0xFF888888);
-    drawLabel(c, res.systemFont2, {double(r.left), double(r.bottom + 1)}, instance, 0xFFAAAAAA);
+    c.line({ double(r.left), double(r.top) }, { double(r.right - 1), double(r.bottom - 1) },
+           0xFF888888);
+    drawLabel(c, res.systemFont2, { double(r.left), double(r.bottom + 1) }, instance, 0xFFAAAAAA);
     if (cornersShown())
         drawCornerFrame(c, r, colour);
 }
@@ -161,7 +170,8 @@ void RoomPainter::drawObject(int slot, const PlacedObject &o)
             whole(t2, o.position.x + f.x2 - sx, o.position.y + f.y2 - sy, colour, blend);
     }
     if (cornersShown())
-        drawCornerFrame(c, makeRect(o.position.x - sx, o.position.y - sy, def.width, def.height), corner);
+        drawCornerFrame(c, makeRect(o.position.x - sx, o.position.y - sy, def.width, def.height),
+                        corner);
 }
 
 int RoomPainter::characterRow(const PlacedCharacter &rc, const CharacterDefinition *def) const
@@ -189,7 +199,7 @@ void RoomPainter::drawCharacter(int slot, const PlacedCharacter &rc, const Chara
         const QString &name;
         int x, y;
     };
-    for (const Part &part : {Part{f.image1, f.x1, f.y1}, Part{f.image2, f.x2, f.y2}}) {
+    for (const Part &part : { Part { f.image1, f.x1, f.y1 }, Part { f.image2, f.x2, f.y2 } }) {
         const TextureRef t = texture(part.name);
         if (!t)
             continue;
@@ -200,13 +210,14 @@ void RoomPainter::drawCharacter(int slot, const PlacedCharacter &rc, const Chara
         const int ys = trunc((1 - s) * m.y + s * part.y);
         const double left = rc.position.x + xs - sx;
         const double top = rc.position.y + ys - sy;
-        c.drawTexture(t.id, {0, 0, double(t.width), double(t.height)},
-                      {left, top, left + roundEven(t.width * s), top + roundEven(t.height * s)}, tint,
-                      Blend::Normal, pose.mirrored);
+        c.drawTexture(t.id, { 0, 0, double(t.width), double(t.height) },
+                      { left, top, left + roundEven(t.width * s), top + roundEven(t.height * s) },
+                      tint, Blend::Normal, pose.mirrored);
     }
     if (cornersShown())
-        drawCornerFrame(c, makeRect(rc.position.x - sx, rc.position.y - sy, def->width[a], def->height[a]),
-                        corner);
+        drawCornerFrame(
+            c, makeRect(rc.position.x - sx, rc.position.y - sy, def->width[a], def->height[a]),
+            corner);
 }
 
 void RoomPainter::draw()
@@ -214,7 +225,7 @@ void RoomPainter::draw()
     const TextureRef para = texture(room.paraimage);
     const TextureRef main = texture(room.mainimage);
     if (room.mainimage.isEmpty() && room.paraimage.isEmpty() && in.mode == RoomOverlay::None)
-        drawLabel(c, res.systemFont, {125, 5}, uiText(201), kWhite);
+        drawLabel(c, res.systemFont, { 125, 5 }, uiText(201), kWhite);
 
     if (para) {
         const int x = -(sx / 2), y = -(sy / 2);
@@ -265,7 +276,7 @@ void RoomPainter::draw()
         const CharacterDefinition *def = d > 0 ? &project.characters.at(d) : nullptr;
         const int row = characterRow(rc, def);
         if (row <= kDepthRows)
-            charRows[size_t(row)].push_back({slot, &rc, def});
+            charRows[size_t(row)].push_back({ slot, &rc, def });
     });
 
     for (int slot : front)
@@ -279,8 +290,8 @@ void RoomPainter::draw()
                 const int hx = o.position.x - sx;
                 c.frameRect(makeRect(hx, roundEven(r * u - 5 - u / 2 - sy), 10, 10), 0xFF44FF44);
                 c.fillRect(makeRect(hx + 3, roundEven(r * u - 2 - u / 2 - sy), 4, 4), 0xFF44FF44);
-                c.line({double(hx + 5), double(o.position.y - sy)}, {double(hx + 5), r * u - u / 2 - sy},
-                       0xFF44FF44);
+                c.line({ double(hx + 5), double(o.position.y - sy) },
+                       { double(hx + 5), r * u - u / 2 - sy }, 0xFF44FF44);
             }
         }
         for (const PlacedChar &pc : charRows[size_t(r)])
@@ -291,24 +302,36 @@ void RoomPainter::draw()
 
     // Edges of the room and black beyond them.
     const int w = room.width, h = room.height;
-    c.frameRect({w - sx, -sy, w - sx + 2, h - sy + 2}, 0xFF990000);
-    c.frameRect({-sx, h - sy, w - sx + 2, h - sy + 2}, 0xFF990000);
+    c.frameRect({ w - sx, -sy, w - sx + 2, h - sy + 2 }, 0xFF990000);
+    c.frameRect({ -sx, h - sy, w - sx + 2, h - sy + 2 }, 0xFF990000);
     if (w - sx < panelW)
-        c.fillRect({w - sx + 2, 0, panelW, panelH}, 0xFF000000);
+        c.fillRect({ w - sx + 2, 0, panelW, panelH }, 0xFF000000);
     if (h - sy < panelH)
-        c.fillRect({0, h - sy + 2, panelW, panelH}, 0xFF000000);
+        c.fillRect({ 0, h - sy + 2, panelW, panelH }, 0xFF000000);
 
     switch (in.mode) {
-    case RoomOverlay::None: hoverLabels(); break;
-    case RoomOverlay::Camera: cameraOverlay(); break;
-    case RoomOverlay::Depth: depthOverlay(); break;
-    case RoomOverlay::Walkmap: walkmapOverlay(); break;
-    case RoomOverlay::ItemField: itemFieldOverlay(); break;
-    case RoomOverlay::Effects: effectsOverlay(); break;
+    case RoomOverlay::None:
+        hoverLabels();
+        break;
+    case RoomOverlay::Camera:
+        cameraOverlay();
+        break;
+    case RoomOverlay::Depth:
+        depthOverlay();
+        break;
+    case RoomOverlay::Walkmap:
+        walkmapOverlay();
+        break;
+    case RoomOverlay::ItemField:
+        itemFieldOverlay();
+        break;
+    case RoomOverlay::Effects:
+        effectsOverlay();
+        break;
     }
 
     if (in.showCorners)
-        drawLabel(c, res.systemFont, {5, 5},
+        drawLabel(c, res.systemFont, { 5, 5 },
                   QStringLiteral("%1/%2  (%3/%4)")
                       .arg(in.cursorRoomPos.x())
                       .arg(in.cursorRoomPos.y())
@@ -324,7 +347,7 @@ void RoomPainter::clampedText(double x, double y, const QString &text, Argb colo
         x = roundEven(panelW - tw);
     if (y + th > panelH)
         y = roundEven(panelH - th);
-    drawLabel(c, labelFont, {x, y}, text, colour);
+    drawLabel(c, labelFont, { x, y }, text, colour);
 }
 
 void RoomPainter::hoverLabel(const QString &item, bool second)
@@ -337,30 +360,34 @@ void RoomPainter::hoverLabel(const QString &item, bool second)
         const PlacedObject *o = room.placedObjects.get(n);
         if (!o)
             return;
-        t = o->instance + (second ? QStringLiteral("(%1/%2)") : QStringLiteral(" (%1/%2)"))
-                              .arg(o->position.x)
-                              .arg(o->position.y);
+        t = o->instance
+            + (second ? QStringLiteral("(%1/%2)") : QStringLiteral(" (%1/%2)"))
+                  .arg(o->position.x)
+                  .arg(o->position.y);
         k = second ? 0xFF7777CC : 0xFFAAAAFF;
     } else if (const int n = itemSlot(item, "chr")) {
         const PlacedCharacter *rc = project.roomChars.get(n);
         if (!rc)
             return;
         const int d = findCharacter(project, rc->source);
-        const TPoint m = d > 0 ? project.characters.at(d).middle[characterPose(project.characters.at(d),
-                                                                               rc->startdirection).action]
-                               : TPoint{};
+        const TPoint m = d > 0
+            ? project.characters.at(d)
+                  .middle[characterPose(project.characters.at(d), rc->startdirection).action]
+            : TPoint {};
         const double cell = room.doubleWalkmap ? project.walkCellDouble : double(walkCell);
-        t = rc->instance + QStringLiteral(" (%1/%2)")
-                               .arg(cell > 0 ? roundEven((m.x + rc->position.x) / cell) : 0)
-                               .arg(cell > 0 ? roundEven((m.y + rc->position.y) / cell) : 0);
+        t = rc->instance
+            + QStringLiteral(" (%1/%2)")
+                  .arg(cell > 0 ? roundEven((m.x + rc->position.x) / cell) : 0)
+                  .arg(cell > 0 ? roundEven((m.y + rc->position.y) / cell) : 0);
         k = second ? 0xFFCC77CC : 0xFFFFAAFF;
     } else if (const int n = itemSlot(item, "mid")) {
         const PlacedObject *o = room.placedObjects.get(n);
         if (!o)
             return;
-        t = second ? uiText(589) + QLatin1Char(' ') + o->instance + QStringLiteral(" (%1)").arg(o->viewpoint)
+        t = second ? uiText(589) + QLatin1Char(' ') + o->instance
+                + QStringLiteral(" (%1)").arg(o->viewpoint)
                    : uiText(589) + QLatin1Char(' ') + o->instance
-                         + QStringLiteral(" (%1/%2)").arg(o->middleplus).arg(o->viewpoint);
+                + QStringLiteral(" (%1/%2)").arg(o->middleplus).arg(o->viewpoint);
         k = second ? 0xFF77CC77 : 0xFFAAFFAA;
     } else {
         return;
@@ -391,10 +418,17 @@ void RoomPainter::cameraOverlay()
     };
     const int cell = std::max(1, walkCell);
     const Camera cams[2] = {
-        {room.position, 0x33FF5555, 0xBBFF5555, 0x55FF5555, 0xBBFF5555, 0xFFFFBBBB,
-         QStringLiteral("Startposition : %1/%2").arg(room.position.x / cell).arg(room.position.y / cell), -60, 49},
-        {TPoint{in.cameraPos.x(), in.cameraPos.y()}, 0x555555FF, 0xBB5555FF, 0x555555FF, 0xBB5555FF, kWhite,
-         QStringLiteral("Position : %1/%2").arg(in.cameraPos.x() / cell).arg(in.cameraPos.y() / cell), -45, -69},
+        { room.position, 0x33FF5555, 0xBBFF5555, 0x55FF5555, 0xBBFF5555, 0xFFFFBBBB,
+          QStringLiteral("Startposition : %1/%2")
+              .arg(room.position.x / cell)
+              .arg(room.position.y / cell),
+          -60, 49 },
+        { TPoint { in.cameraPos.x(), in.cameraPos.y() }, 0x555555FF, 0xBB5555FF, 0x555555FF,
+          0xBB5555FF, kWhite,
+          QStringLiteral("Position : %1/%2")
+              .arg(in.cameraPos.x() / cell)
+              .arg(in.cameraPos.y() / cell),
+          -45, -69 },
     };
     for (const Camera &cam : cams) {
         const int left = cam.pos.x - sx, top = cam.pos.y - sy;
@@ -402,10 +436,13 @@ void RoomPainter::cameraOverlay()
         c.fillRect(r, cam.fill);
         c.frameRect(r, cam.frame);
         const int cx = left + vw / 2, cy = top + rh / 2;
-        c.fillRect({cx - 100, cy - 50, cx + 100, cy + 50}, cam.box);
-        c.line({double(cx - 100), double(cy + 49)}, {double(cx + 100), double(cy - 49)}, cam.lines);
-        c.line({double(cx - 100), double(cy - 49)}, {double(cx + 100), double(cy + 49)}, cam.lines);
-        drawLabel(c, res.systemFont, {double(cx + cam.textDx), double(cy + cam.textDy)}, cam.text, cam.textColour);
+        c.fillRect({ cx - 100, cy - 50, cx + 100, cy + 50 }, cam.box);
+        c.line({ double(cx - 100), double(cy + 49) }, { double(cx + 100), double(cy - 49) },
+               cam.lines);
+        c.line({ double(cx - 100), double(cy - 49) }, { double(cx + 100), double(cy + 49) },
+               cam.lines);
+        drawLabel(c, res.systemFont, { double(cx + cam.textDx), double(cy + cam.textDy) }, cam.text,
+                  cam.textColour);
     }
 }
 
@@ -416,8 +453,9 @@ void RoomPainter::depthOverlay()
     const int y1 = d1 * cw - sy, y2 = d2 * cw - sy;
     c.fillRect(makeRect(-sx, -sy, room.width, d1 * cw), 0x66FF0000);
     c.fillRect(makeRect(-sx, y1, room.width, (d2 - d1) * cw), 0x66800000, Blend::Additive);
-    for (int y : {y1, y1 + 1, y1 + 2, y2, y2 + 1, y2 + 2})
-        c.line({double(-sx), double(y)}, {double(room.width - sx), double(y)}, 0xFFFF0000, 0xFF800000);
+    for (int y : { y1, y1 + 1, y1 + 2, y2, y2 + 1, y2 + 2 })
+        c.line({ double(-sx), double(y) }, { double(room.width - sx), double(y) }, 0xFFFF0000,
+               0xFF800000);
     const double b = std::min(room.width, panelW);
     const double speed = zoomSpeed(room.zoomfactor);
     for (int v = 0; v <= d2 - d1; ++v) {
@@ -428,9 +466,9 @@ void RoomPainter::depthOverlay()
         c.fillCircle(e, 2, 6, 0xFF800000);
         c.line(a, e, 0xFF800000);
     }
-    drawLabel(c, res.systemFont2, {5, double(y2 - 15)},
+    drawLabel(c, res.systemFont2, { 5, double(y2 - 15) },
               uiText(204) + QStringLiteral(" 2 : %1 ").arg(room.deepline2) + uiText(205), kWhite);
-    drawLabel(c, res.systemFont2, {5, double(y1 - 15)},
+    drawLabel(c, res.systemFont2, { 5, double(y1 - 15) },
               uiText(204) + QStringLiteral(" 1 : %1 ").arg(room.deepline1) + uiText(205), kWhite);
 }
 
@@ -453,28 +491,37 @@ void RoomPainter::walkmapOverlay()
             if (y + h < 0 || y + 1 >= panelH)
                 continue;
             if (room.walkmap.blocked(i, j))
-                c.fillRect(makeRect(roundEven(x + 1), roundEven(y + 1), roundEven(h - 1), roundEven(h - 1)),
+                c.fillRect(makeRect(roundEven(x + 1), roundEven(y + 1), roundEven(h - 1),
+                                    roundEven(h - 1)),
                            blockedColour, Blend::Additive);
             if (const QStringList *script = room.walkmap.script(i, j)) {
-                const quint32 w = script->isEmpty() ? 0x800000u : scriptColor(int(script->size()), script->first());
-                c.frameRect(makeRect(roundEven(x + 3) + 1, roundEven(y + 3) + 1, roundEven(h - 5), roundEven(h - 5)),
+                const quint32 w = script->isEmpty()
+                    ? 0x800000u
+                    : scriptColor(int(script->size()), script->first());
+                c.frameRect(makeRect(roundEven(x + 3) + 1, roundEven(y + 3) + 1, roundEven(h - 5),
+                                     roundEven(h - 5)),
                             0xFF333333);
-                c.frameRect(makeRect(roundEven(x + 3), roundEven(y + 3), roundEven(h - 5), roundEven(h - 5)),
+                c.frameRect(makeRect(roundEven(x + 3), roundEven(y + 3), roundEven(h - 5),
+                                     roundEven(h - 5)),
                             0xFF000000u + w);
             }
             if (in.copiedScriptCell == QPoint(i, j)) {
-                c.frameRect(makeRect(roundEven(x + 2), roundEven(y + 2), roundEven(h - 3), roundEven(h - 3)), 0xFFDDDD00);
-                c.frameRect(makeRect(roundEven(x + 3), roundEven(y + 3), roundEven(h - 5), roundEven(h - 5)), 0xFFAAAA00);
+                c.frameRect(makeRect(roundEven(x + 2), roundEven(y + 2), roundEven(h - 3),
+                                     roundEven(h - 3)),
+                            0xFFDDDD00);
+                c.frameRect(makeRect(roundEven(x + 3), roundEven(y + 3), roundEven(h - 5),
+                                     roundEven(h - 5)),
+                            0xFFAAAA00);
             }
         }
     }
     for (int i = 1; i <= cols; ++i) {
         const double x = (i - 1) * h - sx;
-        c.line({x, double(-sy)}, {x, double(room.height - sy)}, 0xFF222222, 0xEE222222);
+        c.line({ x, double(-sy) }, { x, double(room.height - sy) }, 0xFF222222, 0xEE222222);
     }
     for (int j = 1; j <= rows; ++j) {
         const double y = (j - 1) * h - sy;
-        c.line({double(-sx), y}, {double(room.width - sx), y}, 0xFF222222, 0xEE222222);
+        c.line({ double(-sx), y }, { double(room.width - sx), y }, 0xFF222222, 0xEE222222);
     }
 
     const int pd = roundEven(h);
@@ -484,19 +531,25 @@ void RoomPainter::walkmapOverlay()
     const bool paste = in.penMode == QLatin1String("scriptpaste");
     const bool erase = in.penMode == QLatin1String("scripterase");
     if (!paste && !erase) {
-        c.circle({cx, cy}, radius + 2, 10, 0xAAFFAAAA);
-        c.circle({cx, cy}, radius, 10, 0xAA000077);
+        c.circle({ cx, cy }, radius + 2, 10, 0xAAFFAAAA);
+        c.circle({ cx, cy }, radius, 10, 0xAA000077);
     } else {
-        const Rect r = makeRect(roundEven((in.cursorCell.x() - 1) * h - sx + 1),
-                                roundEven((in.cursorCell.y() - 1) * h - sy + 1), roundEven(h), roundEven(h));
-        c.frameRectCorners(r, paste ? CornerColours{0xAA00FF00, 0x6600FF00, 0xAA00FF00, 0x6600FF00}
-                                    : CornerColours{0xAA0000FF, 0x660000FF, 0xAA0000FF, 0x660000FF});
+        const Rect r =
+            makeRect(roundEven((in.cursorCell.x() - 1) * h - sx + 1),
+                     roundEven((in.cursorCell.y() - 1) * h - sy + 1), roundEven(h), roundEven(h));
+        c.frameRectCorners(r,
+                           paste
+                               ? CornerColours { 0xAA00FF00, 0x6600FF00, 0xAA00FF00, 0x6600FF00 }
+                               : CornerColours { 0xAA0000FF, 0x660000FF, 0xAA0000FF, 0x660000FF });
     }
-    const QString state = room.walkmap.blocked(in.cursorCell.x(), in.cursorCell.y()) ? uiText(206) : uiText(207);
+    const QString state =
+        room.walkmap.blocked(in.cursorCell.x(), in.cursorCell.y()) ? uiText(206) : uiText(207);
     clampedText(in.cursorRoomPos.x() - sx + 20, in.cursorRoomPos.y() - sy + 18,
-                state + QStringLiteral(" (%1,%2)").arg(in.cursorCell.x()).arg(in.cursorCell.y()), kWhite);
+                state + QStringLiteral(" (%1,%2)").arg(in.cursorCell.x()).arg(in.cursorCell.y()),
+                kWhite);
     if (paste || erase)
-        drawLabel(c, res.systemFont2, {double(in.cursorRoomPos.x() + 20 - sx), double(in.cursorRoomPos.y() - sy)},
+        drawLabel(c, res.systemFont2,
+                  { double(in.cursorRoomPos.x() + 20 - sx), double(in.cursorRoomPos.y() - sy) },
                   QStringLiteral("!"), paste ? 0xFFFFFF22 : 0xFFFF2222);
 }
 
@@ -504,27 +557,33 @@ void RoomPainter::itemFieldOverlay()
 {
     if (!room.has_itemmap) {
         if (in.bandValid)
-            c.frameRect({in.bandRect.left, in.bandRect.top, in.bandRect.right, in.bandRect.bottom}, 0xFFFF0000);
-        drawLabel(c, res.systemFont2, {5, 30}, uiText(202), kWhite);
+            c.frameRect(
+                { in.bandRect.left, in.bandRect.top, in.bandRect.right, in.bandRect.bottom },
+                0xFFFF0000);
+        drawLabel(c, res.systemFont2, { 5, 30 }, uiText(202), kWhite);
         return;
     }
     // Counts and sizes come from the file: keep them to what a screen holds.
     const int cw = std::clamp(roundEven(room.itemwidth / 0.02), 0, 4096);
     const int ch = std::clamp(roundEven(room.itemheight / 0.02), 0, 4096);
     const int sp = std::clamp(room.itemspacing, -4096, 4096);
-    const int cols = std::clamp(room.itemmap.right, 0, 100), rows = std::clamp(room.itemmap.bottom, 0, 100);
+    const int cols = std::clamp(room.itemmap.right, 0, 100),
+              rows = std::clamp(room.itemmap.bottom, 0, 100);
     const int l0 = room.itemmap.left - sx, t0 = room.itemmap.top - sy;
-    const Rect outer{l0, t0, l0 + cols * (sp + cw) + 30, t0 + rows * (sp + ch) + 5};
+    const Rect outer { l0, t0, l0 + cols * (sp + cw) + 30, t0 + rows * (sp + ch) + 5 };
     c.frameRect(outer, 0xFF800000);
-    const Rect inner{outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1};
+    const Rect inner { outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1 };
     c.fillRect(inner, 0x66883328);
     for (int i = 5; i <= 8; ++i)
-        c.line({double(inner.right - i), double(inner.bottom)}, {double(inner.right), double(inner.bottom - i)},
-               0xFFFF0000, 0xFF800000);
+        c.line({ double(inner.right - i), double(inner.bottom) },
+               { double(inner.right), double(inner.bottom - i) }, 0xFFFF0000, 0xFF800000);
     for (int p = 1; p <= cols; ++p)
         for (int q = 1; q <= rows; ++q)
-            c.frameRect(makeRect(l0 + (p - 1) * (sp + cw) + 30, t0 + (q - 1) * (sp + ch) + 5, cw, ch), 0xFFFF0000);
-    drawLabel(c, res.systemFont2, {5, 30}, uiText(203) + QStringLiteral(" %1x%2").arg(cols).arg(rows), kWhite);
+            c.frameRect(
+                makeRect(l0 + (p - 1) * (sp + cw) + 30, t0 + (q - 1) * (sp + ch) + 5, cw, ch),
+                0xFFFF0000);
+    drawLabel(c, res.systemFont2, { 5, 30 },
+              uiText(203) + QStringLiteral(" %1x%2").arg(cols).arg(rows), kWhite);
 }
 
 void RoomPainter::effectsOverlay()
@@ -535,9 +594,9 @@ void RoomPainter::effectsOverlay()
     };
     static const Colours colours[4] = {
         {},
-        {0x664444FF, 0xEE0000FF, 0xAA0000FF, 0xFF4444FF, 0xAA0000FF, 0xFF0000FF},
-        {0x6644FF44, 0xEE00FF00, 0xAA00FF00, 0xFF44FF44, 0xAA00FF00, 0xFF00FF00},
-        {0x66FF4444, 0xEEFF0000, 0xAAFF0000, 0xFFFF4444, 0xAAFF0000, 0xFFFF0000},
+        { 0x664444FF, 0xEE0000FF, 0xAA0000FF, 0xFF4444FF, 0xAA0000FF, 0xFF0000FF },
+        { 0x6644FF44, 0xEE00FF00, 0xAA00FF00, 0xFF44FF44, 0xAA00FF00, 0xFF00FF00 },
+        { 0x66FF4444, 0xEEFF0000, 0xAAFF0000, 0xFFFF4444, 0xAAFF0000, 0xFFFF0000 },
     };
     for (int n = 3; n >= 1; --n) {
         const EffectShape &shape = room.fxshape[n];
@@ -551,20 +610,24 @@ void RoomPainter::effectsOverlay()
         c.wireQuad(q, k.wire);
         for (const QPointF &p : q)
             c.circle(p, 4, 12, k.handle);
-        const int text = shape.style == 0 ? 478 : shape.style == 1 ? 479 : shape.style == 2 ? 544 : 0;
+        const int text = shape.style == 0 ? 478
+            : shape.style == 1            ? 479
+            : shape.style == 2            ? 544
+                                          : 0;
         if (text)
-            drawLabel(c, res.systemFont2, {double(roundEven(q[0].x()) + 6), double(roundEven(q[0].y()) + 6)},
+            drawLabel(c, res.systemFont2,
+                      { double(roundEven(q[0].x()) + 6), double(roundEven(q[0].y()) + 6) },
                       uiText(text), k.label);
         const double mx = shape.dragCentre.x - sx, my = shape.dragCentre.y - sy;
-        c.circle({mx, my}, 7, 12, k.centre);
-        c.line({mx - 10, my}, {mx + 10, my}, k.centre);
-        c.line({mx, my - 10}, {mx, my + 10}, k.centre);
+        c.circle({ mx, my }, 7, 12, k.centre);
+        c.line({ mx - 10, my }, { mx + 10, my }, k.centre);
+        c.line({ mx, my - 10 }, { mx, my + 10 }, k.centre);
         if (shape.style == 1) {
             const int wy = shape.middle * walkCell - sy;
             const int wx = shape.dragCentre.x - sx;
             c.frameRect(makeRect(wx - 5, wy - 5, 10, 10), k.wall);
             c.fillRect(makeRect(wx - 2, wy - 2, 4, 4), k.wall);
-            c.line({double(wx), double(wy)}, {double(wx), my}, k.wall);
+            c.line({ double(wx), double(wy) }, { double(wx), my }, k.wall);
         }
     }
 }
@@ -574,10 +637,14 @@ void RoomPainter::effectsOverlay()
 CharacterPose characterPose(const CharacterDefinition &character, int startDirection)
 {
     switch (startDirection) {
-    case 2: return {2, false};
-    case 3: return {3, false};
-    case 4: return character.useleft ? CharacterPose{33, false} : CharacterPose{3, true};
-    default: return {1, false}; // 1, and whatever else a file holds
+    case 2:
+        return { 2, false };
+    case 3:
+        return { 3, false };
+    case 4:
+        return character.useleft ? CharacterPose { 33, false } : CharacterPose { 3, true };
+    default:
+        return { 1, false }; // 1, and whatever else a file holds
     }
 }
 
@@ -611,7 +678,8 @@ double characterScale(const Room &room, const CharacterDefinition &character, do
     return std::max(s, 0.05);
 }
 
-void renderRoom(Canvas &canvas, const Project &project, const RoomViewInput &input, const DrawResources &resources)
+void renderRoom(Canvas &canvas, const Project &project, const RoomViewInput &input,
+                const DrawResources &resources)
 {
     if (input.roomSlot < 0 || input.projectBusy || !resources.cache)
         return;

@@ -16,24 +16,24 @@ enum class RoomOverlay { None, Walkmap, Depth, ItemField, Effects, Camera };
 // one by hand.
 struct RoomViewInput
 {
-    int roomSlot = -1;        // the open room, -1 for none
-    QPoint scroll;            // the room pixel shown at the view's top-left
-    QSize viewSize{1280, 720}; // the panel in view pixels
-    RoomOverlay mode = RoomOverlay::None;  // RoomModes: the one that is on
-    QString selectedItem;     // "obj" + slot, "chr" + slot or "mid" + slot
+    int roomSlot = -1; // the open room, -1 for none
+    QPoint scroll; // the room pixel shown at the view's top-left
+    QSize viewSize { 1280, 720 }; // the panel in view pixels
+    RoomOverlay mode = RoomOverlay::None; // RoomModes: the one that is on
+    QString selectedItem; // "obj" + slot, "chr" + slot or "mid" + slot
     QString hoverItem;
     QString hoverItem2;
     bool showCorners = false;
-    QPoint cursorRoomPos;     // the pointer in room pixels
-    QPoint cursorCell{1, 1};  // walk-map cell under the pointer, 1-based
-    QPoint copiedScriptCell{-1, -1};
-    QPoint cameraPos;         // the editor camera's top-left (room pixels)
-    QString penMode;          // walk-map pen: "scriptpaste", "scripterase" or a drawing pen
-    int penSize = 1;          // 1..3
+    QPoint cursorRoomPos; // the pointer in room pixels
+    QPoint cursorCell { 1, 1 }; // walk-map cell under the pointer, 1-based
+    QPoint copiedScriptCell { -1, -1 };
+    QPoint cameraPos; // the editor camera's top-left (room pixels)
+    QString penMode; // walk-map pen: "scriptpaste", "scripterase" or a drawing pen
+    int penSize = 1; // 1..3
     quint32 walkmapColor = 0xFF0000; // 0x00RRGGBB
-    TRect bandRect;           // the inventory field being drawn
+    TRect bandRect; // the inventory field being drawn
     bool bandValid = false;
-    int selectionPulse = 0;   // SelectionPulse::value
+    int selectionPulse = 0; // SelectionPulse::value
     bool projectBusy = false; // a command runs on the project: nothing of the room is drawn
 };
 

@@ -19,9 +19,9 @@ class Silent : public PreviewSoundPlayer
 {
 public:
     Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override {}
-    void stop(Stream) override {}
-    void release(Stream) override {}
+    void play(Stream) override { }
+    void stop(Stream) override { }
+    void release(Stream) override { }
     bool isPlaying(Stream) const override { return false; }
 };
 
@@ -50,17 +50,18 @@ public:
     void draw(Canvas &canvas) override
     {
         ++draws;
-        canvas.fillRect({0, 0, size.width(), size.height()}, 0xFF000000u + Argb(draws));
+        canvas.fillRect({ 0, 0, size.width(), size.height() }, 0xFF000000u + Argb(draws));
     }
     bool shown = true, animated = false;
-    QSize size{300, 200};
+    QSize size { 300, 200 };
     int draws = 0;
 };
 
 class Recorder : public PanelPresenter
 {
 public:
-    void present(const QImage &image, const RectF &source, const RectF &dest, Filter filter) override
+    void present(const QImage &image, const RectF &source, const RectF &dest,
+                 Filter filter) override
     {
         ++presents;
         lastColour = image.pixel(0, 0);
@@ -83,7 +84,7 @@ QGuiApplication &app()
 {
     static int argc = 1;
     static char name[] = "test";
-    static char *argv[] = {name, nullptr};
+    static char *argv[] = { name, nullptr };
     static QGuiApplication *a = new QGuiApplication(argc, argv);
     return *a;
 }
@@ -101,17 +102,20 @@ TEST(RenderHost, LoadsFontsAndPicturesAndFailsOnlyWithoutTheSystemFont)
         EXPECT_GE(host.imageCache().findImage(QLatin1String(p.cacheName)), 0) << p.cacheName;
 
     QTemporaryDir dir;
-    for (const char *f : {"font.xml", "font.png", "render_reload.png"})
+    for (const char *f : { "font.xml", "font.png", "render_reload.png" })
         QFile::copy(shipped() + "/" + f, dir.filePath(f));
     RenderHost partial(silent);
-    EXPECT_TRUE(partial.initialise(dir.path(), false, &fault)) << "a missing second font only drops its texts";
+    EXPECT_TRUE(partial.initialise(dir.path(), false, &fault))
+        << "a missing second font only drops its texts";
     EXPECT_FALSE(partial.hasSystemFont2());
     EXPECT_EQ(partial.imageCache().findImage("sys_light"), -1);
 
     QFile::remove(dir.filePath("font.xml"));
     RenderHost broken(silent);
     EXPECT_FALSE(broken.initialise(dir.path(), false, &fault));
-    EXPECT_TRUE(QRegularExpression("^Could not initialize Render Device\\. \\d+\\.\\d+$").match(fault).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^Could not initialize Render Device\\. \\d+\\.\\d+$")
+                    .match(fault)
+                    .hasMatch())
         << fault.toStdString();
 }
 
@@ -176,14 +180,14 @@ TEST(RenderHost, PresentRectanglesFollowThePanelsAndTheGame)
     host.setSource(RenderPanel::Mouse, &mouse);
     host.setSource(RenderPanel::Minipanel, &mini);
     EXPECT_EQ(host.targetSize(RenderPanel::Room), 1024) << "low render mode";
-    EXPECT_EQ(host.presentSource(RenderPanel::Room), (RectF{0, 0, 800, 500}));
+    EXPECT_EQ(host.presentSource(RenderPanel::Room), (RectF { 0, 0, 800, 500 }));
     host.setRoomMagnified(true);
-    EXPECT_EQ(host.presentSource(RenderPanel::Room), (RectF{0, 0, 400, 250}));
-    EXPECT_EQ(host.presentDest(RenderPanel::Room), (RectF{0, 0, 800, 500}));
-    EXPECT_EQ(host.presentSource(RenderPanel::Mouse), (RectF{0, 0, 255, 137}));
-    EXPECT_EQ(host.presentDest(RenderPanel::Mouse), (RectF{0, 0, 400, 300}));
+    EXPECT_EQ(host.presentSource(RenderPanel::Room), (RectF { 0, 0, 400, 250 }));
+    EXPECT_EQ(host.presentDest(RenderPanel::Room), (RectF { 0, 0, 800, 500 }));
+    EXPECT_EQ(host.presentSource(RenderPanel::Mouse), (RectF { 0, 0, 255, 137 }));
+    EXPECT_EQ(host.presentDest(RenderPanel::Mouse), (RectF { 0, 0, 400, 300 }));
     EXPECT_EQ(host.presentFilter(RenderPanel::Mouse), Filter::Point);
-    EXPECT_EQ(host.presentSource(RenderPanel::Minipanel), (RectF{0, 0, 172, 115}));
+    EXPECT_EQ(host.presentSource(RenderPanel::Minipanel), (RectF { 0, 0, 172, 115 }));
     EXPECT_EQ(host.presentFilter(RenderPanel::Minipanel), Filter::Linear);
     host.setAntialiasing(false);
     EXPECT_EQ(host.presentFilter(RenderPanel::Room), Filter::Point);
