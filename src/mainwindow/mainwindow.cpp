@@ -243,6 +243,37 @@ MainWindow::~MainWindow()
     delete m_roomWindow;
 }
 
+void MainWindow::toggleRoomFullscreen()
+{
+    DockedEditorWindow *room = dockedWindow(DockedWindow::Room);
+    if (!roomFullscreen) {
+        m_toolbarWasVisible = !m_toolBar->isHidden();
+        roomFullscreen = true;
+        m_roomWindowSize = room->size();
+        if (m_toolbarWasVisible)
+            toggleToolBar();
+        menuBar()->hide();
+        statusBar()->hide();
+        m_mainpanel->hide();
+        m_drawpanel->hide();
+        showFullScreen();
+        room->setWindowFlag(Qt::FramelessWindowHint, true);
+        room->showMaximized();
+        return;
+    }
+    roomFullscreen = false;
+    showNormal();
+    if (m_toolbarWasVisible)
+        toggleToolBar();
+    menuBar()->show();
+    statusBar()->show();
+    m_drawpanel->show();
+    m_mainpanel->show();
+    room->setWindowFlag(Qt::FramelessWindowHint, false);
+    room->showNormal();
+    room->resize(m_roomWindowSize);
+}
+
 bool MainWindow::roomConversionAvailable() const
 {
     const Room *room = m_roomWindow->editor().room();
@@ -574,6 +605,7 @@ void MainWindow::createDockedWindows()
         return n->text;
     };
     connect(m_roomWindow, &RoomWindow::statusHint, this, &MainWindow::showStatusHint);
+    connect(m_roomWindow, &RoomWindow::fullscreenRequested, this, &MainWindow::toggleRoomFullscreen);
     connect(m_roomWindow, &RoomWindow::captionChanged, roomDock, &QWidget::setWindowTitle);
     connect(m_roomWindow, &RoomWindow::showEditorWindow, this, [this](EditorWindow which) {
         static const DockedWindow docked[] = {DockedWindow::Character, DockedWindow::Script, DockedWindow::Item,
@@ -783,12 +815,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (roomFullscreen) {
         // Closing only leaves the full-screen room view.
-        roomFullscreen = false;
-        showNormal();
-        menuBar()->show();
-        statusBar()->show();
-        m_mainpanel->show();
-        m_drawpanel->show();
+        toggleRoomFullscreen();
         event->ignore();
         return;
     }

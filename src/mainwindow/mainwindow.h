@@ -79,6 +79,9 @@ public:
     // The 16:9 conversion is offered while the open room is narrower than
     // the view.
     bool roomConversionAvailable() const;
+    // The room view filling the screen, entered and left from its minimap
+    // (closing the main window leaves it too).
+    void toggleRoomFullscreen();
     void openRoomConversion();
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
@@ -225,6 +228,8 @@ private:
     RoomViewPanels *m_roomPanels = nullptr;
     RoomWindow *m_roomWindow = nullptr;
     ConvertForm *m_convertForm = nullptr;
+    bool m_toolbarWasVisible = false;
+    QSize m_roomWindowSize;
     void startRendering();
     // The panels follow the project's resolution and antialiasing choice.
     void syncRenderSettings();
