@@ -376,6 +376,19 @@ TEST_F(RoomEditorTest, DroppedCharactersAreNumberedAndLandInAScrolledView)
     EXPECT_EQ(hall().placedObjects.at(1).viewpoint, 6);
 }
 
+TEST_F(RoomEditorTest, ASmallGameHalvesThePointerForDropsAndDrags)
+{
+    p.resWidth = 320;
+    p.walkCell = 10;
+    p.walkCellDouble = 5;
+    editor.dropElement({ElementKind::Object, "Lamp"}, {100, 200});
+    PlacedObject &lamp = hall().placedObjects.at(1);
+    EXPECT_EQ(lamp.position, (TPoint{50, 100}));
+    EXPECT_EQ(lamp.viewpoint, 11);
+    drag({110, 210}, {130, 250}); // 10 and 20 room pixels
+    EXPECT_EQ(lamp.position, (TPoint{60, 120}));
+}
+
 TEST_F(RoomEditorTest, OnlyElementsWithADefinitionAreAcceptedAndOnlyWithoutAMode)
 {
     EXPECT_TRUE(editor.acceptsElementDrop(TreeDragElement { ElementKind::Object, "Lamp" }));
