@@ -3,12 +3,18 @@
 #include "editors/roomviewpanels.h"
 #include "editors/room/roomwindow.h"
 #include "mainwindow/convertform.h"
+#include "editors/frames/frameeditors.h"
+#include "editors/frames/smallpages.h"
+#include "model/edit/mediatree.h"
 #include "platform/imageio.h"
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
 
 #include "base/files.h"
 #include "base/text.h"
+#include "editors/fonts/fontwindow.h"
+#include "editors/presets/presetwindow.h"
+#include "editors/preview/previewwindow.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/commandlistform.h"
 #include "mainwindow/gamesetupform.h"
@@ -19,6 +25,7 @@
 #include "mainwindow/toolwindow.h"
 #include "editors/languagetool/languagetoolwindow.h"
 #include "mainwindow/versioncheck.h"
+#include "model/data/elementkind.h"
 #include "model/data/gamesettings.h"
 #include "model/data/project.h"
 #include "model/edit/media.h"
@@ -27,6 +34,8 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "platform/audio/audiosystem.h"
+#include "projectfile/mergecommand.h"
+#include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 
 #include <QAction>
@@ -173,6 +182,42 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
             m_missingFilesForm = new MissingFilesForm(m_document, m_messages);
         m_missingFilesForm->showMissing(missing, { this });
     };
+    // The exchange commands block the window while they work; the boxes
+    // they show are the window's children, so only its parts are disabled.
+    const auto busy = [this](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+        for (QWidget *w : { static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(m_toolBar),
+                            centralWidget() }) {
+            if (w)
+                w->setEnabled(!on);
+        }
+    };
+    const auto changed = [this] {
+        showProject();
+        updateStatusCounts();
+    };
+    m_packages = std::make_unique<Packages>(m_document, m_messages, setup.folders.workDir);
+    m_packages->hooks.busy = busy;
+    m_packages->hooks.progress = [this](const QString &text) {
+        m_status[2]->setText(text);
+        m_status[2]->repaint();
+    };
+    m_packages->hooks.infoBox = [this](const QString &text) {
+        if (text.isEmpty())
+            hideInfoBox();
+        else
+            showInfoBox(text);
+    };
+    m_packages->hooks.changed = changed;
+    m_merge = std::make_unique<ProjectMergeCommand>(m_document, m_messages, setup.folders.workDir);
+    m_merge->hooks.busy = busy;
+    m_merge->hooks.status = m_packages->hooks.progress;
+    m_merge->hooks.infoBox = m_packages->hooks.infoBox;
+    m_merge->hooks.changed = changed;
+    m_merge->hooks.missingFiles = m_projectFile->hooks.missingFiles;
     // The live panels draw the project's pictures from the render host's
     // cache; a reset drops them all but the editor's own.
     m_renderLoop->host().imageCache().setLoader(imageFileLoader());
@@ -227,10 +272,12 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // The commands window and the language tool use the text entry dialog;
-    // they go first.
+    // The commands window, the language tool and the preset window use the
+    // text entry dialog; they go first.
     delete m_commandListForm;
     delete m_languageTool;
+    delete m_presetWindow;
+    delete m_fontWindow;
     delete m_textEntryForm;
     delete m_gameSetupForm;
     delete m_missingFilesForm;
@@ -239,6 +286,7 @@ MainWindow::~MainWindow()
     // The panels tell the render host they go; it must still be there.
     if (m_renderLoop)
         m_renderLoop->stop();
+    m_frameEditors.reset();
     delete m_convertForm;
     delete m_roomWindow;
 }
@@ -296,11 +344,11 @@ void MainWindow::createActions()
         { "projectOpen", 17, 64, "O", 0x4f8fcf, &MainWindow::openProject },
         { "projectSave", 18, 0, nullptr, 0, nullptr },
         { "projectsaveunder", 19, 0, nullptr, 0, nullptr },
-        { "projectmerge", 633, 0, nullptr, 0, nullptr },
-        { "projectimport", 20, 0, nullptr, 0, nullptr },
-        { "projectexport", 21, 0, nullptr, 0, nullptr },
-        { "importchar", 378, 0, nullptr, 0, nullptr },
-        { "importroom", 379, 0, nullptr, 0, nullptr },
+        { "projectmerge", 633, 0, nullptr, 0, &MainWindow::mergeProject },
+        { "projectimport", 20, 0, nullptr, 0, &MainWindow::importProject },
+        { "projectexport", 21, 0, nullptr, 0, &MainWindow::exportProject },
+        { "importchar", 378, 0, nullptr, 0, &MainWindow::importCharacter },
+        { "importroom", 379, 0, nullptr, 0, &MainWindow::importRoom },
         { "langtools", 440, 471, "L", 0x7f9f5f, &MainWindow::openLanguageTool },
         { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkScripts },
         { "projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr },
@@ -323,8 +371,8 @@ void MainWindow::createActions()
         { "toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleItemMapMode },
         { "togglefx", 473, 475, "Fx", 0x8f3f9f, &MainWindow::toggleEffectMode },
         { "togglecam", 590, 592, "Ca", 0x3f8f8f, &MainWindow::toggleCameraMode },
-        { "openfonts", 382, 470, "F", 0x7f7f7f, nullptr },
-        { "opendsp", 620, 0, nullptr, 0, nullptr },
+        { "openfonts", 382, 470, "F", 0x7f7f7f, &MainWindow::openFonts },
+        { "opendsp", 620, 0, nullptr, 0, &MainWindow::openSoundPresets },
         { "windowcas", 34, 0, nullptr, 0, &MainWindow::cascadeWindows },
         { "windowtile", 35, 0, nullptr, 0, &MainWindow::tileWindows },
         { "windowroom", 36, 0, nullptr, 0, &MainWindow::toggleRoomWindow },
@@ -575,8 +623,22 @@ void MainWindow::createDockedWindows()
                                                          "windowroom" };
     for (int i = 0; i < kDockedWindows; ++i) {
         const DockedWindowSpec &spec = dockedWindowSpec(DockedWindow(i));
-        auto *w = new DockedEditorWindow(spec, m_setup.folders.workDir,
-                                         action(QLatin1String(toggles[i])));
+        QAction *toggle = action(QLatin1String(toggles[i]));
+        DockedEditorWindow *w = nullptr;
+        if (spec.id == DockedWindow::Preview) {
+            PreviewWindow::Context context;
+            context.project = &m_project;
+            context.messages = &m_messages;
+            context.audio = m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
+            context.autoplay = &previewAutoplay;
+            context.selectedKind = [this]() -> std::optional<MediaKind> {
+                const TreeNode *n = m_mediaTreeView->selectedNode();
+                return n ? previewKindOfImageIndex(n->imageIndex) : std::nullopt;
+            };
+            w = new PreviewWindow(spec, m_setup.folders.workDir, toggle, context);
+        } else {
+            w = new DockedEditorWindow(spec, m_setup.folders.workDir, toggle);
+        }
         m_backpanel->addSubWindow(w);
         w->hide();
         m_windows[size_t(i)] = w;
@@ -615,6 +677,7 @@ void MainWindow::createDockedWindows()
             toggleWindow(docked[int(which)]);
         w->raise();
     });
+    createFrameEditors();
     // The game setup changes these in the model; the setters do nothing
     // while they stay the same.
     m_renderLoop->beforeFrame = [this] {
@@ -632,6 +695,43 @@ void MainWindow::createDockedWindows()
             w->spec().id != DockedWindow::Preview || (m_setup.audio && m_setup.audio->isStarted());
         w->setCreated(ready);
     }
+}
+
+void MainWindow::createFrameEditors()
+{
+    FrameEditorEnv env;
+    env.document = &m_document;
+    env.host = &m_renderLoop->host();
+    env.messages = &m_messages;
+    env.workDir = m_setup.folders.workDir;
+    env.mainWindow = this;
+    env.showHint = [this](const QString &hint) { m_status[2]->setText(hint); };
+    env.askActionName = [this](const TextEntryRequest &request, const QString &caption,
+                               const QList<QWidget *> &blocked) {
+        textEntryForm()->ask(request, caption, true, blocked);
+    };
+    // Only entries of the media tree can be dropped; the root says what kind.
+    env.mediaDrag = [this](const QObject *source) -> std::optional<MediaDrag> {
+        if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())
+            return std::nullopt;
+        const TreeNode *n = m_mediaTreeView->selectedNode();
+        if (!n)
+            return std::nullopt;
+        return MediaDrag{rootIndexOf(m_project.mediaTree, n), n->text, !isFolderOrRoot(n)};
+    };
+    m_frameEditors = std::make_unique<FrameEditors>(
+        env, *m_renderLoop,
+        FrameEditors::Windows{dockedWindow(DockedWindow::Item), dockedWindow(DockedWindow::Object),
+                              dockedWindow(DockedWindow::Character), dockedWindow(DockedWindow::Mouse)});
+    m_frameEditors->item()->editScript = [this](const QString &key) {
+        DockedEditorWindow *script = dockedWindow(DockedWindow::Script);
+        if (!script->isVisible())
+            toggleWindow(DockedWindow::Script);
+        m_document.writeHandover(HandoverSlot::Script, key);
+        script->show();
+        script->raise();
+        m_backpanel->setActiveSubWindow(script);
+    };
 }
 
 void MainWindow::readCreationSettings()
@@ -918,6 +1018,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
             auto *k = static_cast<QKeyEvent *>(event);
+            m_mediaKeyDown = k->key();
             if (k->key() == Qt::Key_F2 || k->key() == Qt::Key_Delete
                 || k->key() == Qt::Key_Insert) {
                 mediaKeyPress(k);
@@ -926,8 +1027,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyRelease:
-        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming())
-            mediaKeyRelease(static_cast<QKeyEvent *>(event)->key());
+        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
+            // Only a key pressed in the tree counts: Enter that closed a
+            // message box comes back here released and would ask the
+            // preview again, and again.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == m_mediaKeyDown)
+                mediaKeyRelease(key);
+            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+                m_mediaKeyDown = 0;
+        }
         break;
     default:
         break;
@@ -968,6 +1077,49 @@ bool MainWindow::saveProjectAs()
 void MainWindow::exitProgram()
 {
     close();
+}
+
+void MainWindow::mergeProject()
+{
+    m_merge->run();
+}
+
+void MainWindow::importProject()
+{
+    // The setup windows follow the opened project through the document.
+    m_packages->importProject(*m_projectFile);
+    showProject();
+}
+
+void MainWindow::exportProject()
+{
+    m_packages->exportProject(*m_projectFile);
+}
+
+void MainWindow::importCharacter()
+{
+    m_packages->importCharacter();
+}
+
+void MainWindow::importRoom()
+{
+    m_packages->importRoom();
+}
+
+void MainWindow::exportElement(TreeNode *node)
+{
+    if (!node)
+        return;
+    switch (nodeRootIndex(m_project.projectTree, node)) {
+    case int(ElementKind::Character):
+        m_packages->exportCharacter(node->text);
+        break;
+    case int(ElementKind::Room):
+        m_packages->exportRoom(node->text);
+        break;
+    default:
+        break;
+    }
 }
 
 // --- Media tree ------------------------------------------------------------------
@@ -1246,6 +1398,27 @@ void MainWindow::setupGame()
         connect(m_gameSetupForm, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
     }
     m_gameSetupForm->openOver({ this });
+}
+
+void MainWindow::openFonts()
+{
+    if (!m_fontWindow) {
+        m_fontWindow = new FontWindow(m_document);
+        m_fontWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_fontWindow->openOver({ this });
+}
+
+void MainWindow::openSoundPresets()
+{
+    if (!m_presetWindow) {
+        audio::AudioSystem *audio =
+            m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
+        m_presetWindow =
+            new PresetWindow(m_document, m_messages, audio, [this] { return textEntryForm(); });
+        m_presetWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_presetWindow->openOver({ this });
 }
 
 TextEntryForm *MainWindow::textEntryForm()

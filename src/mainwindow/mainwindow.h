@@ -20,6 +20,7 @@ class QToolBar;
 namespace bramblet {
 
 class ProjectDocument;
+class FrameEditors;
 class RenderLoop;
 class RoomViewPanels;
 class RoomWindow;
@@ -32,7 +33,12 @@ class VersionCheck;
 class InfoBox;
 class AboutBox;
 class ProjectFile;
+class Packages;
+class ProjectMergeCommand;
+struct TreeNode;
 class GameSetupForm;
+class FontWindow;
+class PresetWindow;
 class TextEntryForm;
 class LanguageToolWindow;
 class CommandListForm;
@@ -83,6 +89,7 @@ public:
     // (closing the main window leaves it too).
     void toggleRoomFullscreen();
     void openRoomConversion();
+    FrameEditors *frameEditors() const { return m_frameEditors.get(); }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
     MirrorTree *gamePool() const { return m_projectTreeView; }
@@ -129,6 +136,14 @@ public slots:
     bool saveProject();
     bool saveProjectAs();
     void exitProgram();
+    // Exchange commands.
+    void mergeProject();
+    void importProject();
+    void exportProject();
+    void importCharacter();
+    void importRoom();
+    // The project tree's export entry: a character or room package.
+    void exportElement(bramblet::TreeNode *node);
     // Media commands.
     void insertPictures();
     void insertSounds();
@@ -157,6 +172,8 @@ public slots:
     void tileWindows();
     void setupMouse();
     void setupGame();
+    void openFonts();
+    void openSoundPresets();
     void setupCommands();
     void openLanguageTool();
     void checkScripts();
@@ -185,6 +202,7 @@ private:
     void createToolBar();
     void createPanels();
     void createDockedWindows();
+    void createFrameEditors();
     void readCreationSettings();
     void formResize();
     void toggleWindow(DockedWindow w);
@@ -230,6 +248,7 @@ private:
     ConvertForm *m_convertForm = nullptr;
     bool m_toolbarWasVisible = false;
     QSize m_roomWindowSize;
+    std::unique_ptr<FrameEditors> m_frameEditors;
     void startRendering();
     // The panels follow the project's resolution and antialiasing choice.
     void syncRenderSettings();
@@ -244,7 +263,12 @@ private:
     QMetaObject::Connection m_saveStateConnection;
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
+    std::unique_ptr<Packages> m_packages;
+    std::unique_ptr<ProjectMergeCommand> m_merge;
     GameSetupForm *m_gameSetupForm = nullptr;
+    FontWindow *m_fontWindow = nullptr;
+    PresetWindow *m_presetWindow = nullptr;
+    int m_mediaKeyDown = 0; // the key last pressed in the media tree
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;
     LanguageToolWindow *m_languageTool = nullptr;

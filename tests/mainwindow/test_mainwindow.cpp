@@ -14,6 +14,9 @@
 #include "model/data/project.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "model/edit/projectreset.h"
+#include "model/format/treetext.h"
+#include "projectfile/packages.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -26,6 +29,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -436,7 +440,16 @@ TEST_F(MainWindowTest, EnterOnAnEntryOpensThePreviewToPlay)
     w.insertSounds();
     QTreeWidgetItem *entry = w.mediaPool()->topLevelItem(2)->child(0);
     w.mediaPool()->setCurrentItem(entry);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+
+    // Enter that closed a message box is released over the tree without
+    // having been pressed there: it asks for nothing.
+    QCoreApplication::sendEvent(w.mediaPool(), &release);
+    EXPECT_FALSE(w.dockedWindow(DockedWindow::Preview)->isVisible());
+    EXPECT_FALSE(w.previewAutoplay);
+
+    QCoreApplication::sendEvent(w.mediaPool(), &press);
     QCoreApplication::sendEvent(w.mediaPool(), &release);
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
     EXPECT_EQ(caption("windowpreview"), uiText(45));
@@ -661,6 +674,43 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
     missing->close();
     EXPECT_FALSE(document.session().projectBusy);
     EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
+{
+    MainWindow &w = make();
+    for (const char *name : { "projectmerge", "projectimport", "projectexport", "importchar",
+                              "importroom" })
+        EXPECT_TRUE(w.action(QLatin1String(name))->isEnabled()) << name;
+
+    // A package made by another project.
+    ProjectDocument other;
+    resetProject(other);
+    other.project().characters.fill(1, QStringLiteral("Hero"))->walkspeed = 9;
+    RecordingMessages quiet;
+    const QString package = dir.filePath(QStringLiteral("Friend.adc"));
+    ASSERT_TRUE(Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"),
+                                                                         package));
+
+    messages.fileAnswers << package;
+    w.action(QStringLiteral("importchar"))->trigger();
+    EXPECT_EQ(messages.lastText(), uiText(380));
+    ASSERT_TRUE(project.characters.findFirst(QStringLiteral("Friend")));
+    EXPECT_EQ(project.characters.at(1).walkspeed, 9);
+    TreeNode *node =
+        findTreeNode(&project.projectTree, QStringLiteral("Friend"), TreeImage::character);
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(w.gamePool()->item(node));
+    EXPECT_TRUE(w.menuBar()->isEnabled());
+    EXPECT_FALSE(document.session().projectBusy);
+    EXPECT_TRUE(document.isModified());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The project tree's export entry writes the element's package.
+    const QString back = dir.filePath(QStringLiteral("Back.adc"));
+    messages.fileAnswers << back;
+    w.exportElement(node);
+    EXPECT_TRUE(QFileInfo::exists(back));
 }
 
 TEST_F(MainWindowTest, SaveAsShowsTheNewNameInTheCaptionAndTheSetupWindow)

@@ -9,6 +9,8 @@
 #include "model/script/scriptcheck.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "projectfile/mergecommand.h"
+#include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 #include "startup/startup.h"
 #include "editors/core/minimap.h"
@@ -37,6 +39,10 @@ const char kUsage[] = "usage:\n"
                       "  advtool new-save  [--workdir DIR] [--lang EN|DE] OUTDIR NAME\n"
                       "  advtool open-save [--workdir DIR] IN.adv OUTDIR [NAME]\n"
                       "  advtool check     [--workdir DIR] IN.adv\n"
+                      "  advtool export    [--workdir DIR] IN.adv (--character NAME | --room NAME |"
+                      " --project) OUTFILE\n"
+                      "  advtool import    [--workdir DIR] IN.adv PACKAGE OUTDIR [NAME]\n"
+                      "  advtool merge     [--workdir DIR] IN.adv OTHER.adv OUTDIR [NAME]\n"
                       "  advtool render    [--workdir DIR] IN.adv ROOM OUT.png [--view WxH] [--scroll X,Y]\n"
                       "                    [--mode none|walkmap|depth|fx|items|camera] [--minimap MINI.png]\n"
                       "                    [--frames N]\n";
@@ -71,6 +77,8 @@ struct Options
     QString command;
     QString workDir;
     QString lang;
+    QString exportKind; // "character", "room" or "project"
+    QString exportName;
     QStringList args;
     QHash<QString, QString> values; // --view, --scroll, --mode, --minimap, --frames
 };
@@ -89,6 +97,15 @@ std::optional<Options> parse(const QStringList &argv, QString *problem)
                 return std::nullopt;
             }
             (a == u"--workdir" ? o.workDir : o.lang) = argv[++i];
+        } else if (a == u"--character" || a == u"--room") {
+            if (i + 1 >= argv.size()) {
+                *problem = a + QStringLiteral(" needs a name");
+                return std::nullopt;
+            }
+            o.exportKind = a.mid(2);
+            o.exportName = argv[++i];
+        } else if (a == u"--project") {
+            o.exportKind = QStringLiteral("project");
         } else if (kValueOptions.contains(a)) {
             if (i + 1 >= argv.size()) {
                 *problem = a + QStringLiteral(" needs a value");
@@ -193,6 +210,87 @@ int check(const Options &o)
     QTextStream out(stdout);
     out << (fault.isEmpty() ? uiText(179) : fault) << '\n';
     return 0;
+}
+
+int exportPackage(const Options &o)
+{
+    if (o.args.size() != 2 || o.exportKind.isEmpty())
+        return usage();
+    RecordingMessages messages;
+    std::unique_ptr<ProjectFile> file;
+    auto project = openProject(o, messages, file);
+    bool ok = project != nullptr;
+    if (ok) {
+        Packages packages(*project, messages, o.workDir);
+        const QString target = QFileInfo(o.args[1]).absoluteFilePath();
+        if (o.exportKind == u"project") {
+            ok = packages.exportProject(*file, target);
+        } else {
+            const bool character = o.exportKind == u"character";
+            ok = character ? project->project().characters.findFirst(o.exportName) != 0
+                           : project->project().rooms.findFirst(o.exportName) != 0;
+            if (!ok)
+                messages.error(QStringLiteral("The project has no %1 named \"%2\".")
+                                   .arg(o.exportKind, o.exportName));
+            else if (character)
+                ok = packages.exportCharacter(o.exportName, target);
+            else
+                ok = packages.exportRoom(o.exportName, target);
+        }
+    }
+    printMessages(messages);
+    return ok ? 0 : 1;
+}
+
+// A character or room package is imported into IN.adv, which is then saved
+// as OUTDIR/NAME.adv; a project package replaces IN.adv by the imported
+// project, which lands in the work folder's import folder.
+int importPackage(const Options &o)
+{
+    if (o.args.size() != 3 && o.args.size() != 4)
+        return usage();
+    RecordingMessages messages;
+    std::unique_ptr<ProjectFile> file;
+    auto project = openProject(o, messages, file);
+    bool ok = project != nullptr;
+    if (ok) {
+        Packages packages(*project, messages, o.workDir);
+        const QString package = QFileInfo(o.args[1]).absoluteFilePath();
+        if (package.endsWith(QLatin1String(".adz"))) {
+            ok = packages.importProject(*file, package);
+        } else {
+            ok = package.endsWith(QLatin1String(".adr")) ? packages.importRoom(package)
+                                                         : packages.importCharacter(package);
+            if (ok) {
+                const QString name =
+                    o.args.size() == 4 ? o.args[3] : project->project().gameSettings.projectName;
+                ok = saveAsInto(*file, messages, o.args[2], name);
+            }
+        }
+    }
+    printMessages(messages);
+    return ok ? 0 : 1;
+}
+
+int mergeProject(const Options &o)
+{
+    if (o.args.size() != 3 && o.args.size() != 4)
+        return usage();
+    RecordingMessages messages;
+    std::unique_ptr<ProjectFile> file;
+    auto project = openProject(o, messages, file);
+    bool ok = project != nullptr;
+    if (ok) {
+        ProjectMergeCommand merge(*project, messages, o.workDir);
+        ok = merge.run(QFileInfo(o.args[1]).absoluteFilePath());
+        if (ok) {
+            const QString name =
+                o.args.size() == 4 ? o.args[3] : project->project().gameSettings.projectName;
+            ok = saveAsInto(*file, messages, o.args[2], name);
+        }
+    }
+    printMessages(messages);
+    return ok ? 0 : 1;
 }
 
 // A silent sound player: rendering plays nothing.
@@ -366,6 +464,12 @@ int main(int argc, char **argv)
         return openSave(*options);
     if (options->command == u"check")
         return check(*options);
+    if (options->command == u"export")
+        return exportPackage(*options);
+    if (options->command == u"import")
+        return importPackage(*options);
+    if (options->command == u"merge")
+        return mergeProject(*options);
     if (options->command == u"render")
         return renderCommand(*options);
     return usage(options->command.isEmpty()

@@ -24,6 +24,8 @@ struct ProjectChange
         TextsChanged, // translation lists and languages
         ElementEdited, // an element's own data (frames, sizes, options); element, name
         ProjectRenamed, // Save As gave the project a new name: name (the new one)
+        FontsChanged, // the game fonts; deleting or moving one renumbers characters' fonts
+        SoundPresetsChanged, // the sound effect presets; slot: the preset's when known
         // The project as a whole; each leaves it unmodified.
         ProjectReset,
         ProjectOpened,
