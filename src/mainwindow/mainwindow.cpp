@@ -1,6 +1,8 @@
 #include "mainwindow/mainwindow.h"
 #include "editors/renderloop.h"
 #include "editors/roomviewpanels.h"
+#include "editors/room/roomwindow.h"
+#include "mainwindow/convertform.h"
 #include "editors/frames/frameeditors.h"
 #include "editors/frames/smallpages.h"
 #include "model/edit/mediatree.h"
@@ -297,7 +299,52 @@ MainWindow::~MainWindow()
     if (m_renderLoop)
         m_renderLoop->stop();
     m_frameEditors.reset();
-    delete m_roomPanels;
+    delete m_convertForm;
+    delete m_roomWindow;
+}
+
+void MainWindow::toggleRoomFullscreen()
+{
+    DockedEditorWindow *room = dockedWindow(DockedWindow::Room);
+    if (!roomFullscreen) {
+        m_toolbarWasVisible = !m_toolBar->isHidden();
+        roomFullscreen = true;
+        m_roomWindowSize = room->size();
+        if (m_toolbarWasVisible)
+            toggleToolBar();
+        menuBar()->hide();
+        statusBar()->hide();
+        m_mainpanel->hide();
+        m_drawpanel->hide();
+        showFullScreen();
+        room->setWindowFlag(Qt::FramelessWindowHint, true);
+        room->showMaximized();
+        return;
+    }
+    roomFullscreen = false;
+    showNormal();
+    if (m_toolbarWasVisible)
+        toggleToolBar();
+    menuBar()->show();
+    statusBar()->show();
+    m_drawpanel->show();
+    m_mainpanel->show();
+    room->setWindowFlag(Qt::FramelessWindowHint, false);
+    room->showNormal();
+    room->resize(m_roomWindowSize);
+}
+
+bool MainWindow::roomConversionAvailable() const
+{
+    const Room *room = m_roomWindow->editor().room();
+    return room && room->width < m_project.viewWidth;
+}
+
+void MainWindow::openRoomConversion()
+{
+    if (!m_convertForm)
+        m_convertForm = new ConvertForm(m_roomWindow->editor(), m_messages, m_setup.folders.workDir);
+    m_convertForm->start({ this });
 }
 
 // --- Creation ----------------------------------------------------------------
@@ -620,11 +667,37 @@ void MainWindow::createDockedWindows()
     // The live panels draw 50 times a second from the first event on; the
     // room window shows the room handed to it.
     m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
-    m_roomPanels = new RoomViewPanels(m_renderLoop->host(), m_document);
-    dockedWindow(DockedWindow::Room)->setWidget(m_roomPanels);
-    dockedWindow(DockedWindow::Room)->onHandover = [this](const HandoverRequest &request) {
-        m_roomPanels->showRoomNamed(request.kind == HandoverRequest::Show ? request.value : QString());
+    m_roomWindow = new RoomWindow(m_renderLoop->host(), m_document, m_messages, m_setup.folders.workDir);
+    m_roomPanels = m_roomWindow->panels();
+    DockedEditorWindow *roomDock = dockedWindow(DockedWindow::Room);
+    roomDock->setWidget(m_roomWindow);
+    roomDock->onHandover = [this](const HandoverRequest &request) { m_roomWindow->editor().handle(request); };
+    // Drags onto the room view: an element from the project tree, a picture
+    // from the media tree.
+    m_roomWindow->elementDrag = [this](QObject *source) -> std::optional<TreeDragElement> {
+        if (source != m_projectTreeView && source != m_projectTreeView->viewport())
+            return std::nullopt;
+        return treeDragElement(m_projectTreeView->selectedNode());
     };
+    m_roomWindow->imageDrag = [this](QObject *source) -> std::optional<QString> {
+        if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())
+            return std::nullopt;
+        const TreeNode *n = m_mediaTreeView->selectedNode();
+        if (!n || !n->parent || n->children.size() || !m_roomWindow->editor().acceptsMediaDrop(mediaDragCategory))
+            return std::nullopt;
+        return n->text;
+    };
+    connect(m_roomWindow, &RoomWindow::statusHint, this, &MainWindow::showStatusHint);
+    connect(m_roomWindow, &RoomWindow::fullscreenRequested, this, &MainWindow::toggleRoomFullscreen);
+    connect(m_roomWindow, &RoomWindow::captionChanged, roomDock, &QWidget::setWindowTitle);
+    connect(m_roomWindow, &RoomWindow::showEditorWindow, this, [this](EditorWindow which) {
+        static const DockedWindow docked[] = {DockedWindow::Character, DockedWindow::Script, DockedWindow::Item,
+                                              DockedWindow::Object, DockedWindow::Room};
+        DockedEditorWindow *w = dockedWindow(docked[int(which)]);
+        if (w->toggleAction()->text() == uiText(w->spec().showText))
+            toggleWindow(docked[int(which)]);
+        w->raise();
+    });
     createFrameEditors();
     // The game setup changes these in the model; the setters do nothing
     // while they stay the same.
@@ -863,12 +936,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (roomFullscreen) {
         // Closing only leaves the full-screen room view.
-        roomFullscreen = false;
-        showNormal();
-        menuBar()->show();
-        statusBar()->show();
-        m_mainpanel->show();
-        m_drawpanel->show();
+        toggleRoomFullscreen();
         event->ignore();
         return;
     }
@@ -1461,9 +1529,23 @@ void MainWindow::tileWindows()
 
 void MainWindow::toggleMode(RoomMode m)
 {
-    // The room editor reports a loaded room and its walkmap pen once it
-    // exists; until then no room is loaded.
-    const RoomModes::Effect e = m_modes.toggle(m, false, false);
+    // The room editor's page follows only while it holds a room; its undo
+    // buttons follow the mode and the walk-map pen.
+    RoomEditor &room = m_roomWindow->editor();
+    const bool drawingPen = room.penMode() == kPenFree || room.penMode() == kPenBlock;
+    const RoomModes::Effect e = m_modes.toggle(m, room.uiReady(), drawingPen);
+    RoomOverlay overlay = RoomOverlay::None;
+    if (m_modes.isOn(RoomMode::Walkmap))
+        overlay = RoomOverlay::Walkmap;
+    else if (m_modes.isOn(RoomMode::Deep))
+        overlay = RoomOverlay::Depth;
+    else if (m_modes.isOn(RoomMode::Itemmap))
+        overlay = RoomOverlay::ItemField;
+    else if (m_modes.isOn(RoomMode::Fx))
+        overlay = RoomOverlay::Effects;
+    else if (m_modes.isOn(RoomMode::Cam))
+        overlay = RoomOverlay::Camera;
+    m_roomWindow->setMode(overlay);
     updateModeCaptions();
     emit roomModeChanged(e);
 }

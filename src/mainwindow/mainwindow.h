@@ -23,6 +23,8 @@ class ProjectDocument;
 class FrameEditors;
 class RenderLoop;
 class RoomViewPanels;
+class RoomWindow;
+class ConvertForm;
 
 struct Project;
 class Messages;
@@ -80,6 +82,14 @@ public:
     // The live panels' render loop and the room window's panels.
     RenderLoop *renderLoop() const { return m_renderLoop.get(); }
     RoomViewPanels *roomPanels() const { return m_roomPanels; }
+    RoomWindow *roomWindow() const { return m_roomWindow; }
+    // The 16:9 conversion is offered while the open room is narrower than
+    // the view.
+    bool roomConversionAvailable() const;
+    // The room view filling the screen, entered and left from its minimap
+    // (closing the main window leaves it too).
+    void toggleRoomFullscreen();
+    void openRoomConversion();
     FrameEditors *frameEditors() const { return m_frameEditors.get(); }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
@@ -239,6 +249,10 @@ private:
     std::array<DockedEditorWindow *, kDockedWindows> m_windows {};
     std::unique_ptr<RenderLoop> m_renderLoop;
     RoomViewPanels *m_roomPanels = nullptr;
+    RoomWindow *m_roomWindow = nullptr;
+    ConvertForm *m_convertForm = nullptr;
+    bool m_toolbarWasVisible = false;
+    QSize m_roomWindowSize;
     std::unique_ptr<FrameEditors> m_frameEditors;
     void startRendering();
     // The panels follow the project's resolution and antialiasing choice.

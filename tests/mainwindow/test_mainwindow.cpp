@@ -9,6 +9,7 @@
 #include "mainwindow/mirrortree.h"
 #include "editors/renderpanel.h"
 #include "editors/roomviewpanels.h"
+#include "editors/room/roomwindow.h"
 #include "model/document/projectdocument.h"
 #include "model/data/project.h"
 #include "model/texts/messages.h"
@@ -166,6 +167,28 @@ TEST_F(MainWindowTest, ToggleCaptionIsTheWindowState)
         EXPECT_EQ(w.dockedWindow(c.window)->pos(), QPoint(33, 44));
         a->trigger();
     }
+}
+
+TEST_F(MainWindowTest, TheRoomWindowFollowsTheModesOnceItHoldsARoom)
+{
+    project.rooms.fill(1, "Hall")->width = 640;
+    MainWindow &w = make();
+    RoomEditor &editor = w.roomWindow()->editor();
+    w.action(QStringLiteral("toggledeep"))->trigger();
+    EXPECT_EQ(editor.mode(), RoomOverlay::Depth);
+    EXPECT_EQ(editor.page(), int(PageContents)); // no room yet
+    w.action(QStringLiteral("toggledeep"))->trigger();
+
+    document.writeHandover(HandoverSlot::Room, "Hall");
+    w.dockedWindow(DockedWindow::Room)->poll();
+    ASSERT_EQ(editor.roomSlot(), 1);
+    w.action(QStringLiteral("togglefx"))->trigger();
+    EXPECT_EQ(editor.mode(), RoomOverlay::Effects);
+    EXPECT_EQ(editor.page(), int(PageEffects));
+    w.action(QStringLiteral("togglefx"))->trigger();
+    EXPECT_EQ(editor.mode(), RoomOverlay::None);
+    EXPECT_EQ(editor.page(), int(PageContents));
+    EXPECT_EQ(w.dockedWindow(DockedWindow::Room)->windowTitle(), QStringLiteral("Room (Hall)"));
 }
 
 TEST_F(MainWindowTest, ModeCommandsAreExclusive)
