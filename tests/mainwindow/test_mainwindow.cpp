@@ -133,6 +133,8 @@ TEST_F(MainWindowTest, StartsWithItsCaptionsTreesAndHiddenEditors)
 TEST_F(MainWindowTest, ToggleCaptionIsTheWindowState)
 {
     MainWindow &w = make();
+    // Room for the largest window at the restored place.
+    w.resize(1400, 900);
     struct Case
     {
         const char *action;
@@ -524,6 +526,21 @@ TEST_F(MainWindowTest, DockedWindowsArePushedBackIntoTheBackPanel)
     // The preview is not kept inside without sound.
     EXPECT_FALSE(w.dockedWindow(DockedWindow::Preview)->created());
     EXPECT_TRUE(m->created());
+}
+
+TEST_F(MainWindowTest, DockedWindowsOpenWhollyInsideASmallBackPanel)
+{
+    MainWindow &w = make();
+    w.resize(1024, 720);
+    // The preview's first place lies beyond the right and lower edges of this
+    // panel; its play button would be out of reach.
+    w.action(QStringLiteral("windowpreview"))->trigger();
+    DockedEditorWindow *p = w.dockedWindow(DockedWindow::Preview);
+    ASSERT_TRUE(p->isVisible());
+    const QRect panel(QPoint(0, 0), w.backPanel()->viewport()->size());
+    ASSERT_LT(panel.width(), 604 + 240);
+    EXPECT_TRUE(panel.contains(p->geometry())) << p->x() << "," << p->y();
+    EXPECT_EQ(p->size(), QSize(240, 180));
 }
 
 TEST_F(MainWindowTest, LowRenderModeNarrowsTheEditorWindows)
