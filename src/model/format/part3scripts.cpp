@@ -4,9 +4,6 @@
 #include "model/format/projectparts.h"
 #include "model/texts/uitext.h"
 
-#include <string_view>
-#include <unordered_map>
-
 namespace bramblet {
 
 // A script line that begins like a header would end its script when the
@@ -96,8 +93,10 @@ public:
                     continue;
                 }
             }
+            // Scripts repeat the same lines over and over ("{", "}", the same
+            // event and command lines).
             if (target)
-                target->append(shared(l));
+                target->append(m_r.shared(l));
         }
         finish(target);
         giveEveryOwnerAScript();
@@ -174,25 +173,6 @@ private:
         return script;
     }
 
-    // Scripts repeat the same lines over and over ("{", "}", the same event
-    // and command lines), so equal lines share one string instead of each
-    // holding its own copy. The table keys point into the part's own bytes
-    // and is dropped with the reader; it stops growing at a bound so a part
-    // of all-different lines costs no more than before.
-    QString shared(QByteArrayView l)
-    {
-        const std::string_view key(l.data(), size_t(l.size()));
-        if (l.size() <= kLongestShared) {
-            const auto it = m_lines.find(key);
-            if (it != m_lines.end())
-                return it->second;
-        }
-        QString line = PartReader::text(l);
-        if (l.size() <= kLongestShared && m_lines.size() < kMostShared)
-            m_lines.emplace(key, line);
-        return line;
-    }
-
     // A finished script keeps no spare room from being appended to line by
     // line: hundreds of thousands of them stay in memory as long as the
     // project is open.
@@ -227,13 +207,9 @@ private:
             m_p.keywordLists.sort(n);
     }
 
-    static constexpr qsizetype kLongestShared = 160;
-    static constexpr size_t kMostShared = size_t(1) << 16;
-
     Project &m_p;
     PartReader &m_r;
     int m_cutscenes = 0;
-    std::unordered_map<std::string_view, QString> m_lines;
 };
 
 } // namespace
