@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <future>
 #include <numeric>
 #include <utility>
 
@@ -139,8 +140,33 @@ public:
         return true;
     }
 
-    // One part again, with the same checks.
-    std::optional<QByteArray> readPart(int part, ZipError *error) const
+    // One part again, with the same checks. The next part there is comes
+    // out of the archive on a thread of its own while this one is read.
+    std::optional<QByteArray> readPart(int part, ZipError *error)
+    {
+        std::optional<QByteArray> data;
+        if (m_ahead.valid() && m_aheadPart == part) {
+            data = m_ahead.get();
+            if (!data)
+                *error = m_aheadError;
+        } else {
+            if (m_ahead.valid())
+                m_ahead.wait();
+            data = readNow(part, error);
+        }
+        for (int next = part + 1; data && next <= 4; ++next) {
+            if (m_members[size_t(next - 1)] >= 0) {
+                m_aheadPart = next;
+                m_ahead = std::async(std::launch::async,
+                                     [this, next] { return readNow(next, &m_aheadError); });
+                break;
+            }
+        }
+        return data;
+    }
+
+private:
+    std::optional<QByteArray> readNow(int part, ZipError *error) const
     {
         auto data = m_zip.readMembers({ m_members[size_t(part - 1)] }, error);
         if (!data)
@@ -148,10 +174,13 @@ public:
         return std::move(data->first());
     }
 
-private:
     ZipReader m_zip;
     QString m_shown;
     std::array<int, 4> m_members { -1, -1, -1, -1 };
+    // Declared last so it is finished before the archive closes.
+    int m_aheadPart = 0;
+    ZipError m_aheadError;
+    std::future<std::optional<QByteArray>> m_ahead;
 };
 
 } // namespace
@@ -247,13 +276,33 @@ bool ProjectFile::writeArchive()
     // megabytes of text beside a few of compressed data.
     const QDateTime now = QDateTime::currentDateTime();
     ProjectParts parts;
-    QList<PreparedZipMember> prepared;
+    std::array<std::optional<PreparedZipMember>, 4> prepared;
+    // A small part compresses on a thread while the next one is written; a
+    // large one is compressed before the next is written, so two large
+    // texts are never held at once.
+    constexpr qsizetype kOverlapBelow = qsizetype(16) << 20;
+    std::future<void> compressing;
     for (int part = 1; part <= 4; ++part) {
         writeProjectPart(m_p, part, parts);
-        QByteArray &data = parts.data[size_t(part - 1)];
-        auto member =
-            prepareZipMember(partFileName(name, part), data, ZipMethod::Deflated, kDeflateLevel, now);
-        if (!member) {
+        if (compressing.valid())
+            compressing.get();
+        auto compress = [&, part] {
+            QByteArray &data = parts.data[size_t(part - 1)];
+            prepared[size_t(part - 1)] = prepareZipMember(partFileName(name, part), data,
+                                                          ZipMethod::Deflated, kDeflateLevel, now);
+            // The game builds copy the parts from beside the archive.
+            if (!m_s.keepPartFiles)
+                data = QByteArray();
+        };
+        if (parts.data[size_t(part - 1)].size() < kOverlapBelow)
+            compressing = std::async(std::launch::async, compress);
+        else
+            compress();
+    }
+    if (compressing.valid())
+        compressing.get();
+    for (int part = 1; part <= 4; ++part) {
+        if (!prepared[size_t(part - 1)]) {
             const ArchiveWriteFailure failure { ArchiveWriteError::CompressionFailed, path,
                                                 partFileName(name, part), {} };
             m_m.error(ownText(QStringLiteral("The project could not be saved: %1"),
@@ -261,10 +310,6 @@ bool ProjectFile::writeArchive()
                           .arg(archiveWriteFailureText(failure)));
             return false;
         }
-        prepared << std::move(*member);
-        // The game builds copy the parts from beside the archive.
-        if (!m_s.keepPartFiles)
-            data = QByteArray();
     }
     if (parts.badPart) {
         const QString text =
@@ -285,8 +330,8 @@ bool ProjectFile::writeArchive()
     ZipWriter writer(path);
     writer.setCompressionLevel(kDeflateLevel);
     bool ok = writer.open();
-    for (const PreparedZipMember &member : prepared)
-        ok = ok && writer.addPrepared(member);
+    for (const auto &member : prepared)
+        ok = ok && writer.addPrepared(*member);
     ok = ok && writer.commit();
     if (!ok) {
         m_m.error(ownText(QStringLiteral("The project could not be saved: %1"),
