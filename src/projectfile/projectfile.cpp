@@ -303,8 +303,9 @@ bool ProjectFile::writeArchive()
         compressing.get();
     for (int part = 1; part <= 4; ++part) {
         if (!prepared[size_t(part - 1)]) {
-            const ArchiveWriteFailure failure { ArchiveWriteError::CompressionFailed, path,
-                                                partFileName(name, part), {} };
+            const ArchiveWriteFailure failure {
+                ArchiveWriteError::CompressionFailed, path, partFileName(name, part), {}
+            };
             m_m.error(ownText(QStringLiteral("The project could not be saved: %1"),
                               QStringLiteral("Das Projekt konnte nicht gespeichert werden: %1"))
                           .arg(archiveWriteFailureText(failure)));
