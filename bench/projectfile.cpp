@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <sys/resource.h>
 
 using namespace bramblet;
 
@@ -153,9 +152,24 @@ bool runTool(const QString &program, const QStringList &args, const QString &fol
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// The most this process has held in memory, in KiB. VmHWM counts this
+// program alone: the peak that getrusage() reports for a child also holds
+// what the parent had when it was forked.
+long peakResidentKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
 // "--open-save <archive>": opens the project and saves it again, in a
 // process of its own so its peak memory is that of open + save alone.
-// Prints the two times.
+// Prints the two times and the peak memory.
 int openAndSave(const QString &path)
 {
     RecordingMessages messages;
@@ -175,7 +189,8 @@ int openAndSave(const QString &path)
         std::printf("save failed: %s\n", qPrintable(messages.lastText()));
         return 1;
     }
-    std::printf("%.6f %.6f\n", open, t.nsecsElapsed() / 1e9);
+    const double save = t.nsecsElapsed() / 1e9;
+    std::printf("%.6f %.6f %ld\n", open, save, peakResidentKiB());
     return 0;
 }
 
@@ -193,18 +208,16 @@ OpenSave openAndSaveInChild(const QString &path, int runs)
         p.start(QCoreApplication::applicationFilePath(), { "--open-save", path });
         p.waitForFinished(-1);
         const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-        if (p.exitCode() != 0 || f.size() != 2) {
+        if (p.exitCode() != 0 || f.size() != 3) {
             std::printf("open + save failed: %s\n", f.join(' ').constData());
             continue;
         }
         const double open = f[0].toDouble(), save = f[1].toDouble();
+        const double peakMiB = std::max(r.peakMiB, f[2].toDouble() / 1024.0);
         if (open + save < r.total)
             r = { open, save, open + save, 0 };
+        r.peakMiB = peakMiB;
     }
-    // The largest child so far: the tools run later are far smaller.
-    rusage usage {};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    r.peakMiB = usage.ru_maxrss / 1024.0;
     return r;
 }
 

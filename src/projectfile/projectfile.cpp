@@ -19,7 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
+#include <future>
 #include <numeric>
+#include <utility>
 
 namespace bramblet {
 
@@ -61,56 +64,133 @@ QString archiveFileName(const QString &projectName)
     return projectName + QLatin1String(kExtension);
 }
 
+namespace {
+
+// A project archive kept open while a project is read, so a part can be
+// taken out again when its turn comes instead of all four being held.
+class ProjectArchive
+{
+public:
+    // Opens the archive and finds its parts. Part n is the member named
+    // after the archive with the extension ".00n", else the first member (in
+    // name order) whose name ends in ".00n".
+    bool open(const QString &path, QString *error)
+    {
+        const QFileInfo info(path);
+        m_shown = info.fileName();
+        ZipError zipError;
+        if (!m_zip.open(path, &zipError)) {
+            *error = cannotOpenText(m_shown, zipErrorText(zipError));
+            return false;
+        }
+        if (const auto problem = m_zip.checkMembers()) {
+            *error = zipMemberProblemText(m_shown, *problem);
+            return false;
+        }
+        // Parts go by their extension, so an archive renamed outside the
+        // editor still opens; a member named after the archive wins.
+        QString base = info.fileName();
+        if (base.endsWith(QLatin1String(kExtension)))
+            base.chop(4);
+        const QList<ZipEntry> &entries = m_zip.entries();
+        QList<int> order(entries.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return entries[a].name < entries[b].name; });
+        for (int part = 1; part <= 4; ++part) {
+            const QString suffix = QStringLiteral(".00%1").arg(part);
+            int index = m_zip.indexOf(base + suffix);
+            if (index < 0) {
+                for (int i : order) {
+                    if (entries[i].name.endsWith(suffix)) {
+                        index = i;
+                        break;
+                    }
+                }
+            }
+            m_members[size_t(part - 1)] = index;
+        }
+        return true;
+    }
+
+    std::array<bool, 4> present() const
+    {
+        return { m_members[0] >= 0, m_members[1] >= 0, m_members[2] >= 0, m_members[3] >= 0 };
+    }
+
+    // Every part there is, each checked against its size and checksum.
+    bool readAll(StoredParts *parts, QString *error) const
+    {
+        QList<int> partOf;
+        QList<int> members;
+        for (int part = 1; part <= 4; ++part) {
+            if (m_members[size_t(part - 1)] >= 0) {
+                partOf << part;
+                members << m_members[size_t(part - 1)];
+            }
+        }
+        ZipError zipError;
+        auto data = m_zip.readMembers(members, &zipError);
+        if (!data) {
+            *error = cannotOpenText(m_shown, zipErrorText(zipError));
+            return false;
+        }
+        for (qsizetype i = 0; i < members.size(); ++i)
+            (*parts)[size_t(partOf[i] - 1)] = std::move((*data)[i]);
+        return true;
+    }
+
+    // One part again, with the same checks. The next part there is comes
+    // out of the archive on a thread of its own while this one is read.
+    std::optional<QByteArray> readPart(int part, ZipError *error)
+    {
+        std::optional<QByteArray> data;
+        if (m_ahead.valid() && m_aheadPart == part) {
+            data = m_ahead.get();
+            if (!data)
+                *error = m_aheadError;
+        } else {
+            if (m_ahead.valid())
+                m_ahead.wait();
+            data = readNow(part, error);
+        }
+        for (int next = part + 1; data && next <= 4; ++next) {
+            if (m_members[size_t(next - 1)] >= 0) {
+                m_aheadPart = next;
+                m_ahead = std::async(std::launch::async,
+                                     [this, next] { return readNow(next, &m_aheadError); });
+                break;
+            }
+        }
+        return data;
+    }
+
+private:
+    std::optional<QByteArray> readNow(int part, ZipError *error) const
+    {
+        auto data = m_zip.readMembers({ m_members[size_t(part - 1)] }, error);
+        if (!data)
+            return std::nullopt;
+        return std::move(data->first());
+    }
+
+    ZipReader m_zip;
+    QString m_shown;
+    std::array<int, 4> m_members { -1, -1, -1, -1 };
+    // Declared last so it is finished before the archive closes.
+    int m_aheadPart = 0;
+    ZipError m_aheadError;
+    std::future<std::optional<QByteArray>> m_ahead;
+};
+
+} // namespace
+
 ArchiveRead readProjectArchive(const QString &path)
 {
     ArchiveRead result;
-    const QFileInfo info(path);
-    const QString shown = info.fileName();
-    ZipReader zip;
-    ZipError error;
-    if (!zip.open(path, &error)) {
-        result.error = cannotOpenText(shown, zipErrorText(error));
-        return result;
-    }
-    if (const auto problem = zip.checkMembers()) {
-        result.error = zipMemberProblemText(shown, *problem);
-        return result;
-    }
-
-    // Parts go by their extension, so an archive renamed outside the editor
-    // still opens; a member named after the archive wins.
-    QString base = info.fileName();
-    if (base.endsWith(QLatin1String(kExtension)))
-        base.chop(4);
-    QList<int> order(zip.entries().size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return zip.entries()[a].name < zip.entries()[b].name; });
-    QList<int> partOf;
-    QList<int> members;
-    for (int part = 1; part <= 4; ++part) {
-        const QString suffix = QStringLiteral(".00%1").arg(part);
-        int index = zip.indexOf(base + suffix);
-        if (index < 0) {
-            for (int i : order) {
-                if (zip.entries()[i].name.endsWith(suffix)) {
-                    index = i;
-                    break;
-                }
-            }
-        }
-        if (index < 0)
-            continue;
-        partOf << part;
-        members << index;
-    }
-    auto data = zip.readMembers(members, &error);
-    if (!data) {
-        result.error = cannotOpenText(shown, zipErrorText(error));
-        return result;
-    }
-    for (qsizetype i = 0; i < members.size(); ++i)
-        result.parts[size_t(partOf[i] - 1)] = std::move((*data)[i]);
+    ProjectArchive archive;
+    if (archive.open(path, &result.error))
+        archive.readAll(&result.parts, &result.error);
     return result;
 }
 
@@ -190,7 +270,48 @@ bool ProjectFile::save()
 bool ProjectFile::writeArchive()
 {
     const QString name = m_p.gameSettings.projectName;
-    const ProjectParts parts = writeProjectParts(m_p);
+    const QString path = archivePath();
+    // Each part is compressed as soon as it is written and only its
+    // compressed form is kept: a large project's parts are a hundred
+    // megabytes of text beside a few of compressed data.
+    const QDateTime now = QDateTime::currentDateTime();
+    ProjectParts parts;
+    std::array<std::optional<PreparedZipMember>, 4> prepared;
+    // A small part compresses on a thread while the next one is written; a
+    // large one is compressed before the next is written, so two large
+    // texts are never held at once.
+    constexpr qsizetype kOverlapBelow = qsizetype(16) << 20;
+    std::future<void> compressing;
+    for (int part = 1; part <= 4; ++part) {
+        writeProjectPart(m_p, part, parts);
+        if (compressing.valid())
+            compressing.get();
+        auto compress = [&, part] {
+            QByteArray &data = parts.data[size_t(part - 1)];
+            prepared[size_t(part - 1)] = prepareZipMember(partFileName(name, part), data,
+                                                          ZipMethod::Deflated, kDeflateLevel, now);
+            // The game builds copy the parts from beside the archive.
+            if (!m_s.keepPartFiles)
+                data = QByteArray();
+        };
+        if (parts.data[size_t(part - 1)].size() < kOverlapBelow)
+            compressing = std::async(std::launch::async, compress);
+        else
+            compress();
+    }
+    if (compressing.valid())
+        compressing.get();
+    for (int part = 1; part <= 4; ++part) {
+        if (!prepared[size_t(part - 1)]) {
+            const ArchiveWriteFailure failure {
+                ArchiveWriteError::CompressionFailed, path, partFileName(name, part), {}
+            };
+            m_m.error(ownText(QStringLiteral("The project could not be saved: %1"),
+                              QStringLiteral("Das Projekt konnte nicht gespeichert werden: %1"))
+                          .arg(archiveWriteFailureText(failure)));
+            return false;
+        }
+    }
     if (parts.badPart) {
         const QString text =
             ownText(QStringLiteral("The text \"%1\" holds the character \"%2\", which a project "
@@ -207,22 +328,23 @@ bool ProjectFile::writeArchive()
             return false;
     }
 
-    QList<ZipMember> members;
-    for (int i = 0; i < 4; ++i)
-        members << ZipMember { partFileName(name, i + 1), parts.data[size_t(i)] };
-    ArchiveWriteFailure failure;
-    const QString path = archivePath();
-    if (!writeZipArchive(path, members, ZipMethod::Deflated, kDeflateLevel, &failure)) {
+    ZipWriter writer(path);
+    writer.setCompressionLevel(kDeflateLevel);
+    bool ok = writer.open();
+    for (const auto &member : prepared)
+        ok = ok && writer.addPrepared(*member);
+    ok = ok && writer.commit();
+    if (!ok) {
         m_m.error(ownText(QStringLiteral("The project could not be saved: %1"),
                           QStringLiteral("Das Projekt konnte nicht gespeichert werden: %1"))
-                      .arg(archiveWriteFailureText(failure)));
+                      .arg(archiveWriteFailureText(writer.failure())));
         return false;
     }
     QString error;
-    // The game builds copy the parts from beside the archive.
     if (m_s.keepPartFiles) {
-        for (const ZipMember &m : members) {
-            if (!writeFileAtomically(QDir(m_s.projectFolder).filePath(m.name), m.data, &error)) {
+        for (int part = 1; part <= 4; ++part) {
+            const QString file = QDir(m_s.projectFolder).filePath(partFileName(name, part));
+            if (!writeFileAtomically(file, parts.data[size_t(part - 1)], &error)) {
                 m_m.error(ownText(QStringLiteral("The project part files could not be written: %1"),
                                   QStringLiteral("Die Teildateien des Projekts konnten nicht "
                                                  "geschrieben werden: %1"))
@@ -300,11 +422,13 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
         hooks.busy(true);
     // The container is checked before anything changes: a file that is no
     // project archive at all leaves the open project as it was.
-    ArchiveRead archive = readProjectArchive(info.absoluteFilePath());
-    if (!archive.error.isEmpty()) {
+    ProjectArchive archive;
+    StoredParts parts;
+    QString error;
+    if (!archive.open(info.absoluteFilePath(), &error) || !archive.readAll(&parts, &error)) {
         if (hooks.busy)
             hooks.busy(false);
-        m_m.error(archive.error);
+        m_m.error(error);
         return false;
     }
 
@@ -317,7 +441,7 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
         m_m.error(text);
         return false;
     };
-    if (archive.parts[0] && partVersionIndex(*archive.parts[0]) == 0)
+    if (parts[0] && partVersionIndex(*parts[0]) == 0)
         return refuseUntouched(QStringLiteral(
             "This file was saved with a newer version of Bramblet and cannot be opened."));
     {
@@ -326,7 +450,10 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
         resetMediaTree(trial);
         resetProjectTree(trial);
         try {
-            readProjectParts(trial, archive.parts);
+            // Each part's text is let go of once the check has read it.
+            readProjectParts(trial, archive.present(), [&](int part) {
+                return std::exchange(*parts[size_t(part - 1)], QByteArray());
+            });
         } catch (const ProjectFileError &e) {
             return refuseUntouched(e.text());
         }
@@ -339,7 +466,15 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
     m_s.projectFolder = info.absolutePath();
     m_p.gameSettings.projectName = projectNameOf(info.fileName());
     try {
-        readProjectParts(m_p, archive.parts);
+        // The parts are taken out of the archive again one at a time, so
+        // the project being read never sits beside all of them.
+        readProjectParts(m_p, archive.present(), [&](int part) {
+            ZipError zipError;
+            auto data = archive.readPart(part, &zipError);
+            if (!data)
+                throw ProjectFileError { part, 0, zipErrorText(zipError) };
+            return std::move(*data);
+        });
     } catch (const ProjectFileError &e) {
         // Cannot happen after the check; should it, whatever was read is
         // dropped: a later Save must never write half a project over the file.

@@ -169,6 +169,68 @@ TEST(ProjectParts, ProjectUsingEveryBlockReadsBackToTheSameBytes)
     EXPECT_TRUE(p.keywordLists.contains(KwLanguages, "Français"));
 }
 
+TEST(ProjectParts, PartsHandedOverOneAtATimeReadAsAWhole)
+{
+    QTemporaryDir dir;
+    const QString icon = dir.filePath("game.ico");
+    QFile(icon).open(QIODevice::WriteOnly);
+    auto project = richProject(icon);
+    const ProjectParts first = writeProjectParts(*project);
+
+    // Writing the parts one by one gives the same bytes.
+    ProjectParts oneByOne;
+    for (int part = 1; part <= 4; ++part)
+        writeProjectPart(*project, part, oneByOne);
+    for (int i = 0; i < 4; ++i)
+        expectSameBytes(oneByOne.data[size_t(i)], first.data[size_t(i)], i + 1);
+
+    // Each part is asked for once, in order, and nothing keeps it.
+    QList<int> asked;
+    auto read = freshProject();
+    readProjectParts(*read, { true, true, true, true }, [&](int part) {
+        asked << part;
+        return first.data[size_t(part - 1)];
+    });
+    EXPECT_EQ(asked, (QList<int> { 1, 2, 3, 4 }));
+    const ProjectParts again = writeProjectParts(*read);
+    for (int i = 0; i < 4; ++i)
+        expectSameBytes(again.data[size_t(i)], first.data[size_t(i)], i + 1);
+
+    // Equal lines read from the file may share their text, but changing
+    // one script never changes another.
+    auto twins = freshProject();
+    Room *room = twins->rooms.fill(1, "Hall");
+    twins->objects.fill(1, "door");
+    for (int slot : { 1, 2 }) {
+        PlacedObject *o = room->placedObjects.fill(slot, QStringLiteral("twin%1").arg(slot));
+        o->source = "door";
+        o->script = QStringList { "on(click)", "{", "  loadroom(Zürich)", "}" };
+    }
+    auto twinsRead = readParts(stored(writeProjectParts(*twins)));
+    Room &readRoom = twinsRead->rooms.at(1);
+    ASSERT_EQ(readRoom.placedObjects.count(), 2);
+    QStringList &a = *readRoom.placedObjects.at(1).script;
+    const QStringList &b = *readRoom.placedObjects.at(2).script;
+    ASSERT_EQ(a, b);
+    a[2].append(u'!');
+    a[0] = "on(mouse)";
+    EXPECT_EQ(b, (QStringList { "on(click)", "{", "  loadroom(Zürich)", "}" }));
+
+    // A missing part is found before any part is taken.
+    asked.clear();
+    auto incomplete = freshProject();
+    try {
+        readProjectParts(*incomplete, { true, false, true, true }, [&](int part) {
+            asked << part;
+            return first.data[size_t(part - 1)];
+        });
+        ADD_FAILURE() << "a missing part 2 was not refused";
+    } catch (const ProjectFileError &e) {
+        EXPECT_EQ(e.part, 2);
+    }
+    EXPECT_TRUE(asked.isEmpty());
+}
+
 TEST(ProjectParts, CharactersOutsideWindows1252AreFoundBeforeWriting)
 {
     auto p = freshProject();

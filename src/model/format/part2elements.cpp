@@ -41,8 +41,8 @@ void writeFrameLines(PartWriter &w, const AnimationFrame &f)
 
 void readFrameLines(PartReader &r, AnimationFrame &f)
 {
-    f.image1 = r.next();
-    f.image2 = r.next();
+    f.image1 = r.nextShared();
+    f.image2 = r.nextShared();
     const LineFields fl(r.nextRaw());
     f.x1 = r.toInt(fl[1]);
     f.y1 = r.toInt(fl[2]);
@@ -271,7 +271,7 @@ PlacedObject readPlacedObjectHead(PartReader &r)
 {
     PlacedObject o;
     o.instance = PartReader::text(fromPosition(r.nextRaw(), 14));
-    o.source = r.next();
+    o.source = r.nextShared();
     o.position.x = r.nextInt();
     o.position.y = r.nextInt();
     o.state = quint8(r.nextInt());
@@ -507,7 +507,7 @@ private:
     {
         PlacedCharacter rc;
         rc.instance = PartReader::text(fromPosition(m_r.nextRaw(), 14));
-        rc.source = m_r.next();
+        rc.source = m_r.nextShared();
         rc.iswhere = m_r.next();
         rc.position.x = m_r.nextInt();
         rc.position.y = m_r.nextInt();

@@ -87,16 +87,18 @@ public:
         while (!m_r.atEnd()) {
             const QByteArrayView l = m_r.nextRaw();
             if (l.startsWith("//")) {
-                const QString line = PartReader::text(l);
-                if (openBlock(line, &target))
+                QStringList *before = target;
+                if (openBlock(PartReader::text(l), &target)) {
+                    finish(before);
                     continue;
-                if (target)
-                    target->append(line);
-                continue;
+                }
             }
+            // Scripts repeat the same lines over and over ("{", "}", the same
+            // event and command lines).
             if (target)
-                target->append(PartReader::text(l));
+                target->append(m_r.shared(l));
         }
+        finish(target);
         giveEveryOwnerAScript();
     }
 
@@ -169,6 +171,15 @@ private:
         if (script)
             script->clear();
         return script;
+    }
+
+    // A finished script keeps no spare room from being appended to line by
+    // line: hundreds of thousands of them stay in memory as long as the
+    // project is open.
+    static void finish(QStringList *script)
+    {
+        if (script)
+            script->squeeze();
     }
 
     static QStringList *fresh(Script &s)

@@ -174,6 +174,20 @@ QByteArrayView PartReader::nextRaw()
     return l;
 }
 
+QString PartReader::shared(QByteArrayView bytes)
+{
+    if (bytes.size() > kLongestShared)
+        return text(bytes);
+    const std::string_view key(bytes.data(), size_t(bytes.size()));
+    const auto it = m_shared.find(key);
+    if (it != m_shared.end())
+        return it->second;
+    QString result = text(bytes);
+    if (m_shared.size() < kMostShared)
+        m_shared.emplace(key, result);
+    return result;
+}
+
 QString PartReader::text(QByteArrayView bytes)
 {
     return fromCp1252(QByteArray::fromRawData(bytes.data(), bytes.size()));

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QVarLengthArray>
+#include <string_view>
+#include <unordered_map>
 
 namespace bramblet {
 
@@ -97,6 +99,12 @@ public:
 
     QByteArrayView nextRaw();
     QString next() { return text(nextRaw()); }
+    // The next line as a string shared with every equal line read through
+    // here before (picture names, the object a placement shows, script
+    // lines), so a large project does not hold the same text thousands of
+    // times.
+    QString nextShared() { return shared(nextRaw()); }
+    QString shared(QByteArrayView bytes);
     int nextInt() { return toInt(nextRaw()); }
     bool nextBool() { return toBool(nextRaw()); }
     // Skips lines whose content does not matter (an empty separator line).
@@ -111,6 +119,13 @@ public:
     [[noreturn]] void fail(const QString &what) const;
 
 private:
+    // The shared strings by their bytes. The keys point into m_data, which
+    // is never changed; the table stops growing at a bound, so a part of
+    // all-different texts costs little more than without it.
+    static constexpr qsizetype kLongestShared = 160;
+    static constexpr size_t kMostShared = size_t(1) << 16;
+    std::unordered_map<std::string_view, QString> m_shared;
+
     QByteArray m_data;
     qsizetype m_pos = 0;
     int m_part;

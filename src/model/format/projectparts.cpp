@@ -40,42 +40,63 @@ double partVersionIndex(const QByteArray &part1)
     return versionIndex(fromCp1252(part1.left(3)));
 }
 
+void writeProjectPart(const Project &project, int part, ProjectParts &parts)
+{
+    void (*const writers[4])(const Project &, PartWriter &) = { writePart1, writePart2, writePart3,
+                                                                writePart4 };
+    PartWriter w(part, part == 2 ? (1 << 20) : (1 << 14));
+    writers[part - 1](project, w);
+    if (w.badLine() && !parts.badPart) {
+        parts.badPart = part;
+        parts.badLine = w.badLine();
+        parts.badChar = w.badChar();
+        parts.badText = w.badText();
+    }
+    parts.data[size_t(part - 1)] = w.take();
+}
+
 ProjectParts writeProjectParts(const Project &project)
 {
     ProjectParts parts;
-    void (*const writers[4])(const Project &, PartWriter &) = { writePart1, writePart2, writePart3,
-                                                                writePart4 };
-    for (int i = 0; i < 4; ++i) {
-        PartWriter w(i + 1, i == 1 ? (1 << 20) : (1 << 14));
-        writers[i](project, w);
-        if (w.badLine() && !parts.badPart) {
-            parts.badPart = i + 1;
-            parts.badLine = w.badLine();
-            parts.badChar = w.badChar();
-            parts.badText = w.badText();
-        }
-        parts.data[size_t(i)] = w.take();
-    }
+    for (int part = 1; part <= 4; ++part)
+        writeProjectPart(project, part, parts);
     return parts;
 }
 
 void readProjectParts(Project &project, const StoredParts &parts)
 {
+    const std::array<bool, 4> present = { bool(parts[0]), bool(parts[1]), bool(parts[2]),
+                                          bool(parts[3]) };
+    readProjectParts(project, present, [&](int part) { return *parts[size_t(part - 1)]; });
+}
+
+void readProjectParts(Project &project, const std::array<bool, 4> &present,
+                      const PartSupplier &take)
+{
     for (int i = 0; i < 3; ++i) {
-        if (!parts[size_t(i)])
+        if (!present[size_t(i)])
             throw ProjectFileError { i + 1, 0,
                                      ownText(QStringLiteral("the part is missing."),
                                              QStringLiteral("der Teil fehlt.")) };
     }
-    const double version = partVersionIndex(*parts[0]);
-    PartReader r1(*parts[0], 1);
-    readPart1(project, r1, version);
-    PartReader r2(*parts[1], 2);
-    readPart2(project, r2, version);
-    PartReader r3(*parts[2], 3);
-    readPart3(project, r3);
-    if (parts[3]) {
-        PartReader r4(*parts[3], 4);
+    // Each part's text is dropped before the next one is taken.
+    double version = 0;
+    {
+        const QByteArray part1 = take(1);
+        version = partVersionIndex(part1);
+        PartReader r1(part1, 1);
+        readPart1(project, r1, version);
+    }
+    {
+        PartReader r2(take(2), 2);
+        readPart2(project, r2, version);
+    }
+    {
+        PartReader r3(take(3), 3);
+        readPart3(project, r3);
+    }
+    if (present[3]) {
+        PartReader r4(take(4), 4);
         readPart4(project, r4);
     }
 }

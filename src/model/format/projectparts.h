@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace bramblet {
@@ -43,6 +44,11 @@ struct ProjectParts
 
 // Writes the four parts of the project in the current format.
 ProjectParts writeProjectParts(const Project &project);
+// Writes part `part` (1..4) alone into `parts`, noting its first character
+// Windows-1252 cannot hold unless an earlier part already had one. Writing
+// the parts in turn this way gives the same as writeProjectParts() while
+// only the part being written needs to be held.
+void writeProjectPart(const Project &project, int part, ProjectParts &parts);
 void writePart1(const Project &project, PartWriter &writer);
 void writePart2(const Project &project, PartWriter &writer);
 void writePart3(const Project &project, PartWriter &writer);
@@ -58,6 +64,14 @@ double partVersionIndex(const QByteArray &part1);
 // ProjectFileError; the caller then resets the project again, so a half-read
 // project never survives. The version must be known (not 0).
 void readProjectParts(Project &project, const StoredParts &parts);
+// The same read with the parts handed over one at a time: `take(n)` gives
+// part n (1..4) when its turn comes and the reader lets go of it once that
+// part is read, so only one part needs to be in memory. `present[n - 1]`
+// says whether the archive holds part n; `take` is never asked for a part
+// that is not present.
+using PartSupplier = std::function<QByteArray(int part)>;
+void readProjectParts(Project &project, const std::array<bool, 4> &present,
+                      const PartSupplier &take);
 
 void readPart1(Project &project, PartReader &reader, double version);
 void readPart2(Project &project, PartReader &reader, double version);
