@@ -279,7 +279,12 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     readCreationSettings();
     updateStatusCounts();
 
-    resize(1024, 720);
+    // A first start has no stored size: room enough for the room editor
+    // beside the trees, within the screen, never smaller than before.
+    QSize firstSize(1280, 860);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        firstSize = firstSize.boundedTo(screen->availableGeometry().size());
+    resize(firstSize.expandedTo(QSize(1024, 720)));
 }
 
 MainWindow::~MainWindow()
