@@ -53,6 +53,41 @@ int sliderCell(int resWidth)
     }
 }
 
+// The page that belongs to a mode; a mode without a page of its own shows
+// the contents.
+RoomPage pageForMode(RoomOverlay mode)
+{
+    switch (mode) {
+    case RoomOverlay::Effects:
+        return PageEffects;
+    case RoomOverlay::Depth:
+        return PageDepth;
+    case RoomOverlay::ItemField:
+        return PageItemField;
+    case RoomOverlay::Walkmap:
+        return PageWalkmap;
+    case RoomOverlay::Camera:
+        return PageCamera;
+    case RoomOverlay::None:
+        break;
+    }
+    return PageContents;
+}
+
+// Moves the entry in slot `from` to slot `to`; the ones between shift by one
+// slot towards `from`.
+template <class Table>
+void rotateSlots(Table &table, int from, int to)
+{
+    if (from > to) {
+        for (int k = from; k > to; --k)
+            table.swap(k, k - 1);
+    } else {
+        for (int k = from; k < to; ++k)
+            table.swap(k, k + 1);
+    }
+}
+
 } // namespace
 
 QString RoomElement::toString() const
@@ -287,27 +322,7 @@ void RoomEditor::loadRoom(const QString &name)
     m_selected = {};
     m_hover = m_hover2 = {};
     m_uiReady = true;
-    int page = PageContents;
-    switch (m_mode) {
-    case RoomOverlay::Effects:
-        page = PageEffects;
-        break;
-    case RoomOverlay::Depth:
-        page = PageDepth;
-        break;
-    case RoomOverlay::ItemField:
-        page = PageItemField;
-        break;
-    case RoomOverlay::Walkmap:
-        page = PageWalkmap;
-        break;
-    case RoomOverlay::Camera:
-        page = PageCamera;
-        break;
-    case RoomOverlay::None:
-        break;
-    }
-    setPage(page);
+    setPage(pageForMode(m_mode));
     Room &r = *room();
     TPoint &cam = m_document.session().camPos;
     cam.x = std::min(cam.x, r.width - project().resWidth);
@@ -352,27 +367,7 @@ void RoomEditor::setMode(RoomOverlay mode)
     m_bandValid = false;
     m_pending.reset();
     if (m_uiReady) {
-        int page = PageContents;
-        switch (mode) {
-        case RoomOverlay::Effects:
-            page = PageEffects;
-            break;
-        case RoomOverlay::Depth:
-            page = PageDepth;
-            break;
-        case RoomOverlay::ItemField:
-            page = PageItemField;
-            break;
-        case RoomOverlay::Walkmap:
-            page = PageWalkmap;
-            break;
-        case RoomOverlay::Camera:
-            page = PageCamera;
-            break;
-        case RoomOverlay::None:
-            break;
-        }
-        setPage(page);
+        setPage(pageForMode(mode));
     }
     emitChanged();
 }
@@ -1136,26 +1131,12 @@ bool RoomEditor::ask(int text, const QString &middle, int tail)
 
 void RoomEditor::rotateObjects(int from, int to)
 {
-    auto &objects = room()->placedObjects;
-    if (from > to) {
-        for (int k = from; k > to; --k)
-            objects.swap(k, k - 1);
-    } else {
-        for (int k = from; k < to; ++k)
-            objects.swap(k, k + 1);
-    }
+    rotateSlots(room()->placedObjects, from, to);
 }
 
 void RoomEditor::rotateCharacters(int from, int to)
 {
-    auto &chars = project().roomChars;
-    if (from > to) {
-        for (int k = from; k > to; --k)
-            chars.swap(k, k - 1);
-    } else {
-        for (int k = from; k < to; ++k)
-            chars.swap(k, k + 1);
-    }
+    rotateSlots(project().roomChars, from, to);
 }
 
 void RoomEditor::removeSelectedObject()
