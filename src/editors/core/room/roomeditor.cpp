@@ -1141,34 +1141,34 @@ void RoomEditor::rotateCharacters(int from, int to)
 
 void RoomEditor::removeSelectedObject()
 {
-    const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Object)
-        return;
-    Room &r = *room();
-    const int last = r.placedObjects.highestUsed();
-    if (!ask(214, sel.instance, 215))
-        return;
-    project().keywordLists.removeName(KwPlacedObjects, sel.instance);
-    writeScriptHandover(Handovers::kFree);
-    rotateObjects(sel.slot, last);
-    m_selected = {};
-    r.placedObjects.free(last);
-    changedPlacements();
+    removeSelectedPlacement(RoomElement::Object);
 }
 
 void RoomEditor::removeSelectedCharacter()
 {
+    removeSelectedPlacement(RoomElement::Character);
+}
+
+void RoomEditor::removeSelectedPlacement(RoomElement::Kind kind)
+{
     const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Character)
+    if (sel.kind != kind)
         return;
-    const int last = project().roomChars.highestUsed();
-    if (!ask(217, sel.instance, 215))
+    const bool object = kind == RoomElement::Object;
+    const int last = object ? room()->placedObjects.highestUsed() : project().roomChars.highestUsed();
+    if (!ask(object ? 214 : 217, sel.instance, 215))
         return;
-    project().keywordLists.removeName(KwPlacedCharacters, sel.instance);
+    project().keywordLists.removeName(object ? KwPlacedObjects : KwPlacedCharacters, sel.instance);
     writeScriptHandover(Handovers::kFree);
-    rotateCharacters(sel.slot, last);
+    // The removed one moves to the end, so the others keep their order.
+    if (object) {
+        rotateObjects(sel.slot, last);
+        room()->placedObjects.free(last);
+    } else {
+        rotateCharacters(sel.slot, last);
+        project().roomChars.free(last);
+    }
     m_selected = {};
-    project().roomChars.free(last);
     changedPlacements();
 }
 
