@@ -55,6 +55,27 @@ GameBuildCommand GameBuildRunner::makeCommand()
     return command;
 }
 
+void GameBuildRunner::enterBusyPhase()
+{
+    // The project is not to be touched while the second phase runs.
+    m_document.session().projectBusy = true;
+    if (m_window)
+        m_window->setEnabled(false);
+    if (m_hooks.showInfo)
+        m_hooks.showInfo(uiText(124));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void GameBuildRunner::leaveBusyPhase()
+{
+    QApplication::restoreOverrideCursor();
+    m_document.session().projectBusy = false;
+    if (m_window)
+        m_window->setEnabled(true);
+    if (m_hooks.hideInfo)
+        m_hooks.hideInfo();
+}
+
 void GameBuildRunner::makeGame()
 {
     if (m_running)
@@ -91,19 +112,9 @@ void GameBuildRunner::makeAndroidSet()
         m_running = false;
         return;
     }
-    m_document.session().projectBusy = true;
-    if (m_window)
-        m_window->setEnabled(false);
-    if (m_hooks.showInfo)
-        m_hooks.showInfo(uiText(124));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    enterBusyPhase();
     const BuildResult result = runAndroidBuild(*job, m_hooks.status);
-    QApplication::restoreOverrideCursor();
-    m_document.session().projectBusy = false;
-    if (m_window)
-        m_window->setEnabled(true);
-    if (m_hooks.hideInfo)
-        m_hooks.hideInfo();
+    leaveBusyPhase();
     const bool ok = command.finishAndroid(*job, result);
     m_running = false;
     emit finished(ok);
@@ -111,12 +122,7 @@ void GameBuildRunner::makeAndroidSet()
 
 void GameBuildRunner::runSecondPhase(std::shared_ptr<DesktopBuildJob> job)
 {
-    m_document.session().projectBusy = true;
-    if (m_window)
-        m_window->setEnabled(false);
-    if (m_hooks.showInfo)
-        m_hooks.showInfo(uiText(124));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    enterBusyPhase();
     auto result = std::make_shared<BuildResult>();
     QPointer<GameBuildRunner> self(this);
     auto progress = [self](const QString &text) {
@@ -132,12 +138,7 @@ void GameBuildRunner::runSecondPhase(std::shared_ptr<DesktopBuildJob> job)
         QThread::create([job, result, progress] { *result = runDesktopBuild(*job, progress); });
     connect(worker, &QThread::finished, this, [this, worker, job, result] {
         worker->deleteLater();
-        QApplication::restoreOverrideCursor();
-        m_document.session().projectBusy = false;
-        if (m_window)
-            m_window->setEnabled(true);
-        if (m_hooks.hideInfo)
-            m_hooks.hideInfo();
+        leaveBusyPhase();
         if (m_window) {
             m_window->raise();
             m_window->activateWindow();

@@ -47,6 +47,8 @@ signals:
 
 private:
     void runSecondPhase(std::shared_ptr<DesktopBuildJob> job);
+    void enterBusyPhase();
+    void leaveBusyPhase();
     GameBuildCommand makeCommand();
 
     QPointer<QWidget> m_window;

@@ -1,6 +1,7 @@
 #include "gamebuild/androidset.h"
 
 #include "base/files.h"
+#include "gamebuild/buildfiles.h"
 #include "gamebuild/gamedata.h"
 #include "gamebuild/glyphpages.h"
 #include "model/texts/uitext.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
 
 namespace bramblet {
 
@@ -25,23 +25,6 @@ QString stepError(const QString &step, const QString &file, const QString &reaso
         .arg(step, QDir::toNativeSeparators(file), reason);
 }
 
-bool copyFile(const QString &from, const QString &to, QString *reason)
-{
-    std::error_code ec;
-    std::filesystem::copy_file(from.toStdString(), to.toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        *reason = QString::fromStdString(ec.message());
-        return false;
-    }
-    if (QFileInfo(to).size() != QFileInfo(from).size()) {
-        *reason = ownText(QStringLiteral("The copy is incomplete."),
-                          QStringLiteral("Die Kopie ist unvollständig."));
-        return false;
-    }
-    return true;
-}
-
 // Inside the work folder, absolute, and a real folder rather than a link.
 bool safeTempFolder(const QString &temp, const QString &work)
 {
@@ -54,17 +37,6 @@ bool safeTempFolder(const QString &temp, const QString &work)
     const QString canonicalTemp = t.canonicalFilePath();
     return !canonicalWork.isEmpty() && !canonicalTemp.isEmpty() && canonicalTemp != canonicalWork
         && canonicalTemp.startsWith(canonicalWork + u'/');
-}
-
-const MediaEntry *firstNamed(const MediaPool &pool, const QString &name)
-{
-    const QString wanted = name.toLower();
-    const MediaEntry *found = nullptr;
-    pool.forEachUsed([&](int, const MediaEntry &e) {
-        if (!found && e.name == wanted)
-            found = &e;
-    });
-    return found;
 }
 
 } // namespace
@@ -111,7 +83,7 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
             continue;
         if (const MediaEntry *e = firstNamed(p.imagePool, name)) {
             QString reason;
-            if (!copyFile(e->folder, temp.filePath(base + u'.' + pictureExtension(e->folder)),
+            if (!copyWholeFile(e->folder, temp.filePath(base + u'.' + pictureExtension(e->folder)),
                           &reason))
                 return failed(e->folder, reason);
         }
@@ -133,7 +105,7 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
     for (const QString &asset : androidRuntimeFiles()) {
         QString reason;
         const QString from = QDir(job.kitFolder).filePath(asset);
-        if (!copyFile(from, temp.filePath(asset), &reason))
+        if (!copyWholeFile(from, temp.filePath(asset), &reason))
             return failed(from, reason);
     }
 
@@ -179,7 +151,7 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
     p.videoPool.forEachUsed([&](int, const MediaEntry &e) {
         if (!videoFailure.isEmpty())
             return;
-        if (!copyFile(e.folder, temp.filePath(QStringLiteral("movie/") + androidMediaKey(e.folder)),
+        if (!copyWholeFile(e.folder, temp.filePath(QStringLiteral("movie/") + androidMediaKey(e.folder)),
                       &videoReason))
             videoFailure = e.folder;
     });

@@ -209,17 +209,24 @@ std::optional<AndroidBuildJob> GameBuildCommand::prepareAndroid()
                              m_env.workFolder };
 }
 
-bool GameBuildCommand::finishAndroid(const AndroidBuildJob &job, const BuildResult &result)
+bool GameBuildCommand::reportOutcome(const BuildResult &result, const QString &target)
 {
     if (!result.ok) {
         status(QString());
         m_messages.error(result.error);
         return false;
     }
-    remember(job.packagePath);
+    remember(target);
     for (const QString &warning : result.warnings)
         m_messages.message(warning, ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
                            Messages::Icon::Warning);
+    return true;
+}
+
+bool GameBuildCommand::finishAndroid(const AndroidBuildJob &job, const BuildResult &result)
+{
+    if (!reportOutcome(result, job.packagePath))
+        return false;
     m_messages.information(androidDoneText(job.tempFolder));
     m_document.session().gameBuiltBefore = true;
     return true;
@@ -227,15 +234,8 @@ bool GameBuildCommand::finishAndroid(const AndroidBuildJob &job, const BuildResu
 
 bool GameBuildCommand::finishDesktop(const DesktopBuildJob &job, const BuildResult &result)
 {
-    if (!result.ok) {
-        status(QString());
-        m_messages.error(result.error);
+    if (!reportOutcome(result, job.programPath))
         return false;
-    }
-    remember(job.programPath);
-    for (const QString &warning : result.warnings)
-        m_messages.message(warning, ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
-                           Messages::Icon::Warning);
     if (result.runtimeInstalled
         && m_messages.confirm(uiText(134) + u' ' + QDir::toNativeSeparators(job.programPath) + u' '
                               + uiText(135) + QStringLiteral("\r\r") + uiText(136))

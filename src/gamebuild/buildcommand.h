@@ -59,6 +59,9 @@ private:
     QString chooseTarget(const QString &suffix, const QString &filter);
     bool targetAllowed(const QString &folder);
     void remember(const QString &target);
+    // A failed build shows its error; a good one remembers its target and
+    // shows its warnings. Answers whether the build succeeded.
+    bool reportOutcome(const BuildResult &result, const QString &target);
     void status(const QString &text);
 
     ProjectDocument &m_document;

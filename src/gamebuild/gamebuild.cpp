@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/text.h"
+#include "gamebuild/buildfiles.h"
 #include "gamebuild/gamedata.h"
 #include "gamebuild/glyphpages.h"
 #include "gamebuild/mediaarchives.h"
@@ -55,17 +56,6 @@ QString missingNamedPicture(const MediaPool &pool, const QString &name, const QS
     return found ? problem : notThere;
 }
 
-const MediaEntry *firstNamed(const MediaPool &pool, const QString &name)
-{
-    const QString wanted = name.toLower();
-    const MediaEntry *found = nullptr;
-    pool.forEachUsed([&](int, const MediaEntry &e) {
-        if (!found && e.name == wanted)
-            found = &e;
-    });
-    return found;
-}
-
 // Outputs written under temporary names beside their final ones, renamed
 // into place only when the whole build succeeded; old files stay untouched
 // until then.
@@ -115,22 +105,11 @@ private:
 // A copy that keeps the source's time and is checked for its full size.
 bool copyChecked(const QString &source, const QString &destination, QString *reason)
 {
-    std::error_code ec;
-    std::filesystem::copy_file(source.toStdString(), destination.toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        *reason = QString::fromStdString(ec.message());
+    if (!copyWholeFile(source, destination, reason))
         return false;
-    }
-    const QFileInfo in(source), out(destination);
-    if (!out.exists() || out.size() != in.size()) {
-        *reason = ownText(QStringLiteral("The copy is incomplete."),
-                          QStringLiteral("Die Kopie ist unvollständig."));
-        return false;
-    }
     QFile f(destination);
     if (f.open(QIODevice::ReadWrite))
-        f.setFileTime(in.lastModified(), QFileDevice::FileModificationTime);
+        f.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
     return true;
 }
 

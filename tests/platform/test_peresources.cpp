@@ -1,4 +1,5 @@
 #include "platform/peresources.h"
+#include "support/process.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,9 @@
 using namespace bramblet;
 
 namespace {
+
+using testfiles::Run;
+using testfiles::run;
 
 QByteArray readAll(const QString &path)
 {
@@ -72,22 +76,6 @@ QByteArray makeIcon(const QList<std::pair<int, quint32>> &images)
     for (const QByteArray &b : bitmaps)
         ico.append(b);
     return ico;
-}
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-};
-
-Run run(const QString &program, const QStringList &args, const QString &folder = {})
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(program, args);
-    p.waitForFinished(-1);
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-             p.readAllStandardOutput() };
 }
 
 // What wrestool (icoutils) extracts: a group as the .ico file it makes of

@@ -9,6 +9,7 @@
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
 #include "model/texts/uitext.h"
+#include "support/process.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,11 +24,8 @@ namespace buildfixture {
 
 using namespace bramblet;
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-};
+using testfiles::Run;
+using testfiles::run;
 
 namespace detail {
 
@@ -85,16 +83,6 @@ inline QByteArray makeIcon(int size, quint32 colour)
     detail::put32(ico, quint32(bmp.size()));
     detail::put32(ico, 22);
     return ico + bmp;
-}
-
-inline Run run(const QString &program, const QStringList &args, const QString &folder = {})
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(program, args);
-    p.waitForFinished(-1);
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-             p.readAllStandardOutput() };
 }
 
 inline bool makeRuntimeKit(const QString &folder)

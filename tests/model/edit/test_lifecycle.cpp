@@ -4,6 +4,7 @@
 #include "model/format/treetext.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "support/documenttest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,13 @@ using namespace bramblet;
 namespace {
 
 // A project with its five tree roots, a message recorder and the service.
-struct LifecycleFixture : ::testing::Test
+struct LifecycleFixture : testfiles::DocumentTest
 {
-    ProjectDocument doc;
-    Project &p = doc.project();
-    RecordingMessages msgs;
     ElementLifecycle life { doc, msgs };
 
     void SetUp() override
     {
-        setUiLanguage(QStringLiteral("EN"));
+        DocumentTest::SetUp();
         resetProjectTree(p);
     }
 

@@ -6,6 +6,7 @@
 #include "model/script/vocabulary.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "support/documenttest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,15 @@ namespace {
 
 // A small project: script Intro, item Key, rooms Hall and Yard with a
 // walkmap cell script and placed objects, placed characters in both rooms.
-struct SessionFixture : ::testing::Test
+struct SessionFixture : testfiles::DocumentTest
 {
-    ProjectDocument doc;
-    Project &p = doc.project();
-    RecordingMessages msgs;
     ElementLifecycle life { doc, msgs };
     QString handover;
     ScriptSession session { doc, handover };
 
     void SetUp() override
     {
-        setUiLanguage(QStringLiteral("EN"));
+        DocumentTest::SetUp();
         resetProjectTree(p);
         p.silentDelete = true;
         add(ElementKind::Script, "Intro", 3);

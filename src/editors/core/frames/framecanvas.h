@@ -34,17 +34,24 @@ inline render::Argb opaque(quint32 rgb)
     return 0xFF000000u | (rgb & 0x00FFFFFFu);
 }
 
-// --- The cursor panel -------------------------------------------------------------
-
-struct CursorPanelView
+// What every frame panel keeps of the pointer (the zone under it, a button
+// held down, where it is) and its background colour; a panel hands a copy of
+// it to its drawing.
+struct PanelPointer
 {
-    int state = 1;
-    int frame = 1;
-    const PreviewAnimation *preview = nullptr;
     QString hotZone = QStringLiteral("none");
     bool buttonDown = false;
     quint32 backColour = 0;
     QPoint panelMouse;
+};
+
+// --- The cursor panel -------------------------------------------------------------
+
+struct CursorPanelView : PanelPointer
+{
+    int state = 1;
+    int frame = 1;
+    const PreviewAnimation *preview = nullptr;
     bool itemShown = false;
     QString clickPointText;
 };
@@ -56,16 +63,12 @@ void renderCursorPanel(render::Canvas &canvas, const Project &project, const Cur
 
 // --- The item panel ---------------------------------------------------------------
 
-struct ItemPanelView
+struct ItemPanelView : PanelPointer
 {
     int item = -1;
     int state = 1;
     int frame = 1;
     const PreviewAnimation *preview = nullptr;
-    QString hotZone = QStringLiteral("none");
-    bool buttonDown = false;
-    quint32 backColour = 0;
-    QPoint panelMouse;
     int previewWidth = 50;
     int previewHeight = 50;
 };

@@ -22,10 +22,7 @@ ItemPanelView ItemPanel::view() const
     v.state = m_core.state();
     v.frame = m_core.frame();
     v.preview = &m_core.preview();
-    v.hotZone = hotZone;
-    v.buttonDown = buttonDown;
-    v.backColour = backColour;
-    v.panelMouse = panelMouse;
+    static_cast<PanelPointer &>(v) = *this;
     v.previewWidth = previewWidth;
     v.previewHeight = previewHeight;
     return v;
@@ -122,10 +119,7 @@ CursorPanelView CursorPanel::view() const
     v.state = m_core.state();
     v.frame = m_core.frame();
     v.preview = &m_core.preview();
-    v.hotZone = hotZone;
-    v.buttonDown = buttonDown;
-    v.backColour = backColour;
-    v.panelMouse = panelMouse;
+    static_cast<PanelPointer &>(v) = *this;
     v.itemShown = itemShown;
     v.clickPointText = clickPointText(m_core.project().mousecursor.clickpoint[m_core.state()]);
     return v;

@@ -16,7 +16,7 @@ struct CommandSettings;
 // off the steps is brought back to the nearest allowed size.
 int clampItemPreviewSize(int value);
 
-class ItemPanel
+class ItemPanel : public PanelPointer
 {
 public:
     explicit ItemPanel(FrameEditorCore &core) : m_core(core) {}
@@ -31,10 +31,6 @@ public:
     // Replaces the current frame's picture.
     bool drop(QPoint p, const MediaDrag &drag);
 
-    QString hotZone = QStringLiteral("none");
-    bool buttonDown = false;
-    quint32 backColour = 0;
-    QPoint panelMouse;
     int previewWidth = 50;
     int previewHeight = 50;
 
@@ -54,7 +50,7 @@ QString cursorStateLabel(int state);
 // The question of a cursor state copy.
 QString cursorStateCopyQuestion(int from, int to);
 
-class CursorPanel
+class CursorPanel : public PanelPointer
 {
 public:
     explicit CursorPanel(FrameEditorCore &core) : m_core(core) {}
@@ -78,10 +74,6 @@ public:
     int commandEntry(int entryCount);
     bool commandEditable() const;
 
-    QString hotZone = QStringLiteral("none");
-    bool buttonDown = false;
-    quint32 backColour = 0;
-    QPoint panelMouse;
     bool itemShown = false;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/core/drawinghelpers.h"
+#include "editors/core/frames/framecanvas.h"
 #include "editors/core/frames/frameeditorcore.h"
 #include "model/data/basictypes.h"
 
@@ -93,7 +94,7 @@ struct PanelGeometry
 // The object and the character editor's panel without widgets: the view
 // state (zoom, selection, drags, scrolling, drop marker, help cross), the
 // canvas, the hot zones and every edit made on the panel.
-class TwoPicturePanel
+class TwoPicturePanel : public PanelPointer
 {
 public:
     TwoPicturePanel(FrameEditorCore &core, const TwoPicturePolicy &policy, ImageCache *cache);
@@ -117,10 +118,6 @@ public:
     TPoint helpCross{10, 10};
     PanelScroll scroll;
     PanelGeometry geometry;
-    QString hotZone = QStringLiteral("none");
-    bool buttonDown = false;
-    quint32 backColour = 0;
-    QPoint panelMouse;
     bool dropHover = false;
     QPoint dropHoverPos;
     QSize panelSize{337, 227};

@@ -53,6 +53,41 @@ int sliderCell(int resWidth)
     }
 }
 
+// The page that belongs to a mode; a mode without a page of its own shows
+// the contents.
+RoomPage pageForMode(RoomOverlay mode)
+{
+    switch (mode) {
+    case RoomOverlay::Effects:
+        return PageEffects;
+    case RoomOverlay::Depth:
+        return PageDepth;
+    case RoomOverlay::ItemField:
+        return PageItemField;
+    case RoomOverlay::Walkmap:
+        return PageWalkmap;
+    case RoomOverlay::Camera:
+        return PageCamera;
+    case RoomOverlay::None:
+        break;
+    }
+    return PageContents;
+}
+
+// Moves the entry in slot `from` to slot `to`; the ones between shift by one
+// slot towards `from`.
+template <class Table>
+void rotateSlots(Table &table, int from, int to)
+{
+    if (from > to) {
+        for (int k = from; k > to; --k)
+            table.swap(k, k - 1);
+    } else {
+        for (int k = from; k < to; ++k)
+            table.swap(k, k + 1);
+    }
+}
+
 } // namespace
 
 QString RoomElement::toString() const
@@ -287,27 +322,7 @@ void RoomEditor::loadRoom(const QString &name)
     m_selected = {};
     m_hover = m_hover2 = {};
     m_uiReady = true;
-    int page = PageContents;
-    switch (m_mode) {
-    case RoomOverlay::Effects:
-        page = PageEffects;
-        break;
-    case RoomOverlay::Depth:
-        page = PageDepth;
-        break;
-    case RoomOverlay::ItemField:
-        page = PageItemField;
-        break;
-    case RoomOverlay::Walkmap:
-        page = PageWalkmap;
-        break;
-    case RoomOverlay::Camera:
-        page = PageCamera;
-        break;
-    case RoomOverlay::None:
-        break;
-    }
-    setPage(page);
+    setPage(pageForMode(m_mode));
     Room &r = *room();
     TPoint &cam = m_document.session().camPos;
     cam.x = std::min(cam.x, r.width - project().resWidth);
@@ -352,27 +367,7 @@ void RoomEditor::setMode(RoomOverlay mode)
     m_bandValid = false;
     m_pending.reset();
     if (m_uiReady) {
-        int page = PageContents;
-        switch (mode) {
-        case RoomOverlay::Effects:
-            page = PageEffects;
-            break;
-        case RoomOverlay::Depth:
-            page = PageDepth;
-            break;
-        case RoomOverlay::ItemField:
-            page = PageItemField;
-            break;
-        case RoomOverlay::Walkmap:
-            page = PageWalkmap;
-            break;
-        case RoomOverlay::Camera:
-            page = PageCamera;
-            break;
-        case RoomOverlay::None:
-            break;
-        }
-        setPage(page);
+        setPage(pageForMode(mode));
     }
     emitChanged();
 }
@@ -1136,58 +1131,44 @@ bool RoomEditor::ask(int text, const QString &middle, int tail)
 
 void RoomEditor::rotateObjects(int from, int to)
 {
-    auto &objects = room()->placedObjects;
-    if (from > to) {
-        for (int k = from; k > to; --k)
-            objects.swap(k, k - 1);
-    } else {
-        for (int k = from; k < to; ++k)
-            objects.swap(k, k + 1);
-    }
+    rotateSlots(room()->placedObjects, from, to);
 }
 
 void RoomEditor::rotateCharacters(int from, int to)
 {
-    auto &chars = project().roomChars;
-    if (from > to) {
-        for (int k = from; k > to; --k)
-            chars.swap(k, k - 1);
-    } else {
-        for (int k = from; k < to; ++k)
-            chars.swap(k, k + 1);
-    }
+    rotateSlots(project().roomChars, from, to);
 }
 
 void RoomEditor::removeSelectedObject()
 {
-    const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Object)
-        return;
-    Room &r = *room();
-    const int last = r.placedObjects.highestUsed();
-    if (!ask(214, sel.instance, 215))
-        return;
-    project().keywordLists.removeName(KwPlacedObjects, sel.instance);
-    writeScriptHandover(Handovers::kFree);
-    rotateObjects(sel.slot, last);
-    m_selected = {};
-    r.placedObjects.free(last);
-    changedPlacements();
+    removeSelectedPlacement(RoomElement::Object);
 }
 
 void RoomEditor::removeSelectedCharacter()
 {
+    removeSelectedPlacement(RoomElement::Character);
+}
+
+void RoomEditor::removeSelectedPlacement(RoomElement::Kind kind)
+{
     const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Character)
+    if (sel.kind != kind)
         return;
-    const int last = project().roomChars.highestUsed();
-    if (!ask(217, sel.instance, 215))
+    const bool object = kind == RoomElement::Object;
+    const int last = object ? room()->placedObjects.highestUsed() : project().roomChars.highestUsed();
+    if (!ask(object ? 214 : 217, sel.instance, 215))
         return;
-    project().keywordLists.removeName(KwPlacedCharacters, sel.instance);
+    project().keywordLists.removeName(object ? KwPlacedObjects : KwPlacedCharacters, sel.instance);
     writeScriptHandover(Handovers::kFree);
-    rotateCharacters(sel.slot, last);
+    // The removed one moves to the end, so the others keep their order.
+    if (object) {
+        rotateObjects(sel.slot, last);
+        room()->placedObjects.free(last);
+    } else {
+        rotateCharacters(sel.slot, last);
+        project().roomChars.free(last);
+    }
     m_selected = {};
-    project().roomChars.free(last);
     changedPlacements();
 }
 

@@ -278,6 +278,7 @@ private:
     void walkmapDown();
     void rotateObjects(int from, int to);
     void rotateCharacters(int from, int to);
+    void removeSelectedPlacement(RoomElement::Kind kind);
     bool ask(int text, const QString &middle = {}, int tail = 0);
     int fxHandleAt(int rx, int ry);
     void effectsMove(int x, int y, bool leftDown);

@@ -5,6 +5,7 @@
 #include "model/document/projectdocument.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "support/documenttest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,13 @@ namespace {
 
 // A 640 x 480 game switched to 16:9 (view 840 wide), room Hall 640 wide with
 // every kind of content.
-struct WideningTest : ::testing::Test
+struct WideningTest : testfiles::DocumentTest
 {
-    ProjectDocument doc;
-    Project &p = doc.project();
-    RecordingMessages msgs;
     RoomEditor editor { doc, msgs };
 
     void SetUp() override
     {
-        setUiLanguage(QStringLiteral("EN"));
+        DocumentTest::SetUp();
         Room *hall = p.rooms.fill(1, "Hall");
         hall->width = 640;
         hall->height = 480;

@@ -5,6 +5,7 @@
 #include "model/script/scriptsession.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "support/documenttest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,13 @@ namespace {
 // A 640 x 480 game (walk cell 20) with rooms Hall (1280 x 480) and Yard,
 // objects Lamp (40 x 60) and Table (100 x 50), character Bob (40 x 80, feet
 // at 20/78).
-struct RoomEditorTest : ::testing::Test
+struct RoomEditorTest : testfiles::DocumentTest
 {
-    ProjectDocument doc;
-    Project &p = doc.project();
-    RecordingMessages msgs;
     RoomEditor editor { doc, msgs };
 
     void SetUp() override
     {
-        setUiLanguage(QStringLiteral("EN"));
+        DocumentTest::SetUp();
         Room *hall = p.rooms.fill(1, "Hall");
         hall->width = 1280;
         hall->height = 480;

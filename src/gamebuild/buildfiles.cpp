@@ -1,0 +1,39 @@
+#include "gamebuild/buildfiles.h"
+
+#include "model/texts/uitext.h"
+
+#include <QFileInfo>
+#include <filesystem>
+
+namespace bramblet {
+
+const MediaEntry *firstNamed(const MediaPool &pool, const QString &name)
+{
+    const QString wanted = name.toLower();
+    const MediaEntry *found = nullptr;
+    pool.forEachUsed([&](int, const MediaEntry &e) {
+        if (!found && e.name == wanted)
+            found = &e;
+    });
+    return found;
+}
+
+bool copyWholeFile(const QString &source, const QString &destination, QString *reason)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(source.toStdString(), destination.toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        *reason = QString::fromStdString(ec.message());
+        return false;
+    }
+    const QFileInfo in(source), out(destination);
+    if (!out.exists() || out.size() != in.size()) {
+        *reason = ownText(QStringLiteral("The copy is incomplete."),
+                          QStringLiteral("Die Kopie ist unvollständig."));
+        return false;
+    }
+    return true;
+}
+
+} // namespace bramblet
