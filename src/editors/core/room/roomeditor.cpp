@@ -1,5 +1,7 @@
 #include "editors/core/room/roomeditor.h"
 
+#include "model/edit/lifecycle.h"
+
 #include "base/text.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
@@ -1134,28 +1136,13 @@ bool RoomEditor::ask(int text, const QString &middle, int tail)
     return m_messages.question(question, uiText(365), false) == Messages::Answer::Yes;
 }
 
-void RoomEditor::rotateObjects(int from, int to)
+ElementLifecycle &RoomEditor::lifecycle()
 {
-    auto &objects = room()->placedObjects;
-    if (from > to) {
-        for (int k = from; k > to; --k)
-            objects.swap(k, k - 1);
-    } else {
-        for (int k = from; k < to; ++k)
-            objects.swap(k, k + 1);
-    }
-}
-
-void RoomEditor::rotateCharacters(int from, int to)
-{
-    auto &chars = project().roomChars;
-    if (from > to) {
-        for (int k = from; k > to; --k)
-            chars.swap(k, k - 1);
-    } else {
-        for (int k = from; k < to; ++k)
-            chars.swap(k, k + 1);
-    }
+    if (m_lifecycle)
+        return *m_lifecycle;
+    if (!m_ownLifecycle)
+        m_ownLifecycle = std::make_unique<ElementLifecycle>(m_document, m_messages);
+    return *m_ownLifecycle;
 }
 
 void RoomEditor::removeSelectedObject()
@@ -1163,15 +1150,11 @@ void RoomEditor::removeSelectedObject()
     const RoomElement sel = validSelection();
     if (sel.kind != RoomElement::Object)
         return;
-    Room &r = *room();
-    const int last = r.placedObjects.highestUsed();
     if (!ask(214, sel.instance, 215))
         return;
-    project().keywordLists.removeName(KwPlacedObjects, sel.instance);
     writeScriptHandover(Handovers::kFree);
-    rotateObjects(sel.slot, last);
     m_selected = {};
-    r.placedObjects.free(last);
+    lifecycle().removePlacedObject(room()->name, sel.slot);
     changedPlacements();
 }
 
@@ -1180,14 +1163,11 @@ void RoomEditor::removeSelectedCharacter()
     const RoomElement sel = validSelection();
     if (sel.kind != RoomElement::Character)
         return;
-    const int last = project().roomChars.highestUsed();
     if (!ask(217, sel.instance, 215))
         return;
-    project().keywordLists.removeName(KwPlacedCharacters, sel.instance);
     writeScriptHandover(Handovers::kFree);
-    rotateCharacters(sel.slot, last);
     m_selected = {};
-    project().roomChars.free(last);
+    lifecycle().removePlacedCharacter(sel.slot);
     changedPlacements();
 }
 
@@ -1195,9 +1175,9 @@ void RoomEditor::setSelectedToBack()
 {
     const RoomElement sel = validSelection();
     if (sel.kind == RoomElement::Object)
-        rotateObjects(sel.slot, 1);
+        lifecycle().movePlacedObject(room()->name, sel.slot, 1);
     else if (sel.kind == RoomElement::Character)
-        rotateCharacters(sel.slot, 1);
+        lifecycle().movePlacedCharacter(sel.slot, 1);
     else
         return;
     // The selection follows the element it named.
@@ -1216,9 +1196,9 @@ void RoomEditor::setSelectedToFront()
     if (!last || sel.slot > last)
         return;
     if (sel.kind == RoomElement::Object)
-        rotateObjects(sel.slot, last);
+        lifecycle().movePlacedObject(room()->name, sel.slot, last);
     else
-        rotateCharacters(sel.slot, last);
+        lifecycle().movePlacedCharacter(sel.slot, last);
     m_selected.slot = last;
     changedPlacements();
 }
