@@ -318,6 +318,7 @@ void MainWindow::toggleRoomFullscreen()
         m_drawpanel->hide();
         showFullScreen();
         room->setWindowFlag(Qt::FramelessWindowHint, true);
+        room->setMaximumSize(screen()->size());
         room->showMaximized();
         return;
     }
@@ -330,6 +331,7 @@ void MainWindow::toggleRoomFullscreen()
     m_drawpanel->show();
     m_mainpanel->show();
     room->setWindowFlag(Qt::FramelessWindowHint, false);
+    room->setMaximumSize(RoomWindow::kMaxSizeAfterFullscreen);
     room->showNormal();
     room->resize(m_roomWindowSize);
 }
@@ -671,6 +673,8 @@ void MainWindow::createDockedWindows()
     m_roomPanels = m_roomWindow->panels();
     DockedEditorWindow *roomDock = dockedWindow(DockedWindow::Room);
     roomDock->setWidget(m_roomWindow);
+    if (m_setup.lowRenderMode)
+        roomDock->setMaximumWidth(RoomWindow::kLowRenderMaxWidth);
     roomDock->onHandover = [this](const HandoverRequest &request) { m_roomWindow->editor().handle(request); };
     // Drags onto the room view: an element from the project tree, a picture
     // from the media tree.
