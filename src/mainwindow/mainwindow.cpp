@@ -323,6 +323,7 @@ void MainWindow::toggleRoomFullscreen()
         m_drawpanel->hide();
         showFullScreen();
         room->setWindowFlag(Qt::FramelessWindowHint, true);
+        room->setMaximumSize(screen()->size());
         room->showMaximized();
         return;
     }
@@ -335,6 +336,7 @@ void MainWindow::toggleRoomFullscreen()
     m_drawpanel->show();
     m_mainpanel->show();
     room->setWindowFlag(Qt::FramelessWindowHint, false);
+    room->setMaximumSize(RoomWindow::kMaxSizeAfterFullscreen);
     room->showNormal();
     room->resize(m_roomWindowSize);
 }
@@ -676,6 +678,8 @@ void MainWindow::createDockedWindows()
     m_roomPanels = m_roomWindow->panels();
     DockedEditorWindow *roomDock = dockedWindow(DockedWindow::Room);
     roomDock->setWidget(m_roomWindow);
+    if (m_setup.lowRenderMode)
+        roomDock->setMaximumWidth(RoomWindow::kLowRenderMaxWidth);
     roomDock->onHandover = [this](const HandoverRequest &request) { m_roomWindow->editor().handle(request); };
     // Drags onto the room view: an element from the project tree, a picture
     // from the media tree.

@@ -10,6 +10,7 @@
 #include "model/edit/projectreset.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
+#include "editors/room/roomwindow.h"
 #include "editors/script/scriptwindow.h"
 #include "startup/startup.h"
 
@@ -127,6 +128,12 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
         }
     }
 
+    // The room editor's removals and reorders reach the script editor the
+    // way the tree's deletes do.
+    m_roomWindow = window.roomWindow();
+    if (m_roomWindow)
+        m_roomWindow->editor().setLifecycle(m_life.get());
+
     window.projectFile().resetHooks.listeners.push_back(
         [this](ResetStage stage) { resetStage(stage); });
 
@@ -153,6 +160,8 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
 
 ProjectTreeController::~ProjectTreeController()
 {
+    if (m_roomWindow)
+        m_roomWindow->editor().setLifecycle(nullptr);
     if (m_script)
         m_life->removeListener(&m_script->session());
     m_life->removeListener(this);

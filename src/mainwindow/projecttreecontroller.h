@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@ class ProjectDocument;
 
 class MainWindow;
 class MirrorTree;
+class RoomWindow;
 class Messages;
 class ScriptWindow;
 struct Project;
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<ElementLifecycle> m_life;
     MirrorTree *m_tree = nullptr;
     ScriptWindow *m_script = nullptr;
+    QPointer<RoomWindow> m_roomWindow;
     QMenu *m_menu = nullptr;
     int m_dragCategory = -1;
 };

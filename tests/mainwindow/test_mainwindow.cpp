@@ -558,6 +558,34 @@ TEST_F(MainWindowTest, LowRenderModeNarrowsTheEditorWindows)
     }
 }
 
+TEST_F(MainWindowTest, RoomWindowIsCappedInLowRenderModeAndAfterTheFullScreenView)
+{
+    for (bool low : { false, true }) {
+        MainWindow::Setup s = setupFor(document, messages);
+        s.lowRenderMode = low;
+        MainWindow w(s);
+        DockedEditorWindow *room = w.dockedWindow(DockedWindow::Room);
+        room->resize(1600, 500);
+        EXPECT_EQ(room->width(), low ? 1242 : 1600);
+    }
+
+    MainWindow &w = make();
+    DockedEditorWindow *room = w.dockedWindow(DockedWindow::Room);
+    room->resize(2400, 1400); // no cap before the first full-screen view
+    EXPECT_EQ(room->size(), QSize(2400, 1400));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        w.toggleRoomFullscreen();
+        // Filling the screen is not held back by the cap of the last round.
+        EXPECT_EQ(room->maximumSize(), w.screen()->size());
+        w.toggleRoomFullscreen();
+        EXPECT_EQ(room->maximumSize(), QSize(1800, 1000));
+        EXPECT_EQ(room->size(), QSize(1800, 1000));
+        room->resize(2400, 1400);
+        EXPECT_EQ(room->size(), QSize(1800, 1000));
+    }
+}
+
 TEST_F(MainWindowTest, InfoBoxShowsItsText)
 {
     MainWindow &w = make();

@@ -152,7 +152,8 @@ void defaultRoom(Room &r, const Project &p)
 struct ElementLifecycle::Changes
 {
     QHash<int, QStringList> deleted; // kind -> names
-    QList<QPair<QString, QList<int>>> objectRemovals; // room -> placed object slots
+    QList<QPair<QString, std::map<int, int>>> objectChanges; // room -> old slot -> new slot (0: gone)
+    bool removed = false; // something went, not only moved
     // Placed characters: origin[current slot] = slot before the command (0 =
     // nobody there); removed holds the slots before the command that went.
     std::vector<int> origin;
@@ -167,6 +168,7 @@ struct ElementLifecycle::Changes
 
     void charRemoved(int slot)
     {
+        removed = true;
         if (origin[size_t(slot)])
             removedChars.append(origin[size_t(slot)]);
         origin[size_t(slot)] = 0;
@@ -179,10 +181,21 @@ struct ElementLifecycle::Changes
         if (last >= from)
             origin[size_t(last)] = 0;
     }
+    void charsSwapped(int a, int b) { std::swap(origin[size_t(a)], origin[size_t(b)]); }
     void objectsRemoved(const QString &room, const QList<int> &placed)
     {
-        if (!placed.isEmpty())
-            objectRemovals.append(qMakePair(room, placed));
+        std::map<int, int> m;
+        for (int s : placed)
+            m[s] = 0;
+        objectsChanged(room, m);
+    }
+    void objectsChanged(const QString &room, const std::map<int, int> &renumbered)
+    {
+        if (renumbered.empty())
+            return;
+        for (const auto &[from, to] : renumbered)
+            removed = removed || to == 0;
+        objectChanges.append(qMakePair(room, renumbered));
     }
 
     std::map<int, int> charRenumbering() const
@@ -492,6 +505,91 @@ void ElementLifecycle::deleteRoomChar(const QString &room)
     report(changes);
 }
 
+std::map<int, int> ElementLifecycle::rotation(int from, int to)
+{
+    std::map<int, int> m;
+    if (from == to)
+        return m;
+    m[from] = to;
+    if (from > to) {
+        for (int k = to; k < from; ++k)
+            m[k] = k + 1;
+    } else {
+        for (int k = from + 1; k <= to; ++k)
+            m[k] = k - 1;
+    }
+    return m;
+}
+
+void ElementLifecycle::rotateRoomChars(int from, int to, Changes &changes)
+{
+    RoomCharTable &chars = m_project.roomChars;
+    const int step = from > to ? -1 : 1;
+    for (int k = from; k != to; k += step) {
+        chars.swap(k, k + step);
+        changes.charsSwapped(k, k + step);
+    }
+}
+
+void ElementLifecycle::removePlacedObject(const QString &room, int slot)
+{
+    const int r = m_project.rooms.findFirst(room);
+    if (!r || !m_project.rooms.at(r).placedObjects.isUsed(slot))
+        return;
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    auto &objects = m_project.rooms.at(r).placedObjects;
+    m_project.keywordLists.removeName(KwPlacedObjects, objects.key(slot));
+    const int last = objects.highestUsed();
+    for (int k = slot; k < last; ++k)
+        objects.swap(k, k + 1);
+    objects.free(last);
+    std::map<int, int> renumbered = rotation(slot, last);
+    renumbered[slot] = 0;
+    Changes changes(m_project);
+    changes.objectsChanged(room, renumbered);
+    report(changes);
+}
+
+void ElementLifecycle::movePlacedObject(const QString &room, int from, int to)
+{
+    const int r = m_project.rooms.findFirst(room);
+    if (!r || from == to)
+        return;
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    auto &objects = m_project.rooms.at(r).placedObjects;
+    const int step = from > to ? -1 : 1;
+    for (int k = from; k != to; k += step)
+        objects.swap(k, k + step);
+    Changes changes(m_project);
+    changes.objectsChanged(room, rotation(from, to));
+    report(changes);
+}
+
+void ElementLifecycle::removePlacedCharacter(int slot)
+{
+    RoomCharTable &chars = m_project.roomChars;
+    if (!chars.isUsed(slot))
+        return;
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    Changes changes(m_project);
+    m_project.keywordLists.removeName(KwPlacedCharacters, chars.key(slot));
+    const int last = chars.highestUsed();
+    rotateRoomChars(slot, last, changes);
+    chars.free(last);
+    changes.charRemoved(last);
+    report(changes);
+}
+
+void ElementLifecycle::movePlacedCharacter(int from, int to)
+{
+    if (from == to)
+        return;
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    Changes changes(m_project);
+    rotateRoomChars(from, to, changes);
+    report(changes);
+}
+
 void ElementLifecycle::deleteSlot(ElementKind kind, int slot, Changes &changes)
 {
     KeywordLists &kw = m_project.keywordLists;
@@ -567,21 +665,20 @@ int ElementLifecycle::deleteElement(ElementKind kind, const QString &name)
 
 void ElementLifecycle::report(const Changes &changes)
 {
-    if (changes.deleted.isEmpty() && changes.objectRemovals.isEmpty()
-        && changes.removedChars.isEmpty()) {
+    const std::map<int, int> renumbered = changes.charRenumbering();
+    if (changes.deleted.isEmpty() && changes.objectChanges.isEmpty() && renumbered.empty())
         return;
-    }
-    m_document.notify(ProjectChange::ElementsDeleted);
+    if (!changes.deleted.isEmpty() || changes.removed)
+        m_document.notify(ProjectChange::ElementsDeleted);
     for (auto it = changes.deleted.constBegin(); it != changes.deleted.constEnd(); ++it) {
         const ElementKind kind = ElementKind(it.key());
         const QStringList &names = it.value();
         notify([&](LifecycleListener *l) { l->elementsDeleted(kind, names); });
     }
-    for (const auto &[room, placed] : changes.objectRemovals) {
+    for (const auto &[room, placed] : changes.objectChanges) {
         if (m_project.rooms.findFirst(room))
-            notify([&](LifecycleListener *l) { l->placedObjectsRemoved(room, placed); });
+            notify([&](LifecycleListener *l) { l->placedObjectsChanged(room, placed); });
     }
-    const std::map<int, int> renumbered = changes.charRenumbering();
     if (!renumbered.empty())
         notify([&](LifecycleListener *l) { l->placedCharactersChanged(renumbered); });
 }

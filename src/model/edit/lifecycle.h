@@ -37,8 +37,10 @@ public:
     }
     // Every slot of these names is gone, with its placements and scripts.
     virtual void elementsDeleted(ElementKind, const QStringList & /*names*/) { }
-    // Placed objects of a room that still exists were removed.
-    virtual void placedObjectsRemoved(const QString & /*room*/, const QList<int> & /*placed*/) { }
+    // Placed objects of a room that still exists were removed or moved to
+    // other slots: old slot -> new slot, 0 for removed. Slots not named kept
+    // their place.
+    virtual void placedObjectsChanged(const QString & /*room*/, const std::map<int, int> & /*renumbered*/) { }
     // Placed characters were removed or moved to other slots: old slot ->
     // new slot, 0 for removed. Slots not named kept their place.
     virtual void placedCharactersChanged(const std::map<int, int> & /*renumbered*/) { }
@@ -143,6 +145,14 @@ public:
     // characters packed.
     void deleteRoomChar(const QString &room);
 
+    // The room editor's own edits of the drawing order. Removing packs the
+    // slots behind the removed one; moving rotates the slots between the
+    // two places. The listeners hear of every slot that changed.
+    void removePlacedObject(const QString &room, int slot);
+    void movePlacedObject(const QString &room, int from, int to);
+    void removePlacedCharacter(int slot);
+    void movePlacedCharacter(int from, int to);
+
 private:
     struct Changes;
 
@@ -164,6 +174,8 @@ private:
     TreeNode *addGamepoolEntry(ElementKind kind, const QString &name, TreeNode *selected);
     void deleteSlot(ElementKind kind, int slot, Changes &changes);
     void removeRoomChars(const QString &room, Changes &changes);
+    void rotateRoomChars(int from, int to, Changes &changes);
+    static std::map<int, int> rotation(int from, int to);
     void report(const Changes &changes);
     void oneTimeNotice(const QString &key, int text);
     void treeTouched();

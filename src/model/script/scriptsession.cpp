@@ -396,39 +396,38 @@ void ScriptSession::elementsDeleted(ElementKind kind, const QStringList &names)
     changed();
 }
 
-void ScriptSession::placedObjectsRemoved(const QString &room, const QList<int> &placed)
+void ScriptSession::placedObjectsChanged(const QString &room, const std::map<int, int> &renumbered)
 {
-    auto gone = [&](const QString &key) {
-        const auto parsed = ScriptKey::parse(key);
-        return parsed && parsed->kind == ScriptKey::PlacedObject && parsed->name == room
-            && placed.contains(parsed->slot);
-    };
-    // The slots are free now and may take another object later: entries
-    // naming them would open that one.
-    for (int i = kRecentScripts; i >= 1; --i) {
-        if (gone(m_project.recentScripts[i].key))
-            removeRecent(i);
-    }
-    if (gone(m_handover))
-        m_handover = Handovers::kFree;
-    if (gone(m_key)) {
-        clearEditor();
-        changed();
-    }
+    // A freed slot may take another object later: entries naming it would
+    // open that one.
+    followPlacements([&](const ScriptKey &key) -> std::optional<QString> {
+        if (key.kind != ScriptKey::PlacedObject || key.name != room)
+            return std::nullopt;
+        const auto it = renumbered.find(key.slot);
+        if (it == renumbered.end())
+            return std::nullopt;
+        return it->second ? ScriptKey::placedObject(room, it->second).toString() : QString();
+    });
 }
 
 void ScriptSession::placedCharactersChanged(const std::map<int, int> &renumbered)
 {
-    // Answers the key's new form, an empty string for a removed placed
-    // character, or the key unchanged.
-    auto follow = [&](const QString &key) -> std::optional<QString> {
-        const auto parsed = ScriptKey::parse(key);
-        if (!parsed || parsed->kind != ScriptKey::PlacedCharacter)
+    followPlacements([&](const ScriptKey &key) -> std::optional<QString> {
+        if (key.kind != ScriptKey::PlacedCharacter)
             return std::nullopt;
-        const auto it = renumbered.find(parsed->slot);
+        const auto it = renumbered.find(key.slot);
         if (it == renumbered.end())
             return std::nullopt;
         return it->second ? ScriptKey::placedCharacter(it->second).toString() : QString();
+    });
+}
+
+void ScriptSession::followPlacements(
+    const std::function<std::optional<QString>(const ScriptKey &)> &followKey)
+{
+    auto follow = [&](const QString &key) -> std::optional<QString> {
+        const auto parsed = ScriptKey::parse(key);
+        return parsed ? followKey(*parsed) : std::nullopt;
     };
     for (int i = kRecentScripts; i >= 1; --i) {
         if (const auto k = follow(m_project.recentScripts[i].key)) {

@@ -91,7 +91,7 @@ public:
     void beforeElementChange() override;
     void elementRenamed(ElementKind kind, const QString &oldName, const QString &newName) override;
     void elementsDeleted(ElementKind kind, const QStringList &names) override;
-    void placedObjectsRemoved(const QString &room, const QList<int> &placed) override;
+    void placedObjectsChanged(const QString &room, const std::map<int, int> &renumbered) override;
     void placedCharactersChanged(const std::map<int, int> &renumbered) override;
 
 private:
@@ -100,6 +100,10 @@ private:
     void cellScriptReplaced();
     void clearEditor();
     void removeRecent(int i);
+    // Carries renumbered placements into the recent list, the hand-over and
+    // the key shown. `follow` answers a key's new form, an empty string when
+    // its placement went, or nothing when the key is not concerned.
+    void followPlacements(const std::function<std::optional<QString>(const ScriptKey &)> &follow);
     void changed();
 
     ProjectDocument &m_document;

@@ -82,11 +82,11 @@ struct Recorder : LifecycleListener
     {
         log << QStringLiteral("deleted %1 %2").arg(int(k)).arg(names.join(u','));
     }
-    void placedObjectsRemoved(const QString &room, const QList<int> &placed) override
+    void placedObjectsChanged(const QString &room, const std::map<int, int> &m) override
     {
         QStringList s;
-        for (int i : placed)
-            s << QString::number(i);
+        for (auto [from, to] : m)
+            s << QStringLiteral("%1>%2").arg(from).arg(to);
         log << QStringLiteral("objects %1 %2").arg(room, s.join(u','));
     }
     void placedCharactersChanged(const std::map<int, int> &m) override
@@ -406,7 +406,7 @@ TEST_F(LifecycleFixture, DeletingAnObjectRemovesItsPlacementsInEveryRoom)
     EXPECT_EQ(p.objects.findFirst("Door"), 0);
     EXPECT_EQ(node("Door", TreeImage::object), nullptr);
     EXPECT_EQ(rec.log,
-              (QStringList { "before", "deleted 3 Door", "objects Hall 3", "objects Yard 200" }));
+              (QStringList { "before", "deleted 3 Door", "objects Hall 3>0", "objects Yard 200>0" }));
 }
 
 TEST_F(LifecycleFixture, AnsweringNoKeepsEverything)

@@ -1,5 +1,7 @@
 #include "editors/core/room/roomeditor.h"
 
+#include "model/edit/lifecycle.h"
+
 #include "base/text.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
@@ -72,20 +74,6 @@ RoomPage pageForMode(RoomOverlay mode)
         break;
     }
     return PageContents;
-}
-
-// Moves the entry in slot `from` to slot `to`; the ones between shift by one
-// slot towards `from`.
-template <class Table>
-void rotateSlots(Table &table, int from, int to)
-{
-    if (from > to) {
-        for (int k = from; k > to; --k)
-            table.swap(k, k - 1);
-    } else {
-        for (int k = from; k < to; ++k)
-            table.swap(k, k + 1);
-    }
 }
 
 } // namespace
@@ -1129,14 +1117,13 @@ bool RoomEditor::ask(int text, const QString &middle, int tail)
     return m_messages.question(question, uiText(365), false) == Messages::Answer::Yes;
 }
 
-void RoomEditor::rotateObjects(int from, int to)
+ElementLifecycle &RoomEditor::lifecycle()
 {
-    rotateSlots(room()->placedObjects, from, to);
-}
-
-void RoomEditor::rotateCharacters(int from, int to)
-{
-    rotateSlots(project().roomChars, from, to);
+    if (m_lifecycle)
+        return *m_lifecycle;
+    if (!m_ownLifecycle)
+        m_ownLifecycle = std::make_unique<ElementLifecycle>(m_document, m_messages);
+    return *m_ownLifecycle;
 }
 
 void RoomEditor::removeSelectedObject()
@@ -1155,20 +1142,14 @@ void RoomEditor::removeSelectedPlacement(RoomElement::Kind kind)
     if (sel.kind != kind)
         return;
     const bool object = kind == RoomElement::Object;
-    const int last = object ? room()->placedObjects.highestUsed() : project().roomChars.highestUsed();
     if (!ask(object ? 214 : 217, sel.instance, 215))
         return;
-    project().keywordLists.removeName(object ? KwPlacedObjects : KwPlacedCharacters, sel.instance);
     writeScriptHandover(Handovers::kFree);
-    // The removed one moves to the end, so the others keep their order.
-    if (object) {
-        rotateObjects(sel.slot, last);
-        room()->placedObjects.free(last);
-    } else {
-        rotateCharacters(sel.slot, last);
-        project().roomChars.free(last);
-    }
     m_selected = {};
+    if (object)
+        lifecycle().removePlacedObject(room()->name, sel.slot);
+    else
+        lifecycle().removePlacedCharacter(sel.slot);
     changedPlacements();
 }
 
@@ -1176,9 +1157,9 @@ void RoomEditor::setSelectedToBack()
 {
     const RoomElement sel = validSelection();
     if (sel.kind == RoomElement::Object)
-        rotateObjects(sel.slot, 1);
+        lifecycle().movePlacedObject(room()->name, sel.slot, 1);
     else if (sel.kind == RoomElement::Character)
-        rotateCharacters(sel.slot, 1);
+        lifecycle().movePlacedCharacter(sel.slot, 1);
     else
         return;
     // The selection follows the element it named.
@@ -1197,9 +1178,9 @@ void RoomEditor::setSelectedToFront()
     if (!last || sel.slot > last)
         return;
     if (sel.kind == RoomElement::Object)
-        rotateObjects(sel.slot, last);
+        lifecycle().movePlacedObject(room()->name, sel.slot, last);
     else
-        rotateCharacters(sel.slot, last);
+        lifecycle().movePlacedCharacter(sel.slot, last);
     m_selected.slot = last;
     changedPlacements();
 }

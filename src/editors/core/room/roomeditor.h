@@ -19,6 +19,7 @@
 
 namespace bramblet {
 
+class ElementLifecycle;
 class Messages;
 class ProjectDocument;
 struct Room;
@@ -100,6 +101,11 @@ public:
     void releaseRoom();
 
     ProjectDocument &document() { return m_document; }
+    // Removing and reordering placements goes through the life cycle, so
+    // its listeners (the script editor's recent list) follow the slots.
+    // Without one the editor uses a life cycle of its own that nobody
+    // listens to.
+    void setLifecycle(ElementLifecycle *lifecycle) { m_lifecycle = lifecycle; }
     int roomSlot() const { return m_roomSlot; }
     Room *room();
     const Room *room() const;
@@ -276,8 +282,7 @@ private:
     void moveSelectionBy(int dx, int dy);
     void paintPen(QPoint cell);
     void walkmapDown();
-    void rotateObjects(int from, int to);
-    void rotateCharacters(int from, int to);
+    ElementLifecycle &lifecycle();
     void removeSelectedPlacement(RoomElement::Kind kind);
     bool ask(int text, const QString &middle = {}, int tail = 0);
     int fxHandleAt(int rx, int ry);
@@ -290,6 +295,8 @@ private:
 
     ProjectDocument &m_document;
     Messages &m_messages;
+    ElementLifecycle *m_lifecycle = nullptr;
+    std::unique_ptr<ElementLifecycle> m_ownLifecycle;
     int m_roomSlot = -1;
     bool m_uiReady = false;
     RoomOverlay m_mode = RoomOverlay::None;

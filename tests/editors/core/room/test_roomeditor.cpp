@@ -2,6 +2,7 @@
 
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
+#include "model/edit/lifecycle.h"
 #include "model/script/scriptsession.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -501,6 +502,78 @@ TEST_F(RoomEditorTest, DeletingACharacterLeavesTheScriptOfTheOneThatMovesDownAlo
     session.poll();
     EXPECT_EQ(*p.roomChars.at(1).script, QStringList { "B script" });
     EXPECT_FALSE(session.hasScript());
+}
+
+TEST_F(RoomEditorTest, RemovingAndReorderingKeepsRecentScriptsOnTheirPlacements)
+{
+    // Three placements of each kind, each with a recent entry whose caption
+    // is the instance it was opened for.
+    enum Action { Delete, ToBack, ToFront };
+    struct Case
+    {
+        RoomElement::Kind kind;
+        int slot;
+        Action action;
+        QStringList remaining; // the instances the recent list still names
+    } cases[] = {
+        { RoomElement::Object, 1, Delete, { "c", "b" } },
+        { RoomElement::Object, 2, Delete, { "c", "a" } },
+        { RoomElement::Object, 3, Delete, { "b", "a" } },
+        { RoomElement::Object, 3, ToBack, { "c", "b", "a" } },
+        { RoomElement::Object, 1, ToFront, { "c", "b", "a" } },
+        { RoomElement::Character, 1, Delete, { "z", "y" } },
+        { RoomElement::Character, 2, Delete, { "z", "x" } },
+        { RoomElement::Character, 3, ToBack, { "z", "y", "x" } },
+        { RoomElement::Character, 1, ToFront, { "z", "y", "x" } },
+    };
+    p.silentDelete = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.kind) * 100 + c.slot * 10 + c.action);
+        hall().placedObjects.clear();
+        p.roomChars.clear();
+        for (int i = 1; i <= kRecentScripts; ++i)
+            p.recentScripts[i] = {};
+        ElementLifecycle life(doc, msgs);
+        ScriptSession session(doc, doc.handovers().script);
+        life.addListener(&session);
+        editor.setLifecycle(&life);
+        const QStringList names = c.kind == RoomElement::Object ? QStringList { "a", "b", "c" }
+                                                                : QStringList { "x", "y", "z" };
+        for (int s = 1; s <= 3; ++s) {
+            if (c.kind == RoomElement::Object) {
+                place(s, names[s - 1], "Lamp", { 100 * s, 0 });
+                session.addRecentScript(ScriptKey::placedObject("Hall", s).toString(), names[s - 1]);
+            } else {
+                placeChar(s, names[s - 1], { 100 * s, 300 });
+                session.addRecentScript(ScriptKey::placedCharacter(s).toString(), names[s - 1]);
+            }
+        }
+        click(c.kind == RoomElement::Object ? QPoint(100 * c.slot + 5, 5)
+                                            : QPoint(100 * c.slot + 5, 305));
+        ASSERT_EQ(editor.selected().slot, c.slot);
+        switch (c.action) {
+        case Delete:
+            editor.keyDown(Qt::Key_Delete);
+            break;
+        case ToBack:
+            editor.setSelectedToBack();
+            break;
+        case ToFront:
+            editor.setSelectedToFront();
+            break;
+        }
+        QStringList named;
+        for (int i = 1; i <= kRecentScripts; ++i) {
+            const RecentScript &r = session.recent(i);
+            if (r.key.isEmpty())
+                continue;
+            named << r.caption;
+            const ScriptTarget t = resolveScriptKey(p, *ScriptKey::parse(r.key));
+            EXPECT_EQ(t.instance, r.caption) << r.key.toStdString();
+        }
+        EXPECT_EQ(named, c.remaining);
+        editor.setLifecycle(nullptr);
+    }
 }
 
 TEST_F(RoomEditorTest, ASelectionWhoseSlotChangedHandsNamesNothing)
