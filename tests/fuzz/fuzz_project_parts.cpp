@@ -1,0 +1,59 @@
+// The reader of a project's four part files, and what opening a project
+// does with what it read: variables collected, the aspect applied, and the
+// project written again.
+//
+// Input: the parts one after the other, each followed by kPartEnd; a part
+// that is not there stays missing.
+
+#include "fuzzing.h"
+
+#include "model/fields.h"
+#include "model/gamesettings.h"
+#include "model/partio.h"
+#include "model/project.h"
+#include "model/projectparts.h"
+#include "model/projectreset.h"
+#include "model/uitext.h"
+
+#include <memory>
+
+using namespace bramblet;
+
+namespace {
+const QByteArray kPartEnd = QByteArrayLiteral("\n~~~ end of part ~~~\n");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool ready = [] {
+        setUiLanguage(QStringLiteral("EN"));
+        return true;
+    }();
+    (void)ready;
+
+    const QByteArray input = fuzzing::bytesOf(data, size);
+    StoredParts parts;
+    qsizetype from = 0;
+    for (auto &part : parts) {
+        const qsizetype end = input.indexOf(kPartEnd, from);
+        if (end < 0)
+            break;
+        part = input.mid(from, end - from);
+        from = end + kPartEnd.size();
+    }
+    if (!parts[0] || partVersionIndex(*parts[0]) == 0)
+        return 0;
+
+    auto project = std::make_unique<Project>();
+    resetProject(*project);
+    try {
+        readProjectParts(*project, parts);
+    } catch (const ProjectFileError &e) {
+        (void)e.text();
+        return 0;
+    }
+    collectAllVariables(*project);
+    applyAspect(*project, project->gameSettings.aspect169);
+    (void)writeProjectParts(*project);
+    return 0;
+}
