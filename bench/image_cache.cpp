@@ -1,6 +1,6 @@
 // Picture lookups by owner and name in a full image cache, as the room view
 // does about a thousand times a frame.
-#include "model/imagecache.h"
+#include "model/edit/imagecache.h"
 
 #include <QImage>
 #include <chrono>

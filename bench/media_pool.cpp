@@ -2,8 +2,8 @@
 // then finding and removing every entry by name in the full pool; and the
 // removal of one picture from a project whose elements use many pictures.
 
-#include "model/media.h"
-#include "model/messages.h"
+#include "model/edit/media.h"
+#include "model/texts/messages.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -77,21 +77,21 @@ void benchImageReferences()
     for (int i = 1; i <= 1000; ++i)
         addMedia(project, MediaKind::Images, QStringLiteral("/p/pic%1.png").arg(i), messages);
     for (int o = 1; o <= kObjects; ++o) {
-        Robj *obj = project.objects.fill(o, QStringLiteral("obj%1").arg(o));
+        ObjectDefinition *obj = project.objects.fill(o, QStringLiteral("obj%1").arg(o));
         for (auto &state : obj->frame) {
-            for (Rframe &f : state)
+            for (AnimationFrame &f : state)
                 f.image1 = f.image2 = QStringLiteral("pic%1").arg(o % 1000 + 1);
         }
     }
     for (int c = 1; c <= kCharacters; ++c) {
-        Rcharacter *ch = project.characters.fill(c, QStringLiteral("char%1").arg(c));
+        CharacterDefinition *ch = project.characters.fill(c, QStringLiteral("char%1").arg(c));
         for (auto &action : ch->frame) {
-            for (Rframe &f : action)
+            for (AnimationFrame &f : action)
                 f.image1 = QStringLiteral("pic%1").arg(c);
         }
     }
     for (int i = 1; i <= kItems; ++i) {
-        RItem *item = project.items.fill(i, QStringLiteral("item%1").arg(i));
+        ItemDefinition *item = project.items.fill(i, QStringLiteral("item%1").arg(i));
         for (auto &state : item->frame) {
             for (auto &f : state)
                 f[1] = QStringLiteral("pic%1").arg(i);

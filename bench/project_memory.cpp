@@ -2,7 +2,7 @@
 // capacity, all slots free) and a large, fully populated one, each measured
 // above the bare process. Prints figures only.
 
-#include "model/project.h"
+#include "model/data/project.h"
 
 #include <cstdio>
 #include <fstream>
@@ -59,7 +59,7 @@ void fillLarge(Project &p)
         before = now;
     };
     for (int o = 1; o <= kObjects; ++o) {
-        Robj &obj = *p.objects.fill(o, name8('o', o));
+        ObjectDefinition &obj = *p.objects.fill(o, name8('o', o));
         obj.width = 100;
         obj.height = 100;
         for (int s = 1; s <= kObjStates; ++s) {
@@ -69,7 +69,7 @@ void fillLarge(Project &p)
     }
     step("  3000 objects, every frame's first picture");
     for (int c = 1; c <= kCharacters; ++c) {
-        Rcharacter &ch = *p.characters.fill(c, name8('c', c));
+        CharacterDefinition &ch = *p.characters.fill(c, name8('c', c));
         for (int a = 1; a <= kCharActions; ++a) {
             for (int f = 1; f <= kCharFrames; ++f)
                 ch.frame[a][f].image1 = name8('q', (c * kCharActions + a) * kCharFrames + f);
@@ -80,10 +80,10 @@ void fillLarge(Project &p)
         p.items.fill(i, name8('t', i));
     step("  1000 items");
     for (int s = 1; s <= kCutscenes; ++s)
-        p.cutscenes.fill(s, name8('s', s))->skript = oneLineScript(s);
+        p.cutscenes.fill(s, name8('s', s))->script = oneLineScript(s);
     step("  5000 one-line scripts");
     for (int r = 1; r <= kRooms; ++r) {
-        Rroom &room = *p.rooms.fill(r, name8('r', r));
+        Room &room = *p.rooms.fill(r, name8('r', r));
         room.width = 1280;
         room.height = 480;
         room.mainimage = name8('b', r);
@@ -92,10 +92,10 @@ void fillLarge(Project &p)
                 room.walkmap.setBlocked(x, y, (x * 7 + y * 3 + r) % 5 == 0);
         }
         for (int o = 1; o <= kRoomObjects; ++o) {
-            Rroomobj &ro = *room.objekt.fill(o, name8('i', r * 1000 + o));
+            PlacedObject &ro = *room.placedObjects.fill(o, name8('i', r * 1000 + o));
             ro.source = name8('o', (r * kRoomObjects + o) % kObjects + 1);
-            ro.skript = oneLineScript(o);
-            ro.zustand = 1;
+            ro.script = oneLineScript(o);
+            ro.state = 1;
         }
     }
     step("  1000 rooms, full walkmaps, 255 placed objects each");

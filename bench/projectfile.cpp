@@ -3,10 +3,10 @@
 // dominate, formatting and parsing must not. Prints figures, asserts nothing.
 
 #include "projectfile/projectfile.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/projectreset.h"
-#include "model/uitext.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/edit/projectreset.h"
+#include "model/texts/uitext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,14 +47,14 @@ QStringList scriptOf(std::mt19937 &rng, int lines)
     return s;
 }
 
-Rframe someFrame(std::mt19937 &rng, const QString &prefix, int n)
+AnimationFrame someFrame(std::mt19937 &rng, const QString &prefix, int n)
 {
-    Rframe f;
+    AnimationFrame f;
     f.image1 = prefix + QString::number(n);
     f.image2 = n % 3 ? QString() : QStringLiteral("shadow");
     f.x1 = int(rng() % 200);
     f.y1 = int(rng() % 200);
-    f.skriptzeile = n % 7 ? QString() : QStringLiteral("playsound(step;40)");
+    f.scriptLine = n % 7 ? QString() : QStringLiteral("playsound(step;40)");
     return f;
 }
 
@@ -72,7 +72,7 @@ std::unique_ptr<Project> makeProject(const Size &z)
         p->videoPool.fill(i, n)->folder = "/home/author/video/" + n + ".ogv";
     }
     for (int i = 1; i <= z.objects; ++i) {
-        Robj *o = p->objects.fill(i, QStringLiteral("object%1").arg(i));
+        ObjectDefinition *o = p->objects.fill(i, QStringLiteral("object%1").arg(i));
         o->width = 100;
         o->height = 120;
         for (int s = 1; s <= 10; ++s)
@@ -80,7 +80,7 @@ std::unique_ptr<Project> makeProject(const Size &z)
                 o->frame[s][f] = someFrame(rng, "obj", f);
     }
     for (int i = 1; i <= z.characters; ++i) {
-        Rcharacter *c = p->characters.fill(i, QStringLiteral("character%1").arg(i));
+        CharacterDefinition *c = p->characters.fill(i, QStringLiteral("character%1").arg(i));
         for (int n = 1; n <= kExtraActions; ++n)
             c->extranames[n] = QStringLiteral("Extra %1").arg(n);
         for (int a = 1; a <= kCharActions; ++a) {
@@ -91,39 +91,39 @@ std::unique_ptr<Project> makeProject(const Size &z)
         }
     }
     for (int i = 1; i <= z.items; ++i) {
-        RItem *it = p->items.fill(i, QStringLiteral("item%1").arg(i));
+        ItemDefinition *it = p->items.fill(i, QStringLiteral("item%1").arg(i));
         it->frame[1][1][1] = QStringLiteral("item%1").arg(i);
-        it->skript = scriptOf(rng, 10);
+        it->script = scriptOf(rng, 10);
     }
     for (int i = 1; i <= z.scripts; ++i)
-        p->cutscenes.fill(i, QStringLiteral("script%1").arg(i))->skript = scriptOf(rng, 20);
+        p->cutscenes.fill(i, QStringLiteral("script%1").arg(i))->script = scriptOf(rng, 20);
     int placed = 0;
     for (int r = 1; r <= z.rooms; ++r) {
-        Rroom *room = p->rooms.fill(r, QStringLiteral("room%1").arg(r));
+        Room *room = p->rooms.fill(r, QStringLiteral("room%1").arg(r));
         room->width = 1280;
         room->height = 480;
         room->mainimage = QStringLiteral("medium%1").arg(r);
-        room->doppelwalkmap = true;
-        room->skript = scriptOf(rng, 30);
+        room->doubleWalkmap = true;
+        room->script = scriptOf(rng, 30);
         for (int x = 1; x <= kWalkColumns; ++x)
             for (int y = 1; y <= kWalkStoredRows; ++y)
                 room->walkmap.setBlocked(x, y, y < 30 || (x * 7 + y * 3) % 11 == 0);
         for (int c = 0; c < z.cellScripts; ++c)
             room->walkmap.setScript(1 + int(rng() % 192), 1 + int(rng() % 96), scriptOf(rng, 3));
         for (int o = 1; o <= z.objectsPerRoom; ++o) {
-            Rroomobj *ro = room->objekt.fill(o, QStringLiteral("obj%1").arg(++placed));
+            PlacedObject *ro = room->placedObjects.fill(o, QStringLiteral("obj%1").arg(++placed));
             ro->source = QStringLiteral("object%1").arg(1 + int(rng() % z.objects));
             ro->position = { int(rng() % 1280), int(rng() % 480) };
-            ro->zustand = 1;
+            ro->state = 1;
             ro->viewpoint = int(rng() % 96);
             ro->middleplus = ro->viewpoint * 2;
-            ro->skript = scriptOf(rng, 2);
+            ro->script = scriptOf(rng, 2);
         }
         if (r <= z.characters) {
-            Rroomchar *rc = p->roomChars.fill(r, QStringLiteral("actor%1").arg(r));
+            PlacedCharacter *rc = p->roomChars.fill(r, QStringLiteral("actor%1").arg(r));
             rc->source = QStringLiteral("character%1").arg(r);
             rc->iswhere = room->name;
-            rc->skript = scriptOf(rng, 5);
+            rc->script = scriptOf(rng, 5);
         }
     }
     return p;

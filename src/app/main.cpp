@@ -1,11 +1,11 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/projecttreecontroller.h"
 #include "mainwindow/qtmessages.h"
-#include "mainwindow/startup.h"
+#include "startup/startup.h"
 #include "mainwindow/versioncheck.h"
-#include "model/helper.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "base/files.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 #include "platform/audio/audiosystem.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "aboutbox.h"
+#include "mainwindow/aboutbox.h"
 
-#include "versioncheck.h"
+#include "mainwindow/versioncheck.h"
 
 #include <QDesktopServices>
 #include <QFrame>

@@ -1,12 +1,12 @@
-#include "commandlistform.h"
+#include "mainwindow/commandlistform.h"
 
-#include "texteingabeform.h"
+#include "mainwindow/textentryform.h"
 
-#include "model/commandsettings.h"
-#include "model/fields.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "model/data/commandsettings.h"
+#include "model/script/statements.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -62,9 +62,9 @@ constexpr ActionWord kWords[3] = { ActionWord::Link, ActionWord::Give, ActionWor
 CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntryForm &textEntry,
                                  QWidget *parent)
     : ToolWindow(parent)
-    , mProject(project)
-    , mMessages(messages)
-    , mTextEntry(textEntry)
+    , m_project(project)
+    , m_messages(messages)
+    , m_textEntry(textEntry)
 {
     setObjectName(QStringLiteral("commandlist"));
     setWindowTitle(uiText(328));
@@ -73,18 +73,18 @@ CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntry
     auto *commandsLabel = new QLabel(uiText(329), this);
     commandsLabel->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(commandsLabel, 0, 0);
-    mGrid = new QTableWidget(kVerbRows, 2, this);
-    mGrid->setObjectName(QStringLiteral("commandgrid"));
-    mGrid->setHorizontalHeaderLabels({ uiText(320), uiText(321) });
-    mGrid->horizontalHeader()->setStretchLastSection(true);
-    mGrid->setItemDelegate(new VerbCellDelegate(mGrid));
-    connect(mGrid, &QTableWidget::cellClicked, this, [this] { mProject.projectModified = true; });
-    connect(mGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        VerbRow &row = mProject.commandSettings.verbs[item->row() + 1];
+    m_grid = new QTableWidget(kVerbRows, 2, this);
+    m_grid->setObjectName(QStringLiteral("commandgrid"));
+    m_grid->setHorizontalHeaderLabels({ uiText(320), uiText(321) });
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setItemDelegate(new VerbCellDelegate(m_grid));
+    connect(m_grid, &QTableWidget::cellClicked, this, [this] { m_project.projectModified = true; });
+    connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        VerbRow &row = m_project.commandSettings.verbs[item->row() + 1];
         (item->column() == 0 ? row.command : row.displayed) = item->text();
-        mProject.projectModified = true;
+        m_project.projectModified = true;
     });
-    layout->addWidget(mGrid, 1, 0, 3, 1);
+    layout->addWidget(m_grid, 1, 0, 3, 1);
 
     const char *wordNames[3] = { "ed_linktext", "ed_givelink", "ed_walkto" };
     const QString titles[3] = { QStringLiteral("LinkText"), QStringLiteral("GiveLink"),
@@ -98,15 +98,15 @@ CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntry
         QLineEdit *edit = new QLineEdit(box);
         edit->setObjectName(QLatin1String(wordNames[i]));
         boxLayout->addWidget(edit);
-        mWords[i] = edit;
+        m_words[i] = edit;
         const ActionWord w = kWords[i];
         stripWhileTyping(edit);
         connect(edit, &QLineEdit::textEdited, this, [this, edit, w] {
-            mProject.projectModified = true;
-            actionWord(mProject.commandSettings, w) = edit->text();
+            m_project.projectModified = true;
+            actionWord(m_project.commandSettings, w) = edit->text();
         });
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, w] {
-            QString &word = actionWord(mProject.commandSettings, w);
+            QString &word = actionWord(m_project.commandSettings, w);
             word = actionWordOnExit(w, edit->text());
             edit->setText(word);
         });
@@ -118,25 +118,25 @@ CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntry
     auto *boolsLabel = new QLabel(uiText(330), this);
     boolsLabel->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(boolsLabel, 0, 2);
-    mBools = new QListWidget(this);
-    mBools->setObjectName(QStringLiteral("merkerliste"));
-    mBools->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(mBools, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        const int i = mBools->row(item);
-        if (i < 0 || i >= mProject.commandSettings.bools.size())
+    m_bools = new QListWidget(this);
+    m_bools->setObjectName(QStringLiteral("boollist"));
+    m_bools->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_bools, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        const int i = m_bools->row(item);
+        if (i < 0 || i >= m_project.commandSettings.bools.size())
             return;
-        mProject.commandSettings.bools[i].initial = item->checkState() == Qt::Checked;
-        mProject.projectModified = true;
+        m_project.commandSettings.bools[i].initial = item->checkState() == Qt::Checked;
+        m_project.projectModified = true;
     });
-    connect(mBools, &QListWidget::itemDoubleClicked, this, [this] { renameBool(); });
+    connect(m_bools, &QListWidget::itemDoubleClicked, this, [this] { renameBool(); });
     auto *popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
     QAction *add = popup->addAction(uiText(192));
-    add->setObjectName(QStringLiteral("Hinzufgen1"));
+    add->setObjectName(QStringLiteral("addcommand"));
     connect(add, &QAction::triggered, this, &CommandListForm::addBool);
-    connect(mBools, &QWidget::customContextMenuRequested, this,
-            [this, popup](const QPoint &pos) { popup->popup(mBools->mapToGlobal(pos)); });
-    layout->addWidget(mBools, 1, 2);
+    connect(m_bools, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint &pos) { popup->popup(m_bools->mapToGlobal(pos)); });
+    layout->addWidget(m_bools, 1, 2);
 
     auto *buttons = new QHBoxLayout;
     auto *plus = new QPushButton(QStringLiteral("+"), this);
@@ -157,62 +157,62 @@ CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntry
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(ok, 3, 2, Qt::AlignRight);
 
-    connect(&mTextEntry, &TextEntryForm::entered, this, &CommandListForm::textEntered);
+    connect(&m_textEntry, &TextEntryForm::entered, this, &CommandListForm::textEntered);
     refreshFromModel();
 }
 
 void CommandListForm::refreshFromModel()
 {
-    const CommandSettings &cs = mProject.commandSettings;
+    const CommandSettings &cs = m_project.commandSettings;
     {
-        QSignalBlocker b(mGrid);
+        QSignalBlocker b(m_grid);
         for (int r = 1; r <= kVerbRows; ++r) {
-            mGrid->setItem(r - 1, 0, new QTableWidgetItem(cs.verbs[r].command));
-            mGrid->setItem(r - 1, 1, new QTableWidgetItem(cs.verbs[r].displayed));
+            m_grid->setItem(r - 1, 0, new QTableWidgetItem(cs.verbs[r].command));
+            m_grid->setItem(r - 1, 1, new QTableWidgetItem(cs.verbs[r].displayed));
         }
     }
     for (int i = 0; i < 3; ++i) {
-        QSignalBlocker b(mWords[i]);
-        mWords[i]->setText(actionWord(mProject.commandSettings, kWords[i]));
+        QSignalBlocker b(m_words[i]);
+        m_words[i]->setText(actionWord(m_project.commandSettings, kWords[i]));
     }
     refreshBools();
 }
 
 void CommandListForm::refreshBools(int select)
 {
-    QSignalBlocker b(mBools);
-    mBools->clear();
-    for (const BoolEntry &e : mProject.commandSettings.bools) {
-        auto *item = new QListWidgetItem(e.name, mBools);
+    QSignalBlocker b(m_bools);
+    m_bools->clear();
+    for (const BoolEntry &e : m_project.commandSettings.bools) {
+        auto *item = new QListWidgetItem(e.name, m_bools);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(e.initial ? Qt::Checked : Qt::Unchecked);
     }
     if (select >= 0)
-        mBools->setCurrentRow(select);
+        m_bools->setCurrentRow(select);
 }
 
 void CommandListForm::addBool()
 {
     TextEntryRequest r;
     r.mode = TextEntryMode::NewBool;
-    mTextEntry.ask(r, QString(), false, { this });
+    m_textEntry.ask(r, QString(), false, { this });
 }
 
 void CommandListForm::renameBool()
 {
-    const int i = mBools->currentRow();
-    if (i < 0 || i >= mProject.commandSettings.bools.size())
+    const int i = m_bools->currentRow();
+    if (i < 0 || i >= m_project.commandSettings.bools.size())
         return;
     TextEntryRequest r;
     r.mode = TextEntryMode::RenameBool;
     r.boolIndex = i;
-    mTextEntry.ask(r, mProject.commandSettings.bools[i].name, true, { this });
+    m_textEntry.ask(r, m_project.commandSettings.bools[i].name, true, { this });
 }
 
 void CommandListForm::deleteBool()
 {
-    const int i = mBools->currentRow();
-    bramblet::deleteBool(mProject, i);
+    const int i = m_bools->currentRow();
+    bramblet::deleteBool(m_project, i);
     refreshBools();
 }
 
@@ -220,18 +220,18 @@ void CommandListForm::textEntered(const TextEntryRequest &request, const TextEnt
 {
     if (request.mode != TextEntryMode::NewBool && request.mode != TextEntryMode::RenameBool)
         return;
-    refreshBools(result.changed ? result.index : mBools->currentRow());
+    refreshBools(result.changed ? result.index : m_bools->currentRow());
     activateWindow();
 }
 
 bool CommandListForm::acceptClose()
 {
     // A cell still being edited counts as typed.
-    for (QLineEdit *editor : mGrid->viewport()->findChildren<QLineEdit *>()) {
-        emit mGrid->itemDelegate()->commitData(editor);
-        emit mGrid->itemDelegate()->closeEditor(editor);
+    for (QLineEdit *editor : m_grid->viewport()->findChildren<QLineEdit *>()) {
+        emit m_grid->itemDelegate()->commitData(editor);
+        emit m_grid->itemDelegate()->closeEditor(editor);
     }
-    const bool ok = closeCommandSettings(mProject, mMessages);
+    const bool ok = closeCommandSettings(m_project, m_messages);
     refreshFromModel();
     return ok;
 }

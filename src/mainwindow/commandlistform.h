@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolwindow.h"
+#include "mainwindow/toolwindow.h"
 
 class QLineEdit;
 class QListWidget;
@@ -39,12 +39,12 @@ private:
     void refreshBools(int select = -1);
     void textEntered(const TextEntryRequest &request, const TextEntryResult &result);
 
-    Project &mProject;
-    Messages &mMessages;
-    TextEntryForm &mTextEntry;
-    QTableWidget *mGrid;
-    QLineEdit *mWords[3];
-    QListWidget *mBools;
+    Project &m_project;
+    Messages &m_messages;
+    TextEntryForm &m_textEntry;
+    QTableWidget *m_grid;
+    QLineEdit *m_words[3];
+    QListWidget *m_bools;
 };
 
 } // namespace bramblet

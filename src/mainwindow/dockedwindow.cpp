@@ -1,8 +1,10 @@
-#include "dockedwindow.h"
+#include "mainwindow/dockedwindow.h"
+#include "base/settingsfile.h"
 
-#include "model/helper.h"
-#include "model/textutil.h"
-#include "model/uitext.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "model/texts/uitext.h"
+#include "startup/settingskeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,20 +17,20 @@ namespace bramblet {
 const DockedWindowSpec &dockedWindowSpec(DockedWindow w)
 {
     static const DockedWindowSpec specs[kDockedWindows] = {
-        { DockedWindow::Preview, 318, 44, "Vorschau", true, QRect(604, 462, 240, 180),
-          HandoverSlot::Media, true },
-        { DockedWindow::Item, 267, 42, "Gegenstand", false, QRect(560, 10, 272, 354),
-          HandoverSlot::Item, true },
-        { DockedWindow::Script, 185, 46, "Skript", true, QRect(120, 80, 640, 420),
-          HandoverSlot::Script, false },
-        { DockedWindow::Object, 250, 38, "Objekt", false, QRect(300, 10, 352, 434),
-          HandoverSlot::Object, true },
-        { DockedWindow::Character, 342, 40, "Character", false, QRect(300, 10, 336, 497),
-          HandoverSlot::Character, true },
-        { DockedWindow::Mouse, 53, 48, "Mauszeiger", false, QRect(5, 305, 271, 431), std::nullopt,
-          true },
-        { DockedWindow::Room, 210, 36, "Raum", true, QRect(10, 10, 800, 560), HandoverSlot::Room,
-          false },
+        { DockedWindow::Preview, 318, 44, SettingsKey::dockedWindows[0], true,
+          QRect(604, 462, 240, 180), HandoverSlot::Media, true },
+        { DockedWindow::Item, 267, 42, SettingsKey::dockedWindows[1], false,
+          QRect(560, 10, 272, 354), HandoverSlot::Item, true },
+        { DockedWindow::Script, 185, 46, SettingsKey::dockedWindows[2], true,
+          QRect(120, 80, 640, 420), HandoverSlot::Script, false },
+        { DockedWindow::Object, 250, 38, SettingsKey::dockedWindows[3], false,
+          QRect(300, 10, 352, 434), HandoverSlot::Object, true },
+        { DockedWindow::Character, 342, 40, SettingsKey::dockedWindows[4], false,
+          QRect(300, 10, 336, 497), HandoverSlot::Character, true },
+        { DockedWindow::Mouse, 53, 48, SettingsKey::dockedWindows[5], false,
+          QRect(5, 305, 271, 431), std::nullopt, true },
+        { DockedWindow::Room, 210, 36, SettingsKey::dockedWindows[6], true, QRect(10, 10, 800, 560),
+          HandoverSlot::Room, false },
     };
     return specs[int(w)];
 }
@@ -51,8 +53,8 @@ DockedEditorWindow::DockedEditorWindow(const DockedWindowSpec &spec, QString wor
     connect(&m_pollTimer, &QTimer::timeout, this, &DockedEditorWindow::poll);
     if (spec.handover)
         m_pollTimer.start();
-    m_winmove.setInterval(100);
-    connect(&m_winmove, &QTimer::timeout, this, &DockedEditorWindow::winmoveTimer);
+    m_moveEndTimer.setInterval(100);
+    connect(&m_moveEndTimer, &QTimer::timeout, this, &DockedEditorWindow::finishWindowMove);
 }
 
 QString DockedEditorWindow::key(const char *what) const
@@ -115,7 +117,7 @@ void DockedEditorWindow::closeEvent(QCloseEvent *event)
     }
     if (m_toggle)
         m_toggle->setText(uiText(m_spec.showText));
-    m_winmove.stop();
+    m_moveEndTimer.stop();
     QMdiSubWindow::closeEvent(event);
 }
 
@@ -124,17 +126,17 @@ void DockedEditorWindow::moveEvent(QMoveEvent *event)
     QMdiSubWindow::moveEvent(event);
     if (m_created && isVisible()) {
         raise();
-        m_winmove.start();
+        m_moveEndTimer.start();
     }
 }
 
-void DockedEditorWindow::winmoveTimer()
+void DockedEditorWindow::finishWindowMove()
 {
     // The drag goes on while the button is held.
     if (QGuiApplication::mouseButtons() & Qt::LeftButton)
         return;
     keepInside(true);
-    m_winmove.stop();
+    m_moveEndTimer.stop();
 }
 
 void DockedEditorWindow::keepInside(bool lowerBounds)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/handover.h"
-#include "startup.h"
+#include "model/edit/handover.h"
+#include "startup/startup.h"
 
 #include <QMdiSubWindow>
 #include <QRect>
@@ -69,7 +69,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    void winmoveTimer();
+    void finishWindowMove();
     QString key(const char *what) const;
 
     DockedWindowSpec m_spec;
@@ -77,7 +77,7 @@ private:
     QAction *m_toggle;
     QLabel *m_placeholder;
     bool m_created = false;
-    QTimer m_pollTimer, m_winmove;
+    QTimer m_pollTimer, m_moveEndTimer;
     HandoverRequest m_last;
 };
 

@@ -1,11 +1,11 @@
-#include "gamesetupform.h"
+#include "mainwindow/gamesetupform.h"
 
-#include "setupcontrols.h"
+#include "mainwindow/setupcontrols.h"
 
-#include "model/fields.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "model/script/statements.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,15 +50,15 @@ void filterEdit(QLineEdit *edit, const std::function<QString(const QString &)> &
 
 GameSetupForm::GameSetupForm(Project &project, Messages &messages, QWidget *parent)
     : ToolWindow(parent)
-    , mProject(project)
-    , mMessages(messages)
+    , m_project(project)
+    , m_messages(messages)
 {
     setObjectName(QStringLiteral("gamesetupwin"));
     setWindowTitle(uiText(277));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::CustomizeWindowHint);
     setCentredOnScreen(true);
-    mScreenWidth = [this] {
+    m_screenWidth = [this] {
         const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
         return s ? s->geometry().width() : 0;
     };
@@ -71,7 +71,7 @@ GameSetupForm::GameSetupForm(Project &project, Messages &messages, QWidget *pare
         l->setObjectName(QLatin1String(labelNames[i]));
         l->setCursor(Qt::PointingHandCursor);
         connect(l, &ClickLabel::clicked, this, [this, i] { showPage(i); });
-        mPageLabels.append(l);
+        m_pageLabels.append(l);
         left->addWidget(l);
     }
     left->addStretch();
@@ -81,15 +81,15 @@ GameSetupForm::GameSetupForm(Project &project, Messages &messages, QWidget *pare
     left->addWidget(ok);
     outer->addLayout(left);
 
-    mPages = new QStackedWidget(this);
-    mPages->setObjectName(QStringLiteral("PageControl1"));
-    mPages->addWidget(buildGeneralPage());
-    mPages->addWidget(buildScriptPage());
-    mPages->addWidget(buildTaskbarPage());
-    mPages->addWidget(buildMenuPage());
-    mPages->addWidget(buildTextScenePage());
-    mPages->addWidget(buildCoinPage());
-    outer->addWidget(mPages, 1);
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addWidget(buildGeneralPage());
+    m_pages->addWidget(buildScriptPage());
+    m_pages->addWidget(buildTaskbarPage());
+    m_pages->addWidget(buildMenuPage());
+    m_pages->addWidget(buildTextScenePage());
+    m_pages->addWidget(buildCoinPage());
+    outer->addWidget(m_pages, 1);
 
     showPage(0);
     refreshFromModel();
@@ -97,7 +97,7 @@ GameSetupForm::GameSetupForm(Project &project, Messages &messages, QWidget *pare
 
 void GameSetupForm::modified()
 {
-    mProject.projectModified = true;
+    m_project.projectModified = true;
 }
 
 QCheckBox *GameSetupForm::check(const char *name, const QString &text, bool *value,
@@ -111,7 +111,7 @@ QCheckBox *GameSetupForm::check(const char *name, const QString &text, bool *val
             modified();
         updateDependentControls();
     });
-    mRefreshers.append([c, value] {
+    m_refreshers.append([c, value] {
         QSignalBlocker b(c);
         c->setChecked(*value);
     });
@@ -127,8 +127,8 @@ QLineEdit *GameSetupForm::nameEdit(const char *name, std::function<QString &()> 
         filterEdit(e, [](const QString &t) { return stripNameChars(t); });
         value() = e->text();
     });
-    mNameEdits.append({ e, value });
-    mRefreshers.append([e, value] {
+    m_nameEdits.append({ e, value });
+    m_refreshers.append([e, value] {
         QSignalBlocker b(e);
         e->setText(value());
     });
@@ -148,7 +148,7 @@ QSlider *GameSetupForm::fadeBar(const char *name, int *value, QLabel **speedLabe
         speed->setText(fadeSpeedLabel(v));
         modified();
     });
-    mRefreshers.append([bar, value, speed] {
+    m_refreshers.append([bar, value, speed] {
         QSignalBlocker b(bar);
         bar->setValue(*value);
         speed->setText(fadeSpeedLabel(*value));
@@ -162,7 +162,7 @@ ColorSwatch *GameSetupForm::swatch(const char *name, TColor *value)
     s->setObjectName(QLatin1String(name));
     connect(s, &ColorSwatch::pressed, this, &GameSetupForm::modified);
     connect(s, &ColorSwatch::colourChosen, this, [value](TColor c) { *value = c; });
-    mRefreshers.append([s, value] { s->setColour(*value); });
+    m_refreshers.append([s, value] { s->setColour(*value); });
     return s;
 }
 
@@ -175,56 +175,56 @@ RadioGroup *GameSetupForm::radioGroup(const char *name, const QString &title,
         *value = i;
         modified();
     });
-    mRefreshers.append([g, value] { g->setIndex(*value); });
+    m_refreshers.append([g, value] { g->setIndex(*value); });
     return g;
 }
 
 QWidget *GameSetupForm::buildGeneralPage()
 {
-    GameSettings &s = mProject.gameSettings;
+    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
 
-    mProjectName = nameEdit("ed_projectname",
-                            [this]() -> QString & { return mProject.gameSettings.projectName; });
-    connect(mProjectName, &QLineEdit::textEdited, this,
-            [this] { emit captionChanged(mainWindowCaption(mProject.gameSettings.projectName)); });
-    connect(mProjectName, &QLineEdit::editingFinished, this, [this] {
-        if (mProjectName->text().isEmpty()) {
-            mProject.gameSettings.projectName = projectNameOnExit(QString());
-            mProjectName->setText(mProject.gameSettings.projectName);
-            emit captionChanged(mainWindowCaption(mProject.gameSettings.projectName));
+    m_projectName = nameEdit("ed_projectname",
+                             [this]() -> QString & { return m_project.gameSettings.projectName; });
+    connect(m_projectName, &QLineEdit::textEdited, this,
+            [this] { emit captionChanged(mainWindowCaption(m_project.gameSettings.projectName)); });
+    connect(m_projectName, &QLineEdit::editingFinished, this, [this] {
+        if (m_projectName->text().isEmpty()) {
+            m_project.gameSettings.projectName = projectNameOnExit(QString());
+            m_projectName->setText(m_project.gameSettings.projectName);
+            emit captionChanged(mainWindowCaption(m_project.gameSettings.projectName));
         }
     });
-    form->addRow(label(278, page, "lb_projectname"), mProjectName);
+    form->addRow(label(278, page, "lb_projectname"), m_projectName);
 
-    mResolution = new QComboBox(page);
-    mResolution->setObjectName(QStringLiteral("cb_resolution"));
-    connect(mResolution, &QComboBox::activated, this, [this](int level) {
-        mProject.gameSettings.resolutionLevel = level;
-        applyResolutionLevel(mProject);
+    m_resolution = new QComboBox(page);
+    m_resolution->setObjectName(QStringLiteral("cb_resolution"));
+    connect(m_resolution, &QComboBox::activated, this, [this](int level) {
+        m_project.gameSettings.resolutionLevel = level;
+        applyResolutionLevel(m_project);
     });
-    mResolutionLabel = label(279, page, "lb_resolution");
-    form->addRow(mResolutionLabel, mResolution);
+    m_resolutionLabel = label(279, page, "lb_resolution");
+    form->addRow(m_resolutionLabel, m_resolution);
 
     auto *aspect = new QWidget(page);
     auto *aspectLayout = new QHBoxLayout(aspect);
     aspectLayout->setContentsMargins(0, 0, 0, 0);
-    mAspect169 = new QRadioButton(QStringLiteral("16:9"), aspect);
-    mAspect169->setObjectName(QStringLiteral("rb_169"));
-    mAspect43 = new QRadioButton(QStringLiteral("4:3"), aspect);
-    mAspect43->setObjectName(QStringLiteral("rb_43"));
-    aspectLayout->addWidget(mAspect169);
-    aspectLayout->addWidget(mAspect43);
-    for (QRadioButton *rb : { mAspect169, mAspect43 }) {
+    m_aspect169 = new QRadioButton(QStringLiteral("16:9"), aspect);
+    m_aspect169->setObjectName(QStringLiteral("rb_169"));
+    m_aspect43 = new QRadioButton(QStringLiteral("4:3"), aspect);
+    m_aspect43->setObjectName(QStringLiteral("rb_43"));
+    aspectLayout->addWidget(m_aspect169);
+    aspectLayout->addWidget(m_aspect43);
+    for (QRadioButton *rb : { m_aspect169, m_aspect43 }) {
         connect(rb, &QRadioButton::clicked, this, [this, rb] {
-            applyAspect(mProject, rb == mAspect169);
+            applyAspect(m_project, rb == m_aspect169);
             fillResolutionItems();
         });
     }
-    mRefreshers.append([this] {
-        QSignalBlocker a(mAspect169), b(mAspect43);
-        (mProject.gameSettings.aspect169 ? mAspect169 : mAspect43)->setChecked(true);
+    m_refreshers.append([this] {
+        QSignalBlocker a(m_aspect169), b(m_aspect43);
+        (m_project.gameSettings.aspect169 ? m_aspect169 : m_aspect43)->setChecked(true);
         fillResolutionItems();
     });
     form->addRow(label(603, page, "lb_aspect"), aspect);
@@ -232,29 +232,29 @@ QWidget *GameSetupForm::buildGeneralPage()
     form->addRow(check("ch_antialiasing", uiText(451), &s.noAntialiasing));
     form->addRow(check("ch_mute", uiText(439), &s.muteMusicDuringSpeech));
 
-    mIcon = new ClickLabel(page);
-    mIcon->setObjectName(QStringLiteral("im_icon"));
-    mIcon->setFrameShape(QFrame::Panel);
-    mIcon->setAlignment(Qt::AlignCenter);
-    mIcon->setFixedSize(48, 48);
-    mIcon->setCursor(Qt::PointingHandCursor);
-    connect(mIcon, &ClickLabel::clicked, this, [this] {
+    m_icon = new ClickLabel(page);
+    m_icon->setObjectName(QStringLiteral("im_icon"));
+    m_icon->setFrameShape(QFrame::Panel);
+    m_icon->setAlignment(Qt::AlignCenter);
+    m_icon->setFixedSize(48, 48);
+    m_icon->setCursor(Qt::PointingHandCursor);
+    connect(m_icon, &ClickLabel::clicked, this, [this] {
         modified();
         const QString file =
-            mMessages.openFileName(uiText(574), QString(), QStringLiteral("Symbol (*.ico)"));
+            m_messages.openFileName(uiText(574), QString(), QStringLiteral("Symbol (*.ico)"));
         if (file.isEmpty())
             return;
-        mProject.gameIconPath = file;
+        m_project.gameIconPath = file;
         updateIcon();
     });
-    mRefreshers.append([this] { updateIcon(); });
-    form->addRow(label(574, page, "lb_icon"), mIcon);
+    m_refreshers.append([this] { updateIcon(); });
+    form->addRow(label(574, page, "lb_icon"), m_icon);
 
     QLineEdit *loading =
-        nameEdit("ed_loading", [this]() -> QString & { return mProject.loadingImage; });
+        nameEdit("ed_loading", [this]() -> QString & { return m_project.loadingImage; });
     form->addRow(label(403, page, "lb_loading"), loading);
     form->addRow(QStringLiteral("Settings :"), nameEdit("ed_settings", [this]() -> QString & {
-                     return mProject.gameSettings.settingsImage;
+                     return m_project.gameSettings.settingsImage;
                  }));
 
     QCheckBox *textToggle = check("ch_texttoggle", uiText(293), &s.textToggle);
@@ -268,43 +268,44 @@ QWidget *GameSetupForm::buildGeneralPage()
     actionText->setToolTip(uiText(298));
     form->addRow(actionText);
 
-    mActionTextHeight = new QLineEdit(page);
-    mActionTextHeight->setObjectName(QStringLiteral("ed_actionstextheight"));
-    connect(mActionTextHeight, &QLineEdit::textEdited, this, [this] {
+    m_actionTextHeight = new QLineEdit(page);
+    m_actionTextHeight->setObjectName(QStringLiteral("ed_actionstextheight"));
+    connect(m_actionTextHeight, &QLineEdit::textEdited, this, [this] {
         modified();
-        filterEdit(mActionTextHeight, actionTextHeightFilter);
-        mProject.gameSettings.actionTextHeight = mActionTextHeight->text();
+        filterEdit(m_actionTextHeight, actionTextHeightFilter);
+        m_project.gameSettings.actionTextHeight = m_actionTextHeight->text();
     });
-    connect(mActionTextHeight, &QLineEdit::editingFinished, this, [this] {
-        mProject.gameSettings.actionTextHeight = actionTextHeightOnExit(mActionTextHeight->text());
-        mActionTextHeight->setText(mProject.gameSettings.actionTextHeight);
+    connect(m_actionTextHeight, &QLineEdit::editingFinished, this, [this] {
+        m_project.gameSettings.actionTextHeight =
+            actionTextHeightOnExit(m_actionTextHeight->text());
+        m_actionTextHeight->setText(m_project.gameSettings.actionTextHeight);
     });
-    mRefreshers.append([this] {
-        QSignalBlocker b(mActionTextHeight);
-        mActionTextHeight->setText(mProject.gameSettings.actionTextHeight);
+    m_refreshers.append([this] {
+        QSignalBlocker b(m_actionTextHeight);
+        m_actionTextHeight->setText(m_project.gameSettings.actionTextHeight);
     });
-    form->addRow(label(425, page, "lb_actiontextheight"), mActionTextHeight);
+    form->addRow(label(425, page, "lb_actiontextheight"), m_actionTextHeight);
 
     form->addRow(label(573, page, "lb_editoroptions"));
-    mSilentDelete = new QCheckBox(uiText(313), page);
-    mSilentDelete->setObjectName(QStringLiteral("ch_silentdelete"));
-    connect(mSilentDelete, &QCheckBox::clicked, this, [this](bool on) {
-        setSilentDelete(mProject, on);
+    m_silentDelete = new QCheckBox(uiText(313), page);
+    m_silentDelete->setObjectName(QStringLiteral("ch_silentdelete"));
+    connect(m_silentDelete, &QCheckBox::clicked, this, [this](bool on) {
+        setSilentDelete(m_project, on);
         if (on && isVisible())
-            mMessages.information(uiText(276));
+            m_messages.information(uiText(276));
     });
-    mRefreshers.append([this] {
-        QSignalBlocker b(mSilentDelete);
-        mSilentDelete->setChecked(mProject.silentDelete);
+    m_refreshers.append([this] {
+        QSignalBlocker b(m_silentDelete);
+        m_silentDelete->setChecked(m_project.silentDelete);
     });
-    form->addRow(mSilentDelete);
+    form->addRow(m_silentDelete);
 
     auto *infoText = new QCheckBox(uiText(314), page);
     infoText->setObjectName(QStringLiteral("ch_infotext"));
-    connect(infoText, &QCheckBox::clicked, this, [this](bool on) { setInfoTextOn(mProject, on); });
-    mRefreshers.append([this, infoText] {
+    connect(infoText, &QCheckBox::clicked, this, [this](bool on) { setInfoTextOn(m_project, on); });
+    m_refreshers.append([this, infoText] {
         QSignalBlocker b(infoText);
-        infoText->setChecked(mProject.infoTextOn);
+        infoText->setChecked(m_project.infoTextOn);
     });
     form->addRow(infoText);
 
@@ -314,10 +315,10 @@ QWidget *GameSetupForm::buildGeneralPage()
     auto *secure = new QCheckBox(uiText(532), page);
     secure->setObjectName(QStringLiteral("ch_securegamefiles"));
     connect(secure, &QCheckBox::clicked, this,
-            [this](bool on) { setSecureGameFiles(mProject, on); });
-    mRefreshers.append([this, secure] {
+            [this](bool on) { setSecureGameFiles(m_project, on); });
+    m_refreshers.append([this, secure] {
         QSignalBlocker b(secure);
-        secure->setChecked(mProject.gameSettings.secureGameFiles);
+        secure->setChecked(m_project.gameSettings.secureGameFiles);
     });
     form->addRow(secure);
 
@@ -331,16 +332,16 @@ QWidget *GameSetupForm::buildGeneralPage()
 
 QWidget *GameSetupForm::buildScriptPage()
 {
-    GameSettings &s = mProject.gameSettings;
+    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
     QLineEdit *start = nameEdit(
-        "ed_startcutscene", [this]() -> QString & { return mProject.gameSettings.startScript; });
+        "ed_startcutscene", [this]() -> QString & { return m_project.gameSettings.startScript; });
     start->setToolTip(uiText(284));
     form->addRow(label(283, page, "lb_startcutscene"), start);
     form->addRow(label(371, page, "lb_mainscript"),
                  nameEdit("ed_mainscript",
-                          [this]() -> QString & { return mProject.gameSettings.mainScript; }));
+                          [this]() -> QString & { return m_project.gameSettings.mainScript; }));
     RadioGroup *transitions = radioGroup("rg_transitions", uiText(285),
                                          { uiText(286), uiText(287), uiText(288), uiText(289),
                                            QStringLiteral("Shutters"), QStringLiteral("Clock"),
@@ -353,7 +354,7 @@ QWidget *GameSetupForm::buildScriptPage()
 
 QWidget *GameSetupForm::buildTaskbarPage()
 {
-    GameSettings &s = mProject.gameSettings;
+    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
     QCheckBox *taskbar = check("ch_taskbar", uiText(299), &s.taskbar);
@@ -361,28 +362,28 @@ QWidget *GameSetupForm::buildTaskbarPage()
     form->addRow(taskbar);
 
     QLabel *roomLabel = label(301, page, "lb_taskbarroom");
-    QLineEdit *room = nameEdit("ed_taskbarroom",
-                               [this]() -> QString & { return mProject.gameSettings.taskbarRoom; });
+    QLineEdit *room = nameEdit(
+        "ed_taskbarroom", [this]() -> QString & { return m_project.gameSettings.taskbarRoom; });
     form->addRow(roomLabel, room);
 
     QLabel *heightLabel = label(231, page, "lb_taskbarheight");
-    mTaskbarHeight = new QLineEdit(page);
-    mTaskbarHeight->setObjectName(QStringLiteral("ed_taskbarheight"));
-    connect(mTaskbarHeight, &QLineEdit::textEdited, this, [this] {
+    m_taskbarHeight = new QLineEdit(page);
+    m_taskbarHeight->setObjectName(QStringLiteral("ed_taskbarheight"));
+    connect(m_taskbarHeight, &QLineEdit::textEdited, this, [this] {
         modified();
-        filterEdit(mTaskbarHeight, digitsOnly);
-        mProject.gameSettings.taskbarHeight = mTaskbarHeight->text();
+        filterEdit(m_taskbarHeight, digitsOnly);
+        m_project.gameSettings.taskbarHeight = m_taskbarHeight->text();
     });
-    connect(mTaskbarHeight, &QLineEdit::editingFinished, this, [this] {
-        mProject.gameSettings.taskbarHeight =
-            taskbarHeightOnExit(mTaskbarHeight->text(), mProject.resHeight);
-        mTaskbarHeight->setText(mProject.gameSettings.taskbarHeight);
+    connect(m_taskbarHeight, &QLineEdit::editingFinished, this, [this] {
+        m_project.gameSettings.taskbarHeight =
+            taskbarHeightOnExit(m_taskbarHeight->text(), m_project.resHeight);
+        m_taskbarHeight->setText(m_project.gameSettings.taskbarHeight);
     });
-    mRefreshers.append([this] {
-        QSignalBlocker b(mTaskbarHeight);
-        mTaskbarHeight->setText(mProject.gameSettings.taskbarHeight);
+    m_refreshers.append([this] {
+        QSignalBlocker b(m_taskbarHeight);
+        m_taskbarHeight->setText(m_project.gameSettings.taskbarHeight);
     });
-    form->addRow(heightLabel, mTaskbarHeight);
+    form->addRow(heightLabel, m_taskbarHeight);
 
     RadioGroup *appears = radioGroup("rg_appearsfrom", uiText(461), { uiText(462), uiText(463) },
                                      &s.taskbarAppearsFrom);
@@ -396,31 +397,31 @@ QWidget *GameSetupForm::buildTaskbarPage()
     form->addRow(radioGroup("rg_popup", QString(), { uiText(616), uiText(617) }, &s.taskbarPopup));
     form->addRow(label(372, page, "lb_anywhereroom"),
                  nameEdit("ed_anywhereroom",
-                          [this]() -> QString & { return mProject.gameSettings.anywhereRoom; }));
+                          [this]() -> QString & { return m_project.gameSettings.anywhereRoom; }));
 
-    mTransparency = new QSlider(Qt::Horizontal, page);
-    mTransparency->setObjectName(QStringLiteral("tb_transparency"));
-    mTransparency->setRange(0, 100);
-    connect(mTransparency, &QSlider::valueChanged, this, [this](int v) {
-        mProject.gameSettings.taskbarTransparency = v;
-        mTransparency->setToolTip(QString::number(v) + QStringLiteral(" %"));
+    m_transparency = new QSlider(Qt::Horizontal, page);
+    m_transparency->setObjectName(QStringLiteral("tb_transparency"));
+    m_transparency->setRange(0, 100);
+    connect(m_transparency, &QSlider::valueChanged, this, [this](int v) {
+        m_project.gameSettings.taskbarTransparency = v;
+        m_transparency->setToolTip(QString::number(v) + QStringLiteral(" %"));
         modified();
     });
-    mRefreshers.append([this] {
-        QSignalBlocker b(mTransparency);
-        const int v = mProject.gameSettings.taskbarTransparency;
-        mTransparency->setValue(v);
-        mTransparency->setToolTip(QString::number(v) + QStringLiteral(" %"));
+    m_refreshers.append([this] {
+        QSignalBlocker b(m_transparency);
+        const int v = m_project.gameSettings.taskbarTransparency;
+        m_transparency->setValue(v);
+        m_transparency->setToolTip(QString::number(v) + QStringLiteral(" %"));
     });
-    form->addRow(label(435, page, "lb_transparency"), mTransparency);
+    form->addRow(label(435, page, "lb_transparency"), m_transparency);
 
-    mTaskbarDependent = { roomLabel, room, heightLabel, mTaskbarHeight, ifDown, style, appears };
+    m_taskbarDependent = { roomLabel, room, heightLabel, m_taskbarHeight, ifDown, style, appears };
     return page;
 }
 
 QWidget *GameSetupForm::buildMenuPage()
 {
-    GameSettings &s = mProject.gameSettings;
+    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
     form->addRow(label(291, page, "lb_offspeechcolor"),
@@ -435,19 +436,19 @@ QWidget *GameSetupForm::buildMenuPage()
     form->addRow(check("ch_custommenu", uiText(311), &s.customMenu));
     QLabel *roomLabel = label(312, page, "lb_custommenuroom");
     QLineEdit *room = nameEdit("ed_custommenuroom", [this]() -> QString & {
-        return mProject.gameSettings.customMenuRoom;
+        return m_project.gameSettings.customMenuRoom;
     });
     form->addRow(roomLabel, room);
     QLabel *speed = nullptr;
     QSlider *fade = fadeBar("tb_menufade", &s.menuFade, &speed);
     form->addRow(speed, fade);
-    mCustomMenuDependent = { roomLabel, room };
+    m_customMenuDependent = { roomLabel, room };
     return page;
 }
 
 QWidget *GameSetupForm::buildTextScenePage()
 {
-    GameSettings &s = mProject.gameSettings;
+    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
     form->addRow(radioGroup("rg_textscenestyle", QString(),
@@ -471,29 +472,29 @@ QWidget *GameSetupForm::buildTextScenePage()
         new RadioGroup(QString(), { QStringLiteral("Text"), QStringLiteral("Symbols") }, page);
     multiple->setObjectName(QStringLiteral("rg_multiplechoice"));
     connect(multiple, &RadioGroup::indexChanged, this,
-            [this](int i) { setMultipleChoice(mProject, i != 0); });
-    mRefreshers.append(
-        [this, multiple] { multiple->setIndex(mProject.multipleChoiceFlag ? 1 : 0); });
+            [this](int i) { setMultipleChoice(m_project, i != 0); });
+    m_refreshers.append(
+        [this, multiple] { multiple->setIndex(m_project.multipleChoiceFlag ? 1 : 0); });
     form->addRow(multiple);
 
     form->addRow(check("ch_textsceneimage", uiText(422), &s.useTextSceneImage));
     QLabel *imageLabel = label(423, page, "lb_textsceneimage");
     QLineEdit *image =
-        nameEdit("ed_textsceneimage", [this]() -> QString & { return mProject.textSceneImage; });
+        nameEdit("ed_textsceneimage", [this]() -> QString & { return m_project.textSceneImage; });
     form->addRow(imageLabel, image);
-    mTextSceneImageDependent = { imageLabel, image };
+    m_textSceneImageDependent = { imageLabel, image };
     return page;
 }
 
 QWidget *GameSetupForm::buildCoinPage()
 {
-    GameSettings &s = mProject.gameSettings;
+    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
     form->addRow(check("ch_coinmenu", uiText(465), &s.coinMenu));
     QLabel *roomLabel = label(466, page, "lb_coinmenuroom");
     QLineEdit *room = nameEdit(
-        "ed_coinmenuroom", [this]() -> QString & { return mProject.gameSettings.coinMenuRoom; });
+        "ed_coinmenuroom", [this]() -> QString & { return m_project.gameSettings.coinMenuRoom; });
     form->addRow(roomLabel, room);
     QCheckBox *popup = check("ch_coinpopup", uiText(468), &s.coinPopup);
     form->addRow(popup);
@@ -502,47 +503,47 @@ QWidget *GameSetupForm::buildCoinPage()
     form->addRow(speed, fade);
 
     QLabel *middleLabel = label(467, page, "lb_coinmiddle");
-    mCoinPanel = new QWidget(page);
-    mCoinPanel->setObjectName(QStringLiteral("pn_coinmiddle"));
-    mCoinPanel->setFixedSize(200, 150);
-    mCoinPanel->setAutoFillBackground(true);
-    QPalette pal = mCoinPanel->palette();
+    m_coinPanel = new QWidget(page);
+    m_coinPanel->setObjectName(QStringLiteral("pn_coinmiddle"));
+    m_coinPanel->setFixedSize(200, 150);
+    m_coinPanel->setAutoFillBackground(true);
+    QPalette pal = m_coinPanel->palette();
     pal.setColor(QPalette::Window, Qt::black);
-    mCoinPanel->setPalette(pal);
-    mCoinMarker = new QLabel(mCoinPanel);
-    mCoinMarker->setObjectName(QStringLiteral("im_coinmiddle"));
-    mCoinMarker->setFixedSize(11, 11);
-    mCoinMarker->setStyleSheet(QStringLiteral("background: yellow; border-radius: 5px;"));
-    mCoinMarker->setCursor(Qt::SizeAllCursor);
-    mCoinMarker->installEventFilter(this);
-    mRefreshers.append([this] {
-        mCoinMarker->move(mProject.gameSettings.coinMiddleLeft,
-                          mProject.gameSettings.coinMiddleTop);
+    m_coinPanel->setPalette(pal);
+    m_coinMarker = new QLabel(m_coinPanel);
+    m_coinMarker->setObjectName(QStringLiteral("im_coinmiddle"));
+    m_coinMarker->setFixedSize(11, 11);
+    m_coinMarker->setStyleSheet(QStringLiteral("background: yellow; border-radius: 5px;"));
+    m_coinMarker->setCursor(Qt::SizeAllCursor);
+    m_coinMarker->installEventFilter(this);
+    m_refreshers.append([this] {
+        m_coinMarker->move(m_project.gameSettings.coinMiddleLeft,
+                           m_project.gameSettings.coinMiddleTop);
     });
-    form->addRow(middleLabel, mCoinPanel);
+    form->addRow(middleLabel, m_coinPanel);
     // The centre label goes last: the marker moves only while it is enabled.
-    mCoinDependent = { roomLabel, room, popup, fade, speed, middleLabel };
+    m_coinDependent = { roomLabel, room, popup, fade, speed, middleLabel };
     return page;
 }
 
 bool GameSetupForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != mCoinMarker)
+    if (watched != m_coinMarker)
         return ToolWindow::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         modified();
-        mCoinPressPoint = static_cast<QMouseEvent *>(event)->position().toPoint();
+        m_coinPressPoint = static_cast<QMouseEvent *>(event)->position().toPoint();
         return true;
     }
     if (event->type() == QEvent::MouseMove) {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (!(me->buttons() & Qt::LeftButton) || !mCoinDependent.last()->isEnabled())
+        if (!(me->buttons() & Qt::LeftButton) || !m_coinDependent.last()->isEnabled())
             return true;
-        const QPoint delta = me->position().toPoint() - mCoinPressPoint;
-        GameSettings &s = mProject.gameSettings;
-        s.coinMiddleTop = clampCoinMarkerTop(mCoinMarker->y() + delta.y());
-        s.coinMiddleLeft = clampCoinMarkerLeft(mCoinMarker->x() + delta.x());
-        mCoinMarker->move(s.coinMiddleLeft, s.coinMiddleTop);
+        const QPoint delta = me->position().toPoint() - m_coinPressPoint;
+        GameSettings &s = m_project.gameSettings;
+        s.coinMiddleTop = clampCoinMarkerTop(m_coinMarker->y() + delta.y());
+        s.coinMiddleLeft = clampCoinMarkerLeft(m_coinMarker->x() + delta.x());
+        m_coinMarker->move(s.coinMiddleLeft, s.coinMiddleTop);
         return true;
     }
     return ToolWindow::eventFilter(watched, event);
@@ -550,76 +551,76 @@ bool GameSetupForm::eventFilter(QObject *watched, QEvent *event)
 
 void GameSetupForm::fillResolutionItems()
 {
-    QSignalBlocker b(mResolution);
-    mResolution->clear();
+    QSignalBlocker b(m_resolution);
+    m_resolution->clear();
     for (int level = 0; level < kResolutionLevels; ++level)
-        mResolution->addItem(resolutionItemLabel(level, mProject.gameSettings.aspect169));
-    mResolution->setCurrentIndex(mProject.gameSettings.resolutionLevel);
+        m_resolution->addItem(resolutionItemLabel(level, m_project.gameSettings.aspect169));
+    m_resolution->setCurrentIndex(m_project.gameSettings.resolutionLevel);
 }
 
 void GameSetupForm::updateIcon()
 {
-    const QString path = mProject.gameIconPath;
+    const QString path = m_project.gameIconPath;
     const QIcon icon(path);
     if (path.isEmpty() || icon.isNull()) {
-        mIcon->setPixmap(QPixmap());
-        mIcon->setText(uiText(292));
+        m_icon->setPixmap(QPixmap());
+        m_icon->setText(uiText(292));
         return;
     }
-    mIcon->setText(QString());
-    mIcon->setPixmap(icon.pixmap(32, 32));
+    m_icon->setText(QString());
+    m_icon->setPixmap(icon.pixmap(32, 32));
 }
 
 void GameSetupForm::updateDependentControls()
 {
-    const GameSettings &s = mProject.gameSettings;
-    for (QWidget *w : std::as_const(mTaskbarDependent))
+    const GameSettings &s = m_project.gameSettings;
+    for (QWidget *w : std::as_const(m_taskbarDependent))
         w->setEnabled(s.taskbar);
-    for (QWidget *w : std::as_const(mCustomMenuDependent))
+    for (QWidget *w : std::as_const(m_customMenuDependent))
         w->setEnabled(s.customMenu);
-    for (QWidget *w : std::as_const(mTextSceneImageDependent))
+    for (QWidget *w : std::as_const(m_textSceneImageDependent))
         w->setEnabled(s.useTextSceneImage);
-    for (QWidget *w : std::as_const(mCoinDependent))
+    for (QWidget *w : std::as_const(m_coinDependent))
         w->setEnabled(s.coinMenu);
-    mCoinMarker->setVisible(s.coinMenu);
+    m_coinMarker->setVisible(s.coinMenu);
 }
 
 void GameSetupForm::refreshFromModel()
 {
-    for (const auto &refresh : std::as_const(mRefreshers))
+    for (const auto &refresh : std::as_const(m_refreshers))
         refresh();
     updateDependentControls();
 }
 
 void GameSetupForm::showPage(int page)
 {
-    mPages->setCurrentIndex(page);
-    for (int i = 0; i < mPageLabels.size(); ++i) {
-        QFont f = mPageLabels[i]->font();
+    m_pages->setCurrentIndex(page);
+    for (int i = 0; i < m_pageLabels.size(); ++i) {
+        QFont f = m_pageLabels[i]->font();
         f.setBold(i == page);
-        mPageLabels[i]->setFont(f);
+        m_pageLabels[i]->setFont(f);
     }
 }
 
 int GameSetupForm::currentPage() const
 {
-    return mPages->currentIndex();
+    return m_pages->currentIndex();
 }
 
 void GameSetupForm::showEvent(QShowEvent *event)
 {
-    const bool allowed = resolutionChangeAllowed(mProject);
-    mResolution->setEnabled(allowed);
-    mResolutionLabel->setEnabled(allowed);
+    const bool allowed = resolutionChangeAllowed(m_project);
+    m_resolution->setEnabled(allowed);
+    m_resolutionLabel->setEnabled(allowed);
     ToolWindow::showEvent(event);
 }
 
 bool GameSetupForm::acceptClose()
 {
-    const bool advise = finishGameSetup(mProject, mScreenWidth ? mScreenWidth() : 0);
+    const bool advise = finishGameSetup(m_project, m_screenWidth ? m_screenWidth() : 0);
     refreshFromModel();
     if (advise)
-        mMessages.information(uiText(274));
+        m_messages.information(uiText(274));
     return true;
 }
 

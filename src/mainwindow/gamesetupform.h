@@ -1,8 +1,8 @@
 #pragma once
 
-#include "toolwindow.h"
+#include "mainwindow/toolwindow.h"
 
-#include "model/records.h"
+#include "model/data/records.h"
 
 #include <QList>
 #include <functional>
@@ -41,7 +41,7 @@ public:
     int currentPage() const;
 
     // The width of the screen the editor runs on, for the closing advice.
-    void setScreenWidthSource(std::function<int()> source) { mScreenWidth = std::move(source); }
+    void setScreenWidthSource(std::function<int()> source) { m_screenWidth = std::move(source); }
 
 signals:
     // The main window's caption follows the project name.
@@ -78,32 +78,32 @@ private:
     void updateIcon();
     void modified();
 
-    Project &mProject;
-    Messages &mMessages;
-    std::function<int()> mScreenWidth;
+    Project &m_project;
+    Messages &m_messages;
+    std::function<int()> m_screenWidth;
 
-    QList<ClickLabel *> mPageLabels;
-    QStackedWidget *mPages = nullptr;
-    QList<NameEdit> mNameEdits;
-    QList<std::function<void()>> mRefreshers; // one per control: model -> control
+    QList<ClickLabel *> m_pageLabels;
+    QStackedWidget *m_pages = nullptr;
+    QList<NameEdit> m_nameEdits;
+    QList<std::function<void()>> m_refreshers; // one per control: model -> control
 
-    QLineEdit *mProjectName = nullptr;
-    QComboBox *mResolution = nullptr;
-    QLabel *mResolutionLabel = nullptr;
-    QRadioButton *mAspect169 = nullptr;
-    QRadioButton *mAspect43 = nullptr;
-    ClickLabel *mIcon = nullptr;
-    QLineEdit *mActionTextHeight = nullptr;
-    QCheckBox *mSilentDelete = nullptr;
-    QLineEdit *mTaskbarHeight = nullptr;
-    QList<QWidget *> mTaskbarDependent;
-    QList<QWidget *> mCustomMenuDependent;
-    QList<QWidget *> mTextSceneImageDependent;
-    QList<QWidget *> mCoinDependent;
-    QSlider *mTransparency = nullptr;
-    QWidget *mCoinPanel = nullptr;
-    QLabel *mCoinMarker = nullptr;
-    QPoint mCoinPressPoint;
+    QLineEdit *m_projectName = nullptr;
+    QComboBox *m_resolution = nullptr;
+    QLabel *m_resolutionLabel = nullptr;
+    QRadioButton *m_aspect169 = nullptr;
+    QRadioButton *m_aspect43 = nullptr;
+    ClickLabel *m_icon = nullptr;
+    QLineEdit *m_actionTextHeight = nullptr;
+    QCheckBox *m_silentDelete = nullptr;
+    QLineEdit *m_taskbarHeight = nullptr;
+    QList<QWidget *> m_taskbarDependent;
+    QList<QWidget *> m_customMenuDependent;
+    QList<QWidget *> m_textSceneImageDependent;
+    QList<QWidget *> m_coinDependent;
+    QSlider *m_transparency = nullptr;
+    QWidget *m_coinPanel = nullptr;
+    QLabel *m_coinMarker = nullptr;
+    QPoint m_coinPressPoint;
 };
 
 } // namespace bramblet

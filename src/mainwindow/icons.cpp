@@ -1,4 +1,4 @@
-#include "icons.h"
+#include "mainwindow/icons.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,25 +1,26 @@
-#include "mainwindow.h"
+#include "mainwindow/mainwindow.h"
+#include "base/settingsfile.h"
 
-#include "aboutbox.h"
-#include "commandlistform.h"
-#include "gamesetupform.h"
-#include "icons.h"
-#include "mirrortree.h"
-#include "missingfilesform.h"
-#include "model/gamesettings.h"
-#include "model/helper.h"
-#include "model/media.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/projectreset.h"
-#include "model/scriptcheck.h"
-#include "model/textutil.h"
-#include "model/uitext.h"
+#include "mainwindow/aboutbox.h"
+#include "mainwindow/commandlistform.h"
+#include "mainwindow/gamesetupform.h"
+#include "mainwindow/icons.h"
+#include "mainwindow/mirrortree.h"
+#include "mainwindow/missingfilesform.h"
+#include "model/data/gamesettings.h"
+#include "base/files.h"
+#include "model/edit/media.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/edit/projectreset.h"
+#include "model/script/scriptcheck.h"
+#include "base/text.h"
+#include "model/texts/uitext.h"
 #include "platform/audio/audiosystem.h"
 #include "projectfile/projectfile.h"
-#include "texteingabeform.h"
-#include "toolwindow.h"
-#include "versioncheck.h"
+#include "mainwindow/textentryform.h"
+#include "mainwindow/toolwindow.h"
+#include "mainwindow/versioncheck.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -156,9 +157,9 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         refreshToolWindows();
     };
     m_projectFile->hooks.missingFiles = [this](const QList<MissingFile> &missing) {
-        if (!m_missingfileswin)
-            m_missingfileswin = new MissingFilesForm(m_project, m_messages);
-        m_missingfileswin->showMissing(missing, { this });
+        if (!m_missingFilesForm)
+            m_missingFilesForm = new MissingFilesForm(m_project, m_messages);
+        m_missingFilesForm->showMissing(missing, { this });
     };
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
         switch (stage) {
@@ -169,12 +170,12 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
             showProject();
             break;
         case ResetStage::GameSetup:
-            if (m_gamesetupwin)
-                m_gamesetupwin->refreshFromModel();
+            if (m_gameSetupForm)
+                m_gameSetupForm->refreshFromModel();
             break;
         case ResetStage::CommandSettings:
-            if (m_commandlistwin)
-                m_commandlistwin->refreshFromModel();
+            if (m_commandListForm)
+                m_commandListForm->refreshFromModel();
             break;
         default:
             break;
@@ -186,26 +187,26 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         resetProjectTree(m_project);
     if (m_project.mediaTree.isEmpty())
         resetMediaTree(m_project);
-    m_gamepool->rebuild(m_project.projectTree);
+    m_projectTreeView->rebuild(m_project.projectTree);
     refreshMediaTree(m_project.mediaTree.root(0));
     if (m_project.projectTree.rootCount() > 0)
-        m_gamepool->selectNode(m_project.projectTree.root(0));
+        m_projectTreeView->selectNode(m_project.projectTree.root(0));
 
     readCreationSettings();
     updateStatusCounts();
 
-    m_savetimer.setInterval(250);
-    connect(&m_savetimer, &QTimer::timeout, this, &MainWindow::savetimerTimer);
+    m_saveStateTimer.setInterval(250);
+    connect(&m_saveStateTimer, &QTimer::timeout, this, &MainWindow::updateSaveState);
     resize(1024, 720);
 }
 
 MainWindow::~MainWindow()
 {
     // The commands window uses the text entry dialog; it goes first.
-    delete m_commandlistwin;
-    delete m_texteingabewin;
-    delete m_gamesetupwin;
-    delete m_missingfileswin;
+    delete m_commandListForm;
+    delete m_textEntryForm;
+    delete m_gameSetupForm;
+    delete m_missingFilesForm;
     delete m_aboutBox;
     delete m_infoBox;
 }
@@ -215,53 +216,53 @@ MainWindow::~MainWindow()
 void MainWindow::createActions()
 {
     const ActionSpec specs[] = {
-        { "projectNew", 16, 0, nullptr, 0, &MainWindow::projectNewExecute },
-        { "projectOpen", 17, 64, "O", 0x4f8fcf, &MainWindow::projectOpenExecute },
+        { "projectNew", 16, 0, nullptr, 0, &MainWindow::newProject },
+        { "projectOpen", 17, 64, "O", 0x4f8fcf, &MainWindow::openProject },
         { "projectSave", 18, 0, nullptr, 0, nullptr },
         { "projectsaveunder", 19, 0, nullptr, 0, nullptr },
         { "projectmerge", 633, 0, nullptr, 0, nullptr },
-        { "importieren", 20, 0, nullptr, 0, nullptr },
-        { "exportieren", 21, 0, nullptr, 0, nullptr },
+        { "projectimport", 20, 0, nullptr, 0, nullptr },
+        { "projectexport", 21, 0, nullptr, 0, nullptr },
         { "importchar", 378, 0, nullptr, 0, nullptr },
         { "importroom", 379, 0, nullptr, 0, nullptr },
         { "langtools", 440, 471, "L", 0x7f9f5f, nullptr },
-        { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkscriptsExecute },
+        { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkScripts },
         { "projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr },
         { "createapk", 641, 0, nullptr, 0, nullptr },
-        { "projectexit", 24, 0, nullptr, 0, &MainWindow::projectexitExecute },
-        { "insertpic", 25, 67, "P", 0x4f9fcf, &MainWindow::insertpicExecute },
-        { "insertsound", 26, 68, "♫", 0xc76b98, &MainWindow::insertsoundExecute },
-        { "insertmusic", 27, 69, "♪", 0x8e6bbf, &MainWindow::insertmusicExecute },
-        { "insertmovie", 28, 82, "V", 0x666666, &MainWindow::insertmovieExecute },
+        { "projectexit", 24, 0, nullptr, 0, &MainWindow::exitProgram },
+        { "insertpic", 25, 67, "P", 0x4f9fcf, &MainWindow::insertPictures },
+        { "insertsound", 26, 68, "♫", 0xc76b98, &MainWindow::insertSounds },
+        { "insertmusic", 27, 69, "♪", 0x8e6bbf, &MainWindow::insertMusic },
+        { "insertmovie", 28, 82, "V", 0x666666, &MainWindow::insertVideos },
         { "insertroom", 29, 70, "R", 0xb5654a, nullptr },
         { "insertobject", 30, 71, "O", 0x5b9e5b, nullptr },
         { "insertchar", 31, 72, "C", 0xcf7f3f, nullptr },
         { "insertitem", 32, 73, "I", 0xd9a441, nullptr },
         { "insertcutscene", 33, 74, "S", 0x6a8caf, nullptr },
-        { "setupcommands", 52, 75, "Cm", 0x8f8f5f, &MainWindow::setupcommandsExecute },
-        { "setupmouse", 53, 76, "M", 0x5f8f8f, &MainWindow::setupmouseExecute },
-        { "setupgame", 54, 77, "Su", 0x9f7f5f, &MainWindow::setupgameExecute },
-        { "togglewalkmap", 55, 78, "W", 0x3f9f3f, &MainWindow::togglewalkmapExecute },
-        { "toggledeep", 57, 80, "D", 0x3f6f9f, &MainWindow::toggledeepExecute },
-        { "toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleitemmapExecute },
-        { "togglefx", 473, 475, "Fx", 0x8f3f9f, &MainWindow::togglefxExecute },
-        { "togglecam", 590, 592, "Ca", 0x3f8f8f, &MainWindow::togglecamExecute },
+        { "setupcommands", 52, 75, "Cm", 0x8f8f5f, &MainWindow::setupCommands },
+        { "setupmouse", 53, 76, "M", 0x5f8f8f, &MainWindow::setupMouse },
+        { "setupgame", 54, 77, "Su", 0x9f7f5f, &MainWindow::setupGame },
+        { "togglewalkmap", 55, 78, "W", 0x3f9f3f, &MainWindow::toggleWalkmapMode },
+        { "toggledeep", 57, 80, "D", 0x3f6f9f, &MainWindow::toggleDepthMode },
+        { "toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleItemMapMode },
+        { "togglefx", 473, 475, "Fx", 0x8f3f9f, &MainWindow::toggleEffectMode },
+        { "togglecam", 590, 592, "Ca", 0x3f8f8f, &MainWindow::toggleCameraMode },
         { "openfonts", 382, 470, "F", 0x7f7f7f, nullptr },
         { "opendsp", 620, 0, nullptr, 0, nullptr },
-        { "windowcas", 34, 0, nullptr, 0, &MainWindow::windowcasExecute },
-        { "windowtile", 35, 0, nullptr, 0, &MainWindow::windowtileExecute },
-        { "windowroom", 36, 0, nullptr, 0, &MainWindow::windowroomExecute },
-        { "windowobject", 38, 0, nullptr, 0, &MainWindow::windowobjectExecute },
-        { "windowchar", 40, 0, nullptr, 0, &MainWindow::windowcharExecute },
-        { "windowitem", 42, 0, nullptr, 0, &MainWindow::windowitemExecute },
-        { "windowpreview", 44, 0, nullptr, 0, &MainWindow::windowpreviewExecute },
-        { "windowscript", 46, 0, nullptr, 0, &MainWindow::windowscriptExecute },
-        { "windowmouse", 48, 0, nullptr, 0, &MainWindow::windowmouseExecute },
-        { "windowtoolbar", 50, 0, nullptr, 0, &MainWindow::windowtoolbarExecute },
-        { "helpmanual", 62, 79, "?", 0x4f7fbf, &MainWindow::helpmanualExecute },
-        { "helpabout", 63, 0, nullptr, 0, &MainWindow::helpaboutExecute },
-        { "langenglish", 0, 0, nullptr, 0, &MainWindow::langenglishExecute },
-        { "langgerman", 0, 0, nullptr, 0, &MainWindow::langgermanExecute },
+        { "windowcas", 34, 0, nullptr, 0, &MainWindow::cascadeWindows },
+        { "windowtile", 35, 0, nullptr, 0, &MainWindow::tileWindows },
+        { "windowroom", 36, 0, nullptr, 0, &MainWindow::toggleRoomWindow },
+        { "windowobject", 38, 0, nullptr, 0, &MainWindow::toggleObjectWindow },
+        { "windowchar", 40, 0, nullptr, 0, &MainWindow::toggleCharacterWindow },
+        { "windowitem", 42, 0, nullptr, 0, &MainWindow::toggleItemWindow },
+        { "windowpreview", 44, 0, nullptr, 0, &MainWindow::togglePreviewWindow },
+        { "windowscript", 46, 0, nullptr, 0, &MainWindow::toggleScriptWindow },
+        { "windowmouse", 48, 0, nullptr, 0, &MainWindow::toggleMouseWindow },
+        { "windowtoolbar", 50, 0, nullptr, 0, &MainWindow::toggleToolBar },
+        { "helpmanual", 62, 79, "?", 0x4f7fbf, &MainWindow::showManual },
+        { "helpabout", 63, 0, nullptr, 0, &MainWindow::showAbout },
+        { "langenglish", 0, 0, nullptr, 0, &MainWindow::useEnglish },
+        { "langgerman", 0, 0, nullptr, 0, &MainWindow::useGerman },
     };
     for (const ActionSpec &s : specs) {
         auto *a = new QAction(this);
@@ -280,10 +281,10 @@ void MainWindow::createActions()
     }
     // Slots with a result cannot be connected through the table.
     connect(action(QStringLiteral("projectSave")), &QAction::triggered, this,
-            &MainWindow::projectSaveExecute);
+            &MainWindow::saveProject);
     action(QStringLiteral("projectSave"))->setEnabled(true);
     connect(action(QStringLiteral("projectsaveunder")), &QAction::triggered, this,
-            &MainWindow::projectsaveunderExecute);
+            &MainWindow::saveProjectAs);
     action(QStringLiteral("projectsaveunder"))->setEnabled(true);
 
     action(QStringLiteral("langenglish"))->setText(QStringLiteral("English"));
@@ -307,7 +308,7 @@ void MainWindow::createActions()
     m_toolbarSave->setObjectName(QStringLiteral("toolbarsave"));
     m_toolbarSave->setToolTip(uiText(65));
     m_toolbarSave->setEnabled(false);
-    connect(m_toolbarSave, &QAction::triggered, this, &MainWindow::projectSaveExecute);
+    connect(m_toolbarSave, &QAction::triggered, this, &MainWindow::saveProject);
 }
 
 void MainWindow::createMenus()
@@ -324,22 +325,22 @@ void MainWindow::createMenus()
         }
         return m;
     };
-    build(10, "projekt1",
+    build(10, "projectMenu",
           { "projectNew", "projectOpen", "projectSave", "projectsaveunder", "-", "projectmerge",
-            "importieren", "exportieren", "-", "importchar", "importroom", "-", "langtools", "-",
-            "checkscripts", "projectmakegame", "createapk", "-", "projectexit" });
-    build(11, "insert1",
+            "projectimport", "projectexport", "-", "importchar", "importroom", "-", "langtools",
+            "-", "checkscripts", "projectmakegame", "createapk", "-", "projectexit" });
+    build(11, "insertMenu",
           { "insertpic", "insertsound", "insertmusic", "insertmovie", "-", "insertroom",
             "insertobject", "insertchar", "insertitem", "insertcutscene" });
-    build(12, "setup1",
+    build(12, "setupMenu",
           { "setupcommands", "-", "setupmouse", "-", "setupgame", "-", "togglewalkmap",
             "toggledeep", "toggleitemmap", "togglefx", "togglecam", "-", "openfonts", "opendsp" });
-    build(13, "fenster1",
+    build(13, "windowMenu",
           { "windowcas", "windowtile", "-", "windowroom", "windowobject", "windowchar",
             "windowitem", "-", "windowpreview", "-", "windowscript", "windowmouse", "-",
             "windowtoolbar" });
-    build(14, "hilfe1", { "helpmanual", "helpabout" });
-    build(15, "sprache1", { "langenglish", "langgerman" });
+    build(14, "helpMenu", { "helpmanual", "helpabout" });
+    build(15, "languageMenu", { "langenglish", "langgerman" });
 }
 
 void MainWindow::createToolBar()
@@ -405,10 +406,10 @@ void MainWindow::createPanels()
     m_mainpanel = left;
     m_mainpanel->setObjectName(QStringLiteral("mainpanel"));
     m_mainpanel->setFixedWidth(250);
-    m_gamepool = new MirrorTree(m_mainpanel);
-    m_gamepool->setObjectName(QStringLiteral("gamepool"));
-    m_mediapool = new MirrorTree(m_mainpanel);
-    m_mediapool->setObjectName(QStringLiteral("mediapool"));
+    m_projectTreeView = new MirrorTree(m_mainpanel);
+    m_projectTreeView->setObjectName(QStringLiteral("gamepool"));
+    m_mediaTreeView = new MirrorTree(m_mainpanel);
+    m_mediaTreeView->setObjectName(QStringLiteral("mediapool"));
 
     const auto buttonRow =
         [this](QWidget *panel, const char *prefix,
@@ -441,17 +442,17 @@ void MainWindow::createPanels()
     buttonRow(m_uppanel, "game",
               { { "plus", nullptr },
                 { "minus", nullptr },
-                { "ordner", nullptr },
+                { "folder", nullptr },
                 { "treeplus", nullptr },
                 { "treeminus", nullptr } });
     m_downpanel = new QWidget(m_mainpanel);
     m_downpanel->setObjectName(QStringLiteral("downpanel"));
     buttonRow(m_downpanel, "media",
-              { { "plus", &MainWindow::mediaplusClick },
-                { "minus", &MainWindow::mediaminusClick },
-                { "ordner", &MainWindow::mediaordnerClick },
-                { "treeplus", &MainWindow::mediatreeplusClick },
-                { "treeminus", &MainWindow::mediatreeminusClick } });
+              { { "plus", &MainWindow::addMediaOfSelectedKind },
+                { "minus", &MainWindow::removeMediaEntry },
+                { "folder", &MainWindow::addMediaFolder },
+                { "treeplus", &MainWindow::expandMediaTree },
+                { "treeminus", &MainWindow::collapseMediaTree } });
 
     m_drawpanel = new DragBar(Qt::Horizontal, [this](int dx) { dragPanelWidth(dx); });
     m_drawpanel->setObjectName(QStringLiteral("drawpanel"));
@@ -465,24 +466,25 @@ void MainWindow::createPanels()
     setCentralWidget(central);
 
     // Media tree events.
-    m_mediapool->canDrop = [this](TreeNode *dragged, TreeNode *target) {
+    m_mediaTreeView->canDrop = [this](TreeNode *dragged, TreeNode *target) {
         return canMoveMediaNode(m_project.mediaTree, dragged, target);
     };
-    connect(m_mediapool, &MirrorTree::nodeDropped, this, [this](TreeNode *d, TreeNode *t) {
+    connect(m_mediaTreeView, &MirrorTree::nodeDropped, this, [this](TreeNode *d, TreeNode *t) {
         if (moveMediaNode(m_project, m_project.mediaTree, d, t))
             refreshMediaTree(d);
     });
-    connect(m_mediapool, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *i) { mediaClick(m_mediapool->node(i)); });
-    connect(m_mediapool, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *i) { mediaDoubleClick(m_mediapool->node(i)); });
-    connect(m_mediapool, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *i) { m_mediapool->setCurrentItem(i); });
-    m_mediapool->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_mediapool, &QWidget::customContextMenuRequested, this, &MainWindow::mediaContextMenu);
-    for (QWidget *w :
-         { static_cast<QWidget *>(m_mediapool), m_mediapool->viewport(),
-           static_cast<QWidget *>(m_gamepool), m_gamepool->viewport(), m_backpanel->viewport() }) {
+    connect(m_mediaTreeView, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *i) { mediaClick(m_mediaTreeView->node(i)); });
+    connect(m_mediaTreeView, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *i) { mediaDoubleClick(m_mediaTreeView->node(i)); });
+    connect(m_mediaTreeView, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *i) { m_mediaTreeView->setCurrentItem(i); });
+    m_mediaTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_mediaTreeView, &QWidget::customContextMenuRequested, this,
+            &MainWindow::mediaContextMenu);
+    for (QWidget *w : { static_cast<QWidget *>(m_mediaTreeView), m_mediaTreeView->viewport(),
+                        static_cast<QWidget *>(m_projectTreeView), m_projectTreeView->viewport(),
+                        m_backpanel->viewport() }) {
         w->installEventFilter(this);
         w->setMouseTracking(true);
     }
@@ -521,13 +523,14 @@ void MainWindow::readCreationSettings()
     const QString lang = uiLanguage();
     action(QStringLiteral("langenglish"))->setChecked(lang == QLatin1String("EN"));
     action(QStringLiteral("langgerman"))->setChecked(lang == QLatin1String("DE"));
-    if (readIniValue(file, work, QStringLiteral("Toolbar")) == QLatin1String("aus")) {
+    if (readIniValue(file, work, QLatin1String(SettingsKey::toolbar))
+        == QLatin1String(SettingsValue::off)) {
         m_toolBar->hide();
         action(QStringLiteral("windowtoolbar"))->setText(QStringLiteral("Toolbar an"));
     }
-    if (const auto w = readIniNumber(work, QStringLiteral("Drawpanel")))
+    if (const auto w = readIniNumber(work, QLatin1String(SettingsKey::panelWidth)))
         m_mainpanel->setFixedWidth(clampPanelWidth(*w));
-    if (const auto s = readIniNumber(work, QStringLiteral("Panelteiler"))) {
+    if (const auto s = readIniNumber(work, QLatin1String(SettingsKey::poolSplitter))) {
         m_poolSplitter = clampPoolSplitter(*s);
         formResize();
     }
@@ -551,11 +554,12 @@ void MainWindow::formActivate()
     const QString work = m_setup.folders.workDir;
     const QString file = QLatin1String(kSettingsFile);
 
-    if (readIniValue(file, work, QStringLiteral("Mainform")) != QLatin1String("max")) {
+    if (readIniValue(file, work, QLatin1String(SettingsKey::mainWindowState))
+        != QLatin1String(SettingsValue::maximised)) {
         QSize size = this->size();
-        if (const auto h = readIniNumber(work, QStringLiteral("Mainform Height")))
+        if (const auto h = readIniNumber(work, QLatin1String(SettingsKey::mainWindowHeight)))
             size.setHeight(*h);
-        if (const auto w = readIniNumber(work, QStringLiteral("Mainform Width")))
+        if (const auto w = readIniNumber(work, QLatin1String(SettingsKey::mainWindowWidth)))
             size.setWidth(*w);
         resize(size);
         const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -566,24 +570,26 @@ void MainWindow::formActivate()
     }
 
     GameSettings &gs = m_project.gameSettings;
-    gs.fitImages = readIniOption(work, QStringLiteral("Fit"), true);
-    gs.firstObjNumber = readIniOption(work, QStringLiteral("NumberObj"), false);
+    gs.fitImages = readIniOption(work, QLatin1String(SettingsKey::fitImages), true);
+    gs.firstObjNumber = readIniOption(work, QLatin1String(SettingsKey::numberObjects), false);
     // A new user is asked before anything is deleted: only a stored "an" turns
     // the confirmations off.
-    setSilentDelete(m_project, readIniOption(work, QStringLiteral("Silentdelete"), false));
+    setSilentDelete(m_project,
+                    readIniOption(work, QLatin1String(SettingsKey::silentDelete), false));
 
     for (int i = 0; i < kDockedWindows; ++i) {
-        if (readIniValue(file, work, dockedWindowKey(DockedWindow(i))) == QLatin1String("an")) {
+        if (readIniValue(file, work, dockedWindowKey(DockedWindow(i)))
+            == QLatin1String(SettingsValue::on)) {
             DockedEditorWindow *w = m_windows[size_t(i)];
             w->show();
             w->toggleAction()->setText(uiText(w->spec().showText + 1));
         }
     }
-    gs.backups = readIniOption(work, QStringLiteral("Backup"), true);
-    const QString open = readIniValue(file, work, QStringLiteral("Openpath"));
+    gs.backups = readIniOption(work, QLatin1String(SettingsKey::backup), true);
+    const QString open = readIniValue(file, work, QLatin1String(SettingsKey::openPath));
     if (open != QLatin1String("-1"))
         m_project.openPath = open;
-    const QString create = readIniValue(file, work, QStringLiteral("Createpath"));
+    const QString create = readIniValue(file, work, QLatin1String(SettingsKey::createPath));
     if (create != QLatin1String("-1"))
         m_project.createPath = create;
 
@@ -598,9 +604,9 @@ void MainWindow::formActivate()
         m_project.openPath = cl.openPath;
         m_project.openWithoutDialog = true;
         m_openFileName = cl.fileName;
-        projectOpenExecute();
+        openProject();
     }
-    m_savetimer.start();
+    m_saveStateTimer.start();
     if (m_setup.versionServer.isValid()) {
         m_versionCheck = new VersionCheck(this);
         connect(m_versionCheck, &VersionCheck::answered, this, &MainWindow::onVersionAnswer);
@@ -622,11 +628,11 @@ void MainWindow::showProject()
     // Cut marks point into the trees just replaced.
     m_mediaState.cutNode = nullptr;
     m_mediaState.cutCategory = -1;
-    m_gamepool->rebuild(m_project.projectTree);
+    m_projectTreeView->rebuild(m_project.projectTree);
     // A new tree starts at its first root: a remembered node of the old
     // tree may share its address with a hidden node of the new one.
     if (m_project.projectTree.rootCount() > 0)
-        m_gamepool->selectNode(m_project.projectTree.root(0));
+        m_projectTreeView->selectNode(m_project.projectTree.root(0));
     refreshMediaTree(m_project.mediaTree.root(0));
     setWindowTitle(mainWindowCaption(m_project.gameSettings.projectName.isEmpty()
                                          ? uiText(100)
@@ -685,7 +691,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (m_setup.audio)
         m_setup.audio->shutdown();
     QFile::remove(QDir(m_setup.folders.tempDir).filePath(QStringLiteral("temp.tmp")));
-    m_savetimer.stop();
+    m_saveStateTimer.stop();
     m_closed = true;
     event->accept();
 }
@@ -702,9 +708,9 @@ void MainWindow::formResize()
     const int height = m_mainpanel->height();
     const int width = m_mainpanel->minimumWidth();
     const TreeSplit s = treeSplit(height, m_poolSplitter);
-    m_gamepool->setGeometry(0, 0, width, std::max(0, s.gamepoolHeight));
+    m_projectTreeView->setGeometry(0, 0, width, std::max(0, s.gamepoolHeight));
     m_uppanel->setGeometry(0, s.uppanelTop, width, 20);
-    m_mediapool->setGeometry(0, s.mediapoolTop, width, std::max(0, s.mediapoolHeight));
+    m_mediaTreeView->setGeometry(0, s.mediapoolTop, width, std::max(0, s.mediapoolHeight));
     m_downpanel->setGeometry(0, s.downpanelTop, width, 21);
 }
 
@@ -747,8 +753,8 @@ void MainWindow::updateStatusCounts()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool media = watched == m_mediapool || watched == m_mediapool->viewport();
-    const bool game = watched == m_gamepool || watched == m_gamepool->viewport();
+    const bool media = watched == m_mediaTreeView || watched == m_mediaTreeView->viewport();
+    const bool game = watched == m_projectTreeView || watched == m_projectTreeView->viewport();
     switch (event->type()) {
     case QEvent::MouseMove:
         if (media)
@@ -761,13 +767,13 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
         if (media && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             const TreeNode *n =
-                m_mediapool->nodeAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+                m_mediaTreeView->nodeAt(static_cast<QMouseEvent *>(event)->position().toPoint());
             if (n && n->parent)
                 mediaDragCategory = rootIndexOf(m_project.mediaTree, n);
         }
         break;
     case QEvent::KeyPress:
-        if (watched == m_mediapool && !m_mediapool->renaming()) {
+        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
             auto *k = static_cast<QKeyEvent *>(event);
             if (k->key() == Qt::Key_F2 || k->key() == Qt::Key_Delete
                 || k->key() == Qt::Key_Insert) {
@@ -777,7 +783,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyRelease:
-        if (watched == m_mediapool && !m_mediapool->renaming())
+        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming())
             mediaKeyRelease(static_cast<QKeyEvent *>(event)->key());
         break;
     default:
@@ -788,7 +794,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 // --- Project commands --------------------------------------------------------------
 
-void MainWindow::projectNewExecute()
+void MainWindow::newProject()
 {
     if (projectNew(
             m_project, m_messages, [this] { return m_projectFile->save(); },
@@ -796,7 +802,7 @@ void MainWindow::projectNewExecute()
         showProject();
 }
 
-void MainWindow::projectOpenExecute()
+void MainWindow::openProject()
 {
     // The command line names the file; otherwise the open dialog asks.
     const QString name = m_project.openWithoutDialog ? m_openFileName : QString();
@@ -806,17 +812,17 @@ void MainWindow::projectOpenExecute()
     m_project.openWithoutDialog = false;
 }
 
-bool MainWindow::projectSaveExecute()
+bool MainWindow::saveProject()
 {
     return m_projectFile->save();
 }
 
-bool MainWindow::projectsaveunderExecute()
+bool MainWindow::saveProjectAs()
 {
     return m_projectFile->saveAs();
 }
 
-void MainWindow::projectexitExecute()
+void MainWindow::exitProgram()
 {
     close();
 }
@@ -825,11 +831,11 @@ void MainWindow::projectexitExecute()
 
 void MainWindow::refreshMediaTree(const TreeNode *select)
 {
-    m_mediapool->rebuild(m_project.mediaTree);
+    m_mediaTreeView->rebuild(m_project.mediaTree);
     if (select) {
         if (select->parent)
-            m_mediapool->expandNode(select->parent);
-        m_mediapool->selectNode(select);
+            m_mediaTreeView->expandNode(select->parent);
+        m_mediaTreeView->selectNode(select);
     }
     updateStatusCounts();
 }
@@ -844,45 +850,45 @@ void MainWindow::addMedia(MediaKind kind)
                                                        m_project.openPath, mediaDialogFilter(kind));
     if (!files.isEmpty()) {
         const MediaAddOutcome out = addMediaFiles(m_project, m_project.mediaTree, kind, files,
-                                                  m_mediapool->selectedNode(), m_messages);
+                                                  m_mediaTreeView->selectedNode(), m_messages);
         if (out.target)
-            m_mediapool->expandNode(out.target);
+            m_mediaTreeView->expandNode(out.target);
         refreshMediaTree(out.select);
         if (out.target)
-            m_mediapool->expandNode(out.target);
+            m_mediaTreeView->expandNode(out.target);
     }
-    m_mediapool->setFocus();
+    m_mediaTreeView->setFocus();
 }
 
-void MainWindow::insertpicExecute()
+void MainWindow::insertPictures()
 {
     addMedia(MediaKind::Images);
 }
 
-void MainWindow::insertsoundExecute()
+void MainWindow::insertSounds()
 {
     addMedia(MediaKind::Sounds);
 }
 
-void MainWindow::insertmusicExecute()
+void MainWindow::insertMusic()
 {
     addMedia(MediaKind::Music);
 }
 
-void MainWindow::insertmovieExecute()
+void MainWindow::insertVideos()
 {
     addMedia(MediaKind::Videos);
 }
 
-void MainWindow::mediaplusClick()
+void MainWindow::addMediaOfSelectedKind()
 {
-    const TreeNode *n = m_mediapool->selectedNode();
+    const TreeNode *n = m_mediaTreeView->selectedNode();
     addMedia(mediaKindOfCategory(n ? rootIndexOf(m_project.mediaTree, n) : 0));
 }
 
-void MainWindow::mediaminusClick()
+void MainWindow::removeMediaEntry()
 {
-    TreeNode *n = m_mediapool->selectedNode();
+    TreeNode *n = m_mediaTreeView->selectedNode();
     if (!n || !n->parent)
         return;
     const MediaDeleteOutcome out =
@@ -890,14 +896,14 @@ void MainWindow::mediaminusClick()
     if (!out.deleted)
         return;
     refreshMediaTree(out.select);
-    m_mediapool->setFocus();
+    m_mediaTreeView->setFocus();
     handovers().write(HandoverSlot::Media, out.handover);
 }
 
-void MainWindow::mediaordnerClick()
+void MainWindow::addMediaFolder()
 {
-    TreeNode *folder =
-        newMediaFolder(m_project, m_project.mediaTree, m_mediaState, m_mediapool->selectedNode());
+    TreeNode *folder = newMediaFolder(m_project, m_project.mediaTree, m_mediaState,
+                                      m_mediaTreeView->selectedNode());
     if (!folder)
         return;
     refreshMediaTree(folder);
@@ -907,39 +913,40 @@ void MainWindow::mediaordnerClick()
 void MainWindow::startMediaFolderRename(TreeNode *folder)
 {
     const QString oldName = folder->text;
-    m_mediapool->startRename(folder, [this, folder, oldName](const QString &typed) {
+    m_mediaTreeView->startRename(folder, [this, folder, oldName](const QString &typed) {
         folder->text = finishMediaFolderRename(m_project, m_project.mediaTree, oldName, typed);
         sortTreeByText(m_project.mediaTree);
         refreshMediaTree(folder);
     });
 }
 
-void MainWindow::mediatreeplusClick()
+void MainWindow::expandMediaTree()
 {
-    m_mediapool->expandAll();
+    m_mediaTreeView->expandAll();
 }
 
-void MainWindow::mediatreeminusClick()
+void MainWindow::collapseMediaTree()
 {
-    m_mediapool->collapseAll();
+    m_mediaTreeView->collapseAll();
 }
 
-void MainWindow::renameClick()
+void MainWindow::renameSelected()
 {
-    TreeNode *n = m_mediapool->selectedNode();
+    TreeNode *n = m_mediaTreeView->selectedNode();
     if (n && n->parent && isFolderOrRoot(n))
         startMediaFolderRename(n);
 }
 
-void MainWindow::ausschneidenClick()
+void MainWindow::cutSelectedMedia()
 {
-    cutMediaNode(m_project.mediaTree, m_mediaState, m_mediapool->selectedNode());
+    cutMediaNode(m_project.mediaTree, m_mediaState, m_mediaTreeView->selectedNode());
 }
 
-void MainWindow::einfgenClick()
+void MainWindow::pasteMedia()
 {
     TreeNode *moved = m_mediaState.cutNode;
-    if (pasteMediaNode(m_project, m_project.mediaTree, m_mediaState, m_mediapool->selectedNode()))
+    if (pasteMediaNode(m_project, m_project.mediaTree, m_mediaState,
+                       m_mediaTreeView->selectedNode()))
         refreshMediaTree(moved);
 }
 
@@ -954,12 +961,12 @@ void MainWindow::showPreviewForEntry(TreeNode *node)
 {
     if (node && !isFolderOrRoot(node)
         && action(QStringLiteral("windowpreview"))->text() == uiText(44))
-        windowpreviewExecute();
+        togglePreviewWindow();
 }
 
 void MainWindow::mediaKeyRelease(int key)
 {
-    TreeNode *n = m_mediapool->selectedNode();
+    TreeNode *n = m_mediaTreeView->selectedNode();
     if (!n)
         return;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -971,17 +978,17 @@ void MainWindow::mediaKeyRelease(int key)
 
 void MainWindow::mediaKeyPress(QKeyEvent *event)
 {
-    TreeNode *n = m_mediapool->selectedNode();
+    TreeNode *n = m_mediaTreeView->selectedNode();
     switch (event->key()) {
     case Qt::Key_F2:
-        renameClick();
+        renameSelected();
         break;
     case Qt::Key_Delete:
         if (n && n->parent)
-            mediaminusClick();
+            removeMediaEntry();
         break;
     case Qt::Key_Insert:
-        mediaplusClick();
+        addMediaOfSelectedKind();
         break;
     default:
         break;
@@ -1005,24 +1012,24 @@ void MainWindow::mediaDoubleClick(TreeNode *node)
 
 void MainWindow::mediaContextMenu(const QPoint &pos)
 {
-    if (TreeNode *under = m_mediapool->nodeAt(pos))
-        m_mediapool->selectNode(under);
-    TreeNode *n = m_mediapool->selectedNode();
+    if (TreeNode *under = m_mediaTreeView->nodeAt(pos))
+        m_mediaTreeView->selectNode(under);
+    TreeNode *n = m_mediaTreeView->selectedNode();
     const int category = n ? rootIndexOf(m_project.mediaTree, n) : 0;
     const bool below = n && n->parent;
     QMenu menu(this);
     menu.addAction(uiText(mediaDialogTitle(mediaKindOfCategory(category))), this,
-                   &MainWindow::mediaplusClick);
+                   &MainWindow::addMediaOfSelectedKind);
     if (below && isFolderOrRoot(n))
-        menu.addAction(uiText(97), this, &MainWindow::renameClick);
-    menu.addAction(uiText(98), this, &MainWindow::mediaordnerClick);
+        menu.addAction(uiText(97), this, &MainWindow::renameSelected);
+    menu.addAction(uiText(98), this, &MainWindow::addMediaFolder);
     if (below) {
-        menu.addAction(uiText(99), this, &MainWindow::mediaminusClick);
-        menu.addAction(uiText(193), this, &MainWindow::ausschneidenClick);
+        menu.addAction(uiText(99), this, &MainWindow::removeMediaEntry);
+        menu.addAction(uiText(193), this, &MainWindow::cutSelectedMedia);
     }
     if (canPasteMedia(m_project.mediaTree, m_mediaState, n))
-        menu.addAction(uiText(11), this, &MainWindow::einfgenClick);
-    menu.exec(m_mediapool->viewport()->mapToGlobal(pos));
+        menu.addAction(uiText(11), this, &MainWindow::pasteMedia);
+    menu.exec(m_mediaTreeView->viewport()->mapToGlobal(pos));
 }
 
 // --- Windows ---------------------------------------------------------------------
@@ -1043,84 +1050,84 @@ void MainWindow::toggleWindow(DockedWindow which)
     a->setText(uiText(show + 1));
 }
 
-void MainWindow::windowroomExecute()
+void MainWindow::toggleRoomWindow()
 {
     toggleWindow(DockedWindow::Room);
 }
 
-void MainWindow::windowobjectExecute()
+void MainWindow::toggleObjectWindow()
 {
     toggleWindow(DockedWindow::Object);
 }
 
-void MainWindow::windowcharExecute()
+void MainWindow::toggleCharacterWindow()
 {
     toggleWindow(DockedWindow::Character);
 }
 
-void MainWindow::windowitemExecute()
+void MainWindow::toggleItemWindow()
 {
     toggleWindow(DockedWindow::Item);
 }
 
-void MainWindow::windowpreviewExecute()
+void MainWindow::togglePreviewWindow()
 {
     toggleWindow(DockedWindow::Preview);
 }
 
-void MainWindow::windowscriptExecute()
+void MainWindow::toggleScriptWindow()
 {
     toggleWindow(DockedWindow::Script);
 }
 
-void MainWindow::windowmouseExecute()
+void MainWindow::toggleMouseWindow()
 {
     toggleWindow(DockedWindow::Mouse);
 }
 
-void MainWindow::setupmouseExecute()
+void MainWindow::setupMouse()
 {
     if (action(QStringLiteral("windowmouse"))->text() == uiText(48))
-        windowmouseExecute();
+        toggleMouseWindow();
     dockedWindow(DockedWindow::Mouse)->raise();
 }
 
-void MainWindow::setupgameExecute()
+void MainWindow::setupGame()
 {
-    if (!m_gamesetupwin) {
+    if (!m_gameSetupForm) {
         // A top-level tool window: it disables this window while open.
-        m_gamesetupwin = new GameSetupForm(m_project, m_messages);
-        m_gamesetupwin->setAttribute(Qt::WA_DeleteOnClose, false);
-        connect(m_gamesetupwin, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
+        m_gameSetupForm = new GameSetupForm(m_project, m_messages);
+        m_gameSetupForm->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(m_gameSetupForm, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
     }
-    m_gamesetupwin->openOver({ this });
+    m_gameSetupForm->openOver({ this });
 }
 
 TextEntryForm *MainWindow::textEntryForm()
 {
-    if (!m_texteingabewin)
-        m_texteingabewin = new TextEntryForm(m_project, m_messages);
-    return m_texteingabewin;
+    if (!m_textEntryForm)
+        m_textEntryForm = new TextEntryForm(m_project, m_messages);
+    return m_textEntryForm;
 }
 
-void MainWindow::setupcommandsExecute()
+void MainWindow::setupCommands()
 {
-    if (!m_commandlistwin)
-        m_commandlistwin = new CommandListForm(m_project, m_messages, *textEntryForm());
-    m_commandlistwin->refreshFromModel();
-    m_commandlistwin->openOver({ this });
+    if (!m_commandListForm)
+        m_commandListForm = new CommandListForm(m_project, m_messages, *textEntryForm());
+    m_commandListForm->refreshFromModel();
+    m_commandListForm->openOver({ this });
 }
 
 void MainWindow::refreshToolWindows()
 {
     // A project read from a file replaces what the setup windows show.
-    if (m_gamesetupwin)
-        m_gamesetupwin->refreshFromModel();
-    if (m_commandlistwin)
-        m_commandlistwin->refreshFromModel();
+    if (m_gameSetupForm)
+        m_gameSetupForm->refreshFromModel();
+    if (m_commandListForm)
+        m_commandListForm->refreshFromModel();
 }
 
-void MainWindow::checkscriptsExecute()
+void MainWindow::checkScripts()
 {
     showInfoBox(uiText(121));
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1131,7 +1138,7 @@ void MainWindow::checkscriptsExecute()
         m_messages.information(uiText(179));
 }
 
-void MainWindow::windowtoolbarExecute()
+void MainWindow::toggleToolBar()
 {
     QAction *a = action(QStringLiteral("windowtoolbar"));
     if (!m_toolBar->isHidden()) {
@@ -1145,12 +1152,12 @@ void MainWindow::windowtoolbarExecute()
     }
 }
 
-void MainWindow::windowcasExecute()
+void MainWindow::cascadeWindows()
 {
     m_backpanel->cascadeSubWindows();
 }
 
-void MainWindow::windowtileExecute()
+void MainWindow::tileWindows()
 {
     m_backpanel->tileSubWindows();
 }
@@ -1177,41 +1184,41 @@ void MainWindow::updateModeCaptions()
     }
 }
 
-void MainWindow::togglewalkmapExecute()
+void MainWindow::toggleWalkmapMode()
 {
     toggleMode(RoomMode::Walkmap);
 }
 
-void MainWindow::toggledeepExecute()
+void MainWindow::toggleDepthMode()
 {
     toggleMode(RoomMode::Deep);
 }
 
-void MainWindow::toggleitemmapExecute()
+void MainWindow::toggleItemMapMode()
 {
     toggleMode(RoomMode::Itemmap);
 }
 
-void MainWindow::togglefxExecute()
+void MainWindow::toggleEffectMode()
 {
     toggleMode(RoomMode::Fx);
 }
 
-void MainWindow::togglecamExecute()
+void MainWindow::toggleCameraMode()
 {
     toggleMode(RoomMode::Cam);
 }
 
 // --- Help, language, timers ------------------------------------------------------
 
-void MainWindow::helpmanualExecute()
+void MainWindow::showManual()
 {
     const QString manual =
         QDir(m_setup.folders.programDir).absoluteFilePath(QStringLiteral("Manual.html"));
     QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
 }
 
-void MainWindow::helpaboutExecute()
+void MainWindow::showAbout()
 {
     m_aboutBox->setDeviceText(QStringLiteral("OpenGL"));
     setEnabled(false);
@@ -1227,22 +1234,22 @@ void MainWindow::setLanguage(const QString &lang)
     setUiLanguage(lang);
     action(QStringLiteral("langenglish"))->setChecked(lang == QLatin1String("EN"));
     action(QStringLiteral("langgerman"))->setChecked(lang == QLatin1String("DE"));
-    writeIniValue(QLatin1String(kSettingsFile), m_setup.folders.workDir, QStringLiteral("Lang"),
-                  lang);
+    writeIniValue(QLatin1String(kSettingsFile), m_setup.folders.workDir,
+                  QLatin1String(SettingsKey::language), lang);
     m_messages.information(uiText(181));
 }
 
-void MainWindow::langenglishExecute()
+void MainWindow::useEnglish()
 {
     setLanguage(QStringLiteral("EN"));
 }
 
-void MainWindow::langgermanExecute()
+void MainWindow::useGerman()
 {
     setLanguage(QStringLiteral("DE"));
 }
 
-void MainWindow::savetimerTimer()
+void MainWindow::updateSaveState()
 {
     m_toolbarSave->setEnabled(m_project.projectModified);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dockedwindow.h"
-#include "model/mediatree.h"
-#include "roommodes.h"
-#include "startup.h"
+#include "mainwindow/dockedwindow.h"
+#include "model/edit/mediatree.h"
+#include "mainwindow/roommodes.h"
+#include "startup/startup.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -65,8 +65,8 @@ public:
     QAction *action(const QString &name) const { return m_actions.value(name); }
     DockedEditorWindow *dockedWindow(DockedWindow w) const { return m_windows[size_t(w)]; }
     QMdiArea *backPanel() const { return m_backpanel; }
-    MirrorTree *mediaPool() const { return m_mediapool; }
-    MirrorTree *gamePool() const { return m_gamepool; }
+    MirrorTree *mediaPool() const { return m_mediaTreeView; }
+    MirrorTree *gamePool() const { return m_projectTreeView; }
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *toolbarSaveAction() const { return m_toolbarSave; }
     QString statusText(int panel) const;
@@ -105,51 +105,51 @@ signals:
 
 public slots:
     // Project commands.
-    void projectNewExecute();
-    void projectOpenExecute();
-    bool projectSaveExecute();
-    bool projectsaveunderExecute();
-    void projectexitExecute();
+    void newProject();
+    void openProject();
+    bool saveProject();
+    bool saveProjectAs();
+    void exitProgram();
     // Media commands.
-    void insertpicExecute();
-    void insertsoundExecute();
-    void insertmusicExecute();
-    void insertmovieExecute();
-    void mediaplusClick();
-    void mediaminusClick();
-    void mediaordnerClick();
-    void mediatreeplusClick();
-    void mediatreeminusClick();
-    void renameClick();
-    void ausschneidenClick();
-    void einfgenClick();
+    void insertPictures();
+    void insertSounds();
+    void insertMusic();
+    void insertVideos();
+    void addMediaOfSelectedKind();
+    void removeMediaEntry();
+    void addMediaFolder();
+    void expandMediaTree();
+    void collapseMediaTree();
+    void renameSelected();
+    void cutSelectedMedia();
+    void pasteMedia();
     // Windows.
-    void windowroomExecute();
-    void windowobjectExecute();
-    void windowcharExecute();
-    void windowitemExecute();
-    void windowpreviewExecute();
-    void windowscriptExecute();
-    void windowmouseExecute();
-    void windowtoolbarExecute();
-    void windowcasExecute();
-    void windowtileExecute();
-    void setupmouseExecute();
-    void setupgameExecute();
-    void setupcommandsExecute();
-    void checkscriptsExecute();
+    void toggleRoomWindow();
+    void toggleObjectWindow();
+    void toggleCharacterWindow();
+    void toggleItemWindow();
+    void togglePreviewWindow();
+    void toggleScriptWindow();
+    void toggleMouseWindow();
+    void toggleToolBar();
+    void cascadeWindows();
+    void tileWindows();
+    void setupMouse();
+    void setupGame();
+    void setupCommands();
+    void checkScripts();
     // Room-editor modes.
-    void togglewalkmapExecute();
-    void toggledeepExecute();
-    void toggleitemmapExecute();
-    void togglefxExecute();
-    void togglecamExecute();
+    void toggleWalkmapMode();
+    void toggleDepthMode();
+    void toggleItemMapMode();
+    void toggleEffectMode();
+    void toggleCameraMode();
     // Help and language.
-    void helpmanualExecute();
-    void helpaboutExecute();
-    void langenglishExecute();
-    void langgermanExecute();
-    void savetimerTimer();
+    void showManual();
+    void showAbout();
+    void useEnglish();
+    void useGerman();
+    void updateSaveState();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -196,8 +196,8 @@ private:
     QWidget *m_uppanel = nullptr;
     QWidget *m_downpanel = nullptr;
     QWidget *m_drawpanel = nullptr;
-    MirrorTree *m_gamepool = nullptr;
-    MirrorTree *m_mediapool = nullptr;
+    MirrorTree *m_projectTreeView = nullptr;
+    MirrorTree *m_mediaTreeView = nullptr;
     QMdiArea *m_backpanel = nullptr;
     std::array<DockedEditorWindow *, kDockedWindows> m_windows {};
     InfoBox *m_infoBox = nullptr;
@@ -208,13 +208,13 @@ private:
     int m_poolSplitter = 1000;
     bool m_firstActivation = true;
     bool m_closed = false;
-    QTimer m_savetimer;
+    QTimer m_saveStateTimer;
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
-    GameSetupForm *m_gamesetupwin = nullptr;
-    TextEntryForm *m_texteingabewin = nullptr;
-    CommandListForm *m_commandlistwin = nullptr;
-    MissingFilesForm *m_missingfileswin = nullptr;
+    GameSetupForm *m_gameSetupForm = nullptr;
+    TextEntryForm *m_textEntryForm = nullptr;
+    CommandListForm *m_commandListForm = nullptr;
+    MissingFilesForm *m_missingFilesForm = nullptr;
     QString m_openFileName; // the project the command line names
 };
 

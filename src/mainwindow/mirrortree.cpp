@@ -1,7 +1,7 @@
-#include "mirrortree.h"
+#include "mainwindow/mirrortree.h"
 
-#include "icons.h"
-#include "model/tree.h"
+#include "mainwindow/icons.h"
+#include "model/data/tree.h"
 
 #include <QDropEvent>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
-#include "missingfilesform.h"
+#include "mainwindow/missingfilesform.h"
 
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -14,21 +14,21 @@ namespace bramblet {
 
 MissingFilesForm::MissingFilesForm(Project &project, Messages &messages, QWidget *parent)
     : ToolWindow(parent)
-    , mProject(project)
-    , mMessages(messages)
+    , m_project(project)
+    , m_messages(messages)
 {
     setObjectName(QStringLiteral("missingfiles"));
     setWindowTitle(uiText(421));
     auto *layout = new QGridLayout(this);
     auto *l1 = new QLabel(uiText(419), this);
     l1->setObjectName(QStringLiteral("Label1"));
-    mCount = new QLabel(this);
-    mCount->setObjectName(QStringLiteral("Label3"));
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("Label3"));
     layout->addWidget(l1, 0, 0);
-    layout->addWidget(mCount, 0, 1);
-    mMissingList = new QListWidget(this);
-    mMissingList->setObjectName(QStringLiteral("missimages"));
-    layout->addWidget(mMissingList, 1, 0, 1, 2);
+    layout->addWidget(m_count, 0, 1);
+    m_missingList = new QListWidget(this);
+    m_missingList->setObjectName(QStringLiteral("missimages"));
+    layout->addWidget(m_missingList, 1, 0, 1, 2);
     auto *l2 = new QLabel(uiText(420), this);
     l2->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(l2, 2, 0);
@@ -36,9 +36,9 @@ MissingFilesForm::MissingFilesForm(Project &project, Messages &messages, QWidget
     add->setObjectName(QStringLiteral("Button2"));
     connect(add, &QPushButton::clicked, this, &MissingFilesForm::addFolder);
     layout->addWidget(add, 2, 1);
-    mFolders = new QListWidget(this);
-    mFolders->setObjectName(QStringLiteral("newfolder"));
-    layout->addWidget(mFolders, 3, 0, 1, 2);
+    m_folders = new QListWidget(this);
+    m_folders->setObjectName(QStringLiteral("newfolder"));
+    layout->addWidget(m_folders, 3, 0, 1, 2);
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Button1"));
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
@@ -47,58 +47,58 @@ MissingFilesForm::MissingFilesForm(Project &project, Messages &messages, QWidget
 
 bool MissingFilesForm::checkProject(const QList<QWidget *> &blocked)
 {
-    mFolders->clear();
+    m_folders->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    mMissing = listMissingFiles(mProject);
-    if (!mMissing.isEmpty() && !mProject.projectFolder.isEmpty())
-        searchMissingFiles(mProject, mMissing, mProject.projectFolder);
+    m_missing = listMissingFiles(m_project);
+    if (!m_missing.isEmpty() && !m_project.projectFolder.isEmpty())
+        searchMissingFiles(m_project, m_missing, m_project.projectFolder);
     QApplication::restoreOverrideCursor();
-    if (mMissing.isEmpty()) {
+    if (m_missing.isEmpty()) {
         refreshLists();
         return false;
     }
-    showMissing(mMissing, blocked);
+    showMissing(m_missing, blocked);
     return true;
 }
 
 void MissingFilesForm::showMissing(const QList<MissingFile> &missing,
                                    const QList<QWidget *> &blocked)
 {
-    if (&missing != &mMissing) {
-        mFolders->clear();
-        mMissing = missing;
+    if (&missing != &m_missing) {
+        m_folders->clear();
+        m_missing = missing;
     }
     refreshLists();
-    mProject.projectBusy = true;
+    m_project.projectBusy = true;
     openOver(blocked);
 }
 
 void MissingFilesForm::addFolder()
 {
-    const QString folder = mMessages.folderName(uiText(420), mProject.projectFolder);
+    const QString folder = m_messages.folderName(uiText(420), m_project.projectFolder);
     if (folder.isEmpty())
         return;
-    for (int i = 0; i < mFolders->count(); ++i) {
-        if (mFolders->item(i)->text() == folder)
+    for (int i = 0; i < m_folders->count(); ++i) {
+        if (m_folders->item(i)->text() == folder)
             return;
     }
-    mFolders->addItem(folder);
-    relinkMissingFiles(mProject, mMissing, folder);
+    m_folders->addItem(folder);
+    relinkMissingFiles(m_project, m_missing, folder);
     refreshLists();
 }
 
 void MissingFilesForm::refreshLists()
 {
-    mMissingList->clear();
-    for (const MissingFile &m : std::as_const(mMissing))
-        mMissingList->addItem(m.name);
-    mCount->setText(QStringLiteral("(%1)").arg(mMissing.size()));
+    m_missingList->clear();
+    for (const MissingFile &m : std::as_const(m_missing))
+        m_missingList->addItem(m.name);
+    m_count->setText(QStringLiteral("(%1)").arg(m_missing.size()));
 }
 
 bool MissingFilesForm::acceptClose()
 {
     // The close box does what OK does.
-    mProject.projectBusy = false;
+    m_project.projectBusy = false;
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "toolwindow.h"
+#include "mainwindow/toolwindow.h"
 
-#include "model/missingfiles.h"
+#include "model/edit/missingfiles.h"
 
 class QLabel;
 class QListWidget;
@@ -35,7 +35,7 @@ public:
     // a folder already added is not searched again.
     void addFolder();
 
-    const QList<MissingFile> &missing() const { return mMissing; }
+    const QList<MissingFile> &missing() const { return m_missing; }
 
 protected:
     bool acceptClose() override;
@@ -43,12 +43,12 @@ protected:
 private:
     void refreshLists();
 
-    Project &mProject;
-    Messages &mMessages;
-    QList<MissingFile> mMissing;
-    QListWidget *mMissingList;
-    QListWidget *mFolders;
-    QLabel *mCount;
+    Project &m_project;
+    Messages &m_messages;
+    QList<MissingFile> m_missing;
+    QListWidget *m_missingList;
+    QListWidget *m_folders;
+    QLabel *m_count;
 };
 
 } // namespace bramblet

@@ -1,15 +1,16 @@
-#include "projecttreecontroller.h"
+#include "mainwindow/projecttreecontroller.h"
+#include "base/settingsfile.h"
 
-#include "mainwindow.h"
-#include "mirrortree.h"
-#include "model/handover.h"
-#include "model/helper.h"
-#include "model/project.h"
-#include "model/projectreset.h"
-#include "model/uitext.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/mirrortree.h"
+#include "model/edit/handover.h"
+#include "base/files.h"
+#include "model/data/project.h"
+#include "model/edit/projectreset.h"
+#include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
-#include "script/scriptwindow.h"
-#include "startup.h"
+#include "editors/script/scriptwindow.h"
+#include "startup/startup.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -39,24 +40,6 @@ DockedWindow dockedOf(EditorWindow w)
     return DockedWindow::Script;
 }
 
-// Caption of the popup's "new" entry for a category.
-int newEntryText(ElementKind kind)
-{
-    switch (kind) {
-    case ElementKind::Character:
-        return 72;
-    case ElementKind::Script:
-        return 74;
-    case ElementKind::Item:
-        return 73;
-    case ElementKind::Object:
-        return 71;
-    case ElementKind::Room:
-        return 70;
-    }
-    return 74;
-}
-
 // The script window lives in the docked script window; closing that one
 // closes (and hides) it, so it is shown again with its dock.
 class ShowWithDock : public QObject
@@ -64,19 +47,19 @@ class ShowWithDock : public QObject
 public:
     ShowWithDock(QWidget *dock, QWidget *content)
         : QObject(dock)
-        , mContent(content)
+        , m_content(content)
     {
         dock->installEventFilter(this);
     }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Show)
-            mContent->show();
+            m_content->show();
         return false;
     }
 
 private:
-    QWidget *mContent;
+    QWidget *m_content;
 };
 
 } // namespace
@@ -84,40 +67,40 @@ private:
 ProjectTreeController::ProjectTreeController(MainWindow &window, Project &project,
                                              Messages &messages, const QString &workDir)
     : QObject(&window)
-    , mWindow(window)
-    , mProject(project)
-    , mLife(std::make_unique<ElementLifecycle>(project, messages))
-    , mTree(window.gamePool())
+    , m_window(window)
+    , m_project(project)
+    , m_life(std::make_unique<ElementLifecycle>(project, messages))
+    , m_tree(window.gamePool())
 {
     const QString settings = QLatin1String(kSettingsFile);
-    mLife->setSettings(
+    m_life->setSettings(
         [settings, workDir](const QString &key) { return readIniValue(settings, workDir, key); },
         [settings, workDir](const QString &key, const QString &value) {
             writeIniValue(settings, workDir, key, value);
         });
-    mLife->addListener(this);
+    m_life->addListener(this);
 
-    mTree->canDrop = [this](TreeNode *dragged, TreeNode *target) {
-        return mLife->canDrop(dragged, target);
+    m_tree->canDrop = [this](TreeNode *dragged, TreeNode *target) {
+        return m_life->canDrop(dragged, target);
     };
-    connect(mTree, &MirrorTree::nodeDropped, this, [this](TreeNode *dragged, TreeNode *target) {
-        if (mLife->dropNode(dragged, target))
-            mTree->selectNode(dragged);
+    connect(m_tree, &MirrorTree::nodeDropped, this, [this](TreeNode *dragged, TreeNode *target) {
+        if (m_life->dropNode(dragged, target))
+            m_tree->selectNode(dragged);
     });
-    connect(mTree, &QTreeWidget::itemClicked, this, &ProjectTreeController::click);
-    connect(mTree, &QTreeWidget::itemDoubleClicked, this, &ProjectTreeController::doubleClick);
-    connect(mTree, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *i) { mTree->setCurrentItem(i); });
-    mTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(mTree, &QWidget::customContextMenuRequested, this,
+    connect(m_tree, &QTreeWidget::itemClicked, this, &ProjectTreeController::click);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &ProjectTreeController::doubleClick);
+    connect(m_tree, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *i) { m_tree->setCurrentItem(i); });
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this,
             &ProjectTreeController::showContextMenu);
-    mTree->installEventFilter(this);
-    mTree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
 
     const std::pair<const char *, void (ProjectTreeController::*)()> buttons[] = {
-        { "gameplus", &ProjectTreeController::plusClick },
-        { "gameminus", &ProjectTreeController::minusClick },
-        { "gameordner", &ProjectTreeController::folderClick },
+        { "gameplus", &ProjectTreeController::addElement },
+        { "gameminus", &ProjectTreeController::deleteSelected },
+        { "gamefolder", &ProjectTreeController::addFolder },
         { "gametreeplus", &ProjectTreeController::expandAll },
         { "gametreeminus", &ProjectTreeController::collapseAll },
     };
@@ -149,36 +132,36 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, Project &projec
         dock->pollBlocked = [] {
             return true;
         };
-        mScript = new ScriptWindow(project, handovers().script, dock);
-        dock->setWidget(mScript);
-        connect(mScript, &ScriptWindow::statusHint, &window, &MainWindow::showStatusHint);
-        new ShowWithDock(dock, mScript);
-        ScriptSession *session = &mScript->session();
-        mLife->addListener(session);
+        m_script = new ScriptWindow(project, handovers().script, dock);
+        dock->setWidget(m_script);
+        connect(m_script, &ScriptWindow::statusHint, &window, &MainWindow::showStatusHint);
+        new ShowWithDock(dock, m_script);
+        ScriptSession *session = &m_script->session();
+        m_life->addListener(session);
         // The dock may go before this controller does.
-        connect(mScript, &QObject::destroyed, this, [this, session] {
-            mLife->removeListener(session);
-            mScript = nullptr;
+        connect(m_script, &QObject::destroyed, this, [this, session] {
+            m_life->removeListener(session);
+            m_script = nullptr;
         });
     }
 }
 
 ProjectTreeController::~ProjectTreeController()
 {
-    if (mScript)
-        mLife->removeListener(&mScript->session());
-    mLife->removeListener(this);
+    if (m_script)
+        m_life->removeListener(&m_script->session());
+    m_life->removeListener(this);
 }
 
 void ProjectTreeController::resetStage(ResetStage stage)
 {
     switch (stage) {
     case ResetStage::ReleaseEditors:
-        if (mScript)
-            mScript->closeScript();
+        if (m_script)
+            m_script->closeScript();
         break;
     case ResetStage::Trees:
-        mLife->clearCut();
+        m_life->clearCut();
         refresh();
         break;
     default:
@@ -188,10 +171,10 @@ void ProjectTreeController::resetStage(ResetStage stage)
 
 void ProjectTreeController::refresh()
 {
-    mTree->rebuild(mProject.projectTree);
-    if (QTreeWidgetItem *cut = mTree->item(mLife->cutMarkedNode()))
-        cut->setForeground(0, mTree->palette().brush(QPalette::Disabled, QPalette::Text));
-    mWindow.updateStatusCounts();
+    m_tree->rebuild(m_project.projectTree);
+    if (QTreeWidgetItem *cut = m_tree->item(m_life->cutMarkedNode()))
+        cut->setForeground(0, m_tree->palette().brush(QPalette::Disabled, QPalette::Text));
+    m_window.updateStatusCounts();
 }
 
 void ProjectTreeController::treeChanged()
@@ -213,7 +196,7 @@ void ProjectTreeController::elementRenamed(ElementKind kind, const QString &oldN
 EditorVisibility ProjectTreeController::visibility() const
 {
     auto shown = [this](DockedWindow w) {
-        DockedEditorWindow *d = mWindow.dockedWindow(w);
+        DockedEditorWindow *d = m_window.dockedWindow(w);
         return d && d->isVisible();
     };
     EditorVisibility v;
@@ -227,7 +210,7 @@ EditorVisibility ProjectTreeController::visibility() const
 
 void ProjectTreeController::showEditor(EditorWindow w)
 {
-    DockedEditorWindow *d = mWindow.dockedWindow(dockedOf(w));
+    DockedEditorWindow *d = m_window.dockedWindow(dockedOf(w));
     // The toggle's caption is its state: run it only while it offers to show.
     if (d && d->toggleAction() && d->toggleAction()->text() == uiText(d->spec().showText))
         d->toggleAction()->trigger();
@@ -235,9 +218,9 @@ void ProjectTreeController::showEditor(EditorWindow w)
 
 void ProjectTreeController::bringToFront(EditorWindow w)
 {
-    if (DockedEditorWindow *d = mWindow.dockedWindow(dockedOf(w))) {
+    if (DockedEditorWindow *d = m_window.dockedWindow(dockedOf(w))) {
         d->raise();
-        if (QMdiArea *area = mWindow.backPanel())
+        if (QMdiArea *area = m_window.backPanel())
             area->setActiveSubWindow(d);
     }
 }
@@ -251,32 +234,32 @@ void ProjectTreeController::apply(const TreeNavigation &nav)
     for (const HandoverWrite &h : nav.handovers)
         handovers().write(h.slot, h.value);
     if (nav.startRename)
-        startRename(mTree->selectedNode());
+        startRename(m_tree->selectedNode());
 }
 
 void ProjectTreeController::click(QTreeWidgetItem *item)
 {
-    if (!mTree->renaming())
-        apply(navigateClick(mTree->node(item), visibility()));
+    if (!m_tree->renaming())
+        apply(navigateClick(m_tree->node(item), visibility()));
 }
 
 void ProjectTreeController::doubleClick(QTreeWidgetItem *item)
 {
-    if (!mTree->renaming())
-        apply(navigateDoubleClick(mTree->node(item), visibility()));
+    if (!m_tree->renaming())
+        apply(navigateDoubleClick(m_tree->node(item), visibility()));
 }
 
 void ProjectTreeController::startRename(TreeNode *node)
 {
     if (!node || node->level() == 0)
         return;
-    mTree->startRename(node, [this, node](const QString &typed) {
-        if (treeContains(mProject.projectTree, node)) {
-            mLife->renameNode(node, typed);
+    m_tree->startRename(node, [this, node](const QString &typed) {
+        if (treeContains(m_project.projectTree, node)) {
+            m_life->renameNode(node, typed);
             // A refused name leaves the model as it was; the view still
             // holds what was typed.
             refresh();
-            mTree->selectNode(node);
+            m_tree->selectNode(node);
         }
     });
 }
@@ -285,69 +268,69 @@ void ProjectTreeController::finishNewEntry(TreeNode *node)
 {
     if (!node)
         return;
-    mTree->expandNode(node->parent);
-    mTree->selectNode(node);
-    mTree->setFocus();
+    m_tree->expandNode(node->parent);
+    m_tree->selectNode(node);
+    m_tree->setFocus();
     startRename(node);
 }
 
 void ProjectTreeController::insertElement(ElementKind kind)
 {
     showEditor(editorOf(kind));
-    finishNewEntry(mLife->createElement(kind, mTree->selectedNode()));
+    finishNewEntry(m_life->createElement(kind, m_tree->selectedNode()));
 }
 
-void ProjectTreeController::plusClick()
+void ProjectTreeController::addElement()
 {
-    if (TreeNode *n = mTree->selectedNode())
-        insertElement(nodeCategory(mProject.projectTree, n));
+    if (TreeNode *n = m_tree->selectedNode())
+        insertElement(nodeCategory(m_project.projectTree, n));
 }
 
-void ProjectTreeController::minusClick()
+void ProjectTreeController::deleteSelected()
 {
-    TreeNode *node = mTree->selectedNode();
+    TreeNode *node = m_tree->selectedNode();
     if (!node || node->level() == 0)
         return;
-    const ElementKind category = nodeCategory(mProject.projectTree, node);
+    const ElementKind category = nodeCategory(m_project.projectTree, node);
     TreeNode *parent = node->parent;
-    if (!mLife->deleteNode(node))
+    if (!m_life->deleteNode(node))
         return;
-    mTree->selectNode(parent);
-    mTree->setFocus();
-    apply(navigateAfterDelete(mTree->selectedNode(), category));
+    m_tree->selectNode(parent);
+    m_tree->setFocus();
+    apply(navigateAfterDelete(m_tree->selectedNode(), category));
 }
 
-void ProjectTreeController::folderClick()
+void ProjectTreeController::addFolder()
 {
-    TreeNode *folder = mLife->createFolder(mTree->selectedNode());
+    TreeNode *folder = m_life->createFolder(m_tree->selectedNode());
     if (folder)
         finishNewEntry(folder);
 }
 
-void ProjectTreeController::renameClick()
+void ProjectTreeController::renameSelected()
 {
-    startRename(mTree->selectedNode());
+    startRename(m_tree->selectedNode());
 }
 
-void ProjectTreeController::cutClick()
+void ProjectTreeController::cutSelected()
 {
-    mLife->cutNode(mTree->selectedNode());
+    m_life->cutNode(m_tree->selectedNode());
 }
 
-void ProjectTreeController::pasteClick()
+void ProjectTreeController::pasteSelected()
 {
-    TreeNode *cut = mLife->cutMarkedNode();
-    if (mLife->pasteNode(mTree->selectedNode()))
-        mTree->selectNode(cut);
+    TreeNode *cut = m_life->cutMarkedNode();
+    if (m_life->pasteNode(m_tree->selectedNode()))
+        m_tree->selectNode(cut);
 }
 
-void ProjectTreeController::duplicateClick()
+void ProjectTreeController::duplicateSelected()
 {
-    TreeNode *node = mTree->selectedNode();
+    TreeNode *node = m_tree->selectedNode();
     const auto kind = elementKindOf(node);
     if (!kind)
         return;
-    TreeNode *copy = mLife->duplicateNode(node);
+    TreeNode *copy = m_life->duplicateNode(node);
     if (!copy)
         return;
     const QString name = copy->text;
@@ -357,39 +340,39 @@ void ProjectTreeController::duplicateClick()
 
 void ProjectTreeController::expandAll()
 {
-    mTree->expandAll();
+    m_tree->expandAll();
 }
 
 void ProjectTreeController::collapseAll()
 {
-    mTree->collapseAll();
+    m_tree->collapseAll();
 }
 
 QMenu *ProjectTreeController::contextMenuFor(TreeNode *node)
 {
-    delete mMenu;
-    mMenu = new QMenu(mTree);
-    mMenu->setObjectName(QStringLiteral("popup2"));
+    delete m_menu;
+    m_menu = new QMenu(m_tree);
+    m_menu->setObjectName(QStringLiteral("popup2"));
     if (!node)
-        return mMenu;
+        return m_menu;
     const bool below = node->level() > 0;
     const bool folder = isFolderOrRoot(node);
-    const ElementKind category = nodeCategory(mProject.projectTree, node);
+    const ElementKind category = nodeCategory(m_project.projectTree, node);
     auto add = [this](const char *name, const QString &text, bool visible, auto slot) {
-        QAction *a = mMenu->addAction(text);
+        QAction *a = m_menu->addAction(text);
         a->setObjectName(QLatin1String(name));
         a->setVisible(visible);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("gamenew", uiText(newEntryText(category)), true,
+    add("gamenew", uiText(elementKindInfo(category).newEntryText), true,
         [this, category] { insertElement(category); });
-    add("gamepoolfolder", uiText(98), true, &ProjectTreeController::folderClick);
-    add("gamepoolrename", uiText(97), below, &ProjectTreeController::renameClick);
-    add("gamepooldelete", uiText(99), below, &ProjectTreeController::minusClick);
-    add("duplizieren1", uiText(558), !folder, &ProjectTreeController::duplicateClick);
-    add("gamecut1", uiText(193), below, &ProjectTreeController::cutClick);
-    add("gamepaste1", uiText(11), mLife->canPaste(node), &ProjectTreeController::pasteClick);
+    add("gamepoolfolder", uiText(98), true, &ProjectTreeController::addFolder);
+    add("gamepoolrename", uiText(97), below, &ProjectTreeController::renameSelected);
+    add("gamepooldelete", uiText(99), below, &ProjectTreeController::deleteSelected);
+    add("duplizieren1", uiText(558), !folder, &ProjectTreeController::duplicateSelected);
+    add("gamecut1", uiText(193), below, &ProjectTreeController::cutSelected);
+    add("gamepaste1", uiText(11), m_life->canPaste(node), &ProjectTreeController::pasteSelected);
     const auto kind = elementKindOf(node);
     QAction *exportEntry = add("gamepoolexport", uiText(21),
                                kind == ElementKind::Character || kind == ElementKind::Room,
@@ -400,28 +383,28 @@ QMenu *ProjectTreeController::contextMenuFor(TreeNode *node)
     add("gameconvert", uiText(604),
         category == ElementKind::Room && below && convertAvailable && convertAvailable(),
         [this, node] { emit convertRequested(node); });
-    return mMenu;
+    return m_menu;
 }
 
 void ProjectTreeController::showContextMenu(const QPoint &pos)
 {
-    TreeNode *node = mTree->nodeAt(pos);
+    TreeNode *node = m_tree->nodeAt(pos);
     if (!node)
         return;
-    mTree->selectNode(node);
-    contextMenuFor(node)->popup(mTree->viewport()->mapToGlobal(pos));
+    m_tree->selectNode(node);
+    contextMenuFor(node)->popup(m_tree->viewport()->mapToGlobal(pos));
 }
 
 bool ProjectTreeController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (mTree->renaming())
+    if (m_tree->renaming())
         return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
-        if (watched != mTree)
+        if (watched != m_tree)
             break;
         auto *k = static_cast<QKeyEvent *>(event);
-        TreeNode *node = mTree->selectedNode();
+        TreeNode *node = m_tree->selectedNode();
         if (k->key() == Qt::Key_F2) {
             if (node && node->level() > 0 && isFolderOrRoot(node))
                 startRename(node);
@@ -429,24 +412,24 @@ bool ProjectTreeController::eventFilter(QObject *watched, QEvent *event)
         }
         if (k->key() == Qt::Key_Delete) {
             if (node && node->level() > 0)
-                minusClick();
+                deleteSelected();
             return true;
         }
         if (k->key() == Qt::Key_Insert) {
-            plusClick();
+            addElement();
             return true;
         }
         break;
     }
     case QEvent::KeyRelease:
-        if (watched == mTree && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
-            apply(navigateKeyRelease(mTree->selectedNode(), visibility()));
+        if (watched == m_tree && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            apply(navigateKeyRelease(m_tree->selectedNode(), visibility()));
         break;
     case QEvent::MouseButtonPress: {
         auto *m = static_cast<QMouseEvent *>(event);
-        if (watched == mTree->viewport() && m->button() == Qt::LeftButton) {
-            const TreeNode *n = mTree->nodeAt(m->position().toPoint());
-            mDragCategory = n && n->level() > 0 ? int(nodeCategory(mProject.projectTree, n)) : -1;
+        if (watched == m_tree->viewport() && m->button() == Qt::LeftButton) {
+            const TreeNode *n = m_tree->nodeAt(m->position().toPoint());
+            m_dragCategory = n && n->level() > 0 ? int(nodeCategory(m_project.projectTree, n)) : -1;
         }
         break;
     }

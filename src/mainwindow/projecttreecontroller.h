@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/lifecycle.h"
+#include "model/edit/lifecycle.h"
 
 #include <QMenu>
 #include <QObject>
@@ -34,13 +34,13 @@ public:
                           const QString &workDir);
     ~ProjectTreeController() override;
 
-    ElementLifecycle &lifecycle() { return *mLife; }
-    ScriptWindow *scriptWindow() const { return mScript; }
-    MirrorTree *tree() const { return mTree; }
+    ElementLifecycle &lifecycle() { return *m_life; }
+    ScriptWindow *scriptWindow() const { return m_script; }
+    MirrorTree *tree() const { return m_tree; }
     // Category of the node a left-button press on the tree started a drag
     // from (-1: none). Another window takes only element nodes from such a
     // drag: see treeDragElement().
-    int dragCategory() const { return mDragCategory; }
+    int dragCategory() const { return m_dragCategory; }
     // Decides whether the popup offers the 16:9 conversion (the room in the
     // room editor is narrower than the view).
     std::function<bool()> convertAvailable;
@@ -52,13 +52,13 @@ public:
 
 public slots:
     void insertElement(bramblet::ElementKind kind);
-    void plusClick();
-    void minusClick();
-    void folderClick();
-    void renameClick();
-    void cutClick();
-    void pasteClick();
-    void duplicateClick();
+    void addElement();
+    void deleteSelected();
+    void addFolder();
+    void renameSelected();
+    void cutSelected();
+    void pasteSelected();
+    void duplicateSelected();
     void expandAll();
     void collapseAll();
 
@@ -85,13 +85,13 @@ private:
     void startRename(TreeNode *node);
     void showContextMenu(const QPoint &pos);
 
-    MainWindow &mWindow;
-    Project &mProject;
-    std::unique_ptr<ElementLifecycle> mLife;
-    MirrorTree *mTree = nullptr;
-    ScriptWindow *mScript = nullptr;
-    QMenu *mMenu = nullptr;
-    int mDragCategory = -1;
+    MainWindow &m_window;
+    Project &m_project;
+    std::unique_ptr<ElementLifecycle> m_life;
+    MirrorTree *m_tree = nullptr;
+    ScriptWindow *m_script = nullptr;
+    QMenu *m_menu = nullptr;
+    int m_dragCategory = -1;
 };
 
 } // namespace bramblet

@@ -1,4 +1,4 @@
-#include "qtmessages.h"
+#include "mainwindow/qtmessages.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "roommodes.h"
+#include "mainwindow/roommodes.h"
 
 #include <algorithm>
 

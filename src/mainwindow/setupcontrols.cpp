@@ -1,4 +1,4 @@
-#include "setupcontrols.h"
+#include "mainwindow/setupcontrols.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -20,33 +20,33 @@ TColor fromQColor(const QColor &colour)
 
 RadioGroup::RadioGroup(const QString &title, const QStringList &items, QWidget *parent)
     : QGroupBox(title, parent)
-    , mGroup(new QButtonGroup(this))
+    , m_group(new QButtonGroup(this))
 {
     auto *layout = new QVBoxLayout(this);
     for (int i = 0; i < items.size(); ++i) {
         auto *b = new QRadioButton(items[i], this);
-        mGroup->addButton(b, i);
+        m_group->addButton(b, i);
         layout->addWidget(b);
     }
     if (!items.isEmpty())
-        mGroup->button(0)->setChecked(true);
-    connect(mGroup, &QButtonGroup::idClicked, this, &RadioGroup::indexChanged);
+        m_group->button(0)->setChecked(true);
+    connect(m_group, &QButtonGroup::idClicked, this, &RadioGroup::indexChanged);
 }
 
 int RadioGroup::index() const
 {
-    return mGroup->checkedId();
+    return m_group->checkedId();
 }
 
 void RadioGroup::setIndex(int i)
 {
-    if (QAbstractButton *b = mGroup->button(i))
+    if (QAbstractButton *b = m_group->button(i))
         b->setChecked(true);
 }
 
 int RadioGroup::count() const
 {
-    return int(mGroup->buttons().size());
+    return int(m_group->buttons().size());
 }
 
 namespace {
@@ -75,7 +75,7 @@ ColorSwatch::ColorSwatch(QWidget *parent)
 
 void ColorSwatch::setColour(TColor colour)
 {
-    mColour = colour;
+    m_colour = colour;
     QPalette pal = palette();
     pal.setColor(QPalette::Window, toQColor(colour));
     setPalette(pal);
@@ -91,9 +91,9 @@ void ColorSwatch::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     emit pressed();
-    if (const auto c = picker()(toQColor(mColour), this)) {
+    if (const auto c = picker()(toQColor(m_colour), this)) {
         setColour(fromQColor(*c));
-        emit colourChosen(mColour);
+        emit colourChosen(m_colour);
     }
 }
 

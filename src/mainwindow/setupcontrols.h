@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/records.h"
+#include "model/data/records.h"
 
 #include <QColor>
 #include <QFrame>
@@ -34,7 +34,7 @@ signals:
     void indexChanged(int index);
 
 private:
-    QButtonGroup *mGroup;
+    QButtonGroup *m_group;
 };
 
 // A colour field: clicking it asks for a new colour.
@@ -46,7 +46,7 @@ public:
     using Picker = std::function<std::optional<QColor>(const QColor &current, QWidget *parent)>;
 
     explicit ColorSwatch(QWidget *parent = nullptr);
-    TColor colour() const { return mColour; }
+    TColor colour() const { return m_colour; }
     // Shows a colour without emitting colourChosen.
     void setColour(TColor colour);
     // The colour dialog; tests put their own answer in.
@@ -60,7 +60,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    TColor mColour = 0;
+    TColor m_colour = 0;
 };
 
 // A label that answers a click, for the setup window's page list.

@@ -1,6 +1,6 @@
-#include "toolwindow.h"
+#include "mainwindow/toolwindow.h"
 
-#include "startup.h"
+#include "startup/startup.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -30,7 +30,7 @@ void ToolWindow::openOver(const QList<QWidget *> &blocked)
     if (!blocked.isEmpty())
         keepAbove(this, blocked.first());
     // Placed before it is mapped, so a window manager takes the place as given.
-    if (mCentred && !isVisible()) {
+    if (m_centred && !isVisible()) {
         if (!testAttribute(Qt::WA_Resized))
             adjustSize();
         const QWidget *owner = blocked.isEmpty() ? nullptr : blocked.first();
@@ -42,7 +42,7 @@ void ToolWindow::openOver(const QList<QWidget *> &blocked)
     for (QWidget *w : blocked) {
         if (w && w != this) {
             w->setEnabled(false);
-            mBlocked.append(w);
+            m_blocked.append(w);
         }
     }
     show();
@@ -58,13 +58,13 @@ void ToolWindow::closeEvent(QCloseEvent *event)
     }
     event->accept();
     QWidget *focus = nullptr;
-    for (const QPointer<QWidget> &w : std::as_const(mBlocked)) {
+    for (const QPointer<QWidget> &w : std::as_const(m_blocked)) {
         if (w) {
             w->setEnabled(true);
             focus = w;
         }
     }
-    mBlocked.clear();
+    m_blocked.clear();
     if (focus) {
         focus->activateWindow();
         focus->update();

@@ -23,7 +23,7 @@ public:
     void openOver(const QList<QWidget *> &blocked);
 
     // Whether the window opens in the middle of its screen.
-    void setCentredOnScreen(bool on) { mCentred = on; }
+    void setCentredOnScreen(bool on) { m_centred = on; }
 
 signals:
     void closed();
@@ -34,8 +34,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QList<QPointer<QWidget>> mBlocked;
-    bool mCentred = false;
+    QList<QPointer<QWidget>> m_blocked;
+    bool m_centred = false;
 };
 
 // Keeps a parentless `window` stacked above `owner`'s window, as a child

@@ -1,7 +1,8 @@
-#include "versioncheck.h"
+#include "mainwindow/versioncheck.h"
+#include "base/settingsfile.h"
 
-#include "model/helper.h"
-#include "startup.h"
+#include "base/files.h"
+#include "startup/startup.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "startup/settingskeys.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,7 +21,7 @@ inline constexpr char kEditorVersionText[] = "3.2.1";
 // Where the check asks when the settings name no other server.
 inline constexpr char kDefaultVersionServer[] = "https://bramblet.example.org/brambletversion.txt";
 // The settings key that names another server.
-inline constexpr char kVersionServerKey[] = "Versionserver";
+inline constexpr const char *kVersionServerKey = SettingsKey::versionServer;
 
 // What the server answers: four digits, ";", the German download page, ";",
 // the English download page. Only http and https pages are accepted, since

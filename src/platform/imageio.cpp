@@ -1,4 +1,4 @@
-#include "imageio.h"
+#include "platform/imageio.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -313,7 +313,7 @@ DecodedImage decodeImageFile(const QString &path)
     return decodeWithQt(path);
 }
 
-ImageLoader imageFileLoader()
+std::function<QImage(const QString &path, QString *error)> imageFileLoader()
 {
     return [](const QString &path, QString *error) {
         DecodedImage d = decodeImageFile(path);

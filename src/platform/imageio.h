@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/imagecache.h"
+#include <functional>
 
 #include <QImage>
 #include <QString>
@@ -22,6 +22,6 @@ struct DecodedImage
 DecodedImage decodeImageFile(const QString &path);
 
 // decodeImageFile in the shape the image cache takes.
-ImageLoader imageFileLoader();
+std::function<QImage(const QString &path, QString *error)> imageFileLoader();
 
 } // namespace bramblet

@@ -1,24 +1,23 @@
-#include "ziparchive.h"
+#include "platform/ziparchive.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <sys/stat.h>
 #include <zip.h>
 
-#include "model/helper.h"
-#include "model/textutil.h"
-#include "model/uitext.h"
+#include "base/files.h"
+#include "base/text.h"
 
 namespace bramblet {
 
 namespace {
 
-QString zipErrorText(zip_error_t *err)
+ZipError zipErrorText(zip_error_t *err)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(err));
+    return { ZipError::Kind::Library, {}, QString::fromLocal8Bit(zip_error_strerror(err)) };
 }
 
-QString archiveErrorText(zip_t *za)
+ZipError archiveErrorText(zip_t *za)
 {
     return zipErrorText(zip_get_error(za));
 }
@@ -38,7 +37,7 @@ QString decodeMemberName(const char *raw)
 } // namespace
 
 std::optional<QByteArray> buildZip(const QList<ZipMember> &members, const ZipWriteOptions &options,
-                                   QString *error)
+                                   ZipError *error)
 {
     zip_error_t err;
     zip_error_init(&err);
@@ -61,7 +60,7 @@ std::optional<QByteArray> buildZip(const QList<ZipMember> &members, const ZipWri
     // The buffer must outlive zip_close(), which writes the archive into it.
     zip_source_keep(buffer);
 
-    auto fail = [&](const QString &text) -> std::optional<QByteArray> {
+    auto fail = [&](const ZipError &text) -> std::optional<QByteArray> {
         if (error)
             *error = text;
         zip_discard(za);
@@ -111,19 +110,24 @@ std::optional<QByteArray> buildZip(const QList<ZipMember> &members, const ZipWri
     zip_source_free(buffer);
     if (got != size) {
         if (error)
-            *error =
-                ownText(QStringLiteral("The archive could not be assembled in memory."),
-                        QStringLiteral("Das Archiv konnte nicht im Speicher erstellt werden."));
+            *error = { ZipError::Kind::Assembly, {}, {} };
         return std::nullopt;
     }
     return out;
 }
 
 bool writeZipFile(const QString &path, const QList<ZipMember> &members,
-                  const ZipWriteOptions &options, QString *error)
+                  const ZipWriteOptions &options, ZipError *error)
 {
     const auto bytes = buildZip(members, options, error);
-    return bytes && writeFileAtomically(path, *bytes, error);
+    if (!bytes)
+        return false;
+    QString reason;
+    if (writeFileAtomically(path, *bytes, &reason))
+        return true;
+    if (error)
+        *error = { ZipError::Kind::Write, {}, reason };
+    return false;
 }
 
 bool isPlainMemberName(const QString &name)
@@ -158,7 +162,7 @@ void ZipReader::close()
     m_entries.clear();
 }
 
-bool ZipReader::open(const QString &path, QString *error)
+bool ZipReader::open(const QString &path, ZipError *error)
 {
     close();
     int code = 0;
@@ -175,7 +179,7 @@ bool ZipReader::open(const QString &path, QString *error)
     return takeOver(za, error);
 }
 
-bool ZipReader::openData(const QByteArray &data, QString *error)
+bool ZipReader::openData(const QByteArray &data, ZipError *error)
 {
     close();
     m_data = data;
@@ -197,7 +201,7 @@ bool ZipReader::openData(const QByteArray &data, QString *error)
     return takeOver(za, error);
 }
 
-bool ZipReader::takeOver(zip_t *za, QString *error)
+bool ZipReader::takeOver(zip_t *za, ZipError *error)
 {
     m_zip = za;
     const zip_int64_t n = zip_get_num_entries(za, 0);
@@ -239,21 +243,18 @@ int ZipReader::indexOf(const QString &name) const
     return -1;
 }
 
-std::optional<QByteArray> ZipReader::read(int index, QString *error, const QByteArray &password,
+std::optional<QByteArray> ZipReader::read(int index, ZipError *error, const QByteArray &password,
                                           qint64 maxSize) const
 {
     if (!m_zip || index < 0 || index >= m_entries.size()) {
         if (error)
-            *error = ownText(QStringLiteral("No such archive member."),
-                             QStringLiteral("Das Archiv enthält diese Datei nicht."));
+            *error = { ZipError::Kind::NoSuchMember, {}, {} };
         return std::nullopt;
     }
     const ZipEntry &e = m_entries[index];
     if (e.size > maxSize) {
         if (error)
-            *error = ownText(QStringLiteral("The member \"%1\" is too large."),
-                             QStringLiteral("Die enthaltene Datei \"%1\" ist zu groß."))
-                         .arg(e.name);
+            *error = { ZipError::Kind::MemberTooLarge, e.name, {} };
         return std::nullopt;
     }
     zip_file_t *f = password.isEmpty()
@@ -286,35 +287,23 @@ std::optional<QByteArray> ZipReader::read(int index, QString *error, const QByte
     const int closed = zip_fclose(f);
     if (done != e.size || more != 0 || closed != 0) {
         if (error)
-            *error = ownText(QStringLiteral("The member \"%1\" is damaged."),
-                             QStringLiteral("Die enthaltene Datei \"%1\" ist beschädigt."))
-                         .arg(e.name);
+            *error = { ZipError::Kind::MemberDamaged, e.name, {} };
         return std::nullopt;
     }
     return data;
 }
 
-QString ZipReader::checkMembers(const QString &archiveName, qint64 maxSize) const
+std::optional<ZipMemberProblem> ZipReader::checkMembers(qint64 maxSize) const
 {
     for (const ZipEntry &e : m_entries) {
-        QString why;
         if (e.isLink)
-            why = ownText(QStringLiteral("is a link"), QStringLiteral("ist eine Verknüpfung"));
-        else if (e.isDirectory || !isPlainMemberName(e.name))
-            why = ownText(QStringLiteral("is not a plain file name"),
-                          QStringLiteral("ist kein einfacher Dateiname"));
-        else if (e.size > maxSize || e.size < 0)
-            why = ownText(QStringLiteral("is too large (%1 bytes)"),
-                          QStringLiteral("ist zu groß (%1 Bytes)"))
-                      .arg(e.size);
-        if (!why.isEmpty())
-            return ownText(
-                       QStringLiteral("The file \"%1\" cannot be opened: its member \"%2\" %3."),
-                       QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: die "
-                                      "enthaltene Datei \"%2\" %3."))
-                .arg(archiveName, e.name, why);
+            return ZipMemberProblem { ZipMemberProblem::Kind::Link, e.name, e.size };
+        if (e.isDirectory || !isPlainMemberName(e.name))
+            return ZipMemberProblem { ZipMemberProblem::Kind::NotPlainName, e.name, e.size };
+        if (e.size > maxSize || e.size < 0)
+            return ZipMemberProblem { ZipMemberProblem::Kind::TooLarge, e.name, e.size };
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace bramblet

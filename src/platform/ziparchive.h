@@ -16,6 +16,34 @@ struct ZipMember
     QByteArray data;
 };
 
+// Why an archive operation failed. This layer never words a message: the
+// caller turns the kind into its own text.
+struct ZipError
+{
+    enum class Kind {
+        None,
+        Library, // libzip refused; `detail` holds its reason
+        Assembly, // the finished archive could not be taken out of memory
+        NoSuchMember,
+        MemberTooLarge,
+        MemberDamaged,
+        Write, // the file could not be written; `detail` holds the reason
+    };
+    Kind kind = Kind::None;
+    QString member; // the member concerned, when there is one
+    QString detail;
+    bool failed() const { return kind != Kind::None; }
+};
+
+// A member that must never be read: not a plain file, or too large.
+struct ZipMemberProblem
+{
+    enum class Kind { Link, NotPlainName, TooLarge };
+    Kind kind = Kind::NotPlainName;
+    QString member;
+    qint64 size = 0;
+};
+
 struct ZipWriteOptions
 {
     int level = 9; // deflate level 1..9; 0 stores the data as it is
@@ -24,12 +52,12 @@ struct ZipWriteOptions
 
 // Builds a whole archive in memory; nullopt (and *error) when libzip fails.
 std::optional<QByteArray> buildZip(const QList<ZipMember> &members, const ZipWriteOptions &options,
-                                   QString *error);
+                                   ZipError *error);
 
 // Writes an archive under a temporary name in the target's folder and renames
 // it over `path` only once it is complete, so a failure keeps the old file.
 bool writeZipFile(const QString &path, const QList<ZipMember> &members,
-                  const ZipWriteOptions &options, QString *error);
+                  const ZipWriteOptions &options, ZipError *error);
 
 // What the central directory says about a member.
 struct ZipEntry
@@ -52,8 +80,8 @@ public:
     ZipReader &operator=(const ZipReader &) = delete;
     ~ZipReader();
 
-    bool open(const QString &path, QString *error);
-    bool openData(const QByteArray &data, QString *error);
+    bool open(const QString &path, ZipError *error);
+    bool openData(const QByteArray &data, ZipError *error);
     void close();
 
     const QList<ZipEntry> &entries() const { return m_entries; }
@@ -61,18 +89,18 @@ public:
 
     // The member's bytes; fails on damaged data (CRC), a wrong password or a
     // member larger than `maxSize`.
-    std::optional<QByteArray> read(int index, QString *error, const QByteArray &password = {},
+    std::optional<QByteArray> read(int index, ZipError *error, const QByteArray &password = {},
                                    qint64 maxSize = kDefaultMaxMemberSize) const;
 
-    // An error text naming the first member that is not a plain file (a
-    // folder part, "..", a drive, a link) or is larger than `maxSize`; empty
-    // when every member is acceptable. `archiveName` is used in the text.
-    QString checkMembers(const QString &archiveName, qint64 maxSize = kDefaultMaxMemberSize) const;
+    // The first member that is not a plain file (a folder part, "..", a
+    // drive, a link) or is larger than `maxSize`; nothing when every member
+    // is acceptable.
+    std::optional<ZipMemberProblem> checkMembers(qint64 maxSize = kDefaultMaxMemberSize) const;
 
     static constexpr qint64 kDefaultMaxMemberSize = qint64(1) << 30;
 
 private:
-    bool takeOver(::zip *archive, QString *error);
+    bool takeOver(::zip *archive, ZipError *error);
 
     ::zip *m_zip = nullptr;
     QByteArray m_data; // keeps openData()'s bytes alive for libzip

@@ -1,15 +1,16 @@
-#include "projectfile.h"
+#include "projectfile/projectfile.h"
 
-#include "model/fields.h"
-#include "model/gamesettings.h"
-#include "model/helper.h"
-#include "model/media.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/projectreset.h"
-#include "model/treefile.h"
-#include "model/uitext.h"
+#include "model/script/statements.h"
+#include "model/data/gamesettings.h"
+#include "base/files.h"
+#include "model/edit/media.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/edit/projectreset.h"
+#include "model/format/treetext.h"
+#include "model/texts/uitext.h"
 #include "platform/ziparchive.h"
+#include "projectfile/ziptexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,14 +60,15 @@ ArchiveRead readProjectArchive(const QString &path)
     const QFileInfo info(path);
     const QString shown = info.fileName();
     ZipReader zip;
-    QString error;
+    ZipError error;
     if (!zip.open(path, &error)) {
-        result.error = cannotOpenText(shown, error);
+        result.error = cannotOpenText(shown, zipErrorText(error));
         return result;
     }
-    result.error = zip.checkMembers(shown);
-    if (!result.error.isEmpty())
+    if (const auto problem = zip.checkMembers()) {
+        result.error = zipMemberProblemText(shown, *problem);
         return result;
+    }
 
     // Parts go by their extension, so an archive renamed outside the editor
     // still opens; a member named after the archive wins.
@@ -92,7 +94,7 @@ ArchiveRead readProjectArchive(const QString &path)
             continue;
         auto data = zip.read(index, &error);
         if (!data) {
-            result.error = cannotOpenText(shown, error);
+            result.error = cannotOpenText(shown, zipErrorText(error));
             return result;
         }
         result.parts[size_t(part - 1)] = std::move(*data);
@@ -194,8 +196,9 @@ bool ProjectFile::writeArchive()
     QList<ZipMember> members;
     for (int i = 0; i < 4; ++i)
         members << ZipMember { partFileName(name, i + 1), parts.data[size_t(i)] };
-    QString error;
-    const auto archive = buildZip(members, ZipWriteOptions {}, &error);
+    ZipError zipError;
+    const auto archive = buildZip(members, ZipWriteOptions {}, &zipError);
+    QString error = zipErrorText(zipError);
     const QString path = archivePath();
     if (!archive || !writeFileAtomically(path, *archive, &error)) {
         m_m.error(ownText(QStringLiteral("The project could not be saved: %1"),
@@ -338,7 +341,7 @@ void ProjectFile::removeUnsupportedMedia()
         QStringList names;
         m_p.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
             if (asciiEndsWithCI(e.folder, QLatin1String(ending)))
-                names << e.namen;
+                names << e.name;
         });
         for (const QString &name : names) {
             removeMedia(m_p, kind, name);

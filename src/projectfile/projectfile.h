@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/missingfiles.h"
-#include "model/projectparts.h"
-#include "model/projectreset.h"
+#include "model/edit/missingfiles.h"
+#include "model/format/projectparts.h"
+#include "model/edit/projectreset.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "widgettest.h"
+#include "support/widgettest.h"
 
 #include "mainwindow/gamesetupform.h"
 #include "mainwindow/setupcontrols.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +60,7 @@ TEST_F(GameSetupFormTest, FillingFromTheModelRunsNoHandler)
 
 TEST_F(GameSetupFormTest, AspectButtonsApplyTheResolution)
 {
-    Rroom *room = project.rooms.fill(1, "Hall");
+    Room *room = project.rooms.fill(1, "Hall");
     room->width = 1000;
     room->position.x = 300;
     control<QRadioButton>(form, "rb_43")->click();

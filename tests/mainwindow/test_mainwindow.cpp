@@ -1,13 +1,14 @@
-#include "widgettest.h"
+#include "support/widgettest.h"
+#include "base/settingsfile.h"
 
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
-#include "model/helper.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "base/files.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include "widgettest.h"
+#include "support/widgettest.h"
 
 using namespace bramblet;
 
@@ -258,10 +259,10 @@ TEST_F(MainWindowTest, SaveButtonFollowsTheModifiedFlag)
     w.formActivate();
     EXPECT_FALSE(w.toolbarSaveAction()->isEnabled());
     project.projectModified = true;
-    w.savetimerTimer();
+    w.updateSaveState();
     EXPECT_TRUE(w.toolbarSaveAction()->isEnabled());
     project.projectModified = false;
-    w.savetimerTimer();
+    w.updateSaveState();
     EXPECT_FALSE(w.toolbarSaveAction()->isEnabled());
 }
 
@@ -358,7 +359,7 @@ TEST_F(MainWindowTest, AddingAndDeletingMediaThroughTheCommands)
     // Delete, confirmed.
     w.mediaPool()->setCurrentItem(sounds->child(0));
     messages.answers = { Messages::Answer::Yes };
-    w.mediaminusClick();
+    w.removeMediaEntry();
     EXPECT_EQ(messages.lastText(), QStringLiteral("Delete Bell ?"));
     EXPECT_EQ(findMediaByName(project.soundPool, QStringLiteral("bell")), -1);
     EXPECT_EQ(w.mediaPool()->topLevelItem(2)->childCount(), 1);
@@ -373,7 +374,7 @@ TEST_F(MainWindowTest, PlusButtonAddsTheSelectedCategoryAndFullPoolsStopEarly)
         project.videoPool.fill(i, QStringLiteral("v%1").arg(i));
     w.mediaPool()->setCurrentItem(w.mediaPool()->topLevelItem(3));
     messages.fileAnswers << QStringLiteral("/v/new.avi");
-    w.mediaplusClick();
+    w.addMediaOfSelectedKind();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, uiText(180));
     EXPECT_EQ(messages.fileAnswers.size(), 1); // the dialog never opened
@@ -383,7 +384,7 @@ TEST_F(MainWindowTest, EnterOnAnEntryOpensThePreviewToPlay)
 {
     MainWindow &w = make();
     messages.fileAnswers << QStringLiteral("/snd/step.wav");
-    w.insertsoundExecute();
+    w.insertSounds();
     QTreeWidgetItem *entry = w.mediaPool()->topLevelItem(2)->child(0);
     w.mediaPool()->setCurrentItem(entry);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
@@ -471,7 +472,7 @@ TEST_F(MainWindowTest, ClosingWithYesSavesFirstAndOpenShowsTheProject)
     MainWindow &w = make();
     w.formActivate();
     messages.fileAnswers << QStringLiteral("/snd/step.wav");
-    w.insertsoundExecute();
+    w.insertSounds();
     ASSERT_TRUE(project.projectModified);
     const QString file = dir.filePath(QStringLiteral("Castle.adv"));
     messages.answers = { Messages::Answer::Yes };
@@ -506,7 +507,7 @@ TEST_F(MainWindowTest, ScriptCheckReportsTheFirstFaultOrThatNoneWasFound)
     EXPECT_EQ(messages.shown.last().text, uiText(179));
     EXPECT_EQ(messages.shown.last().icon, Messages::Icon::Information);
 
-    project.cutscenes.fill(1, QStringLiteral("intro"))->skript = QStringList { "flurb(1)" };
+    project.cutscenes.fill(1, QStringLiteral("intro"))->script = QStringList { "flurb(1)" };
     messages.shown.clear();
     w.action(QStringLiteral("checkscripts"))->trigger();
     ASSERT_EQ(messages.shown.size(), 1);
@@ -568,13 +569,13 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
     MainWindow &w = make();
     w.formActivate();
     messages.fileAnswers << dir.filePath(QStringLiteral("gone.wav"));
-    w.insertsoundExecute();
+    w.insertSounds();
     const QString file = dir.filePath(QStringLiteral("Moor.adv"));
     messages.fileAnswers << file;
-    ASSERT_TRUE(w.projectsaveunderExecute());
+    ASSERT_TRUE(w.saveProjectAs());
 
     messages.fileAnswers << file;
-    w.projectOpenExecute();
+    w.openProject();
     EXPECT_TRUE(project.projectBusy);
     EXPECT_FALSE(w.isEnabled());
     QWidget *missing = shownWindowBesides(&w, "bramblet::MissingFilesForm");

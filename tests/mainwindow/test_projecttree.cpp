@@ -2,12 +2,12 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
 #include "mainwindow/projecttreecontroller.h"
-#include "model/handover.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/treefile.h"
-#include "model/uitext.h"
-#include "script/scriptwindow.h"
+#include "model/edit/handover.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/format/treetext.h"
+#include "model/texts/uitext.h"
+#include "editors/script/scriptwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "widgettest.h"
+#include "support/widgettest.h"
 
 using namespace bramblet;
 
@@ -153,7 +153,7 @@ TEST_F(ProjectTreeTest, PopupOffersWhatFitsTheNode)
     controller->convertAvailable = [] {
         return true;
     };
-    controller->cutClick(); // the selection is Hall
+    controller->cutSelected(); // the selection is Hall
     EXPECT_TRUE(visibleEntries(rooms).contains(QStringLiteral("gamepaste1")));
     EXPECT_TRUE(visibleEntries(hall).contains(QStringLiteral("gameconvert")));
     EXPECT_FALSE(
@@ -167,7 +167,7 @@ TEST_F(ProjectTreeTest, ScriptEditorFollowsTheTree)
     ASSERT_NE(sw, nullptr);
     window->action(QStringLiteral("insertcutscene"))->trigger();
     typeName(QStringLiteral("Intro"));
-    project.cutscenes.at(1).skript = QStringList { QStringLiteral("on (enter)") };
+    project.cutscenes.at(1).script = QStringList { QStringLiteral("on (enter)") };
     project.projectModified = false;
 
     emit tree()->itemClicked(item(QStringLiteral("Intro"), TreeImage::script), 0);
@@ -179,7 +179,7 @@ TEST_F(ProjectTreeTest, ScriptEditorFollowsTheTree)
     EXPECT_FALSE(project.projectModified);
 
     sw->editor()->append(QStringLiteral("\nloadroom (Hall)"));
-    EXPECT_EQ(project.cutscenes.at(1).skript->size(), 2);
+    EXPECT_EQ(project.cutscenes.at(1).script->size(), 2);
     EXPECT_TRUE(project.projectModified);
 
     // Renamed in the tree: the editor keeps its script under the new name.
@@ -190,7 +190,7 @@ TEST_F(ProjectTreeTest, ScriptEditorFollowsTheTree)
     // Deleted: the editor lets it go.
     project.silentDelete = true;
     tree()->setCurrentItem(item(QStringLiteral("Start"), TreeImage::script));
-    controller->minusClick();
+    controller->deleteSelected();
     EXPECT_FALSE(sw->editor()->isEnabled());
     EXPECT_EQ(sw->windowTitle(), QStringLiteral("Script (none)"));
 
@@ -208,11 +208,11 @@ TEST_F(ProjectTreeTest, NewProjectReleasesTheScriptEditorBeforeTheArraysGo)
     ScriptWindow *sw = controller->scriptWindow();
     sw->poll();
     sw->editor()->setText(QStringLiteral("typed"));
-    controller->cutClick();
+    controller->cutSelected();
     ASSERT_TRUE(controller->lifecycle().cutActive());
 
     messages.answers = { Messages::Answer::No };
-    window->projectNewExecute();
+    window->newProject();
     EXPECT_FALSE(sw->session().hasScript());
     EXPECT_EQ(sw->windowTitle(), QStringLiteral("Script (none)"));
     EXPECT_FALSE(controller->lifecycle().cutActive());
@@ -221,13 +221,13 @@ TEST_F(ProjectTreeTest, NewProjectReleasesTheScriptEditorBeforeTheArraysGo)
     sw->editor()->setText(QStringLiteral("stray"));
     window->action(QStringLiteral("insertcutscene"))->trigger();
     typeName(QStringLiteral("Intro"));
-    EXPECT_TRUE(project.cutscenes.at(1).skript->isEmpty());
+    EXPECT_TRUE(project.cutscenes.at(1).script->isEmpty());
 }
 
 TEST_F(ProjectTreeTest, MovingOverTheScriptEditorShowsItsHintInTheStatusBar)
 {
     // The editor takes mouse moves only while it holds a script.
-    project.cutscenes.fill(1, QStringLiteral("Intro"))->skript = QStringList();
+    project.cutscenes.fill(1, QStringLiteral("Intro"))->script = QStringList();
     handovers().script = QStringLiteral("0Intro");
     window->action(QStringLiteral("windowscript"))->trigger();
     ASSERT_NE(controller->scriptWindow(), nullptr);

@@ -1,5 +1,6 @@
 // Starts the real editor program offscreen with a fresh home folder.
-#include "model/helper.h"
+#include "base/files.h"
+#include "base/settingsfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "widgettest.h"
+#include "support/widgettest.h"
 
 #include "mainwindow/commandlistform.h"
 #include "mainwindow/missingfilesform.h"
-#include "mainwindow/texteingabeform.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/uitext.h"
+#include "mainwindow/textentryform.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,7 +99,7 @@ TEST_F(ToolFormTest, BoolsThroughTheTextEntryDialog)
     pressKey(entry.edit(), Qt::Key_Return);
     EXPECT_FALSE(entry.isVisible());
     EXPECT_TRUE(commands.isEnabled());
-    auto *list = control<QListWidget>(commands, "merkerliste");
+    auto *list = control<QListWidget>(commands, "boollist");
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), "dooropen");
     EXPECT_EQ(list->currentRow(), 0);
@@ -145,7 +145,7 @@ TEST_F(ToolFormTest, RefreshShowsTheModel)
     EXPECT_FALSE(project.projectModified);
     EXPECT_EQ(control<QTableWidget>(commands, "commandgrid")->item(1, 1)->text(), "Push");
     EXPECT_EQ(control<QLineEdit>(commands, "ed_givelink")->text(), "zu");
-    auto *list = control<QListWidget>(commands, "merkerliste");
+    auto *list = control<QListWidget>(commands, "boollist");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);

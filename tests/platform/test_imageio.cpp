@@ -1,4 +1,5 @@
 #include "platform/imageio.h"
+#include "model/edit/imagecache.h"
 
 #include <QDir>
 #include <QFile>

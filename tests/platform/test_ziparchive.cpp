@@ -55,16 +55,16 @@ TEST(ZipArchive, WritesDeflatedMembersAndReadsThemBackIntoMemory)
                                        { "Castle.002", "x" },
                                        { "Ärger.003", {} } };
     const QString path = dir.filePath("Castle.adv");
-    QString error;
-    ASSERT_TRUE(writeZipFile(path, members, {}, &error)) << error.toStdString();
+    ZipError error;
+    ASSERT_TRUE(writeZipFile(path, members, {}, &error)) << error.detail.toStdString();
 
     // No temporary file is left beside the archive.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "Castle.adv" });
 
     ZipReader zip;
-    ASSERT_TRUE(zip.open(path, &error)) << error.toStdString();
+    ASSERT_TRUE(zip.open(path, &error)) << error.detail.toStdString();
     ASSERT_EQ(zip.entries().size(), 3);
-    EXPECT_TRUE(zip.checkMembers("Castle.adv").isEmpty());
+    EXPECT_FALSE(zip.checkMembers());
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(zip.entries()[i].name, members[i].name);
         EXPECT_EQ(zip.read(i, &error), members[i].data);
@@ -76,7 +76,7 @@ TEST(ZipArchive, WritesDeflatedMembersAndReadsThemBackIntoMemory)
 TEST(ZipArchive, UnzipReadsWhatWeWrite)
 {
     QTemporaryDir dir;
-    QString error;
+    ZipError error;
     const QString path = dir.filePath("a.adv");
     ASSERT_TRUE(writeZipFile(path, { { "a.001", "hello\r\n" } }, {}, &error));
     ASSERT_EQ(QProcess::execute("unzip", { "-qq", "-t", path }), 0);
@@ -88,30 +88,31 @@ TEST(ZipArchive, RefusesMembersThatAreNotPlainFiles)
     {
         const char *member;
         bool link;
-        const char *why;
+        ZipMemberProblem::Kind why;
     } cases[] = {
-        { "../evil.001", false, "is not a plain file name" },
-        { "sub/x.001", false, "is not a plain file name" },
-        { "sub\\x.001", false, "is not a plain file name" },
-        { "/etc/x.001", false, "is not a plain file name" },
-        { "C:x.001", false, "is not a plain file name" },
-        { "..", false, "is not a plain file name" },
-        { "x.001", true, "is a link" },
+        { "../evil.001", false, ZipMemberProblem::Kind::NotPlainName },
+        { "sub/x.001", false, ZipMemberProblem::Kind::NotPlainName },
+        { "sub\\x.001", false, ZipMemberProblem::Kind::NotPlainName },
+        { "/etc/x.001", false, ZipMemberProblem::Kind::NotPlainName },
+        { "C:x.001", false, ZipMemberProblem::Kind::NotPlainName },
+        { "..", false, ZipMemberProblem::Kind::NotPlainName },
+        { "x.001", true, ZipMemberProblem::Kind::Link },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.member);
         const QByteArray archive =
             rawArchive({ { "ok.002", "fine" }, { c.member, "data" } }, false);
         ZipReader zip;
-        QString error;
+        ZipError error;
         if (c.link) {
             ASSERT_TRUE(zip.openData(rawArchive({ { c.member, "target" } }, true), &error));
         } else {
-            ASSERT_TRUE(zip.openData(archive, &error)) << error.toStdString();
+            ASSERT_TRUE(zip.openData(archive, &error)) << error.detail.toStdString();
         }
-        EXPECT_EQ(zip.checkMembers("p.adv"),
-                  QStringLiteral("The file \"p.adv\" cannot be opened: its member \"%1\" %2.")
-                      .arg(QString::fromUtf8(c.member), QLatin1String(c.why)));
+        const auto problem = zip.checkMembers();
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->kind, c.why);
+        EXPECT_EQ(problem->member, QString::fromUtf8(c.member));
     }
 }
 
@@ -119,12 +120,15 @@ TEST(ZipArchive, RefusesAbsurdSizesAndDamage)
 {
     const QByteArray data = QByteArray(4000, 'a');
     ZipReader zip;
-    QString error;
+    ZipError error;
     ASSERT_TRUE(zip.openData(rawArchive({ { "x.001", data } }), &error));
-    EXPECT_EQ(
-        zip.checkMembers("x.adv", 1000),
-        "The file \"x.adv\" cannot be opened: its member \"x.001\" is too large (4000 bytes).");
+    const auto problem = zip.checkMembers(1000);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, ZipMemberProblem::Kind::TooLarge);
+    EXPECT_EQ(problem->member, "x.001");
+    EXPECT_EQ(problem->size, 4000);
     EXPECT_FALSE(zip.read(0, &error, {}, 1000));
+    EXPECT_EQ(error.kind, ZipError::Kind::MemberTooLarge);
 
     // A flipped byte in the compressed data fails the CRC check instead of
     // giving wrong text.
@@ -133,26 +137,27 @@ TEST(ZipArchive, RefusesAbsurdSizesAndDamage)
     const qsizetype body = stored.indexOf("x.001") + 5;
     stored[body + 4] = char(stored[body + 4] ^ 0x55);
     ZipReader damaged;
-    ASSERT_TRUE(damaged.openData(stored, &error)) << error.toStdString();
-    error.clear();
+    ASSERT_TRUE(damaged.openData(stored, &error)) << error.detail.toStdString();
+    error = {};
     EXPECT_FALSE(damaged.read(0, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.failed());
 
     // A project named "v1." has members like this; they are plain files.
     ZipReader dots;
     ASSERT_TRUE(dots.openData(rawArchive({ { "v1..001", "x" } }), &error));
-    EXPECT_TRUE(dots.checkMembers("v1..adv").isEmpty());
+    EXPECT_FALSE(dots.checkMembers());
 
     ZipReader notZip;
     EXPECT_FALSE(notZip.openData("this is no archive", &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error.kind, ZipError::Kind::Library);
+    EXPECT_FALSE(error.detail.isEmpty());
 }
 
 TEST(ZipArchive, FailedWriteKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("old.adv");
-    QString error;
+    ZipError error;
     ASSERT_TRUE(writeZipFile(path, { { "old.001", "old" } }, {}, &error));
     const QByteArray before = readAll(path);
     // The folder the archive should go to is a file: nothing can be created.
@@ -162,6 +167,7 @@ TEST(ZipArchive, FailedWriteKeepsTheOldFile)
     blocker.close();
     EXPECT_FALSE(
         writeZipFile(dir.filePath("blocker/new.adv"), { { "new.001", "new" } }, {}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error.kind, ZipError::Kind::Write);
+    EXPECT_FALSE(error.detail.isEmpty());
     EXPECT_EQ(readAll(path), before);
 }

@@ -1,9 +1,9 @@
-#include "fixtures.h"
+#include "projectfile/fixtures.h"
 
-#include "model/commandsettings.h"
-#include "model/projectreset.h"
-#include "model/textutil.h"
-#include "model/uitext.h"
+#include "model/data/commandsettings.h"
+#include "model/edit/projectreset.h"
+#include "base/text.h"
+#include "model/texts/uitext.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,16 +23,16 @@ std::unique_ptr<Project> freshProject()
 
 namespace {
 
-Rframe frame(const QString &a, const QString &b, int n, const QString &script)
+AnimationFrame frame(const QString &a, const QString &b, int n, const QString &script)
 {
-    Rframe f;
+    AnimationFrame f;
     f.image1 = a;
     f.image2 = b;
     f.x1 = n;
     f.y1 = -n;
     f.x2 = n * 2;
     f.y2 = 7;
-    f.skriptzeile = script;
+    f.scriptLine = script;
     return f;
 }
 
@@ -101,18 +101,18 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     g.coinMiddleTop = -11;
     g.coinMiddleLeft = 189;
 
-    RFont arial;
+    GameFont arial;
     arial.name = "Arial";
     arial.bold = true;
     arial.size = 14;
     arial.style = 3;
     arial.charset = 9;
-    arial.schatten = 2;
+    arial.shadow = 2;
     arial.fill = 1;
     arial.fading = 1200;
     arial.spacing = -2;
     p.fonts.fill(1, arial);
-    RFont serif = arial;
+    GameFont serif = arial;
     serif.name = "Times New Roman";
     serif.bold = false;
     serif.italic = true;
@@ -123,12 +123,12 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
         p.gameFontNames[n] = QStringLiteral("font %1").arg(n);
 
     p.dspeffects[1].name = "Cave";
-    p.dspeffects[1].typ = 1;
+    p.dspeffects[1].type = 1;
     p.dspeffects[3].name = "Robot";
-    p.dspeffects[3].typ = 4;
+    p.dspeffects[3].type = 4;
     for (int r = 1; r <= 6; ++r)
         for (int v = 1; v <= 6; ++v)
-            p.dspeffects[3].werte[r][v] = r * 10 - v;
+            p.dspeffects[3].values[r][v] = r * 10 - v;
 
     CommandSettings &c = p.commandSettings;
     c.linkWord = "mit";
@@ -163,7 +163,7 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     add(p.videoPool, 1, "intro", "/media/video/intro.ogv");
     add(p.videoPool, 2, "flash", "/media/video/flash.swf");
 
-    Rmouse &m = p.mousecursor;
+    MouseCursor &m = p.mousecursor;
     m.frame[1][1] = "arrow";
     m.frame[1][2] = "arrow2";
     m.frame[4][25] = "eye";
@@ -172,16 +172,16 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     m.clickpoint[4] = { 3, 4 };
     m.itempoint[4] = { 30, 31 };
 
-    RItem *key = p.items.fill(1, "Key €");
+    ItemDefinition *key = p.items.fill(1, "Key €");
     key->animspeed[1] = 9;
     key->animspeed[10] = 99;
     key->frame[1][1][1] = "key1";
     key->frame[1][1][2] = "setbool(doorOpen;true)";
     key->frame[10][25][1] = "key25";
-    key->skript = QStringList { "on(click)", "{", "  speech(Hero;A key.)", "}" };
-    p.items.fill(2, "Rope")->skript = QStringList();
+    key->script = QStringList { "on(click)", "{", "  speech(Hero;A key.)", "}" };
+    p.items.fill(2, "Rope")->script = QStringList();
 
-    Robj *door = p.objects.fill(1, "Door");
+    ObjectDefinition *door = p.objects.fill(1, "Door");
     door->width = 120;
     door->height = 240;
     door->pivot = { 60, 230 };
@@ -189,11 +189,11 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     door->animspeed[2] = 5;
     door->frame[1][1] = frame("door_closed", "", 1, "");
     door->frame[2][30] = frame("door_open", "door_glow", 3, "playsound(door;50)");
-    Robj *lamp = p.objects.fill(2, "Lamp");
+    ObjectDefinition *lamp = p.objects.fill(2, "Lamp");
     lamp->width = 10;
     lamp->height = 10;
 
-    Rcharacter *hero = p.characters.fill(1, "Hero");
+    CharacterDefinition *hero = p.characters.fill(1, "Hero");
     hero->textcolor = TColor(qint32(-16777201));
     hero->walkspeed = 6;
     hero->dontzoom = true;
@@ -213,20 +213,20 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     }
     hero->frame[4][2] = frame("walk1", "shadow", 2, "setnum(steps;1)");
 
-    Rroomchar *hero1 = p.roomChars.fill(1, "Hero");
+    PlacedCharacter *hero1 = p.roomChars.fill(1, "Hero");
     hero1->source = "Hero";
     hero1->iswhere = "Hall";
     hero1->position = { 100, 200 };
     hero1->startdirection = 3;
     hero1->moveable = true;
-    hero1->skript = QStringList { "on(click)", "  speech(Hero;Me.)" };
-    Rroomchar *ghost = p.roomChars.fill(2, "Ghost");
+    hero1->script = QStringList { "on(click)", "  speech(Hero;Me.)" };
+    PlacedCharacter *ghost = p.roomChars.fill(2, "Ghost");
     ghost->source = "Hero";
     ghost->iswhere = "Zürich";
     ghost->locked = true;
-    ghost->skript = QStringList();
+    ghost->script = QStringList();
 
-    Rroom *hall = p.rooms.fill(1, "Hall");
+    Room *hall = p.rooms.fill(1, "Hall");
     hall->width = 1600;
     hall->height = 600;
     hall->position = { 250, 75 };
@@ -235,10 +235,10 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     hall->zoomfactor = 5;
     hall->mainimage = "hall";
     hall->paraimage = "hall_para";
-    hall->doppelwalkmap = true;
+    hall->doubleWalkmap = true;
     hall->light = { 10, 20, 30 };
     for (int s = 1; s <= 3; ++s) {
-        Rfxshape &fx = hall->fxshape[s];
+        EffectShape &fx = hall->fxshape[s];
         fx.active = s != 2;
         fx.useroompos = s == 3;
         fx.style = s - 1;
@@ -246,11 +246,11 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
         fx.middle = 15 + s;
         fx.mirrorview = { -10 * s, -7 };
         fx.strength = 100 + s;
-        fx.ecken[1] = { 105 * s, 100 };
-        fx.ecken[2] = { 105 * s + 101, 100 };
-        fx.ecken[3] = { 105 * s + 100, 203 };
-        fx.ecken[4] = { 105 * s, 200 };
-        fx.ziehmitte = shapeCentre(fx.ecken);
+        fx.corners[1] = { 105 * s, 100 };
+        fx.corners[2] = { 105 * s + 101, 100 };
+        fx.corners[3] = { 105 * s + 100, 203 };
+        fx.corners[4] = { 105 * s, 200 };
+        fx.dragCentre = shapeCentre(fx.corners);
     }
     hall->has_itemmap = true;
     hall->itemmap = { 40, 500, 8, 2 };
@@ -263,44 +263,44 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     hall->walkmap.setScript(3, 12, { "on(enter)", "  loadroom(Zürich)" });
     hall->walkmap.setScript(150, 96, {});
     hall->walkmap.setScript(192, 1, { "// a comment that looks like a header" });
-    hall->skript = QStringList { "on(enter)", "{", "  playmusic(theme)",
+    hall->script = QStringList { "on(enter)", "{", "  playmusic(theme)",
                                  "}",         "",  "//Room Zürich is next door" };
-    Rroomobj *door1 = hall->objekt.fill(1, "door1");
+    PlacedObject *door1 = hall->placedObjects.fill(1, "door1");
     door1->source = "Door";
     door1->position = { 400, 220 };
-    door1->zustand = 2;
+    door1->state = 2;
     door1->viewstyle = 1;
     door1->viewpoint = 30;
     door1->middleplus = 61;
     door1->locked = true;
-    door1->skript = QStringList { "on(click)", "  setobj(door1;2)" };
-    Rroomobj *lamp1 = hall->objekt.fill(3, "lamp1");
+    door1->script = QStringList { "on(click)", "  setobj(door1;2)" };
+    PlacedObject *lamp1 = hall->placedObjects.fill(3, "lamp1");
     lamp1->source = "Lamp";
-    lamp1->zustand = 1;
+    lamp1->state = 1;
     lamp1->viewstyle = 2;
     lamp1->viewpoint = 4;
     lamp1->middleplus = 8;
-    lamp1->skript = QStringList();
+    lamp1->script = QStringList();
 
-    Rroom *zurich = p.rooms.fill(3, "Zürich");
+    Room *zurich = p.rooms.fill(3, "Zürich");
     zurich->width = 800;
     zurich->height = 600;
-    zurich->skript = QStringList();
+    zurich->script = QStringList();
 
-    p.cutscenes.fill(1, "intro")->skript =
+    p.cutscenes.fill(1, "intro")->script =
         QStringList { "speech(Hero;Wo bin ich¯ Straße;dontwait)", "wait(2)" };
-    p.cutscenes.fill(4, "main")->skript = QStringList();
+    p.cutscenes.fill(4, "main")->script = QStringList();
 
-    RLang &origin = p.languages[0];
+    LanguageTexts &origin = p.languages[0];
     origin.speech = QStringList { "A key.", "Me.", "" };
     origin.showinfo = QStringList { "Hall" };
-    origin.kommandos = QStringList { "Look at", "Pick up", "Use" };
+    origin.commands = QStringList { "Look at", "Pick up", "Use" };
     for (const QString &name : { QStringLiteral("Deutsch"), QStringLiteral("Français") }) {
         const int slot = name == u"Deutsch" ? 2 : 5;
-        RLang &l = p.languages[slot];
+        LanguageTexts &l = p.languages[slot];
         l.name = name;
         l.speech = QStringList { name + " 1", "*NEU*Me.", "" };
-        l.kommandos = QStringList { "x", "y", "z" };
+        l.commands = QStringList { "x", "y", "z" };
     }
     p.projectModified = true;
     return pp;
@@ -333,8 +333,8 @@ std::unique_ptr<Project> readParts(const StoredParts &parts)
 
 void writeArchive(const QString &path, const QList<ZipMember> &members)
 {
-    QString error;
-    ASSERT_TRUE(writeZipFile(path, members, {}, &error)) << error.toStdString();
+    ZipError error;
+    ASSERT_TRUE(writeZipFile(path, members, {}, &error)) << error.detail.toStdString();
 }
 
 QList<ZipMember> partMembers(const QString &name, const ProjectParts &parts)
@@ -349,9 +349,9 @@ std::array<QByteArray, 4> archiveParts(const QString &path, const QString &name)
 {
     std::array<QByteArray, 4> out;
     ZipReader zip;
-    QString error;
+    ZipError error;
     if (!zip.open(path, &error)) {
-        ADD_FAILURE() << error.toStdString();
+        ADD_FAILURE() << error.detail.toStdString();
         return out;
     }
     for (int i = 0; i < 4; ++i) {

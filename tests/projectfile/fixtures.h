@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/project.h"
-#include "model/projectparts.h"
+#include "model/data/project.h"
+#include "model/format/projectparts.h"
 #include "platform/ziparchive.h"
 
 #include <QByteArray>
@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "model/qtprinters.h"
+#include "support/printers.h"
 
 namespace bramblet {
 

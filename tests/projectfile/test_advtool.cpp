@@ -1,10 +1,11 @@
 // advtool end to end: the built program, run as a separate process.
 
-#include "fixtures.h"
+#include "projectfile/fixtures.h"
+#include "base/settingsfile.h"
 
-#include "model/helper.h"
-#include "model/scriptcheck.h"
-#include "model/uitext.h"
+#include "base/files.h"
+#include "model/script/scriptcheck.h"
+#include "model/texts/uitext.h"
 
 #include <QDir>
 #include <QFile>

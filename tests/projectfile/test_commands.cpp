@@ -1,11 +1,11 @@
 // Save, Save As, Open and the backup copy, with the message recorder in
 // place of the dialogs.
 
-#include "fixtures.h"
+#include "projectfile/fixtures.h"
 
-#include "model/messages.h"
-#include "model/treefile.h"
-#include "model/uitext.h"
+#include "model/texts/messages.h"
+#include "model/format/treetext.h"
+#include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 
 #include <QDir>
@@ -244,7 +244,7 @@ TEST_F(ProjectCommands, TextOutsideWindows1252IsNamedBeforeSaving)
         p->gameSettings.backups = false;
         p->projectFolder = folder.path();
         p->projectModified = true;
-        p->cutscenes.fill(1, "intro")->skript = QStringList { "textout(Łódź)" };
+        p->cutscenes.fill(1, "intro")->script = QStringList { "textout(Łódź)" };
         m_messages.shown.clear();
         m_messages.answers = { answer };
         EXPECT_EQ(commands(*p)->save(), answer == Messages::Answer::Yes);

@@ -1,10 +1,10 @@
 // Damaged project files: every kind stops the open with a message naming the
 // part and the line, and leaves the empty project, never half of one.
 
-#include "fixtures.h"
+#include "projectfile/fixtures.h"
 
-#include "model/messages.h"
-#include "model/uitext.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 
 #include <QDir>
@@ -185,8 +185,8 @@ TEST(ProjectDamage, OwnerlessScriptBlocksAreDroppedNotAttachedElsewhere)
     parts.data[2] = partBytes(p3);
 
     const auto p = readParts(stored(parts));
-    const Rroom &hall = p->rooms.at(1);
-    EXPECT_EQ(hall.objekt.count(), 1);
+    const Room &hall = p->rooms.at(1);
+    EXPECT_EQ(hall.placedObjects.count(), 1);
     EXPECT_FALSE(p->keywordLists.contains(KwPlacedObjects, "lamp1"));
     EXPECT_FALSE(hall.walkmap.hasScript(10, 10));
     const QByteArray written = writeProjectParts(*p).data[2];
@@ -194,8 +194,8 @@ TEST(ProjectDamage, OwnerlessScriptBlocksAreDroppedNotAttachedElsewhere)
     EXPECT_FALSE(written.contains("cell without its flag"));
     EXPECT_FALSE(written.contains("lamp1"));
     // The scripts around the dropped blocks are whole.
-    EXPECT_EQ(p->roomChars.at(2).skript, QStringList());
-    EXPECT_EQ(*hall.skript,
+    EXPECT_EQ(p->roomChars.at(2).script, QStringList());
+    EXPECT_EQ(*hall.script,
               (QStringList { "on(enter)", "{", "  playmusic(theme)", "}", "",
                              " //Room Zürich is next door" }));
 }

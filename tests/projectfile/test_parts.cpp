@@ -1,10 +1,10 @@
 // The four part files: exact bytes of a fresh project, the round trip of a
 // project that uses every block, the version index and every version gate.
 
-#include "fixtures.h"
+#include "projectfile/fixtures.h"
 
-#include "model/keywordlists.h"
-#include "model/textutil.h"
+#include "model/data/keywordlists.h"
+#include "base/text.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -149,8 +149,8 @@ TEST(ProjectParts, ProjectUsingEveryBlockReadsBackToTheSameBytes)
     EXPECT_EQ(p.items.at(1).animspeed[10], 99);
     EXPECT_EQ(p.characters.at(1).textcolor, TColor(qint32(-16777201)));
     EXPECT_EQ(p.rooms.at(1).itemwidth, 0.5);
-    EXPECT_EQ(p.rooms.at(1).fxshape[1].ziehmitte, (TPoint { 155, 151 }));
-    EXPECT_EQ(p.rooms.at(1).objekt.at(2).instance, "lamp1"); // packed on reading
+    EXPECT_EQ(p.rooms.at(1).fxshape[1].dragCentre, (TPoint { 155, 151 }));
+    EXPECT_EQ(p.rooms.at(1).placedObjects.at(2).instance, "lamp1"); // packed on reading
     EXPECT_TRUE(p.rooms.at(1).walkmap.hasScript(150, 96));
     EXPECT_FALSE(p.rooms.at(1).walkmap.blocked(5, 40));
     EXPECT_EQ(*p.rooms.at(1).walkmap.script(192, 1),
@@ -172,7 +172,7 @@ TEST(ProjectParts, ProjectUsingEveryBlockReadsBackToTheSameBytes)
 TEST(ProjectParts, CharactersOutsideWindows1252AreFoundBeforeWriting)
 {
     auto p = freshProject();
-    p->cutscenes.fill(1, "intro")->skript = QStringList { "speech(Hero;ok)", "textout(łódź)" };
+    p->cutscenes.fill(1, "intro")->script = QStringList { "speech(Hero;ok)", "textout(łódź)" };
     const ProjectParts parts = writeProjectParts(*p);
     EXPECT_EQ(parts.badPart, 3);
     EXPECT_EQ(parts.badLine, 5);
@@ -457,7 +457,7 @@ TEST(ProjectParts, EveryVersionGate)
         { 8,
           [](const Project &p, bool on) {
               EXPECT_EQ(p.createPath, on ? "/games/build" : "");
-              const Rcharacter &c = p.characters.at(1);
+              const CharacterDefinition &c = p.characters.at(1);
               EXPECT_EQ(c.dontzoom, on);
               EXPECT_EQ(c.walksound, on ? "steps" : "");
               EXPECT_EQ(c.selfont, on ? 2 : 0);
@@ -482,7 +482,7 @@ TEST(ProjectParts, EveryVersionGate)
           } },
         { 13,
           [](const Project &p, bool on) {
-              EXPECT_EQ(p.fonts.at(1).schatten, on ? 2 : 0);
+              EXPECT_EQ(p.fonts.at(1).shadow, on ? 2 : 0);
               EXPECT_EQ(p.fonts.at(1).fading, on ? 300 : 0);
               EXPECT_EQ(p.fonts.at(1).spacing, 1);
           } },
@@ -509,18 +509,18 @@ TEST(ProjectParts, EveryVersionGate)
           } },
         { 18,
           [](const Project &p, bool on) {
-              const Rfxshape &fx = p.rooms.at(1).fxshape[2];
+              const EffectShape &fx = p.rooms.at(1).fxshape[2];
               EXPECT_EQ(fx.active, on);
               EXPECT_FALSE(fx.useroompos); // an empty second flag leaves it
               EXPECT_EQ(fx.strength, on ? 99 : 125);
               EXPECT_EQ(fx.mirrorview, on ? (TPoint { -9, -8 }) : (TPoint { -10, -7 }));
-              EXPECT_EQ(fx.ecken[2], on ? (TPoint { 3, 4 }) : (TPoint { 310, 100 }));
-              EXPECT_EQ(fx.ziehmitte, on ? (TPoint { 4, 5 }) : (TPoint { 260, 150 }));
+              EXPECT_EQ(fx.corners[2], on ? (TPoint { 3, 4 }) : (TPoint { 310, 100 }));
+              EXPECT_EQ(fx.dragCentre, on ? (TPoint { 4, 5 }) : (TPoint { 260, 150 }));
           } },
         { 19,
           [](const Project &p, bool on) {
-              const Rroom &r = p.rooms.at(1);
-              EXPECT_EQ(r.doppelwalkmap, on);
+              const Room &r = p.rooms.at(1);
+              EXPECT_EQ(r.doubleWalkmap, on);
               // Older files hold the 96 x 48 grid; the rest stays blocked.
               EXPECT_FALSE(r.walkmap.blocked(96, 48));
               EXPECT_EQ(r.walkmap.blocked(150, 90), !on);
@@ -528,7 +528,7 @@ TEST(ProjectParts, EveryVersionGate)
           } },
         { 20,
           [](const Project &p, bool on) {
-              const Rcharacter &c = p.characters.at(1);
+              const CharacterDefinition &c = p.characters.at(1);
               EXPECT_EQ(c.extranames[1], on ? "Run" : "Extra 1");
               EXPECT_EQ(c.extranames[18], on ? "Extra 18" : "Extra 18 (Walk Left)");
           } },
@@ -538,24 +538,25 @@ TEST(ProjectParts, EveryVersionGate)
           } },
         { 22,
           [](const Project &p, bool on) {
-              const RItem &it = p.items.at(1);
+              const ItemDefinition &it = p.items.at(1);
               EXPECT_EQ(it.animspeed[1], 7);
               EXPECT_EQ(it.animspeed[10], on ? 7 : 20);
               EXPECT_EQ(it.frame[10][25][1], on ? "pic" : "");
           } },
         { 23,
           [](const Project &p, bool on) {
-              EXPECT_EQ(p.rooms.at(1).light, on ? (Rrgb { 10, 20, 30 }) : (Rrgb { 255, 255, 255 }));
+              EXPECT_EQ(p.rooms.at(1).light,
+                        on ? (RgbColor { 10, 20, 30 }) : (RgbColor { 255, 255, 255 }));
           } },
         { 24,
           [](const Project &p, bool on) {
               EXPECT_EQ(p.dspeffects[1].name, on ? "Hall" : "");
-              EXPECT_EQ(p.dspeffects[25].werte[6][6], on ? 6 : 0);
+              EXPECT_EQ(p.dspeffects[25].values[6][6], on ? 6 : 0);
               EXPECT_EQ(p.keywordLists.contains(KwSoundEffects, "Hall"), on);
           } },
         { 25,
           [](const Project &p, bool on) {
-              EXPECT_EQ(p.rooms.at(1).objekt.at(1).middleplus, on ? 9 : 8);
+              EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).middleplus, on ? 9 : 8);
           } },
         { 26,
           [](const Project &p, bool on) {
@@ -611,7 +612,7 @@ TEST(ProjectParts, LinesEveryVersionReadsTheSameWay)
         EXPECT_EQ(p->projectTree.root(4)->child(0)->text, "apple");
         EXPECT_EQ(p->imagePool.at(1).folder, "C:\\gfx\\pic.png");
         EXPECT_EQ(p->mousecursor.frame[1][1], "arrow");
-        const Robj &door = p->objects.at(1);
+        const ObjectDefinition &door = p->objects.at(1);
         EXPECT_EQ(door.height, 80);
         EXPECT_EQ(door.pivot, (TPoint { 20, 40 }));
         EXPECT_EQ(p->roomChars.at(1).iswhere, "Hall");
@@ -619,7 +620,7 @@ TEST(ProjectParts, LinesEveryVersionReadsTheSameWay)
         EXPECT_EQ(p->rooms.at(1).itemheight, 1.0);
         EXPECT_EQ(p->rooms.at(1).itemspacing, 10);
         // Every owner has a script list even without a block in part 3.
-        EXPECT_TRUE(p->items.at(1).skript && p->rooms.at(1).skript);
-        EXPECT_TRUE(p->rooms.at(1).objekt.at(1).skript && p->roomChars.at(1).skript);
+        EXPECT_TRUE(p->items.at(1).script && p->rooms.at(1).script);
+        EXPECT_TRUE(p->rooms.at(1).placedObjects.at(1).script && p->roomChars.at(1).script);
     }
 }

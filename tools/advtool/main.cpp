@@ -1,12 +1,14 @@
 // advtool: the editor's project file commands without a window, for
 // developers and for tests that drive them end to end.
 
-#include "model/helper.h"
-#include "model/messages.h"
-#include "model/project.h"
-#include "model/projectreset.h"
-#include "model/scriptcheck.h"
-#include "model/uitext.h"
+#include "base/files.h"
+#include "base/settingsfile.h"
+#include "startup/startup.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/edit/projectreset.h"
+#include "model/script/scriptcheck.h"
+#include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 
 #include <QCoreApplication>
@@ -89,7 +91,7 @@ std::optional<Options> parse(const QStringList &argv, QString *problem)
 QString startLanguage(const QString &workDir)
 {
     const QString lang =
-        readIniValue(QStringLiteral("config.ini"), workDir, QStringLiteral("Lang"));
+        readIniValue(QLatin1String(kSettingsFile), workDir, QLatin1String(SettingsKey::language));
     return lang == u"DE" ? lang : QStringLiteral("EN");
 }
 
@@ -115,7 +117,8 @@ int newSave(const Options &o)
     auto project = std::make_unique<Project>();
     // The one start-up option a new project's save depends on; New keeps it.
     project->gameSettings.backups =
-        readIniValue(QStringLiteral("config.ini"), o.workDir, QStringLiteral("Backup")) != u"aus";
+        readIniValue(QLatin1String(kSettingsFile), o.workDir, QLatin1String(SettingsKey::backup))
+        != QLatin1String(SettingsValue::off);
     RecordingMessages messages;
     ProjectFile file(*project, messages, o.workDir);
     projectNew(*project, messages, [&] { return file.save(); });

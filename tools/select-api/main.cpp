@@ -1,7 +1,8 @@
 // Chooses how the editor draws, writes the choice into the settings and
 // starts the editor again.
-#include "mainwindow/startup.h"
-#include "model/helper.h"
+#include "startup/startup.h"
+#include "base/settingsfile.h"
+#include "base/files.h"
 
 #include <QApplication>
 #include <QDialog>

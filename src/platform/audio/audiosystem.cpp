@@ -1,4 +1,4 @@
-#include "audiosystem.h"
+#include "platform/audio/audiosystem.h"
 
 #include <QFile>
 

@@ -1,0 +1,176 @@
+#include "base/files.h"
+
+#include "base/text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <optional>
+
+namespace bramblet {
+
+namespace {
+
+QString filePathIn(const QString &folder, const QString &fileName)
+{
+    return QDir(folder).filePath(fileName);
+}
+
+bool removeEntry(const QFileInfo &entry)
+{
+    // QFile::remove unlinks the entry itself: a symbolic link goes, its target
+    // stays untouched.
+    return QFile::remove(entry.filePath());
+}
+
+QFileInfoList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                      | QDir::System);
+}
+
+bool isRealDir(const QFileInfo &entry)
+{
+    return entry.isDir() && !entry.isSymLink();
+}
+
+} // namespace
+
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    // Unbuffered, so a short write shows in write()'s result: a buffered
+    // QSaveFile can commit a truncated file when the disk fills up.
+    QSaveFile file(path);
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        reason = file.errorString();
+    } else if (file.write(bytes) != bytes.size()) {
+        // A short write sets no error of the device; errno says why.
+        reason = file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno);
+        file.cancelWriting();
+    } else if (!file.commit()) {
+        reason = file.errorString();
+    } else {
+        return true;
+    }
+    if (error)
+        *error = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+    return false;
+}
+
+QString dirOf(const QString &path)
+{
+    const qsizetype i = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return i < 0 ? QString() : path.left(i);
+}
+
+QString fileNameOf(const QString &path)
+{
+    const qsizetype i = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return i < 0 ? QString() : path.mid(i + 1);
+}
+
+QString specialFolderPath()
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty() || !QDir().mkpath(docs))
+        return QString();
+    return docs;
+}
+
+QString workFolder()
+{
+    const QString docs = specialFolderPath();
+    return docs.isEmpty() ? QString() : docs + QStringLiteral("/Bramblet");
+}
+
+bool folderWriteProtected(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return true;
+    // A unique name: a fixed probe name could be a file of the user's.
+    QTemporaryFile probe(filePathIn(folder, QStringLiteral(".bramblet-probe-XXXXXX")));
+    return !probe.open();
+}
+
+bool clearFolder(const QString &folder)
+{
+    const QFileInfo self(folder);
+    if (!self.exists())
+        return true;
+    if (!self.isDir())
+        return false;
+    bool allGone = true;
+    for (const QFileInfo &entry : entriesOf(folder)) {
+        if (isRealDir(entry))
+            allGone = clearFolder(entry.filePath()) && allGone;
+        else if (!removeEntry(entry))
+            allGone = false;
+    }
+    return allGone;
+}
+
+QString commaToPoint(const QString &text)
+{
+    QString r = text;
+    return r.replace(u',', u'.');
+}
+
+QString datePart(int kind, const QDate &date)
+{
+    static const char *const months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    const QString zero = QStringLiteral("0");
+    if (!date.isValid() || date < QDate(2001, 1, 1))
+        return zero;
+    switch (kind) {
+    case 1:
+        return QString::number(date.year());
+    case 2:
+        return QString::fromLatin1(months[date.month() - 1]);
+    case 3:
+        return QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+    default:
+        return zero;
+    }
+}
+
+QString datePart(int kind)
+{
+    return datePart(kind, QDate::currentDate());
+}
+
+
+QString asciiName(const QString &name)
+{
+    const QString lower = asciiLower(name);
+    QString r;
+    r.reserve(lower.size() + 8);
+    for (const QChar c : lower) {
+        switch (c.unicode()) {
+        case 0x00E4:
+            r += QLatin1String("aa");
+            break; // ä
+        case 0x00F6:
+            r += QLatin1String("oo");
+            break; // ö
+        case 0x00FC:
+            r += QLatin1String("uu");
+            break; // ü
+        case 0x00DF:
+            r += QLatin1String("sss");
+            break; // ß
+        default:
+            r += c;
+        }
+    }
+    return r;
+}
+
+} // namespace bramblet

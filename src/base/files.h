@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace bramblet {
+
+// Path splitting at the last "/" or "\" (paths from projects made on Windows
+// hold backslashes). Without any separator dirOf and fileNameOf both give "".
+QString dirOf(const QString &path);
+QString fileNameOf(const QString &path);
+
+// The user's documents folder, created when missing; "" when there is none
+// and it cannot be created.
+QString specialFolderPath();
+// The editor's work folder inside the documents folder (not created here).
+QString workFolder();
+
+// True when no file can be created in the folder (a missing folder counts as
+// protected). Probes with a uniquely named file that is removed again.
+bool folderWriteProtected(const QString &folder);
+
+// Deletes every file in the folder and in all its subfolders; the folders
+// stay. Symbolic links are removed as entries, never followed. Returns false
+// when a file could not be deleted or the path is not a folder; a folder that
+// does not exist holds no files and counts as cleared.
+bool clearFolder(const QString &folder);
+
+QString commaToPoint(const QString &text);
+
+// Writes a whole file under a temporary name in its folder and renames it
+// over `path` only when every byte was written, so a failure (a full disk, a
+// read-only folder) leaves the old file as it was. `error`, when given,
+// receives the path and the reason.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Parts of a date for backup folder names: kind 1 the four-digit year, 2 the
+// English month abbreviation, 3 the day with two digits; any other kind, and
+// any date before 2001-01-01, gives "0".
+QString datePart(int kind, const QDate &date);
+QString datePart(int kind); // today
+
+// Archive key of a name: ASCII lower case, "ä" "ö" "ü" spelled "aa" "oo"
+// "uu" and "ß" as "sss"; upper-case umlauts stay as they are.
+QString asciiName(const QString &name);
+
+} // namespace bramblet

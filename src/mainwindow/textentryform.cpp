@@ -1,0 +1,90 @@
+#include "mainwindow/textentryform.h"
+
+#include "model/texts/uitext.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace bramblet {
+
+TextEntryForm::TextEntryForm(Project &project, Messages &messages, QWidget *parent)
+    : ToolWindow(parent)
+    , m_project(project)
+    , m_messages(messages)
+{
+    setObjectName(QStringLiteral("textentry"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setCentredOnScreen(true);
+    auto *layout = new QHBoxLayout(this);
+    m_prompt = new QLabel(this);
+    m_prompt->setObjectName(QStringLiteral("Label1"));
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("Edit1"));
+    m_edit->installEventFilter(this);
+    m_button = new QPushButton(uiText(182), this);
+    m_button->setObjectName(QStringLiteral("Button1"));
+    layout->addWidget(m_prompt);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, &TextEntryForm::enter);
+    connect(this, &ToolWindow::closed, this, [this] { emit entered(m_request, m_result); });
+}
+
+void TextEntryForm::ask(const TextEntryRequest &request, const QString &text, bool selectText,
+                        const QList<QWidget *> &blocked)
+{
+    m_request = request;
+    m_result = TextEntryResult();
+    m_accepted = false;
+    m_prompt->setText(uiText(textEntryPrompt(request.mode)));
+    m_edit->setText(text);
+    if (selectText)
+        m_edit->selectAll();
+    openOver(blocked);
+    m_edit->setFocus();
+}
+
+void TextEntryForm::enter()
+{
+    const TextEntryResult r = applyTextEntry(m_project, m_messages, m_request, m_edit->text());
+    m_edit->setText(r.text);
+    if (!r.close)
+        return;
+    m_result = r;
+    m_accepted = true;
+    close();
+}
+
+bool TextEntryForm::acceptClose()
+{
+    // Closed some other way than through Enter: as Escape, without a name.
+    if (!m_accepted)
+        m_result = applyTextEntry(m_project, m_messages, m_request, QString());
+    m_accepted = false;
+    return true;
+}
+
+bool TextEntryForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape) {
+            m_edit->clear();
+            enter();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            enter();
+            return true;
+        }
+        // Typing a character that would break a statement does nothing.
+        if (key->text().size() == 1 && QStringLiteral("();{}").contains(key->text()))
+            return true;
+    }
+    return ToolWindow::eventFilter(watched, event);
+}
+
+} // namespace bramblet

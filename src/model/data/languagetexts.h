@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+#include <array>
+
+namespace bramblet {
+
+struct LanguageTexts
+{
+    QStringList speech, voicespeech, offspeech, voiceoffspeech, showinfo, textout, setstring, row,
+        commands;
+    QString name;
+
+    // The nine lists in file order.
+    std::array<QStringList *, 9> lists()
+    {
+        return { &speech,  &voicespeech, &offspeech, &voiceoffspeech, &showinfo,
+                 &textout, &setstring,   &row,       &commands };
+    }
+    std::array<const QStringList *, 9> lists() const
+    {
+        return { &speech,  &voicespeech, &offspeech, &voiceoffspeech, &showinfo,
+                 &textout, &setstring,   &row,       &commands };
+    }
+    void clearLists()
+    {
+        for (QStringList *l : lists())
+            l->clear();
+    }
+};
+
+} // namespace bramblet

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace bramblet {
+
+struct RecentScript
+{
+    QString key, caption, topLine;
+};
+
+} // namespace bramblet

@@ -1,0 +1,62 @@
+#include "model/edit/handover.h"
+
+namespace bramblet {
+
+QString &Handovers::slot(HandoverSlot s)
+{
+    switch (s) {
+    case HandoverSlot::Media:
+        return media;
+    case HandoverSlot::Item:
+        return item;
+    case HandoverSlot::Object:
+        return object;
+    case HandoverSlot::Character:
+        return character;
+    case HandoverSlot::Script:
+        return script;
+    case HandoverSlot::Room:
+        break;
+    }
+    return room;
+}
+
+const QString &Handovers::slot(HandoverSlot s) const
+{
+    return const_cast<Handovers *>(this)->slot(s);
+}
+
+void Handovers::write(HandoverSlot s, const QString &value)
+{
+    slot(s) = value.left(kMaxLength);
+}
+
+void Handovers::freeAll()
+{
+    for (HandoverSlot s : { HandoverSlot::Media, HandoverSlot::Script, HandoverSlot::Room,
+                            HandoverSlot::Object, HandoverSlot::Character, HandoverSlot::Item })
+        write(s, kFree);
+}
+
+HandoverRequest takeHandover(QString &slot)
+{
+    HandoverRequest r;
+    if (slot.isEmpty())
+        return r;
+    if (slot == Handovers::kFree) {
+        r.kind = HandoverRequest::Free;
+    } else {
+        r.kind = HandoverRequest::Show;
+        r.value = slot;
+    }
+    slot.clear();
+    return r;
+}
+
+Handovers &handovers()
+{
+    static Handovers h;
+    return h;
+}
+
+} // namespace bramblet

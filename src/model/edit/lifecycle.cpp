@@ -1,0 +1,779 @@
+#include "model/edit/lifecycle.h"
+
+#include "model/script/statements.h"
+#include "model/texts/messages.h"
+#include "base/text.h"
+#include "model/format/treetext.h"
+#include "model/texts/uitext.h"
+
+#include <QSet>
+#include <algorithm>
+#include <vector>
+
+namespace bramblet {
+
+namespace {
+
+// Calls f with the slot table of a kind.
+template<typename F>
+decltype(auto) withTable(Project &p, ElementKind kind, F &&f)
+{
+    switch (kind) {
+    case ElementKind::Character:
+        return f(p.characters);
+    case ElementKind::Script:
+        return f(p.cutscenes);
+    case ElementKind::Item:
+        return f(p.items);
+    case ElementKind::Object:
+        return f(p.objects);
+    case ElementKind::Room:
+        break;
+    }
+    return f(p.rooms);
+}
+
+template<typename F>
+decltype(auto) withTable(const Project &p, ElementKind kind, F &&f)
+{
+    return withTable(const_cast<Project &>(p), kind, std::forward<F>(f));
+}
+
+// "The Script", "The Item", ... for the clash message; empty for folders.
+QString kindWord(const TreeNode *node)
+{
+    const auto kind = elementKindOf(node);
+    if (!kind)
+        return QString();
+    return uiText(elementKindInfo(*kind).kindWordText);
+}
+
+void defaultCharacter(CharacterDefinition &c, const Project &p)
+{
+    for (int a = 1; a <= kCharActions; ++a) {
+        c.animspeed[a] = 20;
+        for (AnimationFrame &f : c.frame[a])
+            f = AnimationFrame();
+        c.width[a] = quint16(roundHalfEven(p.resWidth * 0.1875));
+        c.height[a] = quint16(roundHalfEven(p.resHeight * 0.4166));
+        c.middle[a] = { c.width[a] / 2, c.height[a] - 1 };
+    }
+    c.currentAction = 1;
+    c.textcolor = 0x8000;
+    c.walkspeed = 5;
+    c.charzoom = 100;
+    c.dontzoom = c.useleft = c.memres = c.ghost = false;
+    for (int i = 1; i <= 16; ++i)
+        c.extranames[i] = QStringLiteral("Extra %1").arg(i);
+    for (int i = 17; i <= kExtraActions; ++i)
+        c.extranames[i] = uiText(410 + i - 17);
+}
+
+void defaultItem(ItemDefinition &item)
+{
+    for (int s = 1; s <= kItemStates; ++s) {
+        item.animspeed[s] = 20;
+        for (auto &f : item.frame[s])
+            f[1] = f[2] = QString();
+    }
+    item.script = QStringList();
+}
+
+void defaultObject(ObjectDefinition &o)
+{
+    for (int s = 1; s <= kObjStates; ++s) {
+        o.animspeed[s] = 20;
+        for (AnimationFrame &f : o.frame[s])
+            f = AnimationFrame();
+    }
+    o.stat = 1;
+    o.width = 100;
+    o.height = 100;
+    o.pivot = { 50, 50 };
+    o.drawadd = false;
+}
+
+void defaultRoom(Room &r, const Project &p)
+{
+    const bool small = p.resWidth == 320;
+    r.width = p.viewWidth;
+    r.height = p.resHeight;
+    r.position = { 0, 0 };
+    r.deepline1 = 5;
+    r.deepline2 = 10;
+    r.zoomfactor = 3;
+    r.mainimage.clear();
+    r.paraimage.clear();
+    r.has_itemmap = false;
+    r.itemwidth = small ? 0.5 : 1.0;
+    r.itemheight = small ? 0.5 : 1.0;
+    r.itemspacing = small ? 5 : 10;
+    r.light = RgbColor { 255, 255, 255 };
+    r.doubleWalkmap = false;
+    r.script = QStringList();
+    for (int x = 1; x <= kWalkColumns; ++x) {
+        for (int y = 1; y <= kWalkStoredRows; ++y)
+            r.walkmap.setBlocked(x, y, true);
+    }
+    r.walkmap.clearAllScripts();
+    r.placedObjects.clear();
+    for (int j = 1; j <= 3; ++j) {
+        EffectShape &fx = r.fxshape[j];
+        fx.active = false;
+        fx.useroompos = true;
+        fx.style = 0;
+        fx.roomname.clear();
+        fx.middle = 15;
+        fx.mirrorview = { -10, -7 };
+        if (small) {
+            fx.strength = 125;
+            fx.corners[1] = { 52 * j, 50 };
+            fx.corners[2] = { 52 * j + 50, 50 };
+            fx.corners[3] = { 52 * j + 50, 100 };
+            fx.corners[4] = { 52 * j, 100 };
+            // 77 rather than the corners' centre 75: new shapes have always
+            // started there.
+            fx.dragCentre = { 52 * j + 25, 77 };
+        } else {
+            fx.strength = 50;
+            fx.corners[1] = { 105 * j, 100 };
+            fx.corners[2] = { 105 * j + 100, 100 };
+            fx.corners[3] = { 105 * j + 100, 200 };
+            fx.corners[4] = { 105 * j, 200 };
+            fx.dragCentre = { 105 * j + 50, 150 };
+        }
+    }
+}
+
+} // namespace
+
+// Everything one command removed or moved, reported to the listeners once
+// the command is done.
+struct ElementLifecycle::Changes
+{
+    QHash<int, QStringList> deleted; // kind -> names
+    QList<QPair<QString, QList<int>>> objectRemovals; // room -> placed object slots
+    // Placed characters: origin[current slot] = slot before the command (0 =
+    // nobody there); removed holds the slots before the command that went.
+    std::vector<int> origin;
+    QList<int> removedChars;
+
+    explicit Changes(const Project &p)
+        : origin(size_t(kRoomChars + 1), 0)
+    {
+        for (int s = 1; s <= kRoomChars; ++s)
+            origin[size_t(s)] = p.roomChars.isUsed(s) ? s : 0;
+    }
+
+    void charRemoved(int slot)
+    {
+        if (origin[size_t(slot)])
+            removedChars.append(origin[size_t(slot)]);
+        origin[size_t(slot)] = 0;
+    }
+    // The placed characters of slots from+1..last moved down one place.
+    void charsShifted(int from, int last)
+    {
+        for (int j = from; j < last; ++j)
+            origin[size_t(j)] = origin[size_t(j + 1)];
+        if (last >= from)
+            origin[size_t(last)] = 0;
+    }
+    void objectsRemoved(const QString &room, const QList<int> &placed)
+    {
+        if (!placed.isEmpty())
+            objectRemovals.append(qMakePair(room, placed));
+    }
+
+    std::map<int, int> charRenumbering() const
+    {
+        std::map<int, int> m;
+        for (int s = 1; s <= kRoomChars; ++s) {
+            const int o = origin[size_t(s)];
+            if (o && o != s)
+                m[o] = s;
+        }
+        for (int o : removedChars)
+            m[o] = 0;
+        return m;
+    }
+};
+
+ElementLifecycle::ElementLifecycle(Project &project, Messages &messages)
+    : m_project(project)
+    , m_tree(project.projectTree)
+    , m_messages(messages)
+{
+    m_read = [this](const QString &key) {
+        return m_localSettings.value(key, QStringLiteral("-1"));
+    };
+    m_write = [this](const QString &key, const QString &value) {
+        m_localSettings[key] = value;
+    };
+}
+
+void ElementLifecycle::setSettings(SettingReader read, SettingWriter write)
+{
+    m_read = std::move(read);
+    m_write = std::move(write);
+}
+
+void ElementLifecycle::addListener(LifecycleListener *listener)
+{
+    if (listener && !m_listeners.contains(listener))
+        m_listeners.append(listener);
+}
+
+void ElementLifecycle::removeListener(LifecycleListener *listener)
+{
+    m_listeners.removeAll(listener);
+}
+
+QString ElementLifecycle::defaultWord(ElementKind kind)
+{
+    return uiText(elementKindInfo(kind).defaultWordText);
+}
+
+int ElementLifecycle::countCI(ElementKind kind, const QString &name) const
+{
+    return withTable(m_project, kind, [&](const auto &t) { return t.countCI(name); });
+}
+
+bool ElementLifecycle::nameUsedCI(ElementKind kind, const QString &name) const
+{
+    return countCI(kind, name) > 0;
+}
+
+int ElementLifecycle::firstFreeSlot(ElementKind kind) const
+{
+    return withTable(m_project, kind, [](const auto &t) { return t.firstFree(); });
+}
+
+QString ElementLifecycle::defaultName(ElementKind kind)
+{
+    const QString word = defaultWord(kind);
+    int &n = m_next[int(kind)];
+    // Raising the number by the count of every clash (rather than by one)
+    // keeps the search short where many defaults were kept.
+    for (;;) {
+        const int clashes = countCI(kind, word + QString::number(n));
+        if (clashes == 0)
+            break;
+        n += clashes;
+    }
+    return word + QString::number(n);
+}
+
+QString ElementLifecycle::uniqueCopyName(ElementKind kind, const QString &source) const
+{
+    int n = 1;
+    for (;;) {
+        const int clashes = countCI(kind, source + QString::number(n));
+        if (clashes == 0)
+            return source + QString::number(n);
+        n += clashes;
+    }
+}
+
+QString ElementLifecycle::cleanName(const QString &typed)
+{
+    // The script syntax characters and the comma, which would split a name
+    // where a statement lists several.
+    QString s = stripSyntaxChars(typed);
+    s.remove(u',');
+    int start = 0;
+    while (start < s.size() && s.at(start) == u' ')
+        ++start;
+    s = s.mid(start, 999);
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    return s;
+}
+
+void ElementLifecycle::fillNewElement(ElementKind kind, int slot, const QString &name)
+{
+    switch (kind) {
+    case ElementKind::Character:
+        defaultCharacter(*m_project.characters.fill(slot, name), m_project);
+        break;
+    case ElementKind::Script:
+        m_project.cutscenes.fill(slot, name)->script = QStringList();
+        break;
+    case ElementKind::Item:
+        defaultItem(*m_project.items.fill(slot, name));
+        break;
+    case ElementKind::Object:
+        defaultObject(*m_project.objects.fill(slot, name));
+        break;
+    case ElementKind::Room:
+        defaultRoom(*m_project.rooms.fill(slot, name), m_project);
+        break;
+    }
+}
+
+TreeNode *ElementLifecycle::addGamepoolEntry(ElementKind kind, const QString &name,
+                                             TreeNode *selected)
+{
+    TreeNode *parent = nullptr;
+    if (selected && treeContains(m_tree, selected) && nodeCategory(m_tree, selected) == kind)
+        parent = isFolderOrRoot(selected) ? selected : selected->parent;
+    if (!parent)
+        parent = m_tree.root(int(kind));
+    return m_tree.addChild(parent, name, elementImageIndex(kind));
+}
+
+void ElementLifecycle::treeTouched()
+{
+    sortTreeByText(m_tree);
+    m_project.projectModified = true;
+    notify([](LifecycleListener *l) { l->treeChanged(); });
+}
+
+TreeNode *ElementLifecycle::createElement(ElementKind kind, TreeNode *selected)
+{
+    if (m_tree.rootCount() <= int(kind))
+        return nullptr;
+    const QString name = defaultName(kind);
+    const int slot = firstFreeSlot(kind);
+    if (!slot) {
+        m_messages.error(uiText(elementKindInfo(kind).limitText));
+        return nullptr;
+    }
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    fillNewElement(kind, slot, name);
+    KeywordLists &kw = m_project.keywordLists;
+    if (kind == ElementKind::Script)
+        kw.addName(KwScripts, name);
+    else if (kind == ElementKind::Item)
+        kw.addName(KwItems, name);
+    else if (kind == ElementKind::Room)
+        kw.addName(KwRooms, name);
+    TreeNode *node = addGamepoolEntry(kind, name, selected);
+    ++m_next[int(kind)];
+    notify([&](LifecycleListener *l) { l->elementCreated(kind, name); });
+    treeTouched();
+    return node;
+}
+
+TreeNode *ElementLifecycle::createFolder(TreeNode *selected)
+{
+    if (!selected || !treeContains(m_tree, selected))
+        return nullptr;
+    TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
+    if (!parent || parent->level() > kMaxFolderLevel - 1)
+        return nullptr;
+    TreeNode *node =
+        m_tree.addChild(parent, uiText(150) + QString::number(m_nextFolder), TreeImage::folder);
+    ++m_nextFolder;
+    treeTouched();
+    return node;
+}
+
+QString ElementLifecycle::renameNode(TreeNode *node, const QString &typed)
+{
+    if (!node || node->level() == 0)
+        return node ? node->text : QString();
+    m_project.projectModified = true;
+    const QString oldName = node->text;
+    const QString name = cleanName(typed);
+    if (name.isEmpty() || name == oldName)
+        return oldName;
+
+    if (!asciiEqualsCI(name, oldName)) {
+        bool clash = false;
+        m_tree.forEach([&](TreeNode *n) {
+            clash = n != node && n->imageIndex == node->imageIndex && asciiEqualsCI(n->text, name);
+            return !clash;
+        });
+        if (const auto kind = elementKindOf(node); kind && !clash)
+            clash = nameUsedCI(*kind, name);
+        if (clash) {
+            m_messages.error(kindWord(node) + QStringLiteral(" \"") + name + QStringLiteral("\" ")
+                             + uiText(147));
+            return oldName;
+        }
+    }
+
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    node->text = name;
+    if (const auto kind = elementKindOf(node))
+        renameElement(*kind, oldName, name);
+    treeTouched();
+    return name;
+}
+
+void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
+                                     const QString &newName)
+{
+    if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
+        return;
+    withTable(m_project, kind, [&](auto &t) {
+        while (const int s = t.findFirst(oldName))
+            t.setKey(s, newName);
+    });
+    KeywordLists &kw = m_project.keywordLists;
+    switch (kind) {
+    case ElementKind::Item:
+        kw.renameName(KwItems, oldName, newName);
+        break;
+    case ElementKind::Script:
+        kw.renameName(KwScripts, oldName, newName);
+        break;
+    case ElementKind::Room:
+        kw.renameName(KwRooms, oldName, newName);
+        m_project.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
+            if (c.iswhere == oldName)
+                c.iswhere = newName;
+        });
+        break;
+    case ElementKind::Object:
+        m_project.rooms.forEachUsed([&](int, Room &r) {
+            r.placedObjects.forEachUsed([&](int, PlacedObject &o) {
+                if (o.source == oldName)
+                    o.source = newName;
+            });
+        });
+        break;
+    case ElementKind::Character:
+        m_project.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
+            if (c.source == oldName)
+                c.source = newName;
+        });
+        break;
+    }
+    m_project.projectModified = true;
+    notify([&](LifecycleListener *l) { l->elementRenamed(kind, oldName, newName); });
+    if (kind == ElementKind::Object)
+        oneTimeNotice(QStringLiteral("RenameObj"), 157);
+    else if (kind == ElementKind::Character)
+        oneTimeNotice(QStringLiteral("RenameChr"), 158);
+}
+
+void ElementLifecycle::oneTimeNotice(const QString &key, int text)
+{
+    if (m_read(key) == QLatin1String("yes"))
+        return;
+    m_messages.information(uiText(text));
+    m_write(key, QStringLiteral("yes"));
+}
+
+void ElementLifecycle::removeRoomChars(const QString &room, Changes &changes)
+{
+    RoomCharTable &chars = m_project.roomChars;
+    int i = RoomCharTable::first;
+    while (i <= RoomCharTable::last) {
+        const PlacedCharacter *c = chars.get(i);
+        if (!c || c->iswhere != room) {
+            ++i;
+            continue;
+        }
+        m_project.keywordLists.removeName(KwPlacedCharacters, c->instance);
+        // The placed characters behind it move down one place so the list
+        // stays packed; slot i then holds the next one and is looked at
+        // again.
+        const int last = chars.highestUsed();
+        chars.free(i);
+        changes.charRemoved(i);
+        for (int j = i + 1; j <= last; ++j) {
+            if (chars.isUsed(j))
+                chars.move(j, j - 1);
+        }
+        changes.charsShifted(i, last);
+    }
+}
+
+void ElementLifecycle::deleteRoomChar(const QString &room)
+{
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    Changes changes(m_project);
+    removeRoomChars(room, changes);
+    report(changes);
+}
+
+void ElementLifecycle::deleteSlot(ElementKind kind, int slot, Changes &changes)
+{
+    KeywordLists &kw = m_project.keywordLists;
+    const QString name = withTable(m_project, kind, [&](auto &t) { return t.key(slot); });
+    if (name.isEmpty())
+        return;
+    switch (kind) {
+    case ElementKind::Item:
+        kw.removeName(KwItems, name);
+        m_project.items.free(slot);
+        break;
+    case ElementKind::Script:
+        kw.removeName(KwScripts, name);
+        m_project.cutscenes.free(slot);
+        break;
+    case ElementKind::Object:
+        m_project.rooms.forEachUsed([&](int, Room &r) {
+            QList<int> gone;
+            r.placedObjects.forEachUsed([&](int s, PlacedObject &o) {
+                if (o.source == name)
+                    gone.append(s);
+            });
+            for (int s : gone) {
+                kw.removeName(KwPlacedObjects, r.placedObjects.key(s));
+                r.placedObjects.free(s);
+            }
+            changes.objectsRemoved(r.name, gone);
+        });
+        m_project.objects.free(slot);
+        break;
+    case ElementKind::Character: {
+        QList<int> gone;
+        m_project.roomChars.forEachUsed([&](int s, PlacedCharacter &c) {
+            if (c.source == name)
+                gone.append(s);
+        });
+        for (int s : gone) {
+            kw.removeName(KwPlacedCharacters, m_project.roomChars.key(s));
+            m_project.roomChars.free(s);
+            changes.charRemoved(s);
+        }
+        m_project.characters.free(slot);
+        break;
+    }
+    case ElementKind::Room: {
+        Room &r = m_project.rooms.at(slot);
+        r.script.reset();
+        kw.removeName(KwRooms, name);
+        r.placedObjects.forEachUsed(
+            [&](int, PlacedObject &o) { kw.removeName(KwPlacedObjects, o.instance); });
+        r.placedObjects.clear();
+        r.walkmap.clearAllScripts();
+        removeRoomChars(name, changes);
+        m_project.rooms.free(slot);
+        break;
+    }
+    }
+    changes.deleted[int(kind)].append(name);
+}
+
+int ElementLifecycle::deleteElement(ElementKind kind, const QString &name)
+{
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    Changes changes(m_project);
+    int n = 0;
+    while (const int s = withTable(m_project, kind, [&](auto &t) { return t.findFirst(name); })) {
+        deleteSlot(kind, s, changes);
+        ++n;
+    }
+    report(changes);
+    return n;
+}
+
+void ElementLifecycle::report(const Changes &changes)
+{
+    if (changes.deleted.isEmpty() && changes.objectRemovals.isEmpty()
+        && changes.removedChars.isEmpty()) {
+        return;
+    }
+    m_project.projectModified = true;
+    for (auto it = changes.deleted.constBegin(); it != changes.deleted.constEnd(); ++it) {
+        const ElementKind kind = ElementKind(it.key());
+        const QStringList &names = it.value();
+        notify([&](LifecycleListener *l) { l->elementsDeleted(kind, names); });
+    }
+    for (const auto &[room, placed] : changes.objectRemovals) {
+        if (m_project.rooms.findFirst(room))
+            notify([&](LifecycleListener *l) { l->placedObjectsRemoved(room, placed); });
+    }
+    const std::map<int, int> renumbered = changes.charRenumbering();
+    if (!renumbered.empty())
+        notify([&](LifecycleListener *l) { l->placedCharactersChanged(renumbered); });
+}
+
+bool ElementLifecycle::deleteNode(TreeNode *node)
+{
+    if (!node || node->level() == 0 || !treeContains(m_tree, node))
+        return false;
+    const bool folder = isFolderOrRoot(node);
+    if (!m_project.silentDelete) {
+        QString question;
+        if (folder && node->childCount() > 0)
+            question = uiText(139) + u' ' + node->text + u' ' + uiText(140);
+        else if (!folder)
+            question = uiText(137) + u' ' + node->text + u' ' + uiText(138);
+        if (!question.isEmpty() && m_messages.confirm(question) != Messages::Answer::Yes)
+            return false;
+    }
+
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    if (m_cutNode && isInSubtree(node, m_cutNode))
+        clearCut();
+    Changes changes(m_project);
+    if (folder) {
+        const ElementKind kind = nodeCategory(m_tree, node);
+        m_tree.remove(node);
+        // Whatever no node of the kind names any more goes with the folder.
+        const int image = elementImageIndex(kind);
+        QSet<QString> shown;
+        m_tree.forEach([&](TreeNode *n) {
+            if (n->imageIndex == image)
+                shown.insert(asciiLower(n->text));
+            return true;
+        });
+        const std::vector<int> used =
+            withTable(m_project, kind, [](auto &t) { return t.usedSlots(); });
+        for (int s : used) {
+            const QString name = withTable(m_project, kind, [&](auto &t) { return t.key(s); });
+            if (!name.isEmpty() && !shown.contains(asciiLower(name)))
+                deleteSlot(kind, s, changes);
+        }
+    } else {
+        const ElementKind kind = *elementKindOf(node);
+        const QString name = node->text;
+        while (const int s = withTable(m_project, kind, [&](auto &t) { return t.findFirst(name); }))
+            deleteSlot(kind, s, changes);
+        m_tree.remove(node);
+    }
+    report(changes);
+    treeTouched();
+    return true;
+}
+
+QString ElementLifecycle::uniqueInstanceCopy(const QString &instance,
+                                             const QSet<QString> &taken) const
+{
+    int m = 1;
+    while (taken.contains(asciiLower(instance + QString::number(m))))
+        ++m;
+    return instance + QString::number(m);
+}
+
+void ElementLifecycle::copyElement(ElementKind kind, int source, int target, const QString &name)
+{
+    switch (kind) {
+    case ElementKind::Script:
+        m_project.cutscenes.fill(target, m_project.cutscenes.at(source));
+        m_project.cutscenes.setKey(target, name);
+        break;
+    case ElementKind::Item:
+        m_project.items.fill(target, m_project.items.at(source));
+        m_project.items.setKey(target, name);
+        break;
+    case ElementKind::Character:
+        m_project.characters.fill(target, m_project.characters.at(source));
+        m_project.characters.setKey(target, name);
+        break;
+    case ElementKind::Object:
+        m_project.objects.fill(target, m_project.objects.at(source));
+        m_project.objects.setKey(target, name);
+        break;
+    case ElementKind::Room: {
+        Room *copy = m_project.rooms.fill(target, m_project.rooms.at(source));
+        m_project.rooms.setKey(target, name);
+        // Every placed object of the copy gets an instance name of its own,
+        // unique in the project ignoring case.
+        QSet<QString> taken;
+        m_project.rooms.forEachUsed([&](int, const Room &r) {
+            r.placedObjects.forEachUsed(
+                [&](int, const PlacedObject &o) { taken.insert(asciiLower(o.instance)); });
+        });
+        for (int s : copy->placedObjects.usedSlots()) {
+            const QString fresh = uniqueInstanceCopy(copy->placedObjects.key(s), taken);
+            copy->placedObjects.setKey(s, fresh);
+            taken.insert(asciiLower(fresh));
+            m_project.keywordLists.add(KwPlacedObjects, fresh);
+        }
+        m_project.keywordLists.sort(KwPlacedObjects);
+        break;
+    }
+    }
+}
+
+TreeNode *ElementLifecycle::duplicateNode(TreeNode *node)
+{
+    const auto kind = elementKindOf(node);
+    if (!kind || !treeContains(m_tree, node) || m_tree.rootCount() <= int(*kind))
+        return nullptr;
+    const int source =
+        withTable(m_project, *kind, [&](auto &t) { return t.findFirst(node->text); });
+    if (!source)
+        return nullptr;
+    const QString sourceName = node->text;
+    const QString name = uniqueCopyName(*kind, sourceName);
+    const int target = firstFreeSlot(*kind);
+    if (!target) {
+        m_messages.error(uiText(elementKindInfo(*kind).limitText));
+        return nullptr;
+    }
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    copyElement(*kind, source, target, name);
+    KeywordLists &kw = m_project.keywordLists;
+    if (*kind == ElementKind::Script)
+        kw.addName(KwScripts, name);
+    else if (*kind == ElementKind::Item)
+        kw.addName(KwItems, name);
+    else if (*kind == ElementKind::Room)
+        kw.addName(KwRooms, name);
+    TreeNode *copy = addGamepoolEntry(*kind, name, node);
+    const ElementKind k = *kind;
+    notify([&](LifecycleListener *l) { l->elementCreated(k, name); });
+    treeTouched();
+    return copy;
+}
+
+bool ElementLifecycle::canDrop(const TreeNode *dragged, const TreeNode *target) const
+{
+    if (!dragged || !target || dragged->level() == 0 || isInSubtree(dragged, target))
+        return false;
+    const ElementKind category = nodeCategory(m_tree, dragged);
+    if (target->level() == 0)
+        return target == m_tree.root(int(category));
+    if (!isFolderOrRoot(target) || nodeCategory(m_tree, target) != category)
+        return false;
+    return target->level() < kMaxFolderLevel || !isFolderOrRoot(dragged);
+}
+
+bool ElementLifecycle::dropNode(TreeNode *dragged, TreeNode *target)
+{
+    if (!treeContains(m_tree, dragged) || !treeContains(m_tree, target)
+        || !canDrop(dragged, target))
+        return false;
+    if (!moveNodeToFirstChild(dragged, target))
+        return false;
+    treeTouched();
+    return true;
+}
+
+void ElementLifecycle::cutNode(TreeNode *node)
+{
+    if (!node || node->level() == 0 || !treeContains(m_tree, node))
+        return;
+    m_cutNode = node;
+    m_cutCategory = nodeCategory(m_tree, node);
+    notify([](LifecycleListener *l) { l->treeChanged(); });
+}
+
+TreeNode *ElementLifecycle::cutMarkedNode() const
+{
+    return treeContains(m_tree, m_cutNode) ? m_cutNode : nullptr;
+}
+
+void ElementLifecycle::clearCut()
+{
+    m_cutNode = nullptr;
+}
+
+bool ElementLifecycle::canPaste(const TreeNode *target) const
+{
+    const TreeNode *cut = cutMarkedNode();
+    return cut && isFolderOrRoot(target) && nodeCategory(m_tree, target) == m_cutCategory
+        && !isInSubtree(cut, target);
+}
+
+bool ElementLifecycle::pasteNode(TreeNode *target)
+{
+    if (!treeContains(m_tree, target) || !canPaste(target))
+        return false;
+    TreeNode *cut = m_cutNode;
+    clearCut();
+    if (!moveNodeToFirstChild(cut, target))
+        return false;
+    treeTouched();
+    return true;
+}
+
+} // namespace bramblet

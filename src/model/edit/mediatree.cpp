@@ -1,0 +1,325 @@
+#include "model/edit/mediatree.h"
+
+#include "base/files.h"
+#include "model/texts/messages.h"
+#include "base/text.h"
+#include "model/format/treetext.h"
+#include "model/texts/uitext.h"
+
+#include <algorithm>
+
+namespace bramblet {
+
+// Generic tree operations ------------------------------------------------------
+
+int rootIndexOf(const Tree &tree, const TreeNode *node)
+{
+    return node ? tree.indexOfRoot(node->topAncestor()) : -1;
+}
+
+bool isFolderOrRoot(const TreeNode *node)
+{
+    return node && (!node->parent || node->imageIndex == kFolderImageIndex);
+}
+
+bool isInSubtree(const TreeNode *ancestor, const TreeNode *node)
+{
+    for (const TreeNode *n = node; n; n = n->parent) {
+        if (n == ancestor)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+void sortChildren(TreeNode *node)
+{
+    std::stable_sort(
+        node->children.begin(), node->children.end(),
+        [](const auto &a, const auto &b) { return asciiLower(a->text) < asciiLower(b->text); });
+    for (const auto &c : node->children)
+        sortChildren(c.get());
+}
+} // namespace
+
+void sortTreeByText(Tree &tree)
+{
+    for (int i = 0; i < tree.rootCount(); ++i)
+        sortChildren(tree.root(i));
+}
+
+bool moveNodeToFirstChild(TreeNode *node, TreeNode *target)
+{
+    if (!node || !node->parent || !target || isInSubtree(node, target))
+        return false;
+    auto &from = node->parent->children;
+    const auto it =
+        std::find_if(from.begin(), from.end(), [node](const auto &p) { return p.get() == node; });
+    if (it == from.end())
+        return false;
+    std::unique_ptr<TreeNode> owned = std::move(*it);
+    from.erase(it);
+    owned->parent = target;
+    target->children.insert(target->children.begin(), std::move(owned));
+    return true;
+}
+
+// The media tree ---------------------------------------------------------------
+
+MediaKind mediaKindOfCategory(int category)
+{
+    return MediaKind(std::clamp(category, 0, 3));
+}
+
+QString mediaHandoverFor(const TreeNode *node)
+{
+    if (isFolderOrRoot(node))
+        return QStringLiteral("free");
+    return node ? node->text : QStringLiteral("free");
+}
+
+QString mediaDialogFilter(MediaKind kind)
+{
+    switch (kind) {
+    case MediaKind::Images:
+        return QStringLiteral("Bitmaps (*.bmp)|*.bmp|Jpeg (*.jpg;*.jpe)|*.jpg;*.jpe|Gif "
+                              "(*.gif)|*.gif|Portable Network Gfx|*.png|All "
+                              "Formats|*.bmp;*.jpg;*.jpe;*.gif;*.png");
+    case MediaKind::Sounds:
+        return QStringLiteral("Wave (*.wav)|*.wav|Mpeg Audio (*.mp3,2,1)|*.mp3;*.mp2;*.mp1|Ogg "
+                              "Vorbis (*.ogg)|*.ogg|All "
+                              "Formats|*.wav;*.wma;*.mp3;*.mp2;*.mp1;*.ogg");
+    case MediaKind::Music:
+        return QStringLiteral(
+            "Wave (*.wav)|*.wav|Mpeg Audio (*.mp3,2,1)|*.mp3;*.mp2;*.mp1|Ogg Vorbis "
+            "(*.ogg)|*.ogg|Module Track (*.it,*.xm,*.mod,*.s3m,*.mo3)|*.it;*.mod;*.xm;*.s3m;*."
+            "mo3;*.mtm|Unreal Music Format (*.umx)|*.umx|All "
+            "Formats|*.wav;*.wma;*.mp3;*.mp2;*.mp1;*.ogg;*.it;*.mod;*.xm;*.s3m;*.mo3;*.umx;*."
+            "mtm;*.umx");
+    case MediaKind::Videos:
+        break;
+    }
+    return QStringLiteral("AVI Video|*.avi|MPEG Video|*.mpg;*.mpeg|Windows Media "
+                          "Video|*.wmv|MPEG 4|*.mp4|All Formats|*.wmv;*.mpg;*.mpeg;*.avi;*.mp4");
+}
+
+int mediaDialogTitle(MediaKind kind)
+{
+    switch (kind) {
+    case MediaKind::Images:
+        return 88;
+    case MediaKind::Music:
+        return 90;
+    case MediaKind::Sounds:
+        return 89;
+    case MediaKind::Videos:
+        break;
+    }
+    return 91;
+}
+
+bool mediaPoolFull(const Project &project, MediaKind kind)
+{
+    return project.pool(kind).firstFree() == 0;
+}
+
+namespace {
+// Where new entries of `kind` go, given the selection.
+TreeNode *addTarget(const Tree &tree, MediaKind kind, TreeNode *selected)
+{
+    const int category = int(kind);
+    if (selected && rootIndexOf(tree, selected) == category) {
+        if (isFolderOrRoot(selected))
+            return selected;
+        return selected->parent;
+    }
+    return tree.root(category);
+}
+} // namespace
+
+MediaAddOutcome addMediaFiles(Project &project, Tree &tree, MediaKind kind,
+                              const QStringList &files, TreeNode *selected, Messages &messages,
+                              ImageCache *cache)
+{
+    MediaAddOutcome out;
+    out.target = addTarget(tree, kind, selected);
+    if (!out.target)
+        return out;
+    const MediaKindInfo info = mediaKindInfo(kind);
+    TreeNode *lastAdded = nullptr;
+    for (const QString &file : files) {
+        const QString display = mediaDisplayName(file);
+        if (findMediaByFile(project.pool(kind),
+                            fileNameOf(file).isEmpty() ? file : fileNameOf(file))
+            >= 0) {
+            out.refused << display;
+            continue;
+        }
+        // The pool may fill up in the middle of a selection.
+        if (mediaPoolFull(project, kind)) {
+            messages.error(uiText(info.poolFullText));
+            break;
+        }
+        if (addMedia(project, kind, file, messages, cache) < 0)
+            continue;
+        lastAdded = tree.addChild(out.target, display, info.entryImage);
+        // First child of its folder, as the tree shows a new entry.
+        moveNodeToFirstChild(lastAdded, out.target);
+        ++out.added;
+    }
+    if (out.added > 0) {
+        project.projectModified = true;
+        out.select = lastAdded;
+        sortTreeByText(tree);
+    }
+    if (!out.refused.isEmpty()) {
+        messages.error(out.refused.join(QStringLiteral(", ")) + u' ' + uiText(147));
+        if (TreeNode *n = findTreeNode(&tree, mediaDisplayName(files.last()), info.entryImage))
+            out.select = n;
+    }
+    return out;
+}
+
+namespace {
+void removeSubtreeMedia(Project &project, MediaKind kind, TreeNode *node, ImageCache *cache)
+{
+    if (!isFolderOrRoot(node)) {
+        removeMedia(project, kind, node->text, cache);
+        return;
+    }
+    for (const auto &c : node->children)
+        removeSubtreeMedia(project, kind, c.get(), cache);
+}
+
+// The node the tree selects once `node` is gone: its next sibling, else
+// the one before it, else its parent.
+TreeNode *selectionAfterRemoving(const TreeNode *node)
+{
+    TreeNode *parent = node->parent;
+    const int i = node->index();
+    if (TreeNode *next = parent->child(i + 1))
+        return next;
+    if (TreeNode *prev = parent->child(i - 1))
+        return prev;
+    return parent;
+}
+} // namespace
+
+MediaDeleteOutcome deleteMediaNode(Project &project, Tree &tree, MediaTreeState &state,
+                                   TreeNode *node, Messages &messages, ImageCache *cache)
+{
+    MediaDeleteOutcome out;
+    if (!node || !node->parent)
+        return out;
+    const int category = rootIndexOf(tree, node);
+    if (category < 0)
+        return out;
+    if (!project.silentDelete) {
+        const bool folderWithChildren = isFolderOrRoot(node) && node->childCount() > 0;
+        const QString text = folderWithChildren
+            ? uiText(139) + u' ' + node->text + u' ' + uiText(140)
+            : uiText(137) + u' ' + node->text + u' ' + uiText(138);
+        if (messages.confirm(text) != Messages::Answer::Yes)
+            return out;
+    }
+    removeSubtreeMedia(project, mediaKindOfCategory(category), node, cache);
+    out.select = selectionAfterRemoving(node);
+    // The cut mark may point into what goes now; a paste must never find it.
+    state.cutNode = nullptr;
+    state.cutCategory = -1;
+    tree.remove(node);
+    project.projectModified = true;
+    out.deleted = true;
+    out.handover = mediaHandoverFor(out.select);
+    return out;
+}
+
+TreeNode *newMediaFolder(Project &project, Tree &tree, MediaTreeState &state, TreeNode *selected)
+{
+    if (!selected || rootIndexOf(tree, selected) < 0)
+        return nullptr;
+    TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
+    if (parent->level() > kMaxMediaFolderLevel - 1)
+        return nullptr;
+    TreeNode *folder = tree.addChild(parent, uiText(150) + QString::number(state.nextFolderNumber),
+                                     kFolderImageIndex);
+    moveNodeToFirstChild(folder, parent);
+    ++state.nextFolderNumber;
+    project.projectModified = true;
+    return folder;
+}
+
+QString finishMediaFolderRename(Project &project, const Tree &tree, const QString &oldName,
+                                const QString &typed)
+{
+    project.projectModified = true;
+    static const QString forbidden = QStringLiteral("{}();\"\\/:*?<|>");
+    QString name;
+    for (const QChar c : typed) {
+        if (!forbidden.contains(c))
+            name += c;
+    }
+    // "." and ".." would become folder names of an exported project.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return oldName;
+    if (name != oldName) {
+        bool clash = false;
+        tree.forEach([&](const TreeNode *n) {
+            if (isFolderOrRoot(n) && asciiEqualsCI(n->text, name))
+                clash = true;
+            return !clash;
+        });
+        if (clash)
+            return oldName;
+    }
+    return name;
+}
+
+bool canMoveMediaNode(const Tree &tree, const TreeNode *dragged, const TreeNode *target)
+{
+    if (!dragged || !dragged->parent || !target || !isFolderOrRoot(target))
+        return false;
+    const int category = rootIndexOf(tree, dragged);
+    if (category < 0 || rootIndexOf(tree, target) != category)
+        return false;
+    if (isInSubtree(dragged, target))
+        return false;
+    if (!target->parent)
+        return true;
+    return target->level() < kMaxMediaFolderLevel || !isFolderOrRoot(dragged);
+}
+
+bool moveMediaNode(Project &project, Tree &tree, TreeNode *node, TreeNode *target)
+{
+    if (!canMoveMediaNode(tree, node, target) || !moveNodeToFirstChild(node, target))
+        return false;
+    sortTreeByText(tree);
+    project.projectModified = true;
+    return true;
+}
+
+void cutMediaNode(const Tree &tree, MediaTreeState &state, TreeNode *node)
+{
+    if (!node || !node->parent)
+        return;
+    state.cutNode = node;
+    state.cutCategory = rootIndexOf(tree, node);
+}
+
+bool canPasteMedia(const Tree &tree, const MediaTreeState &state, const TreeNode *target)
+{
+    return state.cutActive() && isFolderOrRoot(target)
+        && rootIndexOf(tree, target) == state.cutCategory;
+}
+
+bool pasteMediaNode(Project &project, Tree &tree, MediaTreeState &state, TreeNode *target)
+{
+    if (!canPasteMedia(tree, state, target))
+        return false;
+    const bool moved = moveMediaNode(project, tree, state.cutNode, target);
+    state.cutNode = nullptr;
+    state.cutCategory = -1;
+    return moved;
+}
+
+} // namespace bramblet

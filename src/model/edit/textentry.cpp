@@ -1,0 +1,163 @@
+#include "model/edit/textentry.h"
+
+#include "model/data/commandsettings.h"
+#include "model/script/statements.h"
+#include "model/texts/messages.h"
+#include "model/data/project.h"
+#include "model/edit/translationlists.h"
+#include "model/texts/uitext.h"
+
+namespace bramblet {
+
+namespace {
+
+// Blanks and control characters at both ends go, as a typed name's margins
+// never mean anything.
+QString trimName(const QString &text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 0x20)
+        --e;
+    return text.mid(b, e - b);
+}
+
+bool hasSyntaxChars(const QString &name)
+{
+    int removed = 0;
+    stripSyntaxChars(name, &removed);
+    return removed > 0;
+}
+
+TextEntryResult refuseExisting(Messages &messages, const QString &name)
+{
+    messages.information(name + u' ' + uiText(147));
+    return { false, false, -1, name };
+}
+
+TextEntryResult newLanguage(Project &project, Messages &messages, const QString &name)
+{
+    if (name.isEmpty())
+        return { true, false, -1, name };
+    for (int k = 1; k <= kLanguages; ++k) {
+        if (!project.languages[k].name.isEmpty() && asciiEqualsCI(project.languages[k].name, name))
+            return refuseExisting(messages, name);
+    }
+    const int k = addLanguage(project, name);
+    return { true, k > 0, k > 0 ? k : -1, name };
+}
+
+TextEntryResult boolEntry(Project &project, Messages &messages, const TextEntryRequest &request,
+                          const QString &name)
+{
+    CommandSettings &cs = project.commandSettings;
+    const bool rename = request.mode == TextEntryMode::RenameBool;
+    if (name.isEmpty())
+        return { true, false, -1, name };
+    if (hasSyntaxChars(name)) {
+        messages.message(uiText(183), uiText(365), Messages::Icon::Error);
+        return { false, false, -1, name };
+    }
+    // The name is tested as it will be stored, so " Flag" cannot slip in
+    // beside "Flag".
+    for (qsizetype i = 0; i < cs.bools.size(); ++i) {
+        if ((!rename || i != request.boolIndex) && asciiEqualsCI(cs.bools[i].name, name))
+            return refuseExisting(messages, name);
+    }
+    KeywordLists &kw = project.keywordLists;
+    if (!rename) {
+        kw.addName(KwBools, name);
+        return { true, true, insertBool(cs, BoolEntry { name, false }), name };
+    }
+    if (request.boolIndex < 0 || request.boolIndex >= cs.bools.size())
+        return { true, false, -1, name };
+    const BoolEntry old = cs.bools.takeAt(request.boolIndex);
+    if (kw.contains(KwBools, old.name))
+        kw.renameName(KwBools, old.name, name);
+    return { true, true, insertBool(cs, BoolEntry { name, old.initial }), name };
+}
+
+TextEntryResult renameAction(Project &project, Messages &messages, const TextEntryRequest &request,
+                             const QString &name)
+{
+    CharacterDefinition *ch = project.characters.get(request.character);
+    const int own = request.extraAction;
+    if (name.isEmpty() || !ch || own < 1 || own > kExtraActions)
+        return { true, false, -1, name };
+    // Every extra action counts: a name used by actions 11..20 would
+    // otherwise be given twice.
+    for (int a = 1; a <= kExtraActions; ++a) {
+        if (a != own && asciiEqualsCI(ch->extranames[a], name))
+            return refuseExisting(messages, name);
+    }
+    if (asciiEqualsCI(ch->extranames[own], name))
+        return { true, false, -1, name };
+    ch->extranames[own] = name;
+    return { true, true, own, name };
+}
+
+TextEntryResult newSoundEffect(Project &project, Messages &messages, const QString &name)
+{
+    if (name.isEmpty())
+        return { true, false, -1, name };
+    for (const SoundPreset &d : project.dspeffects) {
+        if (asciiEqualsCI(d.name, name))
+            return refuseExisting(messages, name);
+    }
+    for (int slot = 1; slot <= kDspEffects; ++slot) {
+        SoundPreset &d = project.dspeffects[slot];
+        if (!d.name.isEmpty())
+            continue;
+        d.name = name;
+        project.keywordLists.addName(KwSoundEffects, name);
+        d.type = 1;
+        d.values = {};
+        d.values[1][1] = 500; // reverb dry mix
+        d.values[1][2] = 500; // reverb wet mix
+        d.values[3][3] = 500; // chorus feedback
+        d.values[3][4] = 1; // chorus minimum sweep
+        return { true, true, slot, name };
+    }
+    // All presets named: the editor never asks then; nothing to add.
+    return { true, false, -1, name };
+}
+
+} // namespace
+
+int textEntryPrompt(TextEntryMode mode)
+{
+    switch (mode) {
+    case TextEntryMode::NewLanguage:
+        return 555;
+    case TextEntryMode::RenameAction:
+        return 554;
+    case TextEntryMode::NewSoundEffect:
+        return 624;
+    case TextEntryMode::NewBool:
+    case TextEntryMode::RenameBool:
+        break;
+    }
+    return 553;
+}
+
+TextEntryResult applyTextEntry(Project &project, Messages &messages,
+                               const TextEntryRequest &request, const QString &text)
+{
+    project.projectModified = true;
+    const QString name = trimName(text);
+    switch (request.mode) {
+    case TextEntryMode::NewLanguage:
+        return newLanguage(project, messages, name);
+    case TextEntryMode::RenameAction:
+        return renameAction(project, messages, request, name);
+    case TextEntryMode::NewSoundEffect:
+        return newSoundEffect(project, messages, name);
+    case TextEntryMode::NewBool:
+    case TextEntryMode::RenameBool:
+        break;
+    }
+    return boolEntry(project, messages, request, name);
+}
+
+} // namespace bramblet

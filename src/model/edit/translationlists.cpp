@@ -1,0 +1,304 @@
+#include "model/edit/translationlists.h"
+
+#include "model/script/statements.h"
+#include "model/data/project.h"
+
+#include <functional>
+
+namespace bramblet {
+
+namespace {
+
+using LangList = QStringList LanguageTexts::*;
+
+// `word` at position p of `line`, letters compared with ASCII case folding.
+bool wordAt(const QString &line, qsizetype p, QLatin1StringView word)
+{
+    if (p < 0 || p + word.size() > line.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        QChar c = line[p + i];
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+        if (c != QLatin1Char(word[i]))
+            return false;
+    }
+    return true;
+}
+
+// The statement starting at position p of line li: from there up to and
+// including the first ")", running on into the following lines without a
+// separator, or to the end of the script.
+QString statementFrom(const QStringList &lines, qsizetype li, qsizetype p)
+{
+    QString text = lines[li].mid(p);
+    for (;;) {
+        const qsizetype close = text.indexOf(u')');
+        if (close >= 0)
+            return text.left(close + 1);
+        if (++li >= lines.size())
+            return text;
+        text += lines[li];
+    }
+}
+
+bool isMarked(const QString &entry)
+{
+    return entry.startsWith(kNewMark) || entry.startsWith(kSeenMark);
+}
+
+// The first entry holding `text`, marked or not; -1 when there is none.
+qsizetype findEntry(const QStringList &list, const QString &text)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString &e = list[i];
+        if (e == text)
+            return i;
+        if (isMarked(e) && e.size() == text.size() + 5 && QStringView(e).mid(5) == text)
+            return i;
+    }
+    return -1;
+}
+
+class Collector
+{
+public:
+    explicit Collector(Project &project)
+        : m_project(project)
+    {
+        for (int k = 1; k <= kLanguages; ++k) {
+            if (!project.languages[k].name.isEmpty())
+                m_inUse.append(k);
+        }
+    }
+
+    // A text found in a script (or a command word): new texts are added
+    // marked new, known unmarked ones are marked seen. With a voice list,
+    // a voice the origin does not know yet makes a new entry as well.
+    void take(LangList list, const QString &text, LangList voiceList = nullptr,
+              const QString &voice = {})
+    {
+        LanguageTexts &origin = m_project.languages[0];
+        QStringList &entries = origin.*list;
+        const qsizetype found = findEntry(entries, text);
+        const bool voiceKnown = !voiceList || (origin.*voiceList).contains(voice);
+        if (found < 0 || !voiceKnown) {
+            entries.append(kNewMark + text);
+            if (voiceList)
+                (origin.*voiceList).append(voice);
+            for (int k : m_inUse) {
+                (m_project.languages[k].*list).append(text);
+                if (voiceList)
+                    (m_project.languages[k].*voiceList).append(voice);
+            }
+        } else if (!isMarked(entries[found])) {
+            entries[found].prepend(kSeenMark);
+        }
+    }
+
+    // The command words: a word already listed only counts as seen where
+    // it stands unmarked.
+    void takeCommandWord(const QString &word)
+    {
+        QStringList &entries = m_project.languages[0].commands;
+        if (findEntry(entries, word) < 0) {
+            take(&LanguageTexts::commands, word);
+            return;
+        }
+        const qsizetype plain = entries.indexOf(word);
+        if (plain >= 0)
+            entries[plain].prepend(kSeenMark);
+    }
+
+    void scan(const QStringList &lines)
+    {
+        for (qsizetype li = 0; li < lines.size(); ++li) {
+            const QString &line = lines[li];
+            for (qsizetype p = 0; p < line.size(); ++p)
+                scanAt(lines, li, p);
+        }
+    }
+
+    const QList<int> &languagesInUse() const { return m_inUse; }
+
+private:
+    static QString param(const QStringList &lines, qsizetype li, qsizetype p, int n)
+    {
+        return getParam(bracketContent(statementFrom(lines, li, p)), n);
+    }
+    static QString voiceParam(const QStringList &lines, qsizetype li, qsizetype p, int n)
+    {
+        const QString v = asciiLower(param(lines, li, p, n));
+        return v.isEmpty() || v == QLatin1String("dontwait") ? QStringLiteral(" ") : v;
+    }
+
+    void scanAt(const QStringList &lines, qsizetype li, qsizetype p)
+    {
+        const QString &line = lines[li];
+        if (wordAt(line, p, QLatin1StringView("speech"))
+            && !wordAt(line, p, QLatin1StringView("speechvolume"))
+            && !wordAt(line, p - 3, QLatin1StringView("off"))) {
+            take(&LanguageTexts::speech, param(lines, li, p, 2), &LanguageTexts::voicespeech,
+                 voiceParam(lines, li, p, 3));
+        }
+        if (wordAt(line, p, QLatin1StringView("offspeech"))) {
+            take(&LanguageTexts::offspeech, param(lines, li, p, 3), &LanguageTexts::voiceoffspeech,
+                 voiceParam(lines, li, p, 4));
+        }
+        if (wordAt(line, p, QLatin1StringView("showinfo")))
+            take(&LanguageTexts::showinfo, param(lines, li, p, 1));
+        if (wordAt(line, p, QLatin1StringView("textout")))
+            take(&LanguageTexts::textout, param(lines, li, p, 2));
+        if (wordAt(line, p, QLatin1StringView("setstring")))
+            take(&LanguageTexts::setstring, param(lines, li, p, 2));
+        if (wordAt(line, p, QLatin1StringView("row")) && (p == 0 || line[p - 1] == u' ')
+            && param(lines, li, p, 1).size() == 1) {
+            take(&LanguageTexts::row, param(lines, li, p, 2));
+        }
+    }
+
+    Project &m_project;
+    QList<int> m_inUse;
+};
+
+void scanScript(Collector &c, const Script &script)
+{
+    if (script)
+        c.scan(*script);
+}
+
+// Every script of the project in the order the translation lists grow.
+void scanProject(Project &project, Collector &c)
+{
+    project.cutscenes.forEachUsed([&](int, const Cutscene &s) { scanScript(c, s.script); });
+    project.roomChars.forEachUsed(
+        [&](int, const PlacedCharacter &rc) { scanScript(c, rc.script); });
+    project.items.forEachUsed([&](int, const ItemDefinition &it) { scanScript(c, it.script); });
+    project.rooms.forEachUsed([&](int, const Room &room) { scanScript(c, room.script); });
+    project.rooms.forEachUsed([&](int, const Room &room) {
+        room.placedObjects.forEachUsed(
+            [&](int, const PlacedObject &o) { scanScript(c, o.script); });
+        for (const TPoint &cell : room.walkmap.scriptCells()) {
+            if (cell.x < 1 || cell.x > kWalkColumns || cell.y < 1 || cell.y > kWalkStoredRows)
+                continue;
+            if (const QStringList *lines = room.walkmap.script(cell.x, cell.y))
+                c.scan(*lines);
+        }
+    });
+
+    // Frame script lines form one list, so a statement left open on one
+    // frame runs on into the next, as the game reads them.
+    QStringList frameLines;
+    forEachFrameScriptLine(project, [&](const QString &, int, int, const QString &line) {
+        frameLines.append(line);
+        return true;
+    });
+    c.scan(frameLines);
+}
+
+// Removes index i from a list when it has one; a damaged project may hold
+// lists of different lengths, which must not crash the update.
+void removeAtIfPresent(QStringList &list, qsizetype i)
+{
+    if (i >= 0 && i < list.size())
+        list.removeAt(i);
+}
+
+} // namespace
+
+void collectTranslatableTexts(Project &project, const QStringList &lines)
+{
+    Collector c(project);
+    c.scan(lines);
+}
+
+void updateTranslationLists(Project &project)
+{
+    project.langListsFresh = true;
+    Collector c(project);
+    scanProject(project, c);
+
+    const CommandSettings &cs = project.commandSettings;
+    QStringList words = { cs.walkWord, cs.linkWord, cs.giveWord };
+    for (int r = 1; r <= kOfferedVerbRows; ++r)
+        words.append(cs.verbs[r].displayed);
+    for (const QString &w : words) {
+        if (!w.isEmpty())
+            c.takeCommandWord(w);
+    }
+
+    struct Kind
+    {
+        LangList list;
+        LangList voices;
+    };
+    const Kind kinds[] = {
+        { &LanguageTexts::speech, &LanguageTexts::voicespeech },
+        { &LanguageTexts::offspeech, &LanguageTexts::voiceoffspeech },
+        { &LanguageTexts::showinfo, nullptr },
+        { &LanguageTexts::textout, nullptr },
+        { &LanguageTexts::setstring, nullptr },
+        { &LanguageTexts::row, nullptr },
+        { &LanguageTexts::commands, nullptr },
+    };
+    LanguageTexts &origin = project.languages[0];
+    for (const Kind &kind : kinds) {
+        QStringList &entries = origin.*kind.list;
+        for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+            if (entries[i].startsWith(kSeenMark)) {
+                entries[i].remove(0, kSeenMark.size());
+                continue;
+            }
+            if (entries[i].startsWith(kNewMark))
+                continue;
+            entries.removeAt(i);
+            if (kind.voices)
+                removeAtIfPresent(origin.*kind.voices, i);
+            for (int k : c.languagesInUse()) {
+                removeAtIfPresent(project.languages[k].*kind.list, i);
+                if (kind.voices)
+                    removeAtIfPresent(project.languages[k].*kind.voices, i);
+            }
+        }
+    }
+}
+
+int addLanguage(Project &project, const QString &name)
+{
+    for (int k = 1; k <= kLanguages; ++k) {
+        LanguageTexts &lang = project.languages[k];
+        if (!lang.name.isEmpty())
+            continue;
+        lang.name = name;
+        project.keywordLists.addName(KwLanguages, name);
+        const LanguageTexts &origin = project.languages[0];
+        const auto from = origin.lists();
+        const auto to = lang.lists();
+        for (size_t i = 0; i < to.size(); ++i)
+            *to[i] = *from[i];
+        return k;
+    }
+    return 0;
+}
+
+void deleteLanguage(Project &project, int k)
+{
+    if (k < 1 || k > kLanguages)
+        return;
+    project.keywordLists.removeName(KwLanguages, project.languages[k].name);
+    for (int j = k; j < kLanguages; ++j)
+        project.languages[j] = project.languages[j + 1];
+    project.languages[kLanguages] = LanguageTexts();
+}
+
+int languageCount(const Project &project)
+{
+    int n = 0;
+    for (int k = 1; k <= kLanguages; ++k) {
+        if (!project.languages[k].name.isEmpty())
+            ++n;
+    }
+    return n;
+}
+
+} // namespace bramblet

@@ -1,0 +1,501 @@
+// Part 1 of the project file: game settings, fonts, sound effect presets,
+// verbs and bools, the two trees and the four media pools.
+
+#include "model/data/commandsettings.h"
+#include "model/edit/mediatree.h"
+#include "model/data/project.h"
+#include "model/format/projectparts.h"
+#include "model/format/treetext.h"
+#include "model/texts/uitext.h"
+
+#include <QFileInfo>
+
+namespace bramblet {
+
+namespace {
+
+qint64 colorValue(TColor c)
+{
+    return qint32(c);
+}
+
+QString colorText(TColor c)
+{
+    return QString::number(colorValue(c));
+}
+
+QString fontLine(const GameFont &f)
+{
+    return f.name + u';' + boolToStr(f.bold) + u';' + boolToStr(f.italic) + u';'
+        + QString::number(f.size) + u';' + QString::number(f.style) + u';'
+        + QString::number(f.charset) + u';' + QString::number(f.shadow) + u';'
+        + QString::number(f.fill) + u';' + QString::number(f.fading) + u';'
+        + QString::number(f.spacing);
+}
+
+QString checksFlags(const Project &p)
+{
+    const GameSettings &g = p.gameSettings;
+    const bool flags[12] = { g.textToggle,        g.dragIcons,       g.actionText,
+                             g.taskbar,           g.noAntialiasing,  g.taskbarAppearsFrom == 1,
+                             g.groupIcons,        g.secureGameFiles, g.aspect169,
+                             g.taskbarPopup == 1, g.gamepad,         g.autorun };
+    QString s;
+    for (bool f : flags)
+        s += flagToStr(f);
+    return s;
+}
+
+void writePool(PartWriter &w, const MediaPool &pool)
+{
+    pool.forEachUsed([&](int, const MediaEntry &e) {
+        w.line(e.name);
+        w.line(e.folder);
+    });
+}
+
+} // namespace
+
+void writePart1(const Project &p, PartWriter &w)
+{
+    const GameSettings &g = p.gameSettings;
+    const CommandSettings &c = p.commandSettings;
+    w.line(kPart1Header);
+    w.line("");
+    w.line(p.createPath);
+    w.line(QLatin1String("Resolution X : "), resolutionFileValue(p));
+    for (int f = 1; f <= p.fontCount(); ++f)
+        w.line(fontLine(p.fonts.at(f)));
+    w.line(QLatin1String("GameFont : "), p.gameFontNames[1]);
+    for (int n = 2; n <= 6; ++n)
+        w.line(QStringLiteral("GameFont%1 : ").arg(n) + p.gameFontNames[n]);
+    w.line(QLatin1String("Gameicon : "), p.gameIconPath);
+    w.line(p.loadingImage + u';' + g.settingsImage);
+    w.boolLine(g.useTextSceneImage);
+    w.line(p.textSceneImage);
+    w.line(QLatin1String("Startskript : "), g.startScript);
+    w.line(g.mainScript);
+    w.line(g.anywhereRoom);
+    w.line(QLatin1String("Screenchange : "), QString::number(g.transition));
+    w.line(QLatin1String("Checks : "), checksFlags(p));
+    w.line(g.actionTextHeight);
+    w.boolLine(g.customMenu);
+    w.line(g.customMenuRoom);
+    w.line(QLatin1String("Taskheight : "), g.taskbarHeight);
+    w.line(QLatin1String("Taskroom : "), g.taskbarRoom);
+    w.line(QLatin1String("Taskpopup : "), QString::number(g.taskbarStyle));
+    w.line(QLatin1String("Setup : "),
+           flagToStr(p.silentDelete) + flagToStr(p.infoTextOn)
+               + (g.taskbarHideWhenDown ? QLatin1String(";hide") : QLatin1String(";show")) + u';'
+               + QString::number(p.rightClickMode));
+    w.boolLine(p.mousecursor.usewheel);
+    w.line(g.menuFade);
+    w.line(g.textSceneFade);
+    w.line(g.taskbarTransparency);
+    w.line("Targacolor : 0");
+    w.line(QLatin1String("Bordercolor : "), colorText(g.menuBorderColor));
+    w.line(QLatin1String("Backgroundcolor : "), colorText(g.menuBgColor));
+    w.line(QLatin1String("Textcolor : "), colorText(g.menuTextColor));
+    w.line(QLatin1String("Offtextcolor : "),
+           colorText(g.offSpeechColor) + u';' + colorText(g.infoTextColor));
+    w.line(g.textSceneStyle + 1);
+    w.line(g.textSceneBorder + 1);
+    w.line(colorValue(g.textSceneBorderColor));
+    w.line(colorValue(g.textSceneAreaColor));
+    w.line(colorValue(g.textSceneSelectedColor));
+    w.line(colorValue(g.textSceneTextColor));
+    w.boolLine(p.multipleChoiceFlag);
+    w.boolLine(g.muteMusicDuringSpeech);
+    w.boolLine(g.coinMenu);
+    w.boolLine(g.coinPopup);
+    w.line(g.coinMenuRoom);
+    w.line(g.coinFade);
+    w.line(g.coinMiddleTop);
+    w.line(g.coinMiddleLeft);
+    for (int n = 1; n <= kDspEffects; ++n) {
+        const SoundPreset &d = p.dspeffects[n];
+        w.line(QStringLiteral("dsp;%1;").arg(n) + d.name + u';' + QString::number(d.type));
+        for (int row = 1; row <= 6; ++row) {
+            QString values;
+            for (int v = 1; v <= 6; ++v) {
+                if (v > 1)
+                    values += u';';
+                values += QString::number(d.values[row][v]);
+            }
+            w.line(values);
+        }
+    }
+    w.line(QLatin1String("Linktext : "), c.linkWord);
+    w.line(QLatin1String("Givelink : "), c.giveWord);
+    w.line(QLatin1String("Walktext : "), c.walkWord);
+    w.line("Booleans :");
+    for (const BoolEntry &b : c.bools)
+        w.line(b.name + boolToStr(b.initial));
+    w.line("Commands :");
+    for (const VerbRow &v : c.verbs) {
+        if (v.command.isEmpty())
+            continue;
+        w.line(v.command);
+        w.line(v.displayed);
+    }
+    w.line("Mediapool :");
+    for (const QString &l : treeToLines(p.mediaTree))
+        w.line(l);
+    w.line("Gamepool :");
+    for (const QString &l : treeToLines(p.projectTree))
+        w.line(l);
+    w.line("Images :");
+    writePool(w, p.imagePool);
+    w.line("Sounds :");
+    writePool(w, p.soundPool);
+    w.line("Music :");
+    writePool(w, p.musicPool);
+    w.line("Movie :");
+    writePool(w, p.videoPool);
+}
+
+// ---- Reader -----------------------------------------------------------------
+
+namespace {
+
+class Part1Reader
+{
+public:
+    Part1Reader(Project &p, PartReader &r, double version)
+        : m_p(p)
+        , m_g(p.gameSettings)
+        , m_r(r)
+        , m_v(version)
+    {
+    }
+
+    void run()
+    {
+        m_r.skip(); // header, already evaluated
+        m_r.skip(); // empty line
+        if (m_v >= 8)
+            m_p.createPath = m_r.next();
+        readResolution();
+        readFonts();
+        readGameFontsAndIcon();
+        readScriptAndTaskbar();
+        readColorsAndTextScenes();
+        if (m_v >= 24)
+            readPresets();
+        readCommands();
+        readTrees();
+        readPools();
+    }
+
+private:
+    // The value behind a fixed prefix, taken from a 1-based position.
+    QByteArrayView prefixed(int position) { return fromPosition(m_r.nextRaw(), position); }
+    QString prefixedText(int position) { return PartReader::text(prefixed(position)); }
+    int prefixedInt(int position, int maxChars = -1)
+    {
+        QByteArrayView v = prefixed(position);
+        if (maxChars > 0)
+            v = v.first(qMin(v.size(), qsizetype(maxChars)));
+        return m_r.toInt(v);
+    }
+    TColor nextColor() { return TColor(m_r.nextInt()); }
+    // A track bar holds its position inside its range.
+    int nextPosition(int max) { return qBound(0, m_r.nextInt(), max); }
+
+    void readResolution()
+    {
+        const int number = prefixedInt(16, 3);
+        const int level = resolutionLevelFromFileNumber(number);
+        if (level >= 0)
+            applyFileResolution(m_p, level);
+    }
+
+    void readFonts()
+    {
+        if (m_v < 6)
+            return;
+        int slot = 0;
+        while (!m_r.peekStartsWith("GameFont")) {
+            const QByteArrayView line = m_r.nextRaw();
+            if (++slot > kFonts)
+                m_r.fail(ownText(QStringLiteral("more than %1 fonts."),
+                                 QStringLiteral("mehr als %1 Schriften."))
+                             .arg(kFonts));
+            const LineFields f(line);
+            GameFont font;
+            font.name = PartReader::text(f[1]);
+            font.bold = m_r.toBool(f[2]);
+            font.italic = m_r.toBool(f[3]);
+            font.size = m_r.toInt(f[4]);
+            font.style = m_r.toInt(f[5]);
+            const int charset = f[6].isEmpty() ? 0 : m_r.toInt(f[6]);
+            font.charset = quint16(charset > 9 || charset < 0 ? 0 : charset);
+            if (m_v >= 13) {
+                font.shadow = m_r.toInt(f[7]);
+                font.fill = m_r.toInt(f[8]);
+                font.fading = m_r.toInt(f[9]);
+            }
+            font.spacing = f[10].isEmpty() ? 0 : m_r.toInt(f[10]);
+            m_p.fonts.fill(slot, font);
+        }
+    }
+
+    void readGameFontsAndIcon()
+    {
+        m_p.gameFontNames[1] = prefixedText(12);
+        m_p.gameFontNames[2] = prefixedText(13);
+        m_p.gameFontNames[3] = prefixedText(13);
+        if (m_v >= 5) {
+            for (int n = 4; n <= 6; ++n)
+                m_p.gameFontNames[n] = prefixedText(13);
+        }
+        m_p.gameIconPath = prefixedText(12);
+        if (m_v >= 7) {
+            const LineFields f(m_r.nextRaw());
+            setLoadingImage(m_p, PartReader::text(f[1]));
+            const QString settings = PartReader::text(f[2]);
+            m_g.settingsImage = settings == u"-1" ? QString() : settings;
+        }
+        if (m_v >= 10) {
+            m_g.useTextSceneImage = m_r.nextBool();
+            m_p.textSceneImage = m_r.next();
+        }
+        // An icon that is no longer there cannot be built into the game.
+        if (!m_p.gameIconPath.isEmpty() && !QFileInfo::exists(m_p.gameIconPath))
+            m_p.gameIconPath.clear();
+    }
+
+    void readScriptAndTaskbar()
+    {
+        m_g.startScript = prefixedText(15);
+        if (m_v >= 4) {
+            m_g.mainScript = m_r.next();
+            m_g.anywhereRoom = m_r.next();
+        }
+        m_g.transition = prefixedInt(16, 1);
+
+        const QByteArrayView checks = prefixed(10);
+        auto flag = [&](int pos) {
+            return checks.size() >= pos && checks[pos - 1] == '1';
+        };
+        m_g.textToggle = flag(1);
+        m_g.dragIcons = flag(2);
+        m_g.actionText = flag(3);
+        m_g.taskbar = flag(4);
+        m_g.noAntialiasing = flag(5);
+        m_g.taskbarAppearsFrom = flag(6) ? 1 : 0;
+        m_g.groupIcons = flag(7);
+        m_g.secureGameFiles = flag(8);
+        applyAspect(m_p, flag(9));
+        m_g.taskbarPopup = flag(10) ? 1 : 0;
+        m_g.gamepad = flag(11);
+        m_g.autorun = flag(12);
+
+        if (m_v >= 11)
+            m_g.actionTextHeight = m_r.next();
+        if (m_v >= 2) {
+            m_g.customMenu = m_r.nextBool();
+            m_g.customMenuRoom = m_r.next();
+        }
+        {
+            const QByteArrayView height = prefixed(14);
+            m_g.taskbarHeight = digitsOnly(PartReader::text(height.first(qMin(height.size(), 3))));
+        }
+        m_g.taskbarRoom = prefixedText(12);
+        m_g.taskbarStyle = prefixedInt(13, 1);
+
+        const QByteArrayView setup = prefixed(9);
+        setSilentDelete(m_p, setup.size() >= 1 && setup[0] == '1');
+        setInfoTextOn(m_p, setup.size() >= 2 && setup[1] == '1');
+        const LineFields sf(setup);
+        m_g.taskbarHideWhenDown = sf[2] == "hide";
+        if (sf[3] == "0" || sf[3] == "1" || sf[3] == "2")
+            m_p.rightClickMode = sf[3][0] - '0';
+
+        if (m_v >= 14) {
+            m_p.mousecursor.usewheel = m_r.nextBool();
+            m_g.menuFade = nextPosition(2000);
+            m_g.textSceneFade = nextPosition(2000);
+            m_g.taskbarTransparency = nextPosition(100);
+        }
+    }
+
+    void readColorsAndTextScenes()
+    {
+        m_r.skip(); // "Targacolor : 0"
+        m_g.menuBorderColor = TColor(prefixedInt(15));
+        m_g.menuBgColor = TColor(prefixedInt(19));
+        m_g.menuTextColor = TColor(prefixedInt(13));
+        const LineFields off(prefixed(16));
+        m_g.offSpeechColor = TColor(m_r.toInt(off[1]));
+        if (!off[2].isEmpty())
+            m_g.infoTextColor = TColor(m_r.toInt(off[2]));
+        if (m_v >= 4.5) {
+            m_g.textSceneStyle = m_r.nextInt() - 1;
+            m_g.textSceneBorder = m_r.nextInt() - 1;
+            m_g.textSceneBorderColor = nextColor();
+            m_g.textSceneAreaColor = nextColor();
+            m_g.textSceneSelectedColor = nextColor();
+        }
+        if (m_v >= 15)
+            m_g.textSceneTextColor = nextColor();
+        if (m_v >= 4.5)
+            setMultipleChoice(m_p, m_r.nextBool());
+        if (m_v >= 16)
+            m_g.muteMusicDuringSpeech = m_r.nextBool();
+        if (m_v >= 17) {
+            m_g.coinMenu = m_r.nextBool();
+            m_g.coinPopup = m_r.nextBool();
+            m_g.coinMenuRoom = m_r.next();
+            m_g.coinFade = nextPosition(2000);
+            m_g.coinMiddleTop = m_r.nextInt();
+            m_g.coinMiddleLeft = m_r.nextInt();
+        }
+    }
+
+    void readPresets()
+    {
+        for (int n = 1; n <= kDspEffects; ++n) {
+            SoundPreset &d = m_p.dspeffects[n];
+            const LineFields head(m_r.nextRaw());
+            d.name = PartReader::text(head[3]);
+            d.type = m_r.toInt(head[4]);
+            for (int row = 1; row <= 6; ++row) {
+                const LineFields values(m_r.nextRaw());
+                for (int v = 1; v <= 6; ++v)
+                    d.values[row][v] = m_r.toInt(values[v]);
+            }
+            if (!d.name.isEmpty())
+                m_p.keywordLists.add(KwSoundEffects, d.name);
+        }
+    }
+
+    void readCommands()
+    {
+        CommandSettings &c = m_p.commandSettings;
+        c.linkWord = prefixedText(12);
+        c.giveWord = prefixedText(12);
+        c.walkWord = prefixedText(12);
+        m_r.skip(); // "Booleans :"
+        c.bools.clear();
+        while (!m_r.peekStartsWith("Commands :")) {
+            const QString line = m_r.next();
+            // The name is followed directly by "0" or "-1".
+            const bool initial = !line.endsWith(u'0');
+            const QString name = line.left(line.size() - (initial ? 2 : 1));
+            if (name.isEmpty())
+                continue;
+            insertBool(c, BoolEntry { name, initial });
+            m_p.keywordLists.add(KwBools, name);
+        }
+        m_p.keywordLists.sort(KwBools);
+        m_r.skip(); // "Commands :"
+        int row = 0;
+        while (!m_r.peekStartsWith("Mediapool :")) {
+            const QString command = m_r.next();
+            const QString displayed = m_r.next();
+            if (++row > kVerbRows)
+                m_r.fail(ownText(QStringLiteral("more than %1 verbs."),
+                                 QStringLiteral("mehr als %1 Verben."))
+                             .arg(kVerbRows));
+            c.verbs[row] = VerbRow { command, displayed };
+            m_p.keywordLists.add(KwVerbs, command);
+            m_p.keywordLists.add(KwEvents, command);
+        }
+        m_p.keywordLists.sort(KwVerbs);
+        m_p.keywordLists.sort(KwEvents);
+        m_r.skip(); // "Mediapool :"
+    }
+
+    // The lines of one tree run up to the line that starts the next block.
+    void readTree(Tree &tree, const char *endPrefix, int firstRootText, int roots)
+    {
+        QStringList lines;
+        const int firstLine = m_r.lineNo() + 1;
+        while (!m_r.peekStartsWith(endPrefix))
+            lines << m_r.next();
+        const TreeReadResult result = treeFromLines(lines, tree);
+        if (!result) {
+            throw ProjectFileError { m_r.part(), firstLine + result.line - 1, result.error };
+        }
+        // The roots are the fixed categories, whatever the file calls them.
+        while (tree.rootCount() < roots)
+            tree.addRoot(QString(), TreeImage::folder);
+        for (int i = 0; i < roots; ++i)
+            tree.root(i)->text = uiText(firstRootText + i);
+        m_r.skip(); // the end prefix
+    }
+
+    void readTrees()
+    {
+        // Files before the video pool had three media roots; the video root
+        // sorts last among them.
+        readTree(m_p.mediaTree, "Gamepool :", 6, m_v >= 3 ? 4 : 3);
+        if (m_v < 3) {
+            m_p.mediaTree.addRoot(uiText(9), TreeImage::folder);
+        }
+        readTree(m_p.projectTree, "Images :", 1, 5);
+        // The trees show their nodes in caption order at every level.
+        sortTreeByText(m_p.mediaTree);
+        sortTreeByText(m_p.projectTree);
+    }
+
+    // Pairs of name and path up to the line that opens the next pool, or to
+    // the end of the part (where a name without its path is dropped).
+    void readPool(MediaPool &pool, const char *endPrefix, int keywordList, bool videos = false)
+    {
+        int slot = 0;
+        for (;;) {
+            if (endPrefix ? m_r.peekStartsWith(endPrefix) : m_r.atEnd())
+                break;
+            const QString name = m_r.next();
+            if (!endPrefix && m_r.atEnd())
+                break;
+            const QString path = m_r.next();
+            if (++slot > kMediaEntries)
+                m_r.fail(ownText(QStringLiteral("more than %1 entries in one media pool."),
+                                 QStringLiteral("mehr als %1 Einträge in einer Medienliste."))
+                             .arg(kMediaEntries));
+            if (MediaEntry *e = pool.fill(slot, name))
+                e->folder = path;
+            if (name.isEmpty())
+                continue;
+            if (videos) {
+                m_p.keywordLists.add(
+                    asciiEndsWithCI(path, QStringLiteral("swf")) ? KwFlashVideos : KwVideos, name);
+            } else if (keywordList) {
+                m_p.keywordLists.add(keywordList, name);
+            }
+        }
+        if (endPrefix)
+            m_r.skip();
+    }
+
+    void readPools()
+    {
+        readPool(m_p.imagePool, "Sounds :", 0);
+        readPool(m_p.soundPool, "Music :", KwSounds);
+        m_p.keywordLists.sort(KwSounds);
+        if (m_v >= 3) {
+            readPool(m_p.musicPool, "Movie :", KwMusic);
+            m_p.keywordLists.sort(KwMusic);
+            readPool(m_p.videoPool, nullptr, 0, true);
+        } else {
+            readPool(m_p.musicPool, nullptr, 0);
+        }
+    }
+
+    Project &m_p;
+    GameSettings &m_g;
+    PartReader &m_r;
+    double m_v;
+};
+
+} // namespace
+
+void readPart1(Project &project, PartReader &reader, double version)
+{
+    Part1Reader(project, reader, version).run();
+}
+
+} // namespace bramblet

@@ -1,0 +1,515 @@
+// Part 2 of the project file: the mouse cursor set, items, objects,
+// characters, placed characters and rooms with their placed objects.
+
+#include "model/script/statements.h"
+#include "model/data/project.h"
+#include "model/format/projectparts.h"
+#include "model/texts/uitext.h"
+
+namespace bramblet {
+
+namespace {
+
+// Colours are stored as the signed 32-bit numbers older projects hold.
+qint64 colorValue(TColor c)
+{
+    return qint32(c);
+}
+
+QString frameScript(const QString &line)
+{
+    return line.isEmpty() ? line : escapeSemicolons(line);
+}
+
+QString readFrameScript(QByteArrayView field)
+{
+    return field.isEmpty() ? QString() : unescapeSemicolons(PartReader::text(field));
+}
+
+// image1, image2, then the offsets with the escaped script line.
+void writeFrame(PartWriter &w, const AnimationFrame &f)
+{
+    w.line(f.image1);
+    w.line(f.image2);
+    w.add(f.x1).add(';').add(f.y1).add(';').add(f.x2).add(';').add(f.y2).add(';');
+    if (!f.scriptLine.isEmpty())
+        w.add(frameScript(f.scriptLine));
+    w.endLine();
+}
+
+void readFrame(PartReader &r, AnimationFrame &f)
+{
+    f.image1 = r.next();
+    f.image2 = r.next();
+    const LineFields fl(r.nextRaw());
+    f.x1 = r.toInt(fl[1]);
+    f.y1 = r.toInt(fl[2]);
+    f.x2 = r.toInt(fl[3]);
+    f.y2 = r.toInt(fl[4]);
+    f.scriptLine = readFrameScript(fl[5]);
+}
+
+// A walkmap of the fine grid, two characters a cell: blocked, has a script.
+QByteArray walkmapLine(const WalkMap &map)
+{
+    QByteArray line(kWalkColumns * kWalkStoredRows * 2, '0');
+    char *p = line.data();
+    for (int x = 1; x <= kWalkColumns; ++x) {
+        for (int y = 1; y <= kWalkStoredRows; ++y) {
+            if (map.blocked(x, y))
+                p[0] = '1';
+            p += 2;
+        }
+    }
+    // The few cells with a script, rather than a lookup for every cell.
+    for (const TPoint &c : map.scriptCells()) {
+        if (c.x >= 1 && c.x <= kWalkColumns && c.y >= 1 && c.y <= kWalkStoredRows)
+            line[((c.x - 1) * kWalkStoredRows + c.y - 1) * 2 + 1] = '1';
+    }
+    return line;
+}
+
+void writeShape(PartWriter &w, const EffectShape &s)
+{
+    w.line(boolToStr(s.active) + u';' + boolToStr(s.useroompos));
+    w.line(s.style);
+    w.line(s.roomname);
+    w.line(s.middle);
+    w.line(s.mirrorview.x);
+    w.line(s.mirrorview.y);
+    w.line(s.strength);
+    QString corners;
+    for (const TPoint &c : s.corners)
+        corners += QString::number(c.x) + u';' + QString::number(c.y) + u';';
+    w.line(corners);
+}
+
+} // namespace
+
+void writePart2(const Project &p, PartWriter &w)
+{
+    w.line(kPart23Header);
+    w.line("");
+
+    const MouseCursor &m = p.mousecursor;
+    for (int s = 1; s <= kMouseStates; ++s) {
+        for (int f = 1; f <= kMouseFrames; ++f)
+            w.line(m.frame[s][f]);
+        w.line(m.commands[s]);
+        w.line(m.animspeed[s]);
+        w.line(m.clickpoint[s].x);
+        w.line(m.clickpoint[s].y);
+        w.line(m.itempoint[s].x);
+        w.line(m.itempoint[s].y);
+    }
+
+    p.items.forEachUsed([&](int, const ItemDefinition &it) {
+        w.line(QLatin1String("//Item "), it.name);
+        for (int s = 1; s <= kItemStates; ++s) {
+            for (int f = 1; f <= kItemFrames; ++f) {
+                w.add(it.frame[s][f][1]).add(';');
+                if (!it.frame[s][f][2].isEmpty())
+                    w.add(frameScript(it.frame[s][f][2]));
+                w.endLine();
+            }
+            w.line(it.animspeed[s]);
+        }
+    });
+
+    p.objects.forEachUsed([&](int, const ObjectDefinition &o) {
+        w.line(QLatin1String("//Object "), o.name);
+        w.line(o.width);
+        w.line(QString::number(o.height) + u';' + QString::number(o.pivot.x) + u';'
+               + QString::number(o.pivot.y));
+        w.boolLine(o.drawadd);
+        for (int s = 1; s <= kObjStates; ++s) {
+            for (int f = 1; f <= kObjFrames; ++f)
+                writeFrame(w, o.frame[s][f]);
+            w.line(o.animspeed[s]);
+        }
+    });
+
+    p.characters.forEachUsed([&](int, const CharacterDefinition &c) {
+        w.line(QLatin1String("//Character "), c.name);
+        w.line(colorValue(c.textcolor));
+        w.line(c.walkspeed);
+        w.boolLine(c.dontzoom);
+        w.boolLine(c.useleft);
+        w.boolLine(c.memres);
+        w.boolLine(c.ghost);
+        w.line(c.walksound);
+        QString extras;
+        for (const QString &e : c.extranames)
+            extras += e + u';';
+        w.line(extras);
+        w.line(c.selfont);
+        w.line(c.charzoom);
+        for (int a = 1; a <= kCharActions; ++a) {
+            w.line(c.width[a]);
+            w.line(c.height[a]);
+            w.line(c.middle[a].x);
+            w.line(c.middle[a].y);
+            for (int f = 1; f <= kCharFrames; ++f)
+                writeFrame(w, c.frame[a][f]);
+            w.line(c.animspeed[a]);
+        }
+    });
+
+    p.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
+        w.line(QLatin1String("//Rcharacter "), rc.instance);
+        w.line(rc.source);
+        w.line(rc.iswhere);
+        w.line(rc.position.x);
+        w.line(rc.position.y);
+        w.line(rc.startdirection);
+        w.boolLine(rc.moveable);
+        w.boolLine(rc.locked);
+    });
+
+    p.rooms.forEachUsed([&](int, const Room &r) {
+        w.line(QLatin1String("//Room "), r.name);
+        w.line(r.width);
+        w.line(r.height);
+        w.line(r.position.x);
+        w.line(r.position.y);
+        w.line(r.deepline1);
+        w.line(r.deepline2);
+        w.line(r.zoomfactor);
+        w.line(r.mainimage);
+        w.line(r.paraimage);
+        w.boolLine(r.doubleWalkmap);
+        w.line(QString::number(r.light.r) + u';' + QString::number(r.light.g) + u';'
+               + QString::number(r.light.b));
+        for (const EffectShape &s : r.fxshape)
+            writeShape(w, s);
+        w.boolLine(r.has_itemmap);
+        w.line(QString::number(r.itemmap.left) + u';' + QString::number(r.itemmap.top) + u';'
+               + QString::number(r.itemmap.right) + u';' + QString::number(r.itemmap.bottom) + u';'
+               + realToStr(r.itemwidth) + u';' + realToStr(r.itemheight) + u';'
+               + QString::number(r.itemspacing));
+        w.asciiLine(walkmapLine(r.walkmap));
+        r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
+            w.line(QLatin1String(";;Roomobject "), o.instance);
+            w.line(o.source);
+            w.line(o.position.x);
+            w.line(o.position.y);
+            w.line(o.state);
+            w.line(o.viewstyle);
+            w.line(o.viewpoint);
+            w.line(o.middleplus);
+            w.boolLine(o.locked);
+        });
+    });
+}
+
+// ---- Reader -----------------------------------------------------------------
+
+namespace {
+
+class Part2Reader
+{
+public:
+    Part2Reader(Project &p, PartReader &r, double version)
+        : m_p(p)
+        , m_r(r)
+        , m_v(version)
+    {
+    }
+
+    void run()
+    {
+        m_r.skip(); // header
+        m_r.skip(); // empty line
+        readMouse();
+        while (!m_r.atEnd()) {
+            const QByteArrayView l = m_r.peekRaw();
+            if (l.startsWith("//Item"))
+                readItem();
+            else if (l.startsWith("//Object"))
+                readObject();
+            else if (l.startsWith("//Character"))
+                readCharacter();
+            else if (l.startsWith("//Rcharacter"))
+                readRoomChar();
+            else if (l.startsWith("//Room"))
+                readRoom();
+            else if (l.isEmpty())
+                m_r.skip();
+            else {
+                m_r.skip();
+                m_r.fail(ownText(QStringLiteral("\"%1\" opens no block."),
+                                 QStringLiteral("\"%1\" beginnt keinen Block."))
+                             .arg(PartReader::text(l)));
+            }
+        }
+    }
+
+private:
+    // The n-th block of a kind fills slot n; more blocks than slots is damage.
+    int nextSlot(int &counter, int capacity, const QString &english, const QString &german)
+    {
+        if (++counter > capacity)
+            m_r.fail(ownText(QStringLiteral("more than %1 %2."), QStringLiteral("mehr als %1 %2."))
+                         .arg(capacity)
+                         .arg(ownText(english, german)));
+        return counter;
+    }
+
+    void readMouse()
+    {
+        MouseCursor &m = m_p.mousecursor;
+        for (int s = 1; s <= kMouseStates; ++s) {
+            for (int f = 1; f <= kMouseFrames; ++f)
+                m.frame[s][f] = m_r.next();
+            m.commands[s] = quint8(m_r.nextInt());
+            m.animspeed[s] = quint8(m_r.nextInt());
+            m.clickpoint[s].x = m_r.nextInt();
+            m.clickpoint[s].y = m_r.nextInt();
+            if (m_v >= 26) {
+                m.itempoint[s].x = m_r.nextInt();
+                m.itempoint[s].y = m_r.nextInt();
+            }
+        }
+    }
+
+    void readItem()
+    {
+        const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
+        const int slot =
+            nextSlot(m_items, kItems, QStringLiteral("items"), QStringLiteral("Gegenstände"));
+        ItemDefinition scratch;
+        ItemDefinition *it = name.isEmpty() ? &scratch : m_p.items.fill(slot, name);
+        const int states = m_v >= 22 ? kItemStates : 1;
+        for (int s = 1; s <= states; ++s) {
+            for (int f = 1; f <= kItemFrames; ++f) {
+                const LineFields fl(m_r.nextRaw());
+                it->frame[s][f][1] = PartReader::text(fl[1]);
+                it->frame[s][f][2] = readFrameScript(fl[2]);
+            }
+            it->animspeed[s] = quint8(m_r.nextInt());
+        }
+        if (!name.isEmpty())
+            m_p.keywordLists.add(KwItems, name);
+    }
+
+    void readObject()
+    {
+        const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 10));
+        const int slot =
+            nextSlot(m_objects, kObjects, QStringLiteral("objects"), QStringLiteral("Objekte"));
+        ObjectDefinition scratch;
+        ObjectDefinition *o = name.isEmpty() ? &scratch : m_p.objects.fill(slot, name);
+        o->width = quint16(m_r.nextInt());
+        const LineFields size(m_r.nextRaw());
+        o->height = quint16(m_r.toInt(size[1]));
+        o->pivot.x = size[2].isEmpty() ? o->width / 2 : m_r.toInt(size[2]);
+        o->pivot.y = size[3].isEmpty() ? o->height / 2 : m_r.toInt(size[3]);
+        o->drawadd = m_r.nextBool();
+        for (int s = 1; s <= kObjStates; ++s) {
+            for (int f = 1; f <= kObjFrames; ++f)
+                readFrame(m_r, o->frame[s][f]);
+            o->animspeed[s] = quint8(m_r.nextInt());
+        }
+    }
+
+    void readCharacter()
+    {
+        const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 13));
+        const int slot = nextSlot(m_characters, kCharacters, QStringLiteral("characters"),
+                                  QStringLiteral("Figuren"));
+        CharacterDefinition scratch;
+        CharacterDefinition *c = name.isEmpty() ? &scratch : m_p.characters.fill(slot, name);
+        c->textcolor = TColor(m_r.nextInt());
+        c->walkspeed = quint8(m_r.nextInt());
+        if (m_v >= 8) {
+            c->dontzoom = m_r.nextBool();
+            c->useleft = m_r.nextBool();
+        }
+        if (m_v >= 12)
+            c->memres = m_r.nextBool();
+        if (m_v >= 21)
+            c->ghost = m_r.nextBool();
+        if (m_v >= 8) {
+            c->walksound = m_r.next();
+            for (int n = 1; n <= 16; ++n)
+                c->extranames[n] = QStringLiteral("Extra %1").arg(n);
+            for (int n = 17; n <= kExtraActions; ++n)
+                c->extranames[n] = uiText(410 + n - 17);
+        }
+        if (m_v >= 20) {
+            const LineFields fl(m_r.nextRaw());
+            for (int n = 1; n <= kExtraActions; ++n) {
+                c->extranames[n] =
+                    fl[n].isEmpty() ? QStringLiteral("Extra %1").arg(n) : PartReader::text(fl[n]);
+            }
+        }
+        c->selfont = m_v >= 8 ? m_r.nextInt() : 0;
+        c->charzoom = m_v >= 9 ? m_r.nextInt() : 100;
+        for (int a = 1; a <= kCharActions; ++a) {
+            c->width[a] = quint16(m_r.nextInt());
+            c->height[a] = quint16(m_r.nextInt());
+            c->middle[a].x = m_r.nextInt();
+            c->middle[a].y = m_r.nextInt();
+            for (int f = 1; f <= kCharFrames; ++f)
+                readFrame(m_r, c->frame[a][f]);
+            c->animspeed[a] = quint8(m_r.nextInt());
+        }
+    }
+
+    void readRoomChar()
+    {
+        PlacedCharacter rc;
+        rc.instance = PartReader::text(fromPosition(m_r.nextRaw(), 14));
+        rc.source = m_r.next();
+        rc.iswhere = m_r.next();
+        rc.position.x = m_r.nextInt();
+        rc.position.y = m_r.nextInt();
+        rc.startdirection = quint8(m_r.nextInt());
+        rc.moveable = m_r.nextBool();
+        rc.locked = m_r.nextBool();
+        // A placement of a character that does not exist is dropped and its
+        // slot goes to the next one; only used slots can match.
+        if (rc.instance.isEmpty() || m_p.characters.findFirst(rc.source) == 0)
+            return;
+        m_p.roomChars.fill(nextSlot(m_roomChars, kRoomChars, QStringLiteral("placed characters"),
+                                    QStringLiteral("platzierte Figuren")),
+                           rc);
+        m_p.keywordLists.add(KwPlacedCharacters, rc.instance);
+    }
+
+    void readShape(EffectShape &s)
+    {
+        const LineFields flags(m_r.nextRaw());
+        s.active = m_r.toBool(flags[1]);
+        if (!flags[2].isEmpty())
+            s.useroompos = m_r.toBool(flags[2]);
+        s.style = m_r.nextInt();
+        s.roomname = m_r.next();
+        s.middle = m_r.nextInt();
+        s.mirrorview.x = m_r.nextInt();
+        s.mirrorview.y = m_r.nextInt();
+        s.strength = m_r.nextInt();
+        const LineFields corners(m_r.nextRaw());
+        for (int i = 1; i <= 4; ++i) {
+            s.corners[i].x = m_r.toInt(corners[2 * i - 1]);
+            s.corners[i].y = m_r.toInt(corners[2 * i]);
+        }
+    }
+
+    void readWalkmap(WalkMap &map)
+    {
+        const QByteArrayView line = m_r.nextRaw();
+        // Files before the fine grid stored 96 x 48 cells.
+        const bool coarse = line.size() < 15001;
+        const int cols = coarse ? kWalkColumns / 2 : kWalkColumns;
+        const int rows = coarse ? kWalkStoredRows / 2 : kWalkStoredRows;
+        if (line.size() < qsizetype(cols) * rows * 2)
+            m_r.fail(ownText(QStringLiteral("the walkmap holds %1 characters instead of %2."),
+                             QStringLiteral("die Laufkarte enthält %1 Zeichen statt %2."))
+                         .arg(line.size())
+                         .arg(cols * rows * 2));
+        map.setAllBlocked(true);
+        map.clearAllScripts();
+        const char *p = line.data();
+        for (int x = 1; x <= cols; ++x) {
+            for (int y = 1; y <= rows; ++y) {
+                map.setBlocked(x, y, p[0] == '1');
+                if (p[1] == '1')
+                    map.setScript(x, y);
+                p += 2;
+            }
+        }
+    }
+
+    void readRoom()
+    {
+        const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
+        const int slot =
+            nextSlot(m_rooms, kRooms, QStringLiteral("rooms"), QStringLiteral("Räume"));
+        Room scratch;
+        Room *room = name.isEmpty() ? &scratch : m_p.rooms.fill(slot, name);
+        room->width = m_r.nextInt();
+        room->height = m_r.nextInt();
+        // The camera start snaps down to whole walkmap cells.
+        const int cell = qMax(1, m_p.walkCell);
+        room->position.x = m_r.nextInt() / cell * cell;
+        room->position.y = m_r.nextInt() / cell * cell;
+        room->deepline1 = m_r.nextInt();
+        room->deepline2 = m_r.nextInt();
+        room->zoomfactor = m_v >= 4.5 ? m_r.nextInt() : 3;
+        room->mainimage = m_r.next();
+        room->paraimage = m_r.next();
+        if (m_v >= 19)
+            room->doubleWalkmap = m_r.nextBool();
+        if (m_v >= 23) {
+            const LineFields rgb(m_r.nextRaw());
+            room->light.r = quint8(m_r.toInt(rgb[1]));
+            room->light.g = quint8(m_r.toInt(rgb[2]));
+            room->light.b = quint8(m_r.toInt(rgb[3]));
+        } else {
+            room->light = RgbColor();
+        }
+        for (int s = 1; s <= 3; ++s) {
+            EffectShape &fx = room->fxshape[s];
+            fx = EffectShape();
+            fx.strength = 125;
+            fx.corners[1] = { 105 * s, 100 };
+            fx.corners[2] = { 105 * s + 100, 100 };
+            fx.corners[3] = { 105 * s + 100, 200 };
+            fx.corners[4] = { 105 * s, 200 };
+            if (m_v >= 18)
+                readShape(fx);
+            fx.dragCentre = shapeCentre(fx.corners);
+        }
+        room->has_itemmap = m_r.nextBool();
+        const LineFields im(m_r.nextRaw());
+        room->itemmap = { m_r.toInt(im[1]), m_r.toInt(im[2]), m_r.toInt(im[3]), m_r.toInt(im[4]) };
+        room->itemwidth = im[5].isEmpty() ? 1.0 : m_r.toReal(im[5]);
+        room->itemheight = im[6].isEmpty() ? 1.0 : m_r.toReal(im[6]);
+        room->itemspacing = im[7].isEmpty() ? 10 : m_r.toInt(im[7]);
+        readWalkmap(room->walkmap);
+        if (!name.isEmpty())
+            m_p.keywordLists.add(KwRooms, name);
+
+        int placed = 0;
+        while (m_r.peekStartsWith(";;Roomobject"))
+            readRoomObject(*room, placed, !name.isEmpty());
+    }
+
+    void readRoomObject(Room &room, int &placed, bool keep)
+    {
+        PlacedObject o;
+        o.instance = PartReader::text(fromPosition(m_r.nextRaw(), 14));
+        o.source = m_r.next();
+        o.position.x = m_r.nextInt();
+        o.position.y = m_r.nextInt();
+        o.state = quint8(m_r.nextInt());
+        o.viewstyle = quint8(m_r.nextInt());
+        o.viewpoint = m_r.nextInt();
+        o.middleplus = 2 * o.viewpoint;
+        if (m_v >= 25)
+            o.middleplus = m_r.nextInt();
+        o.locked = m_r.nextBool();
+        if (!keep || o.instance.isEmpty() || m_p.objects.findFirst(o.source) == 0)
+            return;
+        room.placedObjects.fill(nextSlot(placed, kRoomObjects,
+                                         QStringLiteral("placed objects in one room"),
+                                         QStringLiteral("platzierte Objekte in einem Raum")),
+                                o);
+        m_p.keywordLists.add(KwPlacedObjects, o.instance);
+    }
+
+    Project &m_p;
+    PartReader &m_r;
+    double m_v;
+    int m_items = 0, m_objects = 0, m_characters = 0, m_roomChars = 0, m_rooms = 0;
+};
+
+} // namespace
+
+void readPart2(Project &project, PartReader &reader, double version)
+{
+    Part2Reader(project, reader, version).run();
+}
+
+} // namespace bramblet

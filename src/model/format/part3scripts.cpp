@@ -1,0 +1,212 @@
+// Part 3 of the project file: every script under its header.
+
+#include "model/data/project.h"
+#include "model/format/projectparts.h"
+#include "model/texts/uitext.h"
+
+namespace bramblet {
+
+namespace {
+
+// A script line that begins like a header would end its script when the
+// part is read again; one leading blank keeps it a script line.
+void writeScript(PartWriter &w, const Script &script)
+{
+    if (!script)
+        return;
+    for (const QString &l : *script) {
+        if (l.startsWith(QLatin1String("//")))
+            w.line(u' ' + l);
+        else
+            w.line(l);
+    }
+}
+
+QString cellDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+void writePart3(const Project &p, PartWriter &w)
+{
+    w.line(kPart23Header);
+    w.line("");
+    p.cutscenes.forEachUsed([&](int, const Cutscene &c) {
+        w.line(QLatin1String("//Cutscene "), c.name);
+        writeScript(w, c.script);
+    });
+    p.items.forEachUsed([&](int, const ItemDefinition &it) {
+        w.line(QLatin1String("//Item "), it.name);
+        writeScript(w, it.script);
+    });
+    p.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
+        w.line(QLatin1String("//Character "), rc.instance);
+        writeScript(w, rc.script);
+    });
+    p.rooms.forEachUsed([&](int, const Room &r) {
+        w.line(QLatin1String("//Room "), r.name);
+        writeScript(w, r.script);
+        r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
+            w.line(QLatin1String("//Object "), o.instance + u';' + r.name);
+            writeScript(w, o.script);
+        });
+        for (const TPoint &cell : r.walkmap.scriptCells()) {
+            if (cell.x < 1 || cell.x > kWalkColumns || cell.y < 1 || cell.y > kWalkStoredRows)
+                continue;
+            w.line(QLatin1String("//Walkmap #"), cellDigits(cell.x) + cellDigits(cell.y) + r.name);
+            for (const QString &l : *r.walkmap.script(cell.x, cell.y)) {
+                if (l.startsWith(QLatin1String("//")))
+                    w.line(u' ' + l);
+                else
+                    w.line(l);
+            }
+        }
+    });
+}
+
+namespace {
+
+class Part3Reader
+{
+public:
+    Part3Reader(Project &p, PartReader &r)
+        : m_p(p)
+        , m_r(r)
+    {
+    }
+
+    void run()
+    {
+        m_r.skip(); // header
+        if (!m_r.atEnd())
+            m_r.skip(); // empty line
+        // Lines before the first header, and the lines of a block whose owner
+        // does not exist, belong to nobody and are dropped.
+        QStringList *target = nullptr;
+        while (!m_r.atEnd()) {
+            const QByteArrayView l = m_r.nextRaw();
+            if (l.startsWith("//")) {
+                const QString line = PartReader::text(l);
+                if (openBlock(line, &target))
+                    continue;
+                if (target)
+                    target->append(line);
+                continue;
+            }
+            if (target)
+                target->append(PartReader::text(l));
+        }
+        giveEveryOwnerAScript();
+    }
+
+private:
+    // True when `line` is one of the six headers; *target then points at the
+    // fresh script of its owner, or is nullptr when there is no such owner.
+    bool openBlock(const QString &line, QStringList **target)
+    {
+        if (line.startsWith(QLatin1String("//Cutscene"))) {
+            const QString name = line.mid(11);
+            const int slot = ++m_cutscenes;
+            if (slot > kCutscenes)
+                m_r.fail(ownText(QStringLiteral("more than %1 scripts."),
+                                 QStringLiteral("mehr als %1 Skripte."))
+                             .arg(kCutscenes));
+            Cutscene *c = name.isEmpty() ? nullptr : m_p.cutscenes.fill(slot, name);
+            *target = c ? fresh(c->script) : nullptr;
+            if (c)
+                m_p.keywordLists.add(KwScripts, name);
+        } else if (line.startsWith(QLatin1String("//Item"))) {
+            ItemDefinition *it = m_p.items.get(m_p.items.findFirst(line.mid(7)));
+            *target = it ? fresh(it->script) : nullptr;
+        } else if (line.startsWith(QLatin1String("//Character"))) {
+            PlacedCharacter *rc = m_p.roomChars.get(m_p.roomChars.findFirst(line.mid(12)));
+            *target = rc ? fresh(rc->script) : nullptr;
+        } else if (line.startsWith(QLatin1String("//Room"))) {
+            Room *room = m_p.rooms.get(m_p.rooms.findFirst(line.mid(7)));
+            *target = room ? fresh(room->script) : nullptr;
+        } else if (line.startsWith(QLatin1String("//Object"))) {
+            const QString rest = line.mid(9);
+            const qsizetype sep = rest.indexOf(u';');
+            const QString instance = sep < 0 ? rest : rest.left(sep);
+            const QString roomName = sep < 0 ? QString() : rest.mid(sep + 1).section(u';', 0, 0);
+            Room *room = m_p.rooms.get(m_p.rooms.findFirst(roomName));
+            PlacedObject *o =
+                room ? room->placedObjects.get(room->placedObjects.findFirst(instance)) : nullptr;
+            *target = o ? fresh(o->script) : nullptr;
+        } else if (line.startsWith(QLatin1String("//Walkmap"))) {
+            *target = walkmapTarget(line);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // "//Walkmap #" + three-digit column and row + room, or in older files
+    // "//Walkmap " + two digits each.
+    QStringList *walkmapTarget(const QString &line)
+    {
+        const bool wide = line.size() > 10 && line[10] == u'#';
+        const QString rest = line.mid(wide ? 11 : 10);
+        const int digits = wide ? 3 : 2;
+        auto number = [&](int from) {
+            const QString d = rest.mid(from, digits);
+            bool ok = d.size() == digits;
+            for (QChar c : d)
+                ok = ok && c.isDigit() && c.unicode() < 0x80;
+            if (!ok)
+                m_r.fail(ownText(QStringLiteral("\"%1\" names no walkmap cell."),
+                                 QStringLiteral("\"%1\" nennt kein Feld der Laufkarte."))
+                             .arg(line));
+            return d.toInt();
+        };
+        const int x = number(0);
+        const int y = number(digits);
+        Room *room = m_p.rooms.get(m_p.rooms.findFirst(rest.mid(2 * digits)));
+        // The cell's flag comes from part 2; a block for a cell without it
+        // has no owner.
+        QStringList *script = room ? room->walkmap.script(x, y) : nullptr;
+        if (script)
+            script->clear();
+        return script;
+    }
+
+    static QStringList *fresh(Script &s)
+    {
+        s = QStringList();
+        return &*s;
+    }
+
+    // Owners without a block still get a list of their own, so "no script"
+    // only ever means "no owner".
+    void giveEveryOwnerAScript()
+    {
+        auto ensure = [](Script &s) {
+            if (!s)
+                s = QStringList();
+        };
+        m_p.items.forEachUsed([&](int, ItemDefinition &it) { ensure(it.script); });
+        m_p.cutscenes.forEachUsed([&](int, Cutscene &c) { ensure(c.script); });
+        m_p.roomChars.forEachUsed([&](int, PlacedCharacter &rc) { ensure(rc.script); });
+        m_p.rooms.forEachUsed([&](int, Room &r) {
+            ensure(r.script);
+            r.placedObjects.forEachUsed([&](int, PlacedObject &o) { ensure(o.script); });
+        });
+        for (int n : { KwItems, KwScripts, KwRooms, KwPlacedCharacters, KwPlacedObjects })
+            m_p.keywordLists.sort(n);
+    }
+
+    Project &m_p;
+    PartReader &m_r;
+    int m_cutscenes = 0;
+};
+
+} // namespace
+
+void readPart3(Project &project, PartReader &reader)
+{
+    Part3Reader(project, reader).run();
+}
+
+} // namespace bramblet

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/format/partio.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace bramblet {
+
+struct Project;
+
+// The first line of part 1, and of parts 2 and 3. Only the first three
+// characters of part 1's header decide how the rest is read.
+inline constexpr char kPart1Header[] = "3.7 Bramblet Project File. DO NOT MODIFY!!";
+inline constexpr char kPart23Header[] = "3.6 Bramblet Project File. DO NOT MODIFY!!";
+
+// The version index of a header ("1.1" .. "3.7" give 1 .. 27, "9.9" gives
+// 4.5); 0 for anything else, which refuses the file. Optional lines of the
+// parts are read from a given index on.
+double versionIndex(QStringView header);
+inline constexpr double kCurrentVersionIndex = 27;
+
+// The four part files of a project as they are stored in its archive.
+struct ProjectParts
+{
+    std::array<QByteArray, 4> data;
+    // The first character Windows-1252 cannot hold: part 1..4, 0 for none.
+    int badPart = 0;
+    int badLine = 0;
+    QChar badChar;
+    QString badText;
+};
+
+// Writes the four parts of the project in the current format.
+ProjectParts writeProjectParts(const Project &project);
+void writePart1(const Project &project, PartWriter &writer);
+void writePart2(const Project &project, PartWriter &writer);
+void writePart3(const Project &project, PartWriter &writer);
+void writePart4(const Project &project, PartWriter &writer);
+
+// Parts as found in an archive; part 4 may be missing.
+using StoredParts = std::array<std::optional<QByteArray>, 4>;
+
+// The version index of a stored part 1 (0 when it gives none).
+double partVersionIndex(const QByteArray &part1);
+
+// Reads the parts into a project that was just reset. Any damage throws
+// ProjectFileError; the caller then resets the project again, so a half-read
+// project never survives. The version must be known (not 0).
+void readProjectParts(Project &project, const StoredParts &parts);
+
+void readPart1(Project &project, PartReader &reader, double version);
+void readPart2(Project &project, PartReader &reader, double version);
+void readPart3(Project &project, PartReader &reader);
+void readPart4(Project &project, PartReader &reader);
+
+// The game builds and the language tool read translations in this order.
+inline constexpr const char *kLanguageListNames[9] = {
+    "speech",  "voicespeech", "offspeech", "voiceoffspeech", "showinfo",
+    "textout", "setstring",   "row",       "kommandos"
+};
+
+// Deletes the project part files in the folder: every file whose whole name
+// ends in "001".."004", extension or not. Returns false when one of them
+// could not be deleted.
+bool deletePartFiles(const QString &folder);
+
+} // namespace bramblet

@@ -1,0 +1,317 @@
+#include "model/script/statements.h"
+
+#include "model/data/keywordlists.h"
+#include "model/data/project.h"
+#include "base/text.h"
+
+#include <algorithm>
+
+namespace bramblet {
+
+namespace {
+
+// Field n of `text` split at `sep`. With skipLeading, one separator at the
+// very start is ignored, as statement parameters are written "(;a;b)" too.
+QString nthField(const QString &text, int n, QChar sep, bool skipLeading)
+{
+    if (n < 1)
+        return {};
+    qsizetype pos = (skipLeading && text.startsWith(sep)) ? 1 : 0;
+    for (int k = 1;; ++k) {
+        const qsizetype end = text.indexOf(sep, pos);
+        if (k == n)
+            return text.mid(pos, end < 0 ? -1 : end - pos);
+        if (end < 0)
+            return {};
+        pos = end + 1;
+    }
+}
+
+// Only the blank is trimmed: a tab inside a parameter is part of it.
+QString trimBlanks(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString stripChars(const QString &text, QStringView drop, int *removedChars)
+{
+    QString out;
+    out.reserve(text.size());
+    int removed = 0;
+    for (QChar c : text) {
+        if (drop.contains(c))
+            ++removed;
+        else
+            out += c;
+    }
+    if (removedChars)
+        *removedChars = removed;
+    return out;
+}
+
+bool startsWithLowerAt(const QString &s, qsizetype at, QLatin1StringView word)
+{
+    if (s.size() - at < word.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        char16_t c = s[at + i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+        if (c != char16_t(word[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// Words that start a statement whose first parameter names a variable.
+constexpr QLatin1StringView kVariableWords[] = {
+    QLatin1StringView("setnum"),     QLatin1StringView("if_num"),
+    QLatin1StringView("randomnum"),  QLatin1StringView("setstring"),
+    QLatin1StringView("if_string"),  QLatin1StringView("entertext"),
+    QLatin1StringView("savenum"),    QLatin1StringView("loadnum"),
+    QLatin1StringView("sqrt"),       QLatin1StringView("loadstring"),
+    QLatin1StringView("savestring"),
+};
+
+bool startsVariableStatement(const QString &line, qsizetype j)
+{
+    // Almost every character starts none of the words; one test of the
+    // first letter spares the word comparisons when the project is read.
+    const char16_t first = line[j].unicode() | 0x20;
+    if (first != u's' && first != u'i' && first != u'r' && first != u'e' && first != u'l')
+        return false;
+    for (QLatin1StringView w : kVariableWords) {
+        if (startsWithLowerAt(line, j, w))
+            return true;
+    }
+    return false;
+}
+
+// The statement text from position j of line i: up to and including the
+// first ")", read across line ends, or to the end of the lines.
+QString statementFrom(const QStringList &lines, qsizetype i, qsizetype j)
+{
+    const QString &first = lines[i];
+    qsizetype close = first.indexOf(u')', j);
+    if (close >= 0)
+        return first.mid(j, close - j + 1);
+    QString text = first.mid(j);
+    for (qsizetype k = i + 1; k < lines.size(); ++k) {
+        close = lines[k].indexOf(u')');
+        if (close >= 0)
+            return text + lines[k].left(close + 1);
+        text += lines[k];
+    }
+    return text;
+}
+
+void addUnique(QStringList &list, const QString &word)
+{
+    const bool known = std::any_of(list.cbegin(), list.cend(),
+                                   [&](const QString &w) { return asciiEqualsCI(w, word); });
+    if (!known)
+        list.append(word);
+}
+
+} // namespace
+
+QString getField(const QString &line, int n)
+{
+    return nthField(line, n, u';', false);
+}
+
+QString getParam(const QString &params, int n)
+{
+    return trimBlanks(nthField(params, n, u';', true));
+}
+
+QString getFieldSep(const QString &text, int n, int mode)
+{
+    return trimBlanks(nthField(text, n, mode == 1 ? QChar(u';') : kSemicolonEscape, true));
+}
+
+QString bracketContent(const QString &text)
+{
+    const qsizetype open = text.indexOf(u'(');
+    if (open < 0)
+        return {};
+    const qsizetype close = text.indexOf(u')', open + 1);
+    return text.mid(open + 1, close < 0 ? -1 : close - open - 1);
+}
+
+QString stripSyntaxChars(const QString &text, int *removedChars)
+{
+    return stripChars(text, u"{}();\"", removedChars);
+}
+
+QString stripNameChars(const QString &text, int *removedChars)
+{
+    return stripChars(text, u"{}();\"\\/:*?<|>", removedChars);
+}
+
+QString escapeSemicolons(const QString &text)
+{
+    QString s = text;
+    return s.replace(u';', kSemicolonEscape);
+}
+
+QString unescapeSemicolons(const QString &text)
+{
+    QString s = text;
+    return s.replace(kSemicolonEscape, u';');
+}
+
+QString lineCommand(const QString &statement)
+{
+    const qsizetype open = statement.indexOf(u'(');
+    const QString word = open < 0 ? statement : statement.left(open);
+    QString w = trimBlanks(word);
+    // A word of blanks only keeps them, so the checker reports it as it was.
+    if (w.isEmpty())
+        w = word;
+    w = asciiLower(w);
+    if (w.startsWith(QLatin1StringView("ifnot")))
+        w.replace(0, 5, QStringLiteral("if"));
+    return w;
+}
+
+QString lineParamText(const QString &statement)
+{
+    const qsizetype open = statement.indexOf(u'(');
+    if (open < 0)
+        return {};
+    const qsizetype len = statement.size() - 1 - (open + 1);
+    return len > 0 ? statement.mid(open + 1, len) : QString();
+}
+
+Statements collectStatements(const QStringList &script)
+{
+    Statements r;
+    QString current;
+    bool inComment = false;
+    for (qsizetype l = 0; l < script.size(); ++l) {
+        const QString &line = script[l];
+        for (qsizetype p = 0; p < line.size(); ++p) {
+            const QChar c = line[p];
+            if (inComment) {
+                // "*)" must stand on one line: a ")" opening a line never
+                // closes a comment.
+                if (c == u')' && p > 0 && line[p - 1] == u'*')
+                    inComment = false;
+                continue;
+            }
+            if (c == u'(' && p + 1 < line.size() && line[p + 1] == u'*') {
+                inComment = true;
+                continue;
+            }
+            if (c == u'{' || c == u'}')
+                continue;
+            current += c;
+            if (c == u')') {
+                r.statements.append(current);
+                r.lines.append(int(l + 1));
+                current.clear();
+            }
+        }
+    }
+    return r;
+}
+
+void collectVariables(const QStringList &lines, KeywordLists &lists)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        for (qsizetype j = 0; j < line.size(); ++j) {
+            if (!startsVariableStatement(line, j))
+                continue;
+            const QString name = getParam(bracketContent(statementFrom(lines, i, j)), 1);
+            if (!lists.contains(KwVariables, name))
+                lists.add(KwVariables, name);
+        }
+    }
+}
+
+void forEachFrameScriptLine(const Project &project, const FrameLineVisitor &visit)
+{
+    bool go = true;
+    project.items.forEachUsed([&](int, const ItemDefinition &item) {
+        for (int s = 1; go && s <= kItemStates; ++s)
+            for (int f = 1; go && f <= kItemFrames; ++f)
+                if (const QString &line = item.frame[s][f][2]; !line.isEmpty())
+                    go = visit(item.name, s, f, line);
+    });
+    project.objects.forEachUsed([&](int, const ObjectDefinition &obj) {
+        for (int s = 1; go && s <= kObjStates; ++s)
+            for (int f = 1; go && f <= kObjFrames; ++f)
+                if (const QString &line = obj.frame[s][f].scriptLine; !line.isEmpty())
+                    go = visit(obj.name, s, f, line);
+    });
+    project.characters.forEachUsed([&](int, const CharacterDefinition &chr) {
+        for (int a = 1; go && a <= kCharActions; ++a)
+            for (int f = 1; go && f <= kCharFrames; ++f)
+                if (const QString &line = chr.frame[a][f].scriptLine; !line.isEmpty())
+                    go = visit(chr.name, a, f, line);
+    });
+}
+
+void collectAllVariables(Project &project)
+{
+    KeywordLists &vars = project.keywordLists;
+    project.items.forEachUsed(
+        [&](int, const ItemDefinition &item) { collectVariables(scriptLines(item.script), vars); });
+    project.cutscenes.forEachUsed(
+        [&](int, const Cutscene &c) { collectVariables(scriptLines(c.script), vars); });
+    project.roomChars.forEachUsed(
+        [&](int, const PlacedCharacter &c) { collectVariables(scriptLines(c.script), vars); });
+    project.rooms.forEachUsed(
+        [&](int, const Room &room) { collectVariables(scriptLines(room.script), vars); });
+    project.rooms.forEachUsed([&](int, const Room &room) {
+        room.placedObjects.forEachUsed(
+            [&](int, const PlacedObject &o) { collectVariables(scriptLines(o.script), vars); });
+    });
+    project.rooms.forEachUsed([&](int, const Room &room) {
+        for (const TPoint &c : room.walkmap.storedScriptCells())
+            collectVariables(*room.walkmap.script(c.x, c.y), vars);
+    });
+
+    // One list for all frame lines: a statement left open on one frame line
+    // is read on into the next.
+    QStringList frameLines;
+    forEachFrameScriptLine(project, [&](const QString &, int, int, const QString &line) {
+        frameLines.append(line);
+        return true;
+    });
+    collectVariables(frameLines, vars);
+    vars.sort(KwVariables);
+}
+
+QStringList collectScriptSounds(const QStringList &script)
+{
+    QStringList sounds;
+    const Statements st = collectStatements(script);
+    for (const QString &s : st.statements) {
+        const QString word = lineCommand(s);
+        int param = 0;
+        if (word == QLatin1StringView("playsound") || word == QLatin1StringView("loopsound"))
+            param = 1;
+        else if (word == QLatin1StringView("speech"))
+            param = 3;
+        else if (word == QLatin1StringView("offspeech"))
+            param = 4;
+        else
+            continue;
+        const QString name = getParam(lineParamText(s), param);
+        // A sound is taken even when empty; a voice only when one is named.
+        if (param > 1 && (name.isEmpty() || name == QLatin1StringView("dontwait")))
+            continue;
+        addUnique(sounds, name);
+    }
+    return sounds;
+}
+
+} // namespace bramblet

@@ -1,0 +1,56 @@
+#include "model/texts/messages.h"
+
+#include "model/texts/uitext.h"
+
+namespace bramblet {
+
+void Messages::error(const QString &text)
+{
+    message(text, uiText(366), Icon::Error);
+}
+
+void Messages::information(const QString &text)
+{
+    message(text, uiText(367), Icon::Information);
+}
+
+Messages::Answer Messages::confirm(const QString &text, bool withCancel)
+{
+    return question(text, uiText(365), withCancel);
+}
+
+void RecordingMessages::message(const QString &text, const QString &caption, Icon icon)
+{
+    shown.append({text, caption, icon});
+}
+
+Messages::Answer RecordingMessages::question(const QString &text, const QString &caption, bool)
+{
+    shown.append({text, caption, Icon::Question});
+    return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
+}
+
+QString RecordingMessages::openFileName(const QString &, const QString &, const QString &)
+{
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+QStringList RecordingMessages::openFileNames(const QString &, const QString &, const QString &)
+{
+    if (fileAnswers.isEmpty())
+        return {};
+    return fileAnswers.takeFirst().split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString RecordingMessages::saveFileName(const QString &, const QString &, const QString &,
+                                        const QString &)
+{
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+QString RecordingMessages::folderName(const QString &, const QString &)
+{
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+} // namespace bramblet

@@ -1,0 +1,56 @@
+#include "projectfile/ziptexts.h"
+
+#include "model/texts/uitext.h"
+
+namespace bramblet {
+
+QString zipErrorText(const ZipError &error)
+{
+    switch (error.kind) {
+    case ZipError::Kind::None:
+        return {};
+    case ZipError::Kind::Library:
+    case ZipError::Kind::Write:
+        return error.detail;
+    case ZipError::Kind::Assembly:
+        return ownText(QStringLiteral("The archive could not be assembled in memory."),
+                       QStringLiteral("Das Archiv konnte nicht im Speicher erstellt werden."));
+    case ZipError::Kind::NoSuchMember:
+        return ownText(QStringLiteral("No such archive member."),
+                       QStringLiteral("Das Archiv enthält diese Datei nicht."));
+    case ZipError::Kind::MemberTooLarge:
+        return ownText(QStringLiteral("The member \"%1\" is too large."),
+                       QStringLiteral("Die enthaltene Datei \"%1\" ist zu groß."))
+            .arg(error.member);
+    case ZipError::Kind::MemberDamaged:
+        return ownText(QStringLiteral("The member \"%1\" is damaged."),
+                       QStringLiteral("Die enthaltene Datei \"%1\" ist beschädigt."))
+            .arg(error.member);
+    }
+    return error.detail;
+}
+
+QString zipMemberProblemText(const QString &archiveName, const ZipMemberProblem &problem)
+{
+    QString why;
+    switch (problem.kind) {
+    case ZipMemberProblem::Kind::Link:
+        why = ownText(QStringLiteral("is a link"), QStringLiteral("ist eine Verknüpfung"));
+        break;
+    case ZipMemberProblem::Kind::NotPlainName:
+        why = ownText(QStringLiteral("is not a plain file name"),
+                      QStringLiteral("ist kein einfacher Dateiname"));
+        break;
+    case ZipMemberProblem::Kind::TooLarge:
+        why = ownText(QStringLiteral("is too large (%1 bytes)"),
+                      QStringLiteral("ist zu groß (%1 Bytes)"))
+                  .arg(problem.size);
+        break;
+    }
+    return ownText(QStringLiteral("The file \"%1\" cannot be opened: its member \"%2\" %3."),
+                   QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: die "
+                                  "enthaltene Datei \"%2\" %3."))
+        .arg(archiveName, problem.member, why);
+}
+
+} // namespace bramblet

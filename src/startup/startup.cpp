@@ -1,0 +1,310 @@
+#include "startup/startup.h"
+#include "base/settingsfile.h"
+
+#include "base/files.h"
+#include "base/text.h"
+#include "model/texts/uitext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace bramblet {
+
+// --- Single instance -------------------------------------------------------
+
+SingleInstance::SingleInstance(const QString &runtimeDir)
+{
+    QString dir = runtimeDir;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    m_path = QDir(dir).filePath(QLatin1String(kLockName));
+}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::claim()
+{
+    if (held())
+        return true;
+    m_lock = std::make_unique<QLockFile>(m_path);
+    // Never stale by age: only a lock whose owner is gone may be taken over.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return true;
+    m_lock.reset();
+    return false;
+}
+
+void SingleInstance::release()
+{
+    if (m_lock)
+        m_lock->unlock();
+    m_lock.reset();
+}
+
+bool SingleInstance::held() const
+{
+    return m_lock && m_lock->isLocked();
+}
+
+// --- Folders -----------------------------------------------------------------
+
+QStringList workSubfolders()
+{
+    return { QStringLiteral("temp"), QStringLiteral("Imported Chars"),
+             QStringLiteral("Imported Rooms"), QStringLiteral("Imported Projects") };
+}
+
+bool createWorkFolders(EditorFolders &folders, QString *failed)
+{
+    const auto make = [&](const QString &path) {
+        if (QDir().mkpath(path))
+            return true;
+        if (failed)
+            *failed = path;
+        return false;
+    };
+    if (!make(folders.documentsDir))
+        return false;
+    folders.workDir = QDir(folders.documentsDir).filePath(QLatin1String(kWorkFolderName));
+    if (!make(folders.workDir))
+        return false;
+    folders.tempDir = QDir(folders.workDir).filePath(QStringLiteral("temp"));
+    for (const QString &sub : workSubfolders()) {
+        if (!make(QDir(folders.workDir).filePath(sub)))
+            return false;
+    }
+    return true;
+}
+
+QString editorDataDir(const QString &programDir)
+{
+    const QDir dir(programDir);
+    const QString beside = dir.filePath(QStringLiteral("datfiles"));
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString installed =
+        QDir::cleanPath(dir.filePath(QStringLiteral("../share/bramblet/datfiles")));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return beside;
+}
+
+// --- Graphics back end -------------------------------------------------------
+
+GraphicsBackend backendFromName(const QString &value)
+{
+    if (value == QLatin1String("DX11"))
+        return GraphicsBackend::DX11;
+    if (value == QLatin1String("OpenGL"))
+        return GraphicsBackend::OpenGL;
+    if (value == QLatin1String("DX9"))
+        return GraphicsBackend::DX9;
+    if (value == QLatin1String("DX9low"))
+        return GraphicsBackend::DX9Low;
+    return GraphicsBackend::None;
+}
+
+BackendChoice chooseBackend(const QString &workDir)
+{
+    const QString file = QLatin1String(kSettingsFile);
+    BackendChoice choice;
+    if (readIniValue(file, workDir, QLatin1String(SettingsKey::graphicsApi))
+        == QLatin1String(SettingsValue::missing)) {
+        writeIniValue(file, workDir, QLatin1String(SettingsKey::restartEditor),
+                      QLatin1String(SettingsValue::yes));
+        choice.runChooser = true;
+        return choice;
+    }
+    writeIniValue(file, workDir, QLatin1String(SettingsKey::restartEditor),
+                  QLatin1String(SettingsValue::no));
+    choice.backend =
+        backendFromName(readIniValue(file, workDir, QLatin1String(SettingsKey::graphicsApi)));
+    choice.lowRenderMode = choice.backend == GraphicsBackend::DX9Low;
+    return choice;
+}
+
+QString chooserProgram(const QString &programDir)
+{
+    return QDir(programDir).absoluteFilePath(QStringLiteral("select-api"));
+}
+
+bool startChooser(const QString &programDir)
+{
+    const QString program = chooserProgram(programDir);
+    if (!QFileInfo(program).isExecutable())
+        return false;
+    return QProcess::startDetached(program, {}, programDir);
+}
+
+EditorLimits editorLimits(const QSize &screen, bool lowRenderMode)
+{
+    EditorLimits l;
+    l.maxEditorWidth = 1500 - std::max(0, 1920 - screen.width());
+    l.maxEditorHeight = 700 - std::max(0, 1200 - screen.height());
+    if (lowRenderMode)
+        l.maxEditorWidth = std::min(l.maxEditorWidth, 990);
+    return l;
+}
+
+// --- Language ----------------------------------------------------------------
+
+QString readLanguage(const QString &workDir)
+{
+    const QString file = QLatin1String(kSettingsFile);
+    const QString lang = readIniValue(file, workDir, QLatin1String(SettingsKey::language));
+    if (lang == QLatin1String("-1")) {
+        writeIniValue(file, workDir, QLatin1String(SettingsKey::language),
+                      QLatin1String(SettingsValue::english));
+        return QStringLiteral("EN");
+    }
+    return lang;
+}
+
+// --- Command line ------------------------------------------------------------
+
+CommandLineProject commandLineProject(const QStringList &arguments, const QString &workDir)
+{
+    const QString skip = QStringLiteral("-16bit");
+    QString joined;
+    for (int i = 0; i < std::min<int>(int(arguments.size()), 9); ++i) {
+        const QString &a = arguments.at(i);
+        if (a.isEmpty() || a == skip)
+            continue;
+        if (!joined.isEmpty())
+            joined += u' ';
+        joined += a;
+    }
+    CommandLineProject r;
+    if (joined.isEmpty())
+        return r;
+    if (!joined.endsWith(QLatin1String(".adv"))) {
+        r.kind = CommandLineProject::Error;
+        r.error = joined + u' ' + uiText(151);
+        return r;
+    }
+    const bool bare = dirOf(joined).isEmpty();
+    const QString path =
+        bare ? QDir(workDir).filePath(joined) : QFileInfo(joined).absoluteFilePath();
+    if (!QFileInfo(path).isFile()) {
+        r.kind = CommandLineProject::Error;
+        r.error = joined + u' ' + uiText(116);
+        return r;
+    }
+    r.kind = CommandLineProject::Open;
+    r.fileName = path;
+    r.openPath = bare ? workDir : QFileInfo(path).absolutePath();
+    return r;
+}
+
+// --- Shell settings -------------------------------------------------------------
+
+QString dockedWindowKey(DockedWindow w)
+{
+    return QLatin1String(SettingsKey::dockedWindows[int(w)]);
+}
+
+int clampPoolSplitter(int value)
+{
+    return std::clamp(value, kMinPoolSplitter, kMaxPoolSplitter);
+}
+
+int clampPanelWidth(int value, int windowWidth)
+{
+    int high = kMaxPanelWidth;
+    if (windowWidth > 0)
+        high = std::clamp(windowWidth - 200, kMinPanelWidth, kMaxPanelWidth);
+    return std::clamp(value, kMinPanelWidth, high);
+}
+
+QString onOff(bool on)
+{
+    return on ? QLatin1String(SettingsValue::on) : QLatin1String(SettingsValue::off);
+}
+
+bool saveEditorConfig(const QString &workDir, const ShellConfig &c)
+{
+    const QString file = QLatin1String(kSettingsFile);
+    bool ok = true;
+    const auto put = [&](const char *key, const QString &value) {
+        ok = writeIniValue(file, workDir, QLatin1String(key), value) && ok;
+    };
+    put(SettingsKey::mainWindowState,
+        c.maximised ? QLatin1String(SettingsValue::maximised)
+                    : QLatin1String(SettingsValue::normal));
+    put(SettingsKey::mainWindowHeight, intToStr(c.height));
+    put(SettingsKey::mainWindowWidth, intToStr(c.width));
+    put(SettingsKey::toolbar, onOff(c.toolbarVisible));
+    put(SettingsKey::panelWidth, intToStr(c.drawPanelWidth));
+    put(SettingsKey::poolSplitter, intToStr(c.poolSplitter));
+    put(SettingsKey::fitImages, onOff(c.fit));
+    put(SettingsKey::backup, onOff(c.backup));
+    put(SettingsKey::numberObjects, onOff(c.numberObj));
+    put(SettingsKey::silentDelete, onOff(c.silentDelete));
+    for (int i = 0; i < kDockedWindows; ++i) {
+        ok = writeIniValue(file, workDir, dockedWindowKey(DockedWindow(i)), onOff(c.windowOpen[i]))
+            && ok;
+    }
+    if (!c.openPath.isEmpty())
+        put(SettingsKey::openPath, c.openPath);
+    if (!c.createPath.isEmpty())
+        put(SettingsKey::createPath, c.createPath);
+    return ok;
+}
+
+std::optional<int> readIniNumber(const QString &workDir, const QString &key)
+{
+    const QString v = readIniValue(QLatin1String(kSettingsFile), workDir, key);
+    if (v == QLatin1String("-1"))
+        return std::nullopt;
+    return parseInt(v.trimmed());
+}
+
+bool readIniOption(const QString &workDir, const QString &key, bool defaultOn)
+{
+    const QString v = readIniValue(QLatin1String(kSettingsFile), workDir, key);
+    return defaultOn ? v != QLatin1String(SettingsValue::off)
+                     : v == QLatin1String(SettingsValue::on);
+}
+
+// --- Geometry ------------------------------------------------------------------
+
+TreeSplit treeSplit(int mainpanelHeight, int poolSplitter)
+{
+    const int h = mainpanelHeight / 2 - 21;
+    TreeSplit s;
+    s.gamepoolHeight = roundHalfEven(poolSplitter / 1000.0 * h);
+    s.mediapoolHeight = roundHalfEven((2000 - poolSplitter) / 1000.0 * h);
+    s.mediapoolTop = s.gamepoolHeight + 21;
+    s.uppanelTop = s.gamepoolHeight + 1;
+    s.downpanelTop = mainpanelHeight - 21;
+    return s;
+}
+
+QPoint centredOnMonitor(const QSize &window, const QRect &monitor)
+{
+    return { monitor.left() + (monitor.width() - window.width()) / 2,
+             monitor.top() + (monitor.height() - window.height()) / 2 };
+}
+
+QPoint keepDockedWindowInside(const QRect &window, const QSize &backPanel, bool lowerBounds)
+{
+    int top = window.top();
+    int left = window.left();
+    if (lowerBounds) {
+        top = std::max(top, 0);
+        left = std::max(left, 0);
+    }
+    top = std::min(top, backPanel.height() - window.height() / 2);
+    left = std::min(left, backPanel.width() - window.width() / 2);
+    return { left, top };
+}
+
+} // namespace bramblet

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "startup/settingskeys.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QLockFile;
+
+namespace bramblet {
+
+// The decisions of start-up and shutdown, kept free of widgets so that they
+// can be checked one by one. The main window strings them together.
+
+// --- Single instance -------------------------------------------------------
+
+// Only one editor may run per user: two of them would write the same
+// settings file and the same scratch files. The claim is a lock file in the
+// user's runtime folder; a lock whose owner still runs is never taken over,
+// however old it is.
+class SingleInstance
+{
+public:
+    static constexpr char kLockName[] = "tmssgvonsnzldbbmt";
+
+    // `runtimeDir` empty: the user's runtime folder (the temporary folder
+    // when the system names none).
+    explicit SingleInstance(const QString &runtimeDir = QString());
+    ~SingleInstance();
+
+    // True when this process now holds the claim; false when another
+    // process holds it.
+    bool claim();
+    void release();
+    bool held() const;
+    QString lockPath() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+// --- Folders -----------------------------------------------------------------
+
+struct EditorFolders
+{
+    QString programDir; // where the program file is
+    QString documentsDir; // the user's documents folder
+    QString workDir; // documentsDir + "/Bramblet": config.ini, backups
+    QString tempDir; // workDir + "/temp"
+    QString dataDir; // the editor's own data ("datfiles")
+};
+
+inline constexpr char kWorkFolderName[] = "Bramblet";
+// The subfolders of the work folder, created at every start when missing.
+QStringList workSubfolders();
+
+// Creates the work folder under `documentsDir` and its subfolders. Answers
+// false (and the folder that failed in `failed`) when one cannot be made.
+bool createWorkFolders(EditorFolders &folders, QString *failed = nullptr);
+
+// The editor's data folder: "datfiles" beside the program, or the installed
+// share folder when the program was installed.
+QString editorDataDir(const QString &programDir);
+
+// --- Graphics back end -------------------------------------------------------
+
+enum class GraphicsBackend { None, DX11, OpenGL, DX9, DX9Low };
+
+struct BackendChoice
+{
+    bool runChooser = false; // "API_selected" is missing: start the chooser and end
+    GraphicsBackend backend = GraphicsBackend::None;
+    bool lowRenderMode = false;
+};
+
+// Reads "API_selected" and records in "Restart Bramblet" whether the
+// chooser has to run ("yes") or not ("no").
+BackendChoice chooseBackend(const QString &workDir);
+GraphicsBackend backendFromName(const QString &value);
+
+// The chooser program beside the editor, started by its absolute path and
+// without a shell. Answers false when it could not be started.
+QString chooserProgram(const QString &programDir);
+bool startChooser(const QString &programDir);
+
+// Size limits of the object and character editors for a screen size.
+struct EditorLimits
+{
+    int maxEditorWidth = 1500;
+    int maxEditorHeight = 700;
+};
+EditorLimits editorLimits(const QSize &screen, bool lowRenderMode);
+
+// --- Language ----------------------------------------------------------------
+
+// "Lang" from the settings; a missing key is written as "EN".
+QString readLanguage(const QString &workDir);
+
+// --- Command line ------------------------------------------------------------
+
+struct CommandLineProject
+{
+    enum Kind { None, Open, Error } kind = None;
+    QString fileName; // the project to open
+    QString openPath; // the open dialog's folder from now on
+    QString error; // the message for Error
+};
+
+// `arguments` without the program name. Arguments 1..9 are joined with
+// blanks (a path with blanks arrives split), "-16bit" is skipped; the result
+// must end in ".adv" and exist, and a bare name is looked for in `workDir`.
+CommandLineProject commandLineProject(const QStringList &arguments, const QString &workDir);
+
+// --- Shell settings -------------------------------------------------------------
+
+// The docked editor windows in the order their "open at exit" keys are
+// written and restored.
+enum class DockedWindow { Preview, Item, Script, Object, Character, Mouse, Room };
+inline constexpr int kDockedWindows = 7;
+// "Vorschau", "Gegenstand", ...
+QString dockedWindowKey(DockedWindow w);
+
+// The poolSplitter share of the project tree, in thousandths of half the
+// left panel, and the left panel's width, both kept within reach.
+inline constexpr int kMinPoolSplitter = 250;
+inline constexpr int kMaxPoolSplitter = 1750;
+int clampPoolSplitter(int value);
+inline constexpr int kMinPanelWidth = 120;
+inline constexpr int kMaxPanelWidth = 1200;
+// `windowWidth` > 0 also keeps room for the back panel beside the panel.
+int clampPanelWidth(int value, int windowWidth = 0);
+
+struct ShellConfig
+{
+    bool maximised = false;
+    int height = 0, width = 0;
+    bool toolbarVisible = true;
+    int drawPanelWidth = 0;
+    int poolSplitter = 1000;
+    bool fit = true, backup = true, numberObj = false, silentDelete = false;
+    std::array<bool, kDockedWindows> windowOpen {};
+    QString openPath, createPath;
+};
+
+// Writes the shell keys in their fixed order. Answers false when a write
+// failed.
+bool saveEditorConfig(const QString &workDir, const ShellConfig &config);
+
+// A number from the settings; nothing when the key is missing or the value
+// is not a number.
+std::optional<int> readIniNumber(const QString &workDir, const QString &key);
+// "an"/"aus" options: `defaultOn` options are on unless "aus", the others
+// only when "an".
+bool readIniOption(const QString &workDir, const QString &key, bool defaultOn);
+QString onOff(bool on);
+
+// --- Geometry ------------------------------------------------------------------
+
+// Where the two trees sit in a left panel of the given height.
+struct TreeSplit
+{
+    int gamepoolHeight, mediapoolHeight, mediapoolTop, uppanelTop, downpanelTop;
+};
+TreeSplit treeSplit(int mainpanelHeight, int poolSplitter);
+
+// Top-left corner of a window centred on its monitor.
+QPoint centredOnMonitor(const QSize &window, const QRect &monitor);
+
+// Keeps a docked editor window reachable: at least half of it inside the
+// back panel; with `lowerBounds` also its top-left corner not above or left
+// of it (the placement after a move; resizing applies only the upper bounds).
+QPoint keepDockedWindowInside(const QRect &window, const QSize &backPanel, bool lowerBounds);
+
+} // namespace bramblet

@@ -1,0 +1,201 @@
+#include "base/files.h"
+#include "base/text.h"
+#include "support/files.h"
+#include "support/printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
+
+using namespace bramblet;
+using namespace testfiles;
+
+namespace {
+
+class EnvGuard
+{
+public:
+    explicit EnvGuard(const char *name)
+        : m_name(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            m_old = qgetenv(name);
+    }
+    ~EnvGuard()
+    {
+        if (m_old)
+            qputenv(m_name, *m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    std::optional<QByteArray> m_old;
+};
+
+} // namespace
+
+TEST(Paths, DirOfAndFileNameOfSplitAtTheLastSeparator)
+{
+    struct Case
+    {
+        QString path, dir, name;
+    } cases[] = {
+        { "C:\\Games\\Adv\\room.png", "C:\\Games\\Adv", "room.png" },
+        { "C:\\room.png", "C:", "room.png" },
+        { "/home/ann/adv/project.adv", "/home/ann/adv", "project.adv" },
+        { "C:\\Games/sub\\x.png", "C:\\Games/sub", "x.png" },
+        { "projects\\", "projects", "" },
+        { "/x", "", "x" },
+        { "room.png", "", "" }, // a bare name has neither part
+        { "", "", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(dirOf(c.path), c.dir);
+        EXPECT_EQ(fileNameOf(c.path), c.name);
+    }
+}
+
+TEST(Paths, DocumentsFolderFollowsTheUserDirsAndIsCreated)
+{
+    EnvGuard home("HOME"), config("XDG_CONFIG_HOME");
+    struct Case
+    {
+        const char *name;
+        bool userDirs; // a user-dirs.dirs naming the documents folder
+        QString expectedRel;
+    } cases[] = {
+        { "user-dirs entry", true, "Eigene Dateien" },
+        { "no entry: Documents in the home folder", false, "home/Documents" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("home");
+        QDir(dir.path()).mkpath("config");
+        qputenv("HOME", QFile::encodeName(dir.filePath("home")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+        const QString expected = dir.filePath(c.expectedRel);
+        if (c.userDirs)
+            writeBytes(dir.filePath("config/user-dirs.dirs"),
+                       "XDG_DOCUMENTS_DIR=\"" + expected.toUtf8() + "\"\n");
+        EXPECT_EQ(specialFolderPath(), expected);
+        EXPECT_TRUE(QFileInfo(expected).isDir());
+        EXPECT_EQ(workFolder(), expected + "/Bramblet");
+    }
+}
+
+TEST(Folders, WriteProbeUsesAFreshNameAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    // A file of the user's with the name a fixed probe would take.
+    writeBytes(dir.filePath("test.tst"), "mine");
+    EXPECT_FALSE(folderWriteProtected(dir.path()));
+    EXPECT_EQ(readBytes(dir.filePath("test.tst")), "mine");
+    EXPECT_EQ(treeOf(dir.path()), QStringList { "test.tst" });
+
+    EXPECT_TRUE(folderWriteProtected(dir.filePath("missing")));
+    EXPECT_TRUE(folderWriteProtected(dir.filePath("test.tst"))); // a file, not a folder
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    QDir(dir.path()).mkdir("ro");
+    QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_TRUE(folderWriteProtected(dir.filePath("ro")));
+    QFile::setPermissions(dir.filePath("ro"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(Folders, ClearFolderEmptiesTheTreeButNeverFollowsLinks)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("temp");
+    const QString outside = dir.filePath("outside");
+    for (const char *f : { "a.png", ".hidden", "sub/b.txt", "sub/deeper/c.txt", ".cache/d" })
+        makeFile(root + "/" + f);
+    makeFile(outside + "/keep.txt");
+    QDir(root).mkpath("emptydir");
+    QFile::link(outside, root + "/sub/linked-folder");
+    QFile::link(outside + "/keep.txt", root + "/linked-file");
+    QFile::link(dir.filePath("gone"), root + "/dangling");
+
+    EXPECT_TRUE(clearFolder(root));
+    EXPECT_EQ(treeOf(root), (QStringList { ".cache/", "emptydir/", "sub/", "sub/deeper/" }));
+    EXPECT_EQ(treeOf(outside), QStringList { "keep.txt" });
+
+    EXPECT_TRUE(clearFolder(dir.filePath("missing"))); // nothing there, nothing left
+    EXPECT_FALSE(clearFolder(outside + "/keep.txt")); // not a folder
+    EXPECT_EQ(readBytes(outside + "/keep.txt"), "x");
+}
+
+TEST(Folders, ClearFolderReportsFilesThatStay)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    QTemporaryDir dir;
+    makeFile(dir.filePath("a.txt"));
+    makeFile(dir.filePath("locked/b.txt"));
+    const auto rw = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_FALSE(clearFolder(dir.path()));
+    QFile::setPermissions(dir.filePath("locked"), rw);
+    EXPECT_EQ(treeOf(dir.path()), (QStringList { "locked/", "locked/b.txt" }));
+}
+
+
+TEST(Text, CommaToPoint)
+{
+    EXPECT_EQ(commaToPoint("0,5"), "0.5");
+    EXPECT_EQ(commaToPoint("1,2,3"), "1.2.3");
+    EXPECT_EQ(commaToPoint("0.5"), "0.5");
+}
+
+TEST(Text, DatePartsForBackupFolders)
+{
+    struct Case
+    {
+        QDate date;
+        int kind;
+        QString expected;
+    } cases[] = {
+        { { 2023, 9, 5 }, 3, "05" },   { { 2023, 9, 5 }, 2, "Sep" },
+        { { 2023, 9, 5 }, 1, "2023" }, { { 2023, 9, 5 }, 4, "0" },
+        { { 2023, 9, 5 }, 0, "0" },    { { 2023, 9, 5 }, -1, "0" },
+        { { 2001, 1, 1 }, 1, "2001" }, { { 2001, 1, 1 }, 2, "Jan" },
+        { { 2001, 1, 1 }, 3, "01" },   { { 2000, 12, 31 }, 1, "0" },
+        { { 2000, 12, 31 }, 3, "0" },  { { 2024, 2, 29 }, 2, "Feb" },
+        { { 2024, 2, 29 }, 3, "29" },  { { 2024, 12, 31 }, 2, "Dec" },
+        { { 2024, 12, 31 }, 3, "31" }, { QDate(), 1, "0" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString() + " kind "
+                     + std::to_string(c.kind));
+        EXPECT_EQ(datePart(c.kind, c.date), c.expected);
+    }
+}
+
+TEST(Text, AsciiNameSpellsOutLowerCaseGermanLetters)
+{
+    struct Case
+    {
+        QString name, expected;
+    } cases[] = {
+        { "Straße", "strassse" },
+        { "Bäume.png", "baaume.png" },
+        { "öl_über", "ool_uuber" },
+        { "ÄÖÜ", "ÄÖÜ" }, // upper-case umlauts: neither lowered nor spelled out
+        { "KÖNIG", "kÖnig" }, // only ASCII letters are lowered
+        { "Door 1.PNG", "door 1.png" },
+        { "", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(asciiName(c.name), c.expected);
+    }
+}

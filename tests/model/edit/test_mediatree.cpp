@@ -1,0 +1,277 @@
+#include "model/edit/imagecache.h"
+#include "model/edit/mediatree.h"
+#include "model/texts/messages.h"
+#include "model/edit/projectreset.h"
+#include "model/format/treetext.h"
+#include "model/texts/uitext.h"
+
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+
+class MediaTreeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setUiLanguage(QStringLiteral("EN"));
+        resetMediaTree(project); // IMAGES, MUSIC, SOUNDS, VIDEO
+    }
+    TreeNode *root(MediaKind k) { return tree.root(int(k)); }
+    QStringList lines() const { return treeToLines(tree); }
+
+    Project project;
+    Tree &tree = project.mediaTree;
+    MediaTreeState state;
+    RecordingMessages messages;
+};
+
+} // namespace
+
+TEST_F(MediaTreeTest, RootsInTheirOrder)
+{
+    EXPECT_EQ(lines(),
+              (QStringList { QStringLiteral("11IMAGES"), QStringLiteral("11MUSIC"),
+                             QStringLiteral("11SOUNDS"), QStringLiteral("11VIDEO") }));
+}
+
+TEST_F(MediaTreeTest, DuplicatesInOneSelectionAreRefusedWithOneMessage)
+{
+    const auto out = addMediaFiles(project, tree, MediaKind::Images,
+                                   { QStringLiteral("/c/Bush.gif"), QStringLiteral("/a/Tree.PNG"),
+                                     QStringLiteral("/b/tree.png") },
+                                   nullptr, messages);
+    EXPECT_EQ(out.added, 2);
+    EXPECT_EQ(out.refused, QStringList { QStringLiteral("tree") });
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("tree already exists."));
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(messages.shown[0].icon, Messages::Icon::Error);
+
+    const int slot = findMediaByName(project.imagePool, QStringLiteral("TREE"));
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(project.imagePool.at(slot).folder, QStringLiteral("/a/Tree.PNG"));
+    EXPECT_EQ(lines(),
+              (QStringList { QStringLiteral("11IMAGES"), QStringLiteral("\"04Bush"),
+                             QStringLiteral("\"04Tree"), QStringLiteral("11MUSIC"),
+                             QStringLiteral("11SOUNDS"), QStringLiteral("11VIDEO") }));
+    // The node of the last chosen file is selected after the refusal.
+    ASSERT_NE(out.select, nullptr);
+    EXPECT_EQ(out.select->text, QStringLiteral("Tree"));
+    EXPECT_TRUE(project.projectModified);
+}
+
+TEST_F(MediaTreeTest, DisplayNameAndPoolNameAgreeForEveryExtension)
+{
+    struct Case
+    {
+        MediaKind kind;
+        const char *path, *display;
+    };
+    const Case cases[] = {
+        { MediaKind::Music, "/m/song.xm", "song" },
+        { MediaKind::Music, "/m/Theme.It", "Theme" },
+        { MediaKind::Videos, "/v/movie.mpeg", "movie" },
+        { MediaKind::Videos, "/v/Intro.avi", "Intro" },
+        { MediaKind::Sounds, "/s/Step.flac", "Step" },
+        { MediaKind::Images, "/i/a.b.png", "a.b" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto out =
+            addMediaFiles(project, tree, c.kind, { QLatin1String(c.path) }, nullptr, messages);
+        ASSERT_EQ(out.added, 1);
+        EXPECT_EQ(out.select->text, QLatin1String(c.display));
+        // Deleting the node must find its pool entry again.
+        project.silentDelete = true;
+        EXPECT_TRUE(deleteMediaNode(project, tree, state, out.select, messages).deleted);
+        EXPECT_EQ(project.pool(c.kind).count(), 0);
+    }
+}
+
+TEST_F(MediaTreeTest, TargetFolderFollowsTheSelection)
+{
+    TreeNode *soundFolder = newMediaFolder(project, tree, state, root(MediaKind::Sounds));
+    ASSERT_NE(soundFolder, nullptr);
+    EXPECT_EQ(soundFolder->text, QStringLiteral("Folder1"));
+    TreeNode *imageFolder = newMediaFolder(project, tree, state, root(MediaKind::Images));
+    EXPECT_EQ(imageFolder->text, QStringLiteral("Folder2"));
+
+    // A folder of the same kind receives the files; an entry's folder too.
+    auto out = addMediaFiles(project, tree, MediaKind::Sounds, { QStringLiteral("/s/door.wav") },
+                             soundFolder, messages);
+    EXPECT_EQ(out.target, soundFolder);
+    out = addMediaFiles(project, tree, MediaKind::Sounds, { QStringLiteral("/s/bell.wav") },
+                        out.select, messages);
+    EXPECT_EQ(out.target, soundFolder);
+    // A selection in another category sends the files to their own root.
+    out = addMediaFiles(project, tree, MediaKind::Sounds, { QStringLiteral("/s/wind.ogg") },
+                        imageFolder, messages);
+    EXPECT_EQ(out.target, root(MediaKind::Sounds));
+    EXPECT_EQ(lines().mid(3, 5),
+              (QStringList { QStringLiteral("11SOUNDS"), QStringLiteral("\"11Folder1"),
+                             QStringLiteral("\"\"06bell"), QStringLiteral("\"\"06door"),
+                             QStringLiteral("\"06wind") }));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(project.keywordLists[KwSounds].size(), 3);
+}
+
+TEST_F(MediaTreeTest, CapacityIsCheckedBeforeEveryFile)
+{
+    for (int i = 1; i < kMediaEntries; ++i)
+        project.soundPool.fill(i, QStringLiteral("s%1").arg(i))->folder = QStringLiteral("/x");
+    const auto out = addMediaFiles(project, tree, MediaKind::Sounds,
+                                   { QStringLiteral("/a/one.wav"), QStringLiteral("/a/two.wav"),
+                                     QStringLiteral("/a/three.wav") },
+                                   nullptr, messages);
+    EXPECT_EQ(out.added, 1);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, uiText(148));
+    EXPECT_TRUE(mediaPoolFull(project, MediaKind::Sounds));
+}
+
+TEST_F(MediaTreeTest, AddingPicturesLetsTheCacheRetryWhatItFoundMissing)
+{
+    CpuTextureStore store;
+    ImageCache cache(&store, [](const QString &, QString *) { return QImage(); });
+    // The room view asked for a picture before the author added it.
+    EXPECT_EQ(cache.lookupOrLoad(QStringLiteral("roo"), QStringLiteral("Bush"), project.imagePool),
+              -1);
+    ASSERT_TRUE(cache.isMissing(QStringLiteral("roo_Bush")));
+
+    addMediaFiles(project, tree, MediaKind::Images, { QStringLiteral("/i/Bush.png") }, nullptr,
+                  messages, &cache);
+    EXPECT_FALSE(cache.isMissing(QStringLiteral("roo_Bush")));
+}
+
+TEST_F(MediaTreeTest, DeletingAFolderRemovesEveryEntryAndItsReferences)
+{
+    TreeNode *folder = newMediaFolder(project, tree, state, root(MediaKind::Sounds));
+    addMediaFiles(project, tree, MediaKind::Sounds,
+                  { QStringLiteral("/s/step.wav"), QStringLiteral("/s/door.wav") }, folder,
+                  messages);
+    project.characters.fill(4, QStringLiteral("Hero"))->walksound = QStringLiteral("Step");
+
+    // No keeps everything; the question names the folder.
+    messages.answers = { Messages::Answer::No, Messages::Answer::Yes };
+    EXPECT_FALSE(deleteMediaNode(project, tree, state, folder, messages).deleted);
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("Delete the subfolder Folder1 and all its entries?"));
+    EXPECT_EQ(project.soundPool.count(), 2);
+
+    cutMediaNode(tree, state, folder->child(0));
+    const auto out = deleteMediaNode(project, tree, state, folder, messages);
+    EXPECT_TRUE(out.deleted);
+    EXPECT_EQ(project.soundPool.count(), 0);
+    EXPECT_TRUE(project.characters.at(4).walksound.isEmpty());
+    EXPECT_TRUE(project.keywordLists[KwSounds].isEmpty());
+    EXPECT_FALSE(state.cutActive());
+    EXPECT_EQ(out.select, root(MediaKind::Sounds));
+    EXPECT_EQ(out.handover, QStringLiteral("free"));
+    // Roots stay.
+    EXPECT_FALSE(deleteMediaNode(project, tree, state, root(MediaKind::Sounds), messages).deleted);
+}
+
+TEST_F(MediaTreeTest, DeletingAnEntryAsksWithItsNameAndHandsOverTheNext)
+{
+    addMediaFiles(project, tree, MediaKind::Music,
+                  { QStringLiteral("/m/a.ogg"), QStringLiteral("/m/b.ogg") }, nullptr, messages);
+    TreeNode *a = root(MediaKind::Music)->child(0);
+    const auto out = deleteMediaNode(project, tree, state, a, messages);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Delete a ?"));
+    EXPECT_EQ(out.handover, QStringLiteral("b"));
+    EXPECT_EQ(findMediaByName(project.musicPool, QStringLiteral("a")), -1);
+    EXPECT_GT(findMediaByName(project.musicPool, QStringLiteral("b")), 0);
+}
+
+TEST_F(MediaTreeTest, FoldersNestToLevelSevenOnly)
+{
+    TreeNode *n = root(MediaKind::Images);
+    for (int level = 1; level <= 7; ++level) {
+        n = newMediaFolder(project, tree, state, n);
+        ASSERT_NE(n, nullptr) << level;
+        EXPECT_EQ(n->level(), level);
+    }
+    EXPECT_EQ(newMediaFolder(project, tree, state, n), nullptr);
+    EXPECT_EQ(newMediaFolder(project, tree, state, nullptr), nullptr);
+}
+
+TEST_F(MediaTreeTest, FolderRenameCleansAndRefusesClashes)
+{
+    TreeNode *sounds = newMediaFolder(project, tree, state, root(MediaKind::Sounds));
+    sounds->text = QStringLiteral("Sounds");
+    newMediaFolder(project, tree, state, root(MediaKind::Images))->text = QStringLiteral("Walls");
+    struct Case
+    {
+        const char *typed, *result;
+    };
+    const Case cases[] = {
+        { "sounds", "Sounds" }, // the clash is the root SOUNDS and the node itself
+        { "walls", "Sounds" }, // another folder
+        { "Sounds", "Sounds" }, // unchanged
+        { "Foot<st>eps?", "Footsteps" }, // forbidden characters go
+        { "a/b\\c:d*e|f\"g", "abcdefg" },
+        { "{}();", "Sounds" }, // nothing left
+        { ".", "Sounds" },
+        { "..", "Sounds" },
+        { "...", "..." },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(finishMediaFolderRename(project, tree, QStringLiteral("Sounds"),
+                                          QString::fromUtf8(c.typed)),
+                  QLatin1String(c.result))
+            << c.typed;
+    }
+}
+
+TEST_F(MediaTreeTest, MovesStayInTheirCategoryAndOutOfTheirOwnSubtree)
+{
+    TreeNode *a = newMediaFolder(project, tree, state, root(MediaKind::Images));
+    TreeNode *b = newMediaFolder(project, tree, state, a);
+    TreeNode *c = newMediaFolder(project, tree, state, root(MediaKind::Images));
+    TreeNode *musicFolder = newMediaFolder(project, tree, state, root(MediaKind::Music));
+    addMediaFiles(project, tree, MediaKind::Images, { QStringLiteral("/i/pic.png") }, b, messages);
+    TreeNode *pic = b->child(0);
+
+    EXPECT_FALSE(canMoveMediaNode(tree, a, b)); // into its own subtree
+    EXPECT_FALSE(canMoveMediaNode(tree, a, a));
+    EXPECT_FALSE(canMoveMediaNode(tree, pic, musicFolder));
+    EXPECT_FALSE(canMoveMediaNode(tree, pic, pic)); // entries are no targets
+    EXPECT_FALSE(canMoveMediaNode(tree, root(MediaKind::Images), c));
+    EXPECT_TRUE(canMoveMediaNode(tree, pic, root(MediaKind::Images)));
+
+    EXPECT_TRUE(moveMediaNode(project, tree, a, c));
+    EXPECT_EQ(a->parent, c);
+    EXPECT_EQ(b->level(), 3);
+
+    // Paste needs a folder of the cut node's category; it clears the cut.
+    cutMediaNode(tree, state, pic);
+    EXPECT_FALSE(canPasteMedia(tree, state, musicFolder));
+    EXPECT_FALSE(canPasteMedia(tree, state, pic));
+    EXPECT_TRUE(pasteMediaNode(project, tree, state, root(MediaKind::Images)));
+    EXPECT_EQ(pic->parent, root(MediaKind::Images));
+    EXPECT_FALSE(state.cutActive());
+
+    // A folder never lands on a folder of level 7; an entry may.
+    TreeNode *deep = root(MediaKind::Videos);
+    for (int i = 0; i < 7; ++i)
+        deep = newMediaFolder(project, tree, state, deep);
+    TreeNode *videoFolder = newMediaFolder(project, tree, state, root(MediaKind::Videos));
+    addMediaFiles(project, tree, MediaKind::Videos, { QStringLiteral("/v/x.avi") },
+                  root(MediaKind::Videos), messages);
+    TreeNode *video = findTreeNode(&tree, QStringLiteral("x"), 20);
+    EXPECT_FALSE(canMoveMediaNode(tree, videoFolder, deep));
+    EXPECT_TRUE(canMoveMediaNode(tree, video, deep));
+}
+
+TEST_F(MediaTreeTest, HandoverNamesEntriesAndFreesFolders)
+{
+    addMediaFiles(project, tree, MediaKind::Images, { QStringLiteral("/i/Intro.png") }, nullptr,
+                  messages);
+    EXPECT_EQ(mediaHandoverFor(root(MediaKind::Images)), QStringLiteral("free"));
+    EXPECT_EQ(mediaHandoverFor(root(MediaKind::Images)->child(0)), QStringLiteral("Intro"));
+    EXPECT_EQ(mediaDialogTitle(MediaKind::Sounds), 89);
+    EXPECT_TRUE(mediaDialogFilter(MediaKind::Videos).startsWith(QLatin1String("AVI Video|*.avi")));
+}

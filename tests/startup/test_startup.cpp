@@ -1,0 +1,363 @@
+#include "startup/startup.h"
+#include "base/settingsfile.h"
+#include "base/files.h"
+#include "model/texts/uitext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+
+QStringList iniLines(const QString &dir)
+{
+    QFile f(QDir(dir).filePath(QStringLiteral("config.ini")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &l : lines)
+        l.remove(u'\r');
+    return lines;
+}
+
+QString ini(const QString &dir, const char *key)
+{
+    return readIniValue(QStringLiteral("config.ini"), dir, QLatin1String(key));
+}
+
+void setIni(const QString &dir, const char *key, const QString &value)
+{
+    ASSERT_TRUE(writeIniValue(QStringLiteral("config.ini"), dir, QLatin1String(key), value));
+}
+
+} // namespace
+
+TEST(SingleInstance, SecondClaimFailsWhileTheFirstHoldsTheLock)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    SingleInstance second(dir.path());
+    EXPECT_TRUE(first.lockPath().endsWith(QLatin1String("/tmssgvonsnzldbbmt")));
+    ASSERT_TRUE(first.claim());
+    EXPECT_FALSE(second.claim());
+    EXPECT_FALSE(second.held());
+    first.release();
+    EXPECT_TRUE(second.claim());
+}
+
+TEST(SingleInstance, OnlyALockOfADeadProcessOnThisHostIsTakenOver)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("tmssgvonsnzldbbmt"));
+    const auto writeLock = [&](const QString &host) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // pid, program, host: a process number no process has.
+        f.write(QStringLiteral("2147483646\nbramblet\n%1\n").arg(host).toUtf8());
+    };
+    writeLock(QStringLiteral("some-other-machine"));
+    SingleInstance me(dir.path());
+    EXPECT_FALSE(me.claim());
+    writeLock(QSysInfo::machineHostName());
+    EXPECT_TRUE(me.claim());
+}
+
+TEST(WorkFolders, CreatesTheWorkFolderAndItsSubfolders)
+{
+    QTemporaryDir dir;
+    EditorFolders f;
+    f.documentsDir = dir.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(createWorkFolders(f));
+    EXPECT_EQ(f.workDir, dir.filePath(QStringLiteral("Documents/Bramblet")));
+    EXPECT_EQ(f.tempDir, f.workDir + QStringLiteral("/temp"));
+    for (const char *sub : { "temp", "Imported Chars", "Imported Rooms", "Imported Projects" })
+        EXPECT_TRUE(QDir(f.workDir).exists(QLatin1String(sub))) << sub;
+
+    // A file where the work folder should be is a failure that names it.
+    EditorFolders g;
+    g.documentsDir = dir.filePath(QStringLiteral("Docs2"));
+    QDir().mkpath(g.documentsDir);
+    QFile blocker(QDir(g.documentsDir).filePath(QStringLiteral("Bramblet")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString failed;
+    EXPECT_FALSE(createWorkFolders(g, &failed));
+    EXPECT_EQ(failed, blocker.fileName());
+}
+
+TEST(WorkFolders, DataFolderBesideTheProgramOrInstalled)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    EXPECT_EQ(editorDataDir(bin), bin + QStringLiteral("/datfiles"));
+    QDir().mkpath(dir.filePath(QStringLiteral("share/bramblet/datfiles")));
+    EXPECT_EQ(editorDataDir(bin), dir.filePath(QStringLiteral("share/bramblet/datfiles")));
+    QDir().mkpath(bin + QStringLiteral("/datfiles"));
+    EXPECT_EQ(editorDataDir(bin), bin + QStringLiteral("/datfiles"));
+}
+
+TEST(Backend, MissingChoiceStartsTheChooserAndEachValueMaps)
+{
+    QTemporaryDir dir;
+    BackendChoice c = chooseBackend(dir.path());
+    EXPECT_TRUE(c.runChooser);
+    EXPECT_EQ(ini(dir.path(), "Restart Bramblet"), QStringLiteral("yes"));
+    EXPECT_EQ(ini(dir.path(), "API_selected"), QStringLiteral("-1"));
+
+    struct Case
+    {
+        const char *value;
+        GraphicsBackend backend;
+        bool low;
+    };
+    const Case cases[] = {
+        { "DX11", GraphicsBackend::DX11, false },   { "OpenGL", GraphicsBackend::OpenGL, false },
+        { "DX9", GraphicsBackend::DX9, false },     { "DX9low", GraphicsBackend::DX9Low, true },
+        { "opengl", GraphicsBackend::None, false }, { "", GraphicsBackend::None, false },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.value);
+        setIni(dir.path(), "API_selected", QLatin1String(k.value));
+        c = chooseBackend(dir.path());
+        EXPECT_FALSE(c.runChooser);
+        EXPECT_EQ(c.backend, k.backend);
+        EXPECT_EQ(c.lowRenderMode, k.low);
+        EXPECT_EQ(ini(dir.path(), "Restart Bramblet"), QStringLiteral("no"));
+    }
+}
+
+TEST(Backend, EditorLimitsFollowTheScreenAndLowMode)
+{
+    EXPECT_EQ(editorLimits(QSize(1920, 1200), false).maxEditorWidth, 1500);
+    EXPECT_EQ(editorLimits(QSize(1920, 1200), false).maxEditorHeight, 700);
+    EXPECT_EQ(editorLimits(QSize(1280, 1024), false).maxEditorWidth, 860);
+    EXPECT_EQ(editorLimits(QSize(1280, 1024), false).maxEditorHeight, 524);
+    EXPECT_EQ(editorLimits(QSize(2560, 1440), true).maxEditorWidth, 990);
+    EXPECT_EQ(editorLimits(QSize(1280, 1024), true).maxEditorWidth, 860);
+}
+
+TEST(Backend, ChooserIsStartedByAbsolutePath)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(chooserProgram(dir.path()), dir.filePath(QStringLiteral("select-api")));
+    EXPECT_FALSE(startChooser(dir.path())); // nothing there to start
+
+    const QString marker = dir.filePath(QStringLiteral("started"));
+    QFile script(chooserProgram(dir.path()));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    ASSERT_TRUE(startChooser(dir.path()));
+    for (int i = 0; i < 200 && !QFile::exists(marker); ++i)
+        QThread::msleep(10);
+    EXPECT_TRUE(QFile::exists(marker));
+}
+
+TEST(Language, MissingLangIsWrittenAsEnglish)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(readLanguage(dir.path()), QStringLiteral("EN"));
+    EXPECT_EQ(ini(dir.path(), "Lang"), QStringLiteral("EN"));
+    setIni(dir.path(), "Lang", QStringLiteral("DE"));
+    EXPECT_EQ(readLanguage(dir.path()), QStringLiteral("DE"));
+    EXPECT_EQ(ini(dir.path(), "Lang"), QStringLiteral("DE"));
+}
+
+TEST(CommandLine, ArgumentsAreJoinedCheckedAndLookedUp)
+{
+    setUiLanguage(QStringLiteral("EN"));
+    QTemporaryDir dir;
+    const QString work = dir.filePath(QStringLiteral("work"));
+    const QString games = dir.filePath(QStringLiteral("my games"));
+    QDir().mkpath(work);
+    QDir().mkpath(games);
+    for (const QString &p :
+         { work + QStringLiteral("/demo.adv"), games + QStringLiteral("/my game.adv") }) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString gamePath = games + QStringLiteral("/my game.adv");
+    const QStringList split = gamePath.split(u' ');
+
+    struct Case
+    {
+        QStringList args;
+        CommandLineProject::Kind kind;
+        QString file, openPath, error;
+    };
+    const QList<Case> cases = {
+        { {}, CommandLineProject::None, {}, {}, {} },
+        { { QStringLiteral("-16bit") }, CommandLineProject::None, {}, {}, {} },
+        { QStringList { QStringLiteral("-16bit") } + split,
+          CommandLineProject::Open,
+          gamePath,
+          games,
+          {} },
+        { split + QStringList { QStringLiteral("-16bit") },
+          CommandLineProject::Open,
+          gamePath,
+          games,
+          {} },
+        { { QStringLiteral("demo.adv") },
+          CommandLineProject::Open,
+          work + QStringLiteral("/demo.adv"),
+          work,
+          {} },
+        { { QStringLiteral("demo.ADV") },
+          CommandLineProject::Error,
+          {},
+          {},
+          QStringLiteral("demo.ADV is not an ADV Fileformat") },
+        { { QStringLiteral("other.adv") },
+          CommandLineProject::Error,
+          {},
+          {},
+          QStringLiteral("other.adv does not exist.") },
+        { { games + QStringLiteral("/none.adv") },
+          CommandLineProject::Error,
+          {},
+          {},
+          games + QStringLiteral("/none.adv does not exist.") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(u'|').toStdString());
+        const CommandLineProject r = commandLineProject(c.args, work);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.fileName, c.file);
+        EXPECT_EQ(r.openPath, c.openPath);
+        EXPECT_EQ(r.error, c.error);
+    }
+    // Only the first nine arguments count.
+    QStringList many(9, QStringLiteral("x"));
+    many << QStringLiteral("y.adv");
+    EXPECT_EQ(commandLineProject(many, work).error,
+              QStringLiteral("x x x x x x x x x is not an ADV Fileformat"));
+}
+
+TEST(ShellConfig, KeysAreWrittenInTheirOrder)
+{
+    QTemporaryDir dir;
+    setIni(dir.path(), "Lang", QStringLiteral("EN"));
+    ShellConfig c;
+    c.maximised = false;
+    c.height = 700;
+    c.width = 1000;
+    c.toolbarVisible = false;
+    c.drawPanelWidth = 260;
+    c.poolSplitter = 1200;
+    c.fit = true;
+    c.backup = false;
+    c.numberObj = true;
+    c.silentDelete = false;
+    c.windowOpen = { true, false, true, false, false, true, false };
+    c.openPath = QStringLiteral("/home/a/games");
+    ASSERT_TRUE(saveEditorConfig(dir.path(), c));
+    const QStringList expected = {
+        QStringLiteral("Lang = EN"),
+        QStringLiteral("Mainform = normal"),
+        QStringLiteral("Mainform Height = 700"),
+        QStringLiteral("Mainform Width = 1000"),
+        QStringLiteral("Toolbar = aus"),
+        QStringLiteral("Drawpanel = 260"),
+        QStringLiteral("Panelteiler = 1200"),
+        QStringLiteral("Fit = an"),
+        QStringLiteral("Backup = aus"),
+        QStringLiteral("NumberObj = an"),
+        QStringLiteral("Silentdelete = aus"),
+        QStringLiteral("Vorschau = an"),
+        QStringLiteral("Gegenstand = aus"),
+        QStringLiteral("Skript = an"),
+        QStringLiteral("Objekt = aus"),
+        QStringLiteral("Character = aus"),
+        QStringLiteral("Mauszeiger = an"),
+        QStringLiteral("Raum = aus"),
+        QStringLiteral("Openpath = /home/a/games"),
+    };
+    EXPECT_EQ(iniLines(dir.path()), expected);
+
+    // A second close rewrites the keys in place.
+    c.maximised = true;
+    c.createPath = QStringLiteral("/home/a/built");
+    ASSERT_TRUE(saveEditorConfig(dir.path(), c));
+    const QStringList lines = iniLines(dir.path());
+    EXPECT_EQ(lines.size(), expected.size() + 1);
+    EXPECT_EQ(lines.at(1), QStringLiteral("Mainform = max"));
+    EXPECT_EQ(lines.last(), QStringLiteral("Createpath = /home/a/built"));
+}
+
+TEST(ShellConfig, NumbersAndOptionsRead)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(readIniNumber(dir.path(), QStringLiteral("Drawpanel")));
+    setIni(dir.path(), "Drawpanel", QStringLiteral("300"));
+    setIni(dir.path(), "Panelteiler", QStringLiteral("zwölf"));
+    EXPECT_EQ(readIniNumber(dir.path(), QStringLiteral("Drawpanel")), 300);
+    EXPECT_FALSE(readIniNumber(dir.path(), QStringLiteral("Panelteiler")));
+
+    // Options that default on are off only for "aus"; the others on only for "an".
+    EXPECT_TRUE(readIniOption(dir.path(), QStringLiteral("Fit"), true));
+    EXPECT_FALSE(readIniOption(dir.path(), QStringLiteral("NumberObj"), false));
+    setIni(dir.path(), "Fit", QStringLiteral("aus"));
+    setIni(dir.path(), "NumberObj", QStringLiteral("an"));
+    setIni(dir.path(), "Backup", QStringLiteral("whatever"));
+    EXPECT_FALSE(readIniOption(dir.path(), QStringLiteral("Fit"), true));
+    EXPECT_TRUE(readIniOption(dir.path(), QStringLiteral("NumberObj"), false));
+    EXPECT_TRUE(readIniOption(dir.path(), QStringLiteral("Backup"), true));
+}
+
+TEST(Geometry, ClampsTreeSplitAndCentring)
+{
+    EXPECT_EQ(clampPoolSplitter(5000), 1750);
+    EXPECT_EQ(clampPoolSplitter(-20), 250);
+    EXPECT_EQ(clampPoolSplitter(1000), 1000);
+    EXPECT_EQ(clampPanelWidth(5), kMinPanelWidth);
+    EXPECT_EQ(clampPanelWidth(99999), kMaxPanelWidth);
+    EXPECT_EQ(clampPanelWidth(900, 800), 600);
+    EXPECT_EQ(clampPanelWidth(900, 100), kMinPanelWidth);
+
+    const TreeSplit s = treeSplit(600, 1000);
+    EXPECT_EQ(s.gamepoolHeight, 279);
+    EXPECT_EQ(s.mediapoolHeight, 279);
+    EXPECT_EQ(s.mediapoolTop, 300);
+    EXPECT_EQ(s.uppanelTop, 280);
+    EXPECT_EQ(s.downpanelTop, 579);
+    // 1750 of 279: 488.25 -> 488; 250 of 279: 69.75 -> 70.
+    EXPECT_EQ(treeSplit(600, 1750).gamepoolHeight, 488);
+    EXPECT_EQ(treeSplit(600, 1750).mediapoolHeight, 70);
+    // Halves go to the even neighbour: 1500/1000 * 279 = 418.5.
+    EXPECT_EQ(treeSplit(600, 1500).gamepoolHeight, 418);
+
+    EXPECT_EQ(centredOnMonitor(QSize(1000, 700), QRect(0, 0, 1920, 1080)), QPoint(460, 190));
+    EXPECT_EQ(centredOnMonitor(QSize(1000, 700), QRect(1920, 0, 1920, 1080)), QPoint(2380, 190));
+}
+
+TEST(Geometry, DockedWindowsStayHalfInside)
+{
+    const QSize panel(800, 600);
+    struct Case
+    {
+        QRect window;
+        bool lower;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        { QRect(700, 100, 200, 100), true, QPoint(700, 100) }, // right half hangs out: allowed
+        { QRect(750, 100, 200, 100), true, QPoint(700, 100) }, // beyond half: pulled back
+        { QRect(10, 580, 200, 100), true, QPoint(10, 550) },
+        { QRect(-30, -5, 200, 100), true, QPoint(0, 0) }, // above and left of the panel
+        { QRect(-30, -5, 200, 100), false, QPoint(-30, -5) }, // resizing keeps lower bounds
+        { QRect(900, 700, 200, 100), false, QPoint(700, 550) },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(keepDockedWindowInside(c.window, panel, c.lower), c.expected);
+}
