@@ -2,8 +2,8 @@
 // statements that are never closed (each one reads on to the end of the
 // script) and many distinct names. Prints figures only.
 
-#include "model/fields.h"
-#include "model/keywordlists.h"
+#include "model/script/statements.h"
+#include "model/data/keywordlists.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -52,7 +52,7 @@ QStringList repeated(const QString &line, int count)
 int main()
 {
     measure("20,000 lines of \"setnum(\"", repeated(QStringLiteral("setnum("), 20000));
-    measure("20,000 lines of \"if_num(a\" (one name)", repeated(QStringLiteral("if_num(a"), 20000));
+    measure("20,000 lines of \"if_num(a\"", repeated(QStringLiteral("if_num(a"), 20000));
     measure("20,000 lines of \"setstring( \"", repeated(QStringLiteral("setstring( "), 20000));
 
     QStringList distinct;

@@ -7,13 +7,13 @@
 
 #include "fuzzing.h"
 
-#include "model/fields.h"
-#include "model/gamesettings.h"
-#include "model/partio.h"
-#include "model/project.h"
-#include "model/projectparts.h"
-#include "model/projectreset.h"
-#include "model/uitext.h"
+#include "model/script/statements.h"
+#include "model/data/gamesettings.h"
+#include "model/format/partio.h"
+#include "model/data/project.h"
+#include "model/format/projectparts.h"
+#include "model/edit/projectreset.h"
+#include "model/texts/uitext.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 
 #include "fuzzing.h"
 
-#include "model/fields.h"
-#include "model/keywordlists.h"
-#include "model/scriptcheck.h"
+#include "model/script/statements.h"
+#include "model/data/keywordlists.h"
+#include "model/script/scriptcheck.h"
 
 using namespace bramblet;
 

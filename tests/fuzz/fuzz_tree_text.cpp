@@ -3,8 +3,8 @@
 
 #include "fuzzing.h"
 
-#include "model/tree.h"
-#include "model/treefile.h"
+#include "model/data/tree.h"
+#include "model/format/treetext.h"
 
 using namespace bramblet;
 
@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QStringList lines = fuzzing::linesOf(data, size);
     Tree tree;
-    if (!loadTreeFile(lines, tree))
+    if (!treeFromLines(lines, tree))
         return 0;
-    const QStringList written = saveTreeFile(tree);
+    const QStringList written = treeToLines(tree);
     if (!lines.isEmpty())
         (void)findTreeNode(&tree, lines.front(), TreeImage::folder);
     (void)mergeTreeFile(written, tree);

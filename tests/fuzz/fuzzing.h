@@ -3,7 +3,7 @@
 // What the fuzz targets share: turning the fuzzer's bytes into what the
 // readers take. Each target is a libFuzzer program (scripts/fuzz-check).
 
-#include "model/textutil.h"
+#include "base/text.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -575,7 +575,11 @@ void ElementLifecycle::report(const Changes &changes)
         const QStringList &names = it.value();
         notify([&](LifecycleListener *l) { l->elementsDeleted(kind, names); });
     }
-    for (const auto &[room, placed] : changes.objectRemovals) {
+    // Not a structured binding: clang 14, which builds the sanitizer and
+    // fuzzing build, cannot capture one in a lambda.
+    for (const auto &removal : changes.objectRemovals) {
+        const auto &room = removal.first;
+        const auto &placed = removal.second;
         if (m_project.rooms.findFirst(room))
             notify([&](LifecycleListener *l) { l->placedObjectsRemoved(room, placed); });
     }

@@ -1,6 +1,7 @@
 // Part 2 of the project file: the mouse cursor set, items, objects,
 // characters, placed characters and rooms with their placed objects.
 
+#include "base/text.h"
 #include "model/script/statements.h"
 #include "model/data/project.h"
 #include "model/format/projectparts.h"
@@ -486,7 +487,7 @@ private:
         o.state = quint8(m_r.nextInt());
         o.viewstyle = quint8(m_r.nextInt());
         o.viewpoint = m_r.nextInt();
-        o.middleplus = 2 * o.viewpoint;
+        o.middleplus = saturatedInt(2 * qint64(o.viewpoint));
         if (m_v >= 25)
             o.middleplus = m_r.nextInt();
         o.locked = m_r.nextBool();
