@@ -7,6 +7,7 @@
 #include "model/format/treetext.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,12 +226,15 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldArchiveAndTheModifiedFlag)
         << m_messages.lastText().toStdString();
     std::signal(SIGXFSZ, oldHandler);
 
-    if (geteuid() != 0) {
-        QFile::setPermissions(games(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        attempt();
-        QFile::setPermissions(
-            games(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    // A read-only folder, which binds only an ordinary user.
+    tests::asUnprivilegedUser(
+        [&] {
+            QFile::setPermissions(games(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            attempt();
+            QFile::setPermissions(games(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner);
+        },
+        { m_dir.path() });
     // Once the folder takes files again, the same project saves.
     EXPECT_TRUE(commands(*p)->save());
     EXPECT_FALSE(p->projectModified);
