@@ -2,8 +2,8 @@
 // statements that are never closed (each one reads on to the end of the
 // script) and many distinct names. Prints figures only.
 
-#include "model/script/statements.h"
 #include "model/data/keywordlists.h"
+#include "model/script/statements.h"
 
 #include <QElapsedTimer>
 #include <cstdio>

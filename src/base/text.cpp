@@ -101,8 +101,8 @@ int roundHalfEven(double v)
 
 int saturatedInt(qint64 v)
 {
-    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(),
-                                  std::numeric_limits<int>::max()));
+    return int(
+        std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QString intToStr(qint64 v)

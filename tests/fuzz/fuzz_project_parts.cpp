@@ -7,12 +7,12 @@
 
 #include "fuzzing.h"
 
-#include "model/script/statements.h"
 #include "model/data/gamesettings.h"
-#include "model/format/partio.h"
 #include "model/data/project.h"
-#include "model/format/projectparts.h"
 #include "model/edit/projectreset.h"
+#include "model/format/partio.h"
+#include "model/format/projectparts.h"
+#include "model/script/statements.h"
 #include "model/texts/uitext.h"
 
 #include <memory>

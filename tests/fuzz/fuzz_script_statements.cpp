@@ -3,9 +3,9 @@
 
 #include "fuzzing.h"
 
-#include "model/script/statements.h"
 #include "model/data/keywordlists.h"
 #include "model/script/scriptcheck.h"
+#include "model/script/statements.h"
 
 using namespace bramblet;
 

@@ -88,7 +88,9 @@ TEST(Jpeg2000Header, LayoutOfTheSizeSegment)
         QByteArray bytes;
         Jpeg2000Layout want;
     } cases[] = {
-        { "tiled colour code stream", codeStream(kOrdinary), { 640, 480, 3, 6, 640 * 480 * 4 * 3 } },
+        { "tiled colour code stream",
+          codeStream(kOrdinary),
+          { 640, 480, 3, 6, 640 * 480 * 4 * 3 } },
         { "image and tiles offset from the grid origin",
           codeStream({ 110, 70, 10, 20, 50, 50, 5, 0, { 1 } }),
           { 100, 50, 1, 6, 100 * 50 * 4 } },
@@ -100,9 +102,11 @@ TEST(Jpeg2000Header, LayoutOfTheSizeSegment)
           { 0xFFFFFFFF, 0xFFFFFFFF, 1, std::numeric_limits<qint64>::max(),
             std::numeric_limits<qint64>::max() } },
         { "jp2 file", jp2File(codeStream(kOrdinary), 0), { 640, 480, 3, 6, 640 * 480 * 4 * 3 } },
-        { "jp2 file, 64-bit box length", jp2File(codeStream(kOrdinary), 1),
+        { "jp2 file, 64-bit box length",
+          jp2File(codeStream(kOrdinary), 1),
           { 640, 480, 3, 6, 640 * 480 * 4 * 3 } },
-        { "jp2 file, box up to the end", jp2File(codeStream(kOrdinary), 2),
+        { "jp2 file, box up to the end",
+          jp2File(codeStream(kOrdinary), 2),
           { 640, 480, 3, 6, 640 * 480 * 4 * 3 } },
     };
     for (const auto &c : cases) {
@@ -165,11 +169,14 @@ TEST(Jpeg2000Header, LimitsOnTilesComponentsAndSamples)
         { "one tile of colour and alpha", { 4096, 4096, 4, 1, 4 * limit }, "" },
         { "the most tiles, four components each", { 8192, 8192, 4, 4096, 4 * limit }, "" },
         { "one tile more", { 8192, 8192, 1, 4097, limit }, "4097 tiles of 1 components" },
-        { "too many tile-components", { 1024, 1024, 5, 4096, 5 * 1024 * 1024 * 4 },
+        { "too many tile-components",
+          { 1024, 1024, 5, 4096, 5 * 1024 * 1024 * 4 },
           "4096 tiles of 5 components" },
-        { "the crafted header", { 255, 257, 16, 65535, 255 * 257 * 16 * 4 },
+        { "the crafted header",
+          { 255, 257, 16, 65535, 255 * 257 * 16 * 4 },
           "65535 tiles of 16 components" },
-        { "samples beyond four full pictures", { 4096, 4096, 5, 1, 5 * limit },
+        { "samples beyond four full pictures",
+          { 4096, 4096, 5, 1, 5 * limit },
           "5 components of this size" },
     };
     for (const auto &c : cases) {
@@ -186,8 +193,7 @@ TEST(Jpeg2000Header, TheDecoderIsNotHandedACraftedHeader)
     // 255 x 257 pixels of one-pixel tiles and sixteen components: a few
     // hundred bytes that made the decoder set up 1.7 GB of tile records.
     QTemporaryDir dir;
-    const QByteArray crafted =
-        codeStream({ 255, 257, 0, 0, 1, 1, 0, 0, std::vector<int>(16, 1) });
+    const QByteArray crafted = codeStream({ 255, 257, 0, 0, 1, 1, 0, 0, std::vector<int>(16, 1) });
     ASSERT_LT(crafted.size(), 200);
     const struct
     {

@@ -231,8 +231,8 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldArchiveAndTheModifiedFlag)
         [&] {
             QFile::setPermissions(games(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
             attempt();
-            QFile::setPermissions(games(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
+            QFile::setPermissions(
+                games(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         },
         { m_dir.path() });
     // Once the folder takes files again, the same project saves.

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace bramblet;
 

@@ -94,8 +94,7 @@ inline constexpr const char kUnprivilegedUser[] = "nobody";
 // then drops to it; the child's failed expectations are reported in the
 // calling test, as is a child that crashes. The child shares nothing with
 // the caller after the fork: what `body` changes in memory stays there.
-inline void asUnprivilegedUser(const std::function<void()> &body,
-                               const QStringList &handOver = {})
+inline void asUnprivilegedUser(const std::function<void()> &body, const QStringList &handOver = {})
 {
     if (::geteuid() != 0) {
         body();
@@ -133,8 +132,8 @@ inline void asUnprivilegedUser(const std::function<void()> &body,
                 body();
             }
         }
-        const bool sent = unprivileged_detail::writeAll(channel[1],
-                                                        unprivileged_detail::encode(results));
+        const bool sent =
+            unprivileged_detail::writeAll(channel[1], unprivileged_detail::encode(results));
         std::fflush(nullptr);
         // No destructors and no exit handlers: they belong to the parent.
         ::_exit(sent ? 0 : 3);
@@ -146,8 +145,7 @@ inline void asUnprivilegedUser(const std::function<void()> &body,
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     unprivileged_detail::reportFailures(records);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the part run as " << kUnprivilegedUser << " ended abnormally (status " << status
-        << ")";
+        << "the part run as " << kUnprivilegedUser << " ended abnormally (status " << status << ")";
 }
 
 } // namespace bramblet::tests

@@ -101,7 +101,11 @@ template<typename Test>
 class ForwardSearch
 {
 public:
-    ForwardSearch(QStringView text, Test test) : m_text(text), m_test(test) { }
+    ForwardSearch(QStringView text, Test test)
+        : m_text(text)
+        , m_test(test)
+    {
+    }
     qsizetype from(qsizetype pos)
     {
         if (m_found < pos) {
@@ -134,7 +138,8 @@ void addUnique(QStringList &list, const QString &word)
 class VariableCollector
 {
 public:
-    explicit VariableCollector(KeywordLists &lists) : m_lists(lists)
+    explicit VariableCollector(KeywordLists &lists)
+        : m_lists(lists)
     {
         for (const QString &w : std::as_const(lists)[KwVariables])
             m_known.insert(asciiLower(w));
@@ -202,8 +207,8 @@ private:
     {
         size_t operator()(const QString &s) const
         {
-            return std::hash<std::u16string_view>()(
-                std::u16string_view(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())));
+            return std::hash<std::u16string_view>()(std::u16string_view(
+                reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())));
         }
     };
 

@@ -108,12 +108,12 @@ TEST_F(MissingFilesTest, UnreadableFoldersAreSkipped)
     tests::asUnprivilegedUser(
         [&] {
             QFile::setPermissions(at("project/locked"), QFileDevice::WriteOwner);
-            const bool readable =
-                !QDir(at("project/locked")).entryList(QDir::AllEntries).isEmpty();
+            const bool readable = !QDir(at("project/locked")).entryList(QDir::AllEntries).isEmpty();
             QList<MissingFile> missing = listMissingFiles(p);
             const int relinked = searchMissingFiles(p, missing, at("project"));
-            QFile::setPermissions(at("project/locked"), QFileDevice::ReadOwner
-                                      | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(at("project/locked"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner);
             ASSERT_FALSE(readable);
             EXPECT_EQ(relinked, 1);
             ASSERT_EQ(missing.size(), 1);
