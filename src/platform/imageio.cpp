@@ -43,8 +43,9 @@ DecodedImage fail(const QString &text)
 bool tooLarge(qint64 width, qint64 height)
 {
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    return width <= 0 || height <= 0 || (limit > 0 && width * height * 4 > limit) || width > 65535
-        || height > 65535;
+    // The sides first: a header's 32-bit sides multiplied would overflow.
+    return width <= 0 || height <= 0 || width > 65535 || height > 65535
+        || (limit > 0 && width * height * 4 > limit);
 }
 
 QString sizeText(qint64 width, qint64 height)

@@ -205,6 +205,9 @@ TEST(Jpeg2000Header, TheDecoderIsNotHandedACraftedHeader)
         { "tiles.jp2", jp2File(crafted, 0), "65535 tiles of 16 components" },
         { "huge.j2k", codeStream({ 70000, 10, 0, 0, 70000, 10, 0, 0, { 1 } }),
           "unusable size (70000 x 10)" },
+        { "widest.j2k",
+          codeStream({ 0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0, { 1 } }),
+          "unusable size (4294967295 x 4294967295)" },
         { "cut.j2k", crafted.left(40), "Damaged JPEG 2000 picture" },
     };
     for (const auto &c : cases) {
