@@ -2,6 +2,7 @@
 // then finding and removing every entry by name in the full pool; and the
 // removal of one picture from a project whose elements use many pictures.
 
+#include "model/document/projectdocument.h"
 #include "model/edit/media.h"
 #include "model/texts/messages.h"
 
@@ -39,7 +40,8 @@ QString entryName(int i)
 
 void benchPool(MediaKind kind)
 {
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     RecordingMessages messages;
     QStringList names;
     for (int i = 1; i <= kMediaEntries; ++i)
@@ -48,7 +50,7 @@ void benchPool(MediaKind kind)
     QElapsedTimer t;
     t.start();
     for (const QString &n : names)
-        addMedia(project, kind, QStringLiteral("/media/") + n + QStringLiteral(".ogg"), messages);
+        addMedia(document, kind, QStringLiteral("/media/") + n + QStringLiteral(".ogg"), messages);
     const double addMs = ms(t);
 
     t.restart();
@@ -59,7 +61,7 @@ void benchPool(MediaKind kind)
 
     t.restart();
     for (const QString &n : names)
-        removeMedia(project, kind, n);
+        removeMedia(document, kind, n);
     const double removeMs = ms(t);
 
     std::printf("%-7s add %5d: %8.1f ms   find %5lld: %7.2f ms   remove all: %8.1f ms"
@@ -72,10 +74,11 @@ void benchPool(MediaKind kind)
 // 1000 items use pictures in every frame.
 void benchImageReferences()
 {
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     RecordingMessages messages;
     for (int i = 1; i <= 1000; ++i)
-        addMedia(project, MediaKind::Images, QStringLiteral("/p/pic%1.png").arg(i), messages);
+        addMedia(document, MediaKind::Images, QStringLiteral("/p/pic%1.png").arg(i), messages);
     for (int o = 1; o <= kObjects; ++o) {
         ObjectDefinition *obj = project.objects.fill(o, QStringLiteral("obj%1").arg(o));
         for (auto &state : obj->frame) {
@@ -101,7 +104,7 @@ void benchImageReferences()
     QElapsedTimer t;
     t.start();
     for (int i = 1; i <= rounds; ++i)
-        removeMedia(project, MediaKind::Images, QStringLiteral("pic%1").arg(i));
+        removeMedia(document, MediaKind::Images, QStringLiteral("pic%1").arg(i));
     std::printf("images remove with every frame in use: %.2f ms per picture\n", ms(t) / rounds);
 }
 } // namespace

@@ -3,9 +3,10 @@
 // dominate, formatting and parsing must not. Prints figures, asserts nothing.
 
 #include "projectfile/projectfile.h"
-#include "model/texts/messages.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <QCoreApplication>
@@ -58,11 +59,12 @@ AnimationFrame someFrame(std::mt19937 &rng, const QString &prefix, int n)
     return f;
 }
 
-std::unique_ptr<Project> makeProject(const Size &z)
+std::unique_ptr<ProjectDocument> makeProject(const Size &z)
 {
     std::mt19937 rng(12345);
-    auto p = std::make_unique<Project>();
-    resetProject(*p);
+    auto document = std::make_unique<ProjectDocument>();
+    resetProject(*document);
+    Project *p = &document->project();
     p->gameSettings.backups = false;
     for (int i = 1; i <= z.media; ++i) {
         const QString n = QStringLiteral("medium%1").arg(i);
@@ -126,7 +128,7 @@ std::unique_ptr<Project> makeProject(const Size &z)
             rc->script = scriptOf(rng, 5);
         }
     }
-    return p;
+    return document;
 }
 
 double best(int runs, const std::function<void()> &f)
@@ -162,15 +164,15 @@ int main(int argc, char **argv)
 
     std::printf("building the large project...\n");
     auto large = makeProject({ 1000, 255, 50, 3000, 300, 1000, 5000, kMediaEntries });
-    large->projectFolder = dir.path();
-    large->gameSettings.projectName = "large";
+    large->session().projectFolder = dir.path();
+    large->project().gameSettings.projectName = "large";
     ProjectFile file(*large, messages, dir.filePath("work"));
-    large->keepPartFiles = true;
+    large->session().keepPartFiles = true;
     if (!file.save()) {
         std::printf("save failed: %s\n", qPrintable(messages.lastText()));
         return 1;
     }
-    large->keepPartFiles = false;
+    large->session().keepPartFiles = false;
     qint64 partBytes = 0;
     for (int n = 1; n <= 4; ++n)
         partBytes += QFileInfo(dir.filePath(QStringLiteral("large.00%1").arg(n))).size();
@@ -181,8 +183,8 @@ int main(int argc, char **argv)
     // Open as right after start: the project it replaces is empty. Emptying
     // a large project first (the reset every Open begins with) is shown apart.
     auto openInto = [&](bool checkMissing) {
-        auto opened = std::make_unique<Project>();
-        opened->skipMissingCheck = !checkMissing;
+        auto opened = std::make_unique<ProjectDocument>();
+        opened->session().skipMissingCheck = !checkMissing;
         ProjectFile reader(*opened, messages, dir.filePath("work"));
         QElapsedTimer t;
         t.start();
@@ -222,14 +224,14 @@ int main(int argc, char **argv)
 
     QTemporaryDir typicalDir;
     auto typical = makeProject({ 100, 40, 10, 500, 30, 200, 300, 2000 });
-    typical->projectFolder = typicalDir.path();
-    typical->gameSettings.projectName = "typical";
+    typical->session().projectFolder = typicalDir.path();
+    typical->project().gameSettings.projectName = "typical";
     ProjectFile typicalFile(*typical, messages, typicalDir.filePath("work"));
     typicalFile.save();
-    auto typicalOpened = std::make_unique<Project>();
+    auto typicalOpened = std::make_unique<ProjectDocument>();
     ProjectFile typicalReader(*typicalOpened, messages, typicalDir.filePath("work"));
     const double typicalOpen = best(5, [&] {
-        typicalOpened->skipMissingCheck = true;
+        typicalOpened->session().skipMissingCheck = true;
         typicalReader.open(typicalDir.filePath("typical.adv"));
     });
     std::printf("\ntypical project (100 rooms, 500 objects, 30 characters): open %.1f ms "

@@ -1,1 +1,1 @@
-// Placeholder for a library folder that has no sources yet.
+// The only source of a library whose folder holds none.

@@ -1,12 +1,13 @@
+#include "base/files.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/projecttreecontroller.h"
 #include "mainwindow/qtmessages.h"
-#include "startup/startup.h"
 #include "mainwindow/versioncheck.h"
-#include "base/files.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/texts/uitext.h"
 #include "platform/audio/audiosystem.h"
+#include "startup/startup.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -60,11 +61,11 @@ int main(int argc, char **argv)
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    Project project;
+    ProjectDocument document;
     QtMessages messages;
     MainWindow::Setup setup;
     setup.folders = folders;
-    setup.project = &project;
+    setup.document = &document;
     setup.messages = &messages;
     audio::AudioSystem audio;
     setup.audio = &audio;
@@ -82,7 +83,7 @@ int main(int argc, char **argv)
     MainWindow window(setup);
     messages.setParent(&window);
     // Owned by the window: the project tree's commands and the script editor.
-    new ProjectTreeController(window, project, messages, folders.workDir);
+    new ProjectTreeController(window, document, messages, folders.workDir);
     window.show();
     QMetaObject::invokeMethod(&window, &MainWindow::formActivate, Qt::QueuedConnection);
     const int rc = app.exec();

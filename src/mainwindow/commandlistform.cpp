@@ -1,4 +1,5 @@
 #include "mainwindow/commandlistform.h"
+#include "model/document/projectdocument.h"
 
 #include "mainwindow/textentryform.h"
 
@@ -59,14 +60,20 @@ constexpr ActionWord kWords[3] = { ActionWord::Link, ActionWord::Give, ActionWor
 
 } // namespace
 
-CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntryForm &textEntry,
-                                 QWidget *parent)
+CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
+                                 TextEntryForm &textEntry, QWidget *parent)
     : ToolWindow(parent)
-    , m_project(project)
+    , m_document(document)
+    , m_project(document.project())
     , m_messages(messages)
     , m_textEntry(textEntry)
 {
     setObjectName(QStringLiteral("commandlist"));
+    // A project read from a file replaces what this window shows.
+    connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
+        if (change.kind == ProjectChange::ProjectOpened)
+            refreshFromModel();
+    });
     setWindowTitle(uiText(328));
     auto *layout = new QGridLayout(this);
 
@@ -78,11 +85,12 @@ CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntry
     m_grid->setHorizontalHeaderLabels({ uiText(320), uiText(321) });
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setItemDelegate(new VerbCellDelegate(m_grid));
-    connect(m_grid, &QTableWidget::cellClicked, this, [this] { m_project.projectModified = true; });
+    connect(m_grid, &QTableWidget::cellClicked, this,
+            [this] { m_document.notify(ProjectChange::SettingsChanged); });
     connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         VerbRow &row = m_project.commandSettings.verbs[item->row() + 1];
         (item->column() == 0 ? row.command : row.displayed) = item->text();
-        m_project.projectModified = true;
+        m_document.notify(ProjectChange::SettingsChanged);
     });
     layout->addWidget(m_grid, 1, 0, 3, 1);
 
@@ -102,7 +110,7 @@ CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntry
         const ActionWord w = kWords[i];
         stripWhileTyping(edit);
         connect(edit, &QLineEdit::textEdited, this, [this, edit, w] {
-            m_project.projectModified = true;
+            m_document.notify(ProjectChange::SettingsChanged);
             actionWord(m_project.commandSettings, w) = edit->text();
         });
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, w] {
@@ -126,7 +134,7 @@ CommandListForm::CommandListForm(Project &project, Messages &messages, TextEntry
         if (i < 0 || i >= m_project.commandSettings.bools.size())
             return;
         m_project.commandSettings.bools[i].initial = item->checkState() == Qt::Checked;
-        m_project.projectModified = true;
+        m_document.notify(ProjectChange::SettingsChanged);
     });
     connect(m_bools, &QListWidget::itemDoubleClicked, this, [this] { renameBool(); });
     auto *popup = new QMenu(this);
@@ -212,7 +220,7 @@ void CommandListForm::renameBool()
 void CommandListForm::deleteBool()
 {
     const int i = m_bools->currentRow();
-    bramblet::deleteBool(m_project, i);
+    bramblet::deleteBool(m_document, i);
     refreshBools();
 }
 

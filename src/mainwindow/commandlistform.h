@@ -8,6 +8,8 @@ class QTableWidget;
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class Messages;
 class TextEntryForm;
 struct Project;
@@ -21,7 +23,7 @@ class CommandListForm : public ToolWindow
     Q_OBJECT
 
 public:
-    CommandListForm(Project &project, Messages &messages, TextEntryForm &textEntry,
+    CommandListForm(ProjectDocument &document, Messages &messages, TextEntryForm &textEntry,
                     QWidget *parent = nullptr);
 
     // Shows the model's values (after a reset, an open or a merge).
@@ -39,6 +41,7 @@ private:
     void refreshBools(int select = -1);
     void textEntered(const TextEntryRequest &request, const TextEntryResult &result);
 
+    ProjectDocument &m_document;
     Project &m_project;
     Messages &m_messages;
     TextEntryForm &m_textEntry;

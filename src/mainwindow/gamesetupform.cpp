@@ -1,4 +1,5 @@
 #include "mainwindow/gamesetupform.h"
+#include "model/document/projectdocument.h"
 
 #include "mainwindow/setupcontrols.h"
 
@@ -48,12 +49,18 @@ void filterEdit(QLineEdit *edit, const std::function<QString(const QString &)> &
 
 } // namespace
 
-GameSetupForm::GameSetupForm(Project &project, Messages &messages, QWidget *parent)
+GameSetupForm::GameSetupForm(ProjectDocument &document, Messages &messages, QWidget *parent)
     : ToolWindow(parent)
-    , m_project(project)
+    , m_document(document)
+    , m_project(document.project())
     , m_messages(messages)
 {
     setObjectName(QStringLiteral("gamesetupwin"));
+    // A project read from a file replaces what this window shows.
+    connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
+        if (change.kind == ProjectChange::ProjectOpened)
+            refreshFromModel();
+    });
     setWindowTitle(uiText(277));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::CustomizeWindowHint);
@@ -97,7 +104,7 @@ GameSetupForm::GameSetupForm(Project &project, Messages &messages, QWidget *pare
 
 void GameSetupForm::modified()
 {
-    m_project.projectModified = true;
+    m_document.notify(ProjectChange::SettingsChanged);
 }
 
 QCheckBox *GameSetupForm::check(const char *name, const QString &text, bool *value,
@@ -202,7 +209,7 @@ QWidget *GameSetupForm::buildGeneralPage()
     m_resolution->setObjectName(QStringLiteral("cb_resolution"));
     connect(m_resolution, &QComboBox::activated, this, [this](int level) {
         m_project.gameSettings.resolutionLevel = level;
-        applyResolutionLevel(m_project);
+        applyResolutionLevel(m_document);
     });
     m_resolutionLabel = label(279, page, "lb_resolution");
     form->addRow(m_resolutionLabel, m_resolution);
@@ -218,7 +225,7 @@ QWidget *GameSetupForm::buildGeneralPage()
     aspectLayout->addWidget(m_aspect43);
     for (QRadioButton *rb : { m_aspect169, m_aspect43 }) {
         connect(rb, &QRadioButton::clicked, this, [this, rb] {
-            applyAspect(m_project, rb == m_aspect169);
+            applyAspect(m_document, rb == m_aspect169);
             fillResolutionItems();
         });
     }
@@ -302,7 +309,8 @@ QWidget *GameSetupForm::buildGeneralPage()
 
     auto *infoText = new QCheckBox(uiText(314), page);
     infoText->setObjectName(QStringLiteral("ch_infotext"));
-    connect(infoText, &QCheckBox::clicked, this, [this](bool on) { setInfoTextOn(m_project, on); });
+    connect(infoText, &QCheckBox::clicked, this,
+            [this](bool on) { setInfoTextOn(m_document, on); });
     m_refreshers.append([this, infoText] {
         QSignalBlocker b(infoText);
         infoText->setChecked(m_project.infoTextOn);
@@ -315,7 +323,7 @@ QWidget *GameSetupForm::buildGeneralPage()
     auto *secure = new QCheckBox(uiText(532), page);
     secure->setObjectName(QStringLiteral("ch_securegamefiles"));
     connect(secure, &QCheckBox::clicked, this,
-            [this](bool on) { setSecureGameFiles(m_project, on); });
+            [this](bool on) { setSecureGameFiles(m_document, on); });
     m_refreshers.append([this, secure] {
         QSignalBlocker b(secure);
         secure->setChecked(m_project.gameSettings.secureGameFiles);
@@ -472,7 +480,7 @@ QWidget *GameSetupForm::buildTextScenePage()
         new RadioGroup(QString(), { QStringLiteral("Text"), QStringLiteral("Symbols") }, page);
     multiple->setObjectName(QStringLiteral("rg_multiplechoice"));
     connect(multiple, &RadioGroup::indexChanged, this,
-            [this](int i) { setMultipleChoice(m_project, i != 0); });
+            [this](int i) { setMultipleChoice(m_document, i != 0); });
     m_refreshers.append(
         [this, multiple] { multiple->setIndex(m_project.multipleChoiceFlag ? 1 : 0); });
     form->addRow(multiple);

@@ -17,6 +17,8 @@ class QStackedWidget;
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class ClickLabel;
 class ColorSwatch;
 class Messages;
@@ -32,7 +34,7 @@ class GameSetupForm : public ToolWindow
     Q_OBJECT
 
 public:
-    GameSetupForm(Project &project, Messages &messages, QWidget *parent = nullptr);
+    GameSetupForm(ProjectDocument &document, Messages &messages, QWidget *parent = nullptr);
 
     // Shows the model's values (after a reset or an open).
     void refreshFromModel();
@@ -78,6 +80,7 @@ private:
     void updateIcon();
     void modified();
 
+    ProjectDocument &m_document;
     Project &m_project;
     Messages &m_messages;
     std::function<int()> m_screenWidth;

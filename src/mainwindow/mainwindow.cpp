@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 #include "base/settingsfile.h"
+#include "model/document/projectdocument.h"
 
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/commandlistform.h"
@@ -123,7 +124,8 @@ struct ActionSpec
 MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     : QMainWindow(parent)
     , m_setup(setup)
-    , m_project(*setup.project)
+    , m_document(*setup.document)
+    , m_project(setup.document->project())
     , m_messages(*setup.messages)
 {
     m_limits = bramblet::editorLimits(setup.screen, setup.lowRenderMode);
@@ -142,7 +144,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         m_aboutBox->hide();
     });
 
-    m_projectFile = std::make_unique<ProjectFile>(m_project, m_messages, setup.folders.workDir);
+    m_projectFile = std::make_unique<ProjectFile>(m_document, m_messages, setup.folders.workDir);
     m_projectFile->hooks.status = [this](const QString &text) {
         m_status[2]->setText(text);
     };
@@ -154,11 +156,10 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     };
     m_projectFile->hooks.opened = [this] {
         showProject();
-        refreshToolWindows();
     };
     m_projectFile->hooks.missingFiles = [this](const QList<MissingFile> &missing) {
         if (!m_missingFilesForm)
-            m_missingFilesForm = new MissingFilesForm(m_project, m_messages);
+            m_missingFilesForm = new MissingFilesForm(m_document, m_messages);
         m_missingFilesForm->showMissing(missing, { this });
     };
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
@@ -195,8 +196,6 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     readCreationSettings();
     updateStatusCounts();
 
-    m_saveStateTimer.setInterval(250);
-    connect(&m_saveStateTimer, &QTimer::timeout, this, &MainWindow::updateSaveState);
     resize(1024, 720);
 }
 
@@ -276,7 +275,7 @@ void MainWindow::createActions()
         if (s.slot)
             connect(a, &QAction::triggered, this, s.slot);
         else
-            a->setEnabled(false); // the command arrives with its window
+            a->setEnabled(false); // no command behind it: shown greyed
         m_actions.insert(QLatin1String(s.name), a);
     }
     // Slots with a result cannot be connected through the table.
@@ -438,7 +437,7 @@ void MainWindow::createPanels()
     m_uppanel = new DragBar(
         Qt::Vertical, [this](int dy) { dragTreeSplitter(dy); }, m_mainpanel);
     m_uppanel->setObjectName(QStringLiteral("uppanel"));
-    // The project tree's commands arrive with the element life cycle.
+    // The project tree controller connects these buttons to its commands.
     buttonRow(m_uppanel, "game",
               { { "plus", nullptr },
                 { "minus", nullptr },
@@ -470,7 +469,7 @@ void MainWindow::createPanels()
         return canMoveMediaNode(m_project.mediaTree, dragged, target);
     };
     connect(m_mediaTreeView, &MirrorTree::nodeDropped, this, [this](TreeNode *d, TreeNode *t) {
-        if (moveMediaNode(m_project, m_project.mediaTree, d, t))
+        if (moveMediaNode(m_document, m_project.mediaTree, d, t))
             refreshMediaTree(d);
     });
     connect(m_mediaTreeView, &QTreeWidget::itemClicked, this,
@@ -506,7 +505,7 @@ void MainWindow::createDockedWindows()
     }
     // The room editor waits while the project is saved, opened or built.
     dockedWindow(DockedWindow::Room)->pollBlocked = [this] {
-        return m_project.projectBusy;
+        return m_document.session().projectBusy;
     };
     // The preview is ready only with sound; without it, it is left alone.
     for (DockedEditorWindow *w : m_windows) {
@@ -550,7 +549,8 @@ void MainWindow::formActivate()
     if (!m_firstActivation)
         return;
     m_firstActivation = false;
-    m_project.projectModified = false;
+    // The project the editor starts with counts as unchanged.
+    m_document.notify(ProjectChange::ProjectReset);
     const QString work = m_setup.folders.workDir;
     const QString file = QLatin1String(kSettingsFile);
 
@@ -588,7 +588,7 @@ void MainWindow::formActivate()
     gs.backups = readIniOption(work, QLatin1String(SettingsKey::backup), true);
     const QString open = readIniValue(file, work, QLatin1String(SettingsKey::openPath));
     if (open != QLatin1String("-1"))
-        m_project.openPath = open;
+        m_document.session().openPath = open;
     const QString create = readIniValue(file, work, QLatin1String(SettingsKey::createPath));
     if (create != QLatin1String("-1"))
         m_project.createPath = create;
@@ -601,12 +601,16 @@ void MainWindow::formActivate()
         return;
     }
     if (cl.kind == CommandLineProject::Open) {
-        m_project.openPath = cl.openPath;
-        m_project.openWithoutDialog = true;
+        m_document.session().openPath = cl.openPath;
+        m_document.session().openWithoutDialog = true;
         m_openFileName = cl.fileName;
         openProject();
     }
-    m_saveStateTimer.start();
+    // From the first activation on, the tool bar's Save follows every change
+    // the document tells.
+    m_saveStateConnection =
+        connect(&m_document, &ProjectDocument::changed, this, &MainWindow::updateSaveState);
+    updateSaveState();
     if (m_setup.versionServer.isValid()) {
         m_versionCheck = new VersionCheck(this);
         connect(m_versionCheck, &VersionCheck::answered, this, &MainWindow::onVersionAnswer);
@@ -654,7 +658,7 @@ ShellConfig MainWindow::currentShellConfig() const
     c.silentDelete = m_project.silentDelete;
     for (int i = 0; i < kDockedWindows; ++i)
         c.windowOpen[size_t(i)] = m_windows[size_t(i)]->isVisible();
-    c.openPath = m_project.openPath;
+    c.openPath = m_document.session().openPath;
     c.createPath = m_project.createPath;
     return c;
 }
@@ -691,7 +695,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (m_setup.audio)
         m_setup.audio->shutdown();
     QFile::remove(QDir(m_setup.folders.tempDir).filePath(QStringLiteral("temp.tmp")));
-    m_saveStateTimer.stop();
+    disconnect(m_saveStateConnection);
     m_closed = true;
     event->accept();
 }
@@ -797,7 +801,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::newProject()
 {
     if (projectNew(
-            m_project, m_messages, [this] { return m_projectFile->save(); },
+            m_document, m_messages, [this] { return m_projectFile->save(); },
             m_projectFile->resetHooks))
         showProject();
 }
@@ -805,11 +809,11 @@ void MainWindow::newProject()
 void MainWindow::openProject()
 {
     // The command line names the file; otherwise the open dialog asks.
-    const QString name = m_project.openWithoutDialog ? m_openFileName : QString();
+    const QString name = m_document.session().openWithoutDialog ? m_openFileName : QString();
     m_openFileName.clear();
     if (m_projectFile->open(name))
         showProject();
-    m_project.openWithoutDialog = false;
+    m_document.session().openWithoutDialog = false;
 }
 
 bool MainWindow::saveProject()
@@ -846,10 +850,10 @@ void MainWindow::addMedia(MediaKind kind)
         m_messages.error(uiText(mediaKindInfo(kind).poolFullText));
         return;
     }
-    const QStringList files = m_messages.openFileNames(uiText(mediaDialogTitle(kind)),
-                                                       m_project.openPath, mediaDialogFilter(kind));
+    const QStringList files = m_messages.openFileNames(
+        uiText(mediaDialogTitle(kind)), m_document.session().openPath, mediaDialogFilter(kind));
     if (!files.isEmpty()) {
-        const MediaAddOutcome out = addMediaFiles(m_project, m_project.mediaTree, kind, files,
+        const MediaAddOutcome out = addMediaFiles(m_document, m_project.mediaTree, kind, files,
                                                   m_mediaTreeView->selectedNode(), m_messages);
         if (out.target)
             m_mediaTreeView->expandNode(out.target);
@@ -892,17 +896,17 @@ void MainWindow::removeMediaEntry()
     if (!n || !n->parent)
         return;
     const MediaDeleteOutcome out =
-        deleteMediaNode(m_project, m_project.mediaTree, m_mediaState, n, m_messages);
+        deleteMediaNode(m_document, m_project.mediaTree, m_mediaState, n, m_messages);
     if (!out.deleted)
         return;
     refreshMediaTree(out.select);
     m_mediaTreeView->setFocus();
-    handovers().write(HandoverSlot::Media, out.handover);
+    m_document.writeHandover(HandoverSlot::Media, out.handover);
 }
 
 void MainWindow::addMediaFolder()
 {
-    TreeNode *folder = newMediaFolder(m_project, m_project.mediaTree, m_mediaState,
+    TreeNode *folder = newMediaFolder(m_document, m_project.mediaTree, m_mediaState,
                                       m_mediaTreeView->selectedNode());
     if (!folder)
         return;
@@ -914,7 +918,7 @@ void MainWindow::startMediaFolderRename(TreeNode *folder)
 {
     const QString oldName = folder->text;
     m_mediaTreeView->startRename(folder, [this, folder, oldName](const QString &typed) {
-        folder->text = finishMediaFolderRename(m_project, m_project.mediaTree, oldName, typed);
+        folder->text = finishMediaFolderRename(m_document, m_project.mediaTree, oldName, typed);
         sortTreeByText(m_project.mediaTree);
         refreshMediaTree(folder);
     });
@@ -945,7 +949,7 @@ void MainWindow::cutSelectedMedia()
 void MainWindow::pasteMedia()
 {
     TreeNode *moved = m_mediaState.cutNode;
-    if (pasteMediaNode(m_project, m_project.mediaTree, m_mediaState,
+    if (pasteMediaNode(m_document, m_project.mediaTree, m_mediaState,
                        m_mediaTreeView->selectedNode()))
         refreshMediaTree(moved);
 }
@@ -954,7 +958,7 @@ void MainWindow::mediaClick(TreeNode *node)
 {
     if (!node)
         return;
-    handovers().write(HandoverSlot::Media, mediaHandoverFor(node));
+    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(node));
 }
 
 void MainWindow::showPreviewForEntry(TreeNode *node)
@@ -973,7 +977,7 @@ void MainWindow::mediaKeyRelease(int key)
         showPreviewForEntry(n);
         previewAutoplay = true;
     }
-    handovers().write(HandoverSlot::Media, mediaHandoverFor(n));
+    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(n));
 }
 
 void MainWindow::mediaKeyPress(QKeyEvent *event)
@@ -1096,7 +1100,7 @@ void MainWindow::setupGame()
 {
     if (!m_gameSetupForm) {
         // A top-level tool window: it disables this window while open.
-        m_gameSetupForm = new GameSetupForm(m_project, m_messages);
+        m_gameSetupForm = new GameSetupForm(m_document, m_messages);
         m_gameSetupForm->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(m_gameSetupForm, &GameSetupForm::captionChanged, this, &QWidget::setWindowTitle);
     }
@@ -1106,25 +1110,16 @@ void MainWindow::setupGame()
 TextEntryForm *MainWindow::textEntryForm()
 {
     if (!m_textEntryForm)
-        m_textEntryForm = new TextEntryForm(m_project, m_messages);
+        m_textEntryForm = new TextEntryForm(m_document, m_messages);
     return m_textEntryForm;
 }
 
 void MainWindow::setupCommands()
 {
     if (!m_commandListForm)
-        m_commandListForm = new CommandListForm(m_project, m_messages, *textEntryForm());
+        m_commandListForm = new CommandListForm(m_document, m_messages, *textEntryForm());
     m_commandListForm->refreshFromModel();
     m_commandListForm->openOver({ this });
-}
-
-void MainWindow::refreshToolWindows()
-{
-    // A project read from a file replaces what the setup windows show.
-    if (m_gameSetupForm)
-        m_gameSetupForm->refreshFromModel();
-    if (m_commandListForm)
-        m_commandListForm->refreshFromModel();
 }
 
 void MainWindow::checkScripts()
@@ -1251,7 +1246,7 @@ void MainWindow::useGerman()
 
 void MainWindow::updateSaveState()
 {
-    m_toolbarSave->setEnabled(m_project.projectModified);
+    m_toolbarSave->setEnabled(m_document.isModified());
 }
 
 void MainWindow::showInfoBox(const QString &text)

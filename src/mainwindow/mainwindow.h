@@ -19,6 +19,8 @@ class QToolBar;
 
 namespace bramblet {
 
+class ProjectDocument;
+
 struct Project;
 class Messages;
 class MirrorTree;
@@ -45,7 +47,7 @@ public:
     struct Setup
     {
         EditorFolders folders;
-        Project *project = nullptr;
+        ProjectDocument *document = nullptr;
         Messages *messages = nullptr;
         audio::AudioSystem *audio = nullptr; // may be null: no sound
         QStringList arguments; // the command line without the program
@@ -179,11 +181,11 @@ private:
     void startMediaFolderRename(TreeNode *folder);
     void showPreviewForEntry(TreeNode *node);
     void showProject();
-    void refreshToolWindows();
     TextEntryForm *textEntryForm();
     ShellConfig currentShellConfig() const;
 
     Setup m_setup;
+    ProjectDocument &m_document;
     Project &m_project;
     Messages &m_messages;
     EditorLimits m_limits;
@@ -208,7 +210,7 @@ private:
     int m_poolSplitter = 1000;
     bool m_firstActivation = true;
     bool m_closed = false;
-    QTimer m_saveStateTimer;
+    QMetaObject::Connection m_saveStateConnection;
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
     GameSetupForm *m_gameSetupForm = nullptr;

@@ -1,4 +1,5 @@
 #include "mainwindow/missingfilesform.h"
+#include "model/document/projectdocument.h"
 
 #include "model/texts/messages.h"
 #include "model/data/project.h"
@@ -12,9 +13,10 @@
 
 namespace bramblet {
 
-MissingFilesForm::MissingFilesForm(Project &project, Messages &messages, QWidget *parent)
+MissingFilesForm::MissingFilesForm(ProjectDocument &document, Messages &messages, QWidget *parent)
     : ToolWindow(parent)
-    , m_project(project)
+    , m_document(document)
+    , m_project(document.project())
     , m_messages(messages)
 {
     setObjectName(QStringLiteral("missingfiles"));
@@ -50,8 +52,8 @@ bool MissingFilesForm::checkProject(const QList<QWidget *> &blocked)
     m_folders->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_missing = listMissingFiles(m_project);
-    if (!m_missing.isEmpty() && !m_project.projectFolder.isEmpty())
-        searchMissingFiles(m_project, m_missing, m_project.projectFolder);
+    if (!m_missing.isEmpty() && !m_document.session().projectFolder.isEmpty())
+        searchMissingFiles(m_document, m_missing, m_document.session().projectFolder);
     QApplication::restoreOverrideCursor();
     if (m_missing.isEmpty()) {
         refreshLists();
@@ -69,13 +71,13 @@ void MissingFilesForm::showMissing(const QList<MissingFile> &missing,
         m_missing = missing;
     }
     refreshLists();
-    m_project.projectBusy = true;
+    m_document.session().projectBusy = true;
     openOver(blocked);
 }
 
 void MissingFilesForm::addFolder()
 {
-    const QString folder = m_messages.folderName(uiText(420), m_project.projectFolder);
+    const QString folder = m_messages.folderName(uiText(420), m_document.session().projectFolder);
     if (folder.isEmpty())
         return;
     for (int i = 0; i < m_folders->count(); ++i) {
@@ -83,7 +85,7 @@ void MissingFilesForm::addFolder()
             return;
     }
     m_folders->addItem(folder);
-    relinkMissingFiles(m_project, m_missing, folder);
+    relinkMissingFiles(m_document, m_missing, folder);
     refreshLists();
 }
 
@@ -98,7 +100,7 @@ void MissingFilesForm::refreshLists()
 bool MissingFilesForm::acceptClose()
 {
     // The close box does what OK does.
-    m_project.projectBusy = false;
+    m_document.session().projectBusy = false;
     return true;
 }
 

@@ -9,6 +9,8 @@ class QListWidget;
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class Messages;
 struct Project;
 
@@ -19,7 +21,7 @@ class MissingFilesForm : public ToolWindow
     Q_OBJECT
 
 public:
-    MissingFilesForm(Project &project, Messages &messages, QWidget *parent = nullptr);
+    MissingFilesForm(ProjectDocument &document, Messages &messages, QWidget *parent = nullptr);
 
     // After an open or a merge: lists every missing pool entry and searches
     // the project folder and the folders below it. When entries remain, the
@@ -43,6 +45,7 @@ protected:
 private:
     void refreshLists();
 
+    ProjectDocument &m_document;
     Project &m_project;
     Messages &m_messages;
     QList<MissingFile> m_missing;

@@ -1,5 +1,6 @@
 #include "mainwindow/projecttreecontroller.h"
 #include "base/settingsfile.h"
+#include "model/document/projectdocument.h"
 
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
@@ -64,12 +65,13 @@ private:
 
 } // namespace
 
-ProjectTreeController::ProjectTreeController(MainWindow &window, Project &project,
+ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument &document,
                                              Messages &messages, const QString &workDir)
     : QObject(&window)
     , m_window(window)
-    , m_project(project)
-    , m_life(std::make_unique<ElementLifecycle>(project, messages))
+    , m_document(document)
+    , m_project(document.project())
+    , m_life(std::make_unique<ElementLifecycle>(document, messages))
     , m_tree(window.gamePool())
 {
     const QString settings = QLatin1String(kSettingsFile);
@@ -132,7 +134,7 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, Project &projec
         dock->pollBlocked = [] {
             return true;
         };
-        m_script = new ScriptWindow(project, handovers().script, dock);
+        m_script = new ScriptWindow(m_document, m_document.handovers().script, dock);
         dock->setWidget(m_script);
         connect(m_script, &ScriptWindow::statusHint, &window, &MainWindow::showStatusHint);
         new ShowWithDock(dock, m_script);
@@ -188,9 +190,9 @@ void ProjectTreeController::elementRenamed(ElementKind kind, const QString &oldN
     // A request still waiting for the element's editor follows the rename.
     if (kind == ElementKind::Script)
         return; // the script editor re-keys its own
-    QString &waiting = handovers().slot(handoverOf(kind));
+    QString &waiting = m_document.handovers().slot(handoverOf(kind));
     if (waiting == oldName)
-        handovers().write(handoverOf(kind), newName);
+        m_document.writeHandover(handoverOf(kind), newName);
 }
 
 EditorVisibility ProjectTreeController::visibility() const
@@ -232,7 +234,7 @@ void ProjectTreeController::apply(const TreeNavigation &nav)
     for (EditorWindow w : nav.bringToFront)
         bringToFront(w);
     for (const HandoverWrite &h : nav.handovers)
-        handovers().write(h.slot, h.value);
+        m_document.writeHandover(h.slot, h.value);
     if (nav.startRename)
         startRename(m_tree->selectedNode());
 }

@@ -12,6 +12,8 @@ class QTreeWidgetItem;
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class MainWindow;
 class MirrorTree;
 class Messages;
@@ -30,7 +32,7 @@ class ProjectTreeController : public QObject, public LifecycleListener
     Q_OBJECT
 
 public:
-    ProjectTreeController(MainWindow &window, Project &project, Messages &messages,
+    ProjectTreeController(MainWindow &window, ProjectDocument &document, Messages &messages,
                           const QString &workDir);
     ~ProjectTreeController() override;
 
@@ -86,6 +88,7 @@ private:
     void showContextMenu(const QPoint &pos);
 
     MainWindow &m_window;
+    ProjectDocument &m_document;
     Project &m_project;
     std::unique_ptr<ElementLifecycle> m_life;
     MirrorTree *m_tree = nullptr;

@@ -1,4 +1,5 @@
 #include "mainwindow/textentryform.h"
+#include "model/document/projectdocument.h"
 
 #include "model/texts/uitext.h"
 
@@ -10,9 +11,10 @@
 
 namespace bramblet {
 
-TextEntryForm::TextEntryForm(Project &project, Messages &messages, QWidget *parent)
+TextEntryForm::TextEntryForm(ProjectDocument &document, Messages &messages, QWidget *parent)
     : ToolWindow(parent)
-    , m_project(project)
+    , m_document(document)
+    , m_project(document.project())
     , m_messages(messages)
 {
     setObjectName(QStringLiteral("textentry"));
@@ -49,7 +51,7 @@ void TextEntryForm::ask(const TextEntryRequest &request, const QString &text, bo
 
 void TextEntryForm::enter()
 {
-    const TextEntryResult r = applyTextEntry(m_project, m_messages, m_request, m_edit->text());
+    const TextEntryResult r = applyTextEntry(m_document, m_messages, m_request, m_edit->text());
     m_edit->setText(r.text);
     if (!r.close)
         return;
@@ -62,7 +64,7 @@ bool TextEntryForm::acceptClose()
 {
     // Closed some other way than through Enter: as Escape, without a name.
     if (!m_accepted)
-        m_result = applyTextEntry(m_project, m_messages, m_request, QString());
+        m_result = applyTextEntry(m_document, m_messages, m_request, QString());
     m_accepted = false;
     return true;
 }

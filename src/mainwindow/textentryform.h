@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class Messages;
 struct Project;
 
@@ -22,7 +24,7 @@ class TextEntryForm : public ToolWindow
     Q_OBJECT
 
 public:
-    TextEntryForm(Project &project, Messages &messages, QWidget *parent = nullptr);
+    TextEntryForm(ProjectDocument &document, Messages &messages, QWidget *parent = nullptr);
 
     // Shows the dialog for `request` with `text` in the edit (all of it
     // selected when `selectText`), disabling `blocked` while it is open.
@@ -45,6 +47,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ProjectDocument &m_document;
     Project &m_project;
     Messages &m_messages;
     TextEntryRequest m_request;

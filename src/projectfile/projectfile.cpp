@@ -1,5 +1,7 @@
 #include "projectfile/projectfile.h"
 
+#include "model/document/projectdocument.h"
+
 #include "model/script/statements.h"
 #include "model/data/gamesettings.h"
 #include "base/files.h"
@@ -115,8 +117,10 @@ QString backupFilePath(const QString &workDir, const QString &projectName, const
 
 // ---- The commands -------------------------------------------------------------
 
-ProjectFile::ProjectFile(Project &project, Messages &messages, QString workDir)
-    : m_p(project)
+ProjectFile::ProjectFile(ProjectDocument &document, Messages &messages, QString workDir)
+    : m_document(document)
+    , m_p(document.project())
+    , m_s(document.session())
     , m_m(messages)
     , m_workDir(std::move(workDir))
 {
@@ -124,14 +128,14 @@ ProjectFile::ProjectFile(Project &project, Messages &messages, QString workDir)
 
 QString ProjectFile::archivePath() const
 {
-    if (m_p.projectFolder.isEmpty())
+    if (m_s.projectFolder.isEmpty())
         return {};
-    return QDir(m_p.projectFolder).filePath(archiveFileName(m_p.gameSettings.projectName));
+    return QDir(m_s.projectFolder).filePath(archiveFileName(m_p.gameSettings.projectName));
 }
 
 bool ProjectFile::askToSaveChanges()
 {
-    return bramblet::askToSaveChanges(m_p, m_m, [this] { return save(); });
+    return bramblet::askToSaveChanges(m_document, m_m, [this] { return save(); });
 }
 
 void ProjectFile::trimMediaFolderNames()
@@ -147,7 +151,7 @@ void ProjectFile::trimMediaFolderNames()
 
 void ProjectFile::fail(const QString &text)
 {
-    m_p.projectBusy = false;
+    m_s.projectBusy = false;
     if (hooks.busy)
         hooks.busy(false);
     m_m.error(text);
@@ -156,18 +160,18 @@ void ProjectFile::fail(const QString &text)
 bool ProjectFile::save()
 {
     trimMediaFolderNames();
-    if (m_p.projectFolder.isEmpty())
+    if (m_s.projectFolder.isEmpty())
         return saveAs();
-    m_p.projectBusy = true;
+    m_s.projectBusy = true;
     if (hooks.busy)
         hooks.busy(true);
     const bool ok = writeArchive();
-    m_p.projectBusy = false;
+    m_s.projectBusy = false;
     if (hooks.busy)
         hooks.busy(false);
     if (!ok)
         return false;
-    m_p.projectModified = false;
+    m_document.notify(ProjectChange::ProjectSaved);
     if (hooks.status)
         hooks.status(uiText(104));
     return true;
@@ -207,9 +211,9 @@ bool ProjectFile::writeArchive()
         return false;
     }
     // The game builds copy the parts from beside the archive.
-    if (m_p.keepPartFiles) {
+    if (m_s.keepPartFiles) {
         for (const ZipMember &m : members) {
-            if (!writeFileAtomically(QDir(m_p.projectFolder).filePath(m.name), m.data, &error)) {
+            if (!writeFileAtomically(QDir(m_s.projectFolder).filePath(m.name), m.data, &error)) {
                 m_m.error(ownText(QStringLiteral("The project part files could not be written: %1"),
                                   QStringLiteral("Die Teildateien des Projekts konnten nicht "
                                                  "geschrieben werden: %1"))
@@ -243,7 +247,7 @@ void ProjectFile::writeBackup(const QByteArray &archive)
 bool ProjectFile::saveAs()
 {
     const QString chosen =
-        m_m.saveFileName(QString(), m_p.projectFolder, fileFilter(), m_p.gameSettings.projectName);
+        m_m.saveFileName(QString(), m_s.projectFolder, fileFilter(), m_p.gameSettings.projectName);
     if (chosen.isEmpty())
         return false;
     const QFileInfo info(chosen);
@@ -261,7 +265,7 @@ bool ProjectFile::saveAs()
             return false;
     }
     m_p.gameSettings.projectName = name;
-    m_p.projectFolder = folder;
+    m_s.projectFolder = folder;
     return save();
 }
 
@@ -270,9 +274,9 @@ bool ProjectFile::open(const QString &fileName)
     if (!askToSaveChanges())
         return false;
     QString file = fileName;
-    m_p.openWithoutDialog = false;
+    m_s.openWithoutDialog = false;
     if (file.isEmpty()) {
-        file = m_m.openFileName(QString(), m_p.openPath, fileFilter());
+        file = m_m.openFileName(QString(), m_s.openPath, fileFilter());
         if (file.isEmpty())
             return false;
     }
@@ -290,18 +294,17 @@ bool ProjectFile::open(const QString &fileName)
         return false;
     }
 
-    m_p.projectBusy = true;
-    m_p.openPath = info.absolutePath();
-    m_p.gameBuiltBefore = false;
-    resetProject(m_p, resetHooks);
-    m_p.projectFolder = info.absolutePath();
+    m_s.projectBusy = true;
+    m_s.openPath = info.absolutePath();
+    m_s.gameBuiltBefore = false;
+    resetProject(m_document, resetHooks);
+    m_s.projectFolder = info.absolutePath();
     m_p.gameSettings.projectName = projectNameOf(info.fileName());
 
     auto refuse = [&](const QString &text) {
         // Whatever was read is dropped: a later Save must never write half
         // a project over the file.
-        resetProject(m_p, resetHooks);
-        m_p.projectModified = false;
+        resetProject(m_document, resetHooks);
         fail(text);
         return false;
     };
@@ -315,11 +318,11 @@ bool ProjectFile::open(const QString &fileName)
     }
 
     collectAllVariables(m_p);
-    m_p.imagesChanged = m_p.soundsChanged = m_p.musicChanged = m_p.videosChanged = true;
+    m_s.imagesChanged = m_s.soundsChanged = m_s.musicChanged = m_s.videosChanged = true;
     // The aspect's handler also applies the level again and, for 16:9, pulls
     // every room's camera start back into the room.
-    applyAspect(m_p, m_p.gameSettings.aspect169);
-    m_p.projectModified = false;
+    applyAspect(m_document, m_p.gameSettings.aspect169);
+    m_document.notify(ProjectChange::ProjectOpened);
     if (hooks.opened)
         hooks.opened();
     if (hooks.status)
@@ -327,7 +330,7 @@ bool ProjectFile::open(const QString &fileName)
     if (hooks.busy)
         hooks.busy(false);
 
-    if (!m_p.skipMissingCheck) {
+    if (!m_s.skipMissingCheck) {
         removeUnsupportedMedia();
         checkMissingFiles();
     }
@@ -344,7 +347,7 @@ void ProjectFile::removeUnsupportedMedia()
                 names << e.name;
         });
         for (const QString &name : names) {
-            removeMedia(m_p, kind, name);
+            removeMedia(m_document, kind, name);
             if (TreeNode *node = findTreeNode(&m_p.mediaTree, name, imageIndex))
                 m_p.mediaTree.remove(node);
             removed = true;
@@ -359,12 +362,12 @@ void ProjectFile::removeUnsupportedMedia()
 void ProjectFile::checkMissingFiles()
 {
     QList<MissingFile> missing = listMissingFiles(m_p);
-    m_p.projectBusy = false;
+    m_s.projectBusy = false;
     if (!missing.isEmpty())
-        searchMissingFiles(m_p, missing, m_p.projectFolder);
+        searchMissingFiles(m_document, missing, m_s.projectFolder);
     if (missing.isEmpty() || !hooks.missingFiles)
         return;
-    m_p.projectBusy = true;
+    m_s.projectBusy = true;
     hooks.missingFiles(missing);
 }
 

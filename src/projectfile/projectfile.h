@@ -10,6 +10,9 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+struct SessionState;
+
 class Messages;
 struct Project;
 
@@ -64,7 +67,9 @@ class ProjectFile
 {
 public:
     // `workDir` holds the backups.
-    ProjectFile(Project &project, Messages &messages, QString workDir);
+    ProjectFile(ProjectDocument &document, Messages &messages, QString workDir);
+
+    ProjectDocument &document() { return m_document; }
 
     ProjectFileHooks hooks;
     // Who is told when Open resets the project.
@@ -98,7 +103,9 @@ private:
     void checkMissingFiles();
     void fail(const QString &text);
 
+    ProjectDocument &m_document;
     Project &m_p;
+    SessionState &m_s;
     Messages &m_m;
     QString m_workDir;
 };

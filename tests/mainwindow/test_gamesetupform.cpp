@@ -1,3 +1,4 @@
+#include "model/document/projectdocument.h"
 #include "support/widgettest.h"
 
 #include "mainwindow/gamesetupform.h"
@@ -19,10 +20,11 @@ namespace {
 
 struct GameSetupFormTest : ::testing::Test
 {
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     RecordingMessages messages;
     QWidget mainWindow;
-    GameSetupForm form { project, messages };
+    GameSetupForm form { document, messages };
 };
 
 } // namespace
@@ -38,10 +40,10 @@ TEST_F(GameSetupFormTest, FillingFromTheModelRunsNoHandler)
     s.aspect169 = false;
     project.silentDelete = true;
     project.loadingImage = "loading";
-    project.projectModified = false;
+    document.notify(ProjectChange::ProjectSaved);
     form.refreshFromModel();
 
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(control<QLineEdit>(form, "ed_projectname")->text(), "Quest");
     EXPECT_EQ(control<QLineEdit>(form, "ed_loading")->text(), "loading");
@@ -70,7 +72,7 @@ TEST_F(GameSetupFormTest, AspectButtonsApplyTheResolution)
     EXPECT_EQ(project.viewWidth, 840);
     EXPECT_EQ(room->position.x, 160);
     EXPECT_EQ(control<QComboBox>(form, "cb_resolution")->itemText(0), "Lowest (420x200)");
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 }
 
 TEST_F(GameSetupFormTest, LevelBoxIsOfferedOnlyWithoutRooms)
@@ -93,7 +95,7 @@ TEST_F(GameSetupFormTest, NameFieldsDropForbiddenCharacters)
     EXPECT_EQ(room->text(), "Hall1");
     EXPECT_EQ(room->cursorPosition(), 5);
     EXPECT_EQ(project.gameSettings.taskbarRoom, "Hall1");
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 
     QLineEdit *loading = control<QLineEdit>(form, "ed_loading");
     typeText(loading, "in:tro?");
@@ -140,10 +142,10 @@ TEST_F(GameSetupFormTest, SwitchesAndTheirEffects)
     control<QCheckBox>(form, "ch_coinmenu")->click();
     EXPECT_TRUE(control<QCheckBox>(form, "ch_coinpopup")->isEnabled());
 
-    project.projectModified = false;
+    document.notify(ProjectChange::ProjectSaved);
     control<QCheckBox>(form, "ch_fitimages")->click();
     EXPECT_FALSE(project.gameSettings.fitImages);
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
 
     // Hidden: no notice; shown: the notice, and never the modified flag.
     control<QCheckBox>(form, "ch_silentdelete")->click();
@@ -154,12 +156,12 @@ TEST_F(GameSetupFormTest, SwitchesAndTheirEffects)
     control<QCheckBox>(form, "ch_silentdelete")->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, uiText(276));
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
     form.hide();
 
-    project.imagesChanged = false;
+    document.session().imagesChanged = false;
     control<QCheckBox>(form, "ch_securegamefiles")->click();
-    EXPECT_TRUE(project.imagesChanged);
+    EXPECT_TRUE(document.session().imagesChanged);
 }
 
 TEST_F(GameSetupFormTest, ColourFieldsAskForAColour)
@@ -170,7 +172,7 @@ TEST_F(GameSetupFormTest, ColourFieldsAskForAColour)
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(border, &press);
     EXPECT_EQ(project.gameSettings.menuBorderColor, 0x332211u);
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 
     // Cancelling the dialog keeps the colour.
     ColorSwatch::setPicker([](const QColor &, QWidget *) { return std::optional<QColor>(); });

@@ -1,5 +1,6 @@
-#include "support/widgettest.h"
 #include "base/settingsfile.h"
+#include "model/document/projectdocument.h"
+#include "support/widgettest.h"
 
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/dockedwindow.h"
@@ -49,14 +50,14 @@ protected:
     void TearDown() override
     {
         if (window) {
-            project.projectModified = false;
+            document.notify(ProjectChange::ProjectSaved);
             window->close();
         }
         window.reset();
     }
     MainWindow &make(const QStringList &args = {})
     {
-        MainWindow::Setup s = setupFor(project, messages);
+        MainWindow::Setup s = setupFor(document, messages);
         s.arguments = args;
         window = std::make_unique<MainWindow>(s);
         window->show();
@@ -83,7 +84,8 @@ protected:
     }
     QString caption(const char *name) const { return window->action(QLatin1String(name))->text(); }
 
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     RecordingMessages messages;
     std::unique_ptr<MainWindow> window;
 };
@@ -213,15 +215,15 @@ TEST_F(MainWindowTest, StoredLayoutIsReadBackClamped)
     EXPECT_EQ(w.poolSplitter(), 1750);
     EXPECT_EQ(w.panelWidth(), kMinPanelWidth);
 
-    project.projectModified = true;
+    document.notify(ProjectChange::SettingsChanged);
     w.formActivate();
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
     EXPECT_EQ(caption("windowpreview"), uiText(45));
     EXPECT_FALSE(w.dockedWindow(DockedWindow::Room)->isVisible());
     EXPECT_FALSE(project.silentDelete);
     EXPECT_TRUE(project.gameSettings.firstObjNumber);
-    EXPECT_EQ(project.openPath, QStringLiteral("/srv/games"));
+    EXPECT_EQ(document.session().openPath, QStringLiteral("/srv/games"));
 }
 
 TEST_F(MainWindowTest, SilentDeleteIsOnOnlyWhenStoredOn)
@@ -246,7 +248,7 @@ TEST_F(MainWindowTest, CommandLineErrorStopsTheActivationWithItsMessage)
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("demo.ADV is not an ADV Fileformat"));
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Error"));
     // No Save timer in this run.
-    project.projectModified = true;
+    document.notify(ProjectChange::SettingsChanged);
     QCoreApplication::processEvents();
     QThread::msleep(300);
     QCoreApplication::processEvents();
@@ -258,10 +260,10 @@ TEST_F(MainWindowTest, SaveButtonFollowsTheModifiedFlag)
     MainWindow &w = make();
     w.formActivate();
     EXPECT_FALSE(w.toolbarSaveAction()->isEnabled());
-    project.projectModified = true;
+    document.notify(ProjectChange::SettingsChanged);
     w.updateSaveState();
     EXPECT_TRUE(w.toolbarSaveAction()->isEnabled());
-    project.projectModified = false;
+    document.notify(ProjectChange::ProjectSaved);
     w.updateSaveState();
     EXPECT_FALSE(w.toolbarSaveAction()->isEnabled());
 }
@@ -271,7 +273,7 @@ TEST_F(MainWindowTest, ClosingAsksAndCancelWritesNothing)
     MainWindow &w = make();
     w.formActivate();
     project.gameSettings.projectName = QStringLiteral("Castle");
-    project.projectModified = true;
+    document.notify(ProjectChange::SettingsChanged);
     const QString before = iniFile();
 
     messages.answers = { Messages::Answer::Cancel };
@@ -347,7 +349,7 @@ TEST_F(MainWindowTest, AddingAndDeletingMediaThroughTheCommands)
     EXPECT_EQ(sounds->child(1)->text(0), QStringLiteral("Door"));
     EXPECT_TRUE(sounds->isExpanded());
     EXPECT_EQ(w.statusText(0), QStringLiteral("Images: 0 |Music: 0 |Sounds: 2 |Video: 0"));
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 
     // A click hands the entry to the preview; a folder sends "free".
     w.mediaPool()->setCurrentItem(sounds->child(1));
@@ -413,10 +415,10 @@ TEST_F(MainWindowTest, HiddenReceiversLeaveTheirRequestWaiting)
 
     // The room editor waits while the project is busy.
     handovers().write(HandoverSlot::Room, QStringLiteral("Hall"));
-    project.projectBusy = true;
+    document.session().projectBusy = true;
     w.dockedWindow(DockedWindow::Room)->poll();
     EXPECT_EQ(handovers().room, QStringLiteral("Hall"));
-    project.projectBusy = false;
+    document.session().projectBusy = false;
     w.dockedWindow(DockedWindow::Room)->poll();
     EXPECT_TRUE(handovers().room.isEmpty());
 }
@@ -442,7 +444,7 @@ TEST_F(MainWindowTest, LowRenderModeNarrowsTheEditorWindows)
     for (bool low : { false, true }) {
         MainWindow::Setup s;
         s.folders = folders;
-        s.project = &project;
+        s.document = &document;
         s.messages = &messages;
         s.screen = QSize(1920, 1200);
         s.lowRenderMode = low;
@@ -473,20 +475,21 @@ TEST_F(MainWindowTest, ClosingWithYesSavesFirstAndOpenShowsTheProject)
     w.formActivate();
     messages.fileAnswers << QStringLiteral("/snd/step.wav");
     w.insertSounds();
-    ASSERT_TRUE(project.projectModified);
+    ASSERT_TRUE(document.isModified());
     const QString file = dir.filePath(QStringLiteral("Castle.adv"));
     messages.answers = { Messages::Answer::Yes };
     messages.fileAnswers << file; // Save As: the project has no folder yet
     EXPECT_TRUE(tryClose());
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
     window.reset();
 
-    Project other;
-    project.projectModified = false;
+    ProjectDocument otherDoc;
+    Project &other = otherDoc.project();
+    document.notify(ProjectChange::ProjectSaved);
     MainWindow::Setup s;
     s.folders = folders;
-    s.project = &other;
+    s.document = &otherDoc;
     s.messages = &messages;
     s.arguments = { file };
     MainWindow second(s);
@@ -494,9 +497,9 @@ TEST_F(MainWindowTest, ClosingWithYesSavesFirstAndOpenShowsTheProject)
     second.formActivate();
     EXPECT_EQ(second.windowTitle(), QStringLiteral("Bramblet (Castle)"));
     EXPECT_EQ(second.mediaPool()->topLevelItem(2)->child(0)->text(0), QStringLiteral("step"));
-    EXPECT_EQ(other.openPath, dir.path());
+    EXPECT_EQ(otherDoc.session().openPath, dir.path());
     EXPECT_EQ(second.gamePool()->selectedNode(), other.projectTree.root(0));
-    other.projectModified = false;
+    otherDoc.notify(ProjectChange::ProjectSaved);
 }
 
 TEST_F(MainWindowTest, ScriptCheckReportsTheFirstFaultOrThatNoneWasFound)
@@ -576,12 +579,12 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
 
     messages.fileAnswers << file;
     w.openProject();
-    EXPECT_TRUE(project.projectBusy);
+    EXPECT_TRUE(document.session().projectBusy);
     EXPECT_FALSE(w.isEnabled());
     QWidget *missing = shownWindowBesides(&w, "bramblet::MissingFilesForm");
     ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(missing->isEnabled());
     missing->close();
-    EXPECT_FALSE(project.projectBusy);
+    EXPECT_FALSE(document.session().projectBusy);
     EXPECT_TRUE(w.isEnabled());
 }

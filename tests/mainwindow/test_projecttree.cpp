@@ -1,13 +1,14 @@
+#include "editors/script/scriptwindow.h"
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
 #include "mainwindow/projecttreecontroller.h"
-#include "model/edit/handover.h"
-#include "model/texts/messages.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/handover.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
-#include "editors/script/scriptwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,13 +32,13 @@ protected:
     void SetUp() override
     {
         prepareFolders();
-        window = std::make_unique<MainWindow>(setupFor(project, messages));
-        controller = new ProjectTreeController(*window, project, messages, folders.workDir);
+        window = std::make_unique<MainWindow>(setupFor(document, messages));
+        controller = new ProjectTreeController(*window, document, messages, folders.workDir);
         window->show();
     }
     void TearDown() override
     {
-        project.projectModified = false;
+        document.notify(ProjectChange::ProjectSaved);
         window->close();
         window.reset();
     }
@@ -77,7 +78,8 @@ protected:
         return names;
     }
 
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     RecordingMessages messages;
     std::unique_ptr<MainWindow> window;
     ProjectTreeController *controller = nullptr;
@@ -168,7 +170,7 @@ TEST_F(ProjectTreeTest, ScriptEditorFollowsTheTree)
     window->action(QStringLiteral("insertcutscene"))->trigger();
     typeName(QStringLiteral("Intro"));
     project.cutscenes.at(1).script = QStringList { QStringLiteral("on (enter)") };
-    project.projectModified = false;
+    document.notify(ProjectChange::ProjectSaved);
 
     emit tree()->itemClicked(item(QStringLiteral("Intro"), TreeImage::script), 0);
     sw->poll();
@@ -176,11 +178,11 @@ TEST_F(ProjectTreeTest, ScriptEditorFollowsTheTree)
     EXPECT_EQ(sw->windowTitle(), QStringLiteral("Script (Intro / Script)"));
     EXPECT_EQ(window->dockedWindow(DockedWindow::Script)->windowTitle(), sw->windowTitle());
     EXPECT_TRUE(sw->editor()->isEnabled());
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
 
     sw->editor()->append(QStringLiteral("\nloadroom (Hall)"));
     EXPECT_EQ(project.cutscenes.at(1).script->size(), 2);
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 
     // Renamed in the tree: the editor keeps its script under the new name.
     controller->lifecycle().renameNode(

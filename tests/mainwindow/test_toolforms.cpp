@@ -1,3 +1,4 @@
+#include "model/document/projectdocument.h"
 #include "support/widgettest.h"
 
 #include "mainwindow/commandlistform.h"
@@ -23,11 +24,12 @@ namespace {
 
 struct ToolFormTest : ::testing::Test
 {
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     RecordingMessages messages;
     QWidget mainWindow;
-    TextEntryForm entry { project, messages };
-    CommandListForm commands { project, messages, entry };
+    TextEntryForm entry { document, messages };
+    CommandListForm commands { document, messages, entry };
 
     void setCell(int row, int column, const QString &text)
     {
@@ -82,7 +84,7 @@ TEST_F(ToolFormTest, WordFields)
     link->clear();
     typeText(link, "mit;");
     EXPECT_EQ(project.commandSettings.linkWord, "mit");
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 }
 
 TEST_F(ToolFormTest, BoolsThroughTheTextEntryDialog)
@@ -140,9 +142,9 @@ TEST_F(ToolFormTest, RefreshShowsTheModel)
     project.commandSettings.verbs[2] = { "push", "Push" };
     project.commandSettings.giveWord = "zu";
     project.commandSettings.bools = { { "a", true }, { "b", false } };
-    project.projectModified = false;
+    document.notify(ProjectChange::ProjectSaved);
     commands.refreshFromModel();
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
     EXPECT_EQ(control<QTableWidget>(commands, "commandgrid")->item(1, 1)->text(), "Push");
     EXPECT_EQ(control<QLineEdit>(commands, "ed_givelink")->text(), "zu");
     auto *list = control<QListWidget>(commands, "boollist");
@@ -163,15 +165,15 @@ TEST_F(ToolFormTest, MissingFilesWindow)
     touch("media/door.wav");
     touch("media/bell.wav");
     touch("media/deeper/step.wav");
-    project.projectFolder = tmp.filePath("project");
+    document.session().projectFolder = tmp.filePath("project");
     project.imagePool.fill(1, "found")->folder = "C:\\old\\found.png";
     project.soundPool.fill(1, "door")->folder = "D:\\media\\sfx\\door.wav";
     project.soundPool.fill(2, "bell")->folder = "D:\\media\\sfx\\bell.wav";
     project.soundPool.fill(3, "step")->folder = "D:\\media\\sfx\\step.wav";
 
-    MissingFilesForm form(project, messages);
+    MissingFilesForm form(document, messages);
     ASSERT_TRUE(form.checkProject({ &mainWindow }));
-    EXPECT_TRUE(project.projectBusy);
+    EXPECT_TRUE(document.session().projectBusy);
     EXPECT_FALSE(mainWindow.isEnabled());
     EXPECT_EQ(project.imagePool.at(1).folder, tmp.filePath("project/sub/found.png"));
     auto *list = control<QListWidget>(form, "missimages");
@@ -187,7 +189,7 @@ TEST_F(ToolFormTest, MissingFilesWindow)
     EXPECT_EQ(control<QListWidget>(form, "newfolder")->count(), 1);
 
     form.close();
-    EXPECT_FALSE(project.projectBusy);
+    EXPECT_FALSE(document.session().projectBusy);
     EXPECT_TRUE(mainWindow.isEnabled());
     EXPECT_EQ(form.missing().size(), 1);
 
@@ -195,5 +197,5 @@ TEST_F(ToolFormTest, MissingFilesWindow)
     project.soundPool.free(3);
     EXPECT_FALSE(form.checkProject({ &mainWindow }));
     EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(project.projectBusy);
+    EXPECT_FALSE(document.session().projectBusy);
 }

@@ -80,6 +80,14 @@ double energy(const std::vector<float> &buf, size_t from = 0, size_t to = size_t
     return e;
 }
 
+// The device tests open SDL's output; without a sound card SDL needs its
+// dummy driver, so the tests choose it unless the caller chose a driver.
+const bool kQuietAudioDriver = [] {
+    if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    return true;
+}();
+
 class AudioTest : public ::testing::Test
 {
 protected:

@@ -1,5 +1,7 @@
 #include "projectfile/fixtures.h"
 
+#include "model/document/projectdocument.h"
+
 #include "model/data/commandsettings.h"
 #include "model/edit/projectreset.h"
 #include "base/text.h"
@@ -16,9 +18,21 @@ std::unique_ptr<Project> freshProject()
 {
     setUiLanguage("EN");
     auto p = std::make_unique<Project>();
-    resetProject(*p);
-    p->projectModified = false;
-    return p;
+    ProjectDocument document(std::move(p));
+    resetProject(document);
+    return std::make_unique<Project>(std::move(document.project()));
+}
+
+std::unique_ptr<ProjectDocument> freshDocument()
+{
+    return std::make_unique<ProjectDocument>(freshProject());
+}
+
+std::unique_ptr<ProjectDocument> richDocument(const QString &iconPath)
+{
+    auto document = std::make_unique<ProjectDocument>(richProject(iconPath));
+    document->notify(ProjectChange::SettingsChanged);
+    return document;
 }
 
 namespace {
@@ -302,7 +316,6 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
         l.speech = QStringList { name + " 1", "*NEU*Me.", "" };
         l.commands = QStringList { "x", "y", "z" };
     }
-    p.projectModified = true;
     return pp;
 }
 

@@ -13,8 +13,12 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 // A project as the editor has it after New (English texts).
 std::unique_ptr<Project> freshProject();
+// The same inside a document, for the commands.
+std::unique_ptr<ProjectDocument> freshDocument();
 
 // A project that uses every block of every part: fonts, presets, bools and
 // verbs, both trees with folders, all four pools, the mouse cursor, items,
@@ -23,6 +27,7 @@ std::unique_ptr<Project> freshProject();
 // text that needs Windows-1252. `iconPath` must exist (the reader clears an
 // icon that does not).
 std::unique_ptr<Project> richProject(const QString &iconPath);
+std::unique_ptr<ProjectDocument> richDocument(const QString &iconPath);
 
 // A part as text lines (CRLF after each, Windows-1252).
 QByteArray partBytes(const QStringList &lines);

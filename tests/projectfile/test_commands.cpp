@@ -1,6 +1,7 @@
 // Save, Save As, Open and the backup copy, with the message recorder in
 // place of the dialogs.
 
+#include "model/document/projectdocument.h"
 #include "projectfile/fixtures.h"
 
 #include "model/texts/messages.h"
@@ -37,9 +38,9 @@ protected:
     QString games() const { return m_dir.filePath("games"); }
     QString work() const { return m_dir.filePath("work"); }
 
-    std::unique_ptr<ProjectFile> commands(Project &p)
+    std::unique_ptr<ProjectFile> commands(ProjectDocument &document)
     {
-        auto f = std::make_unique<ProjectFile>(p, m_messages, work());
+        auto f = std::make_unique<ProjectFile>(document, m_messages, work());
         f->hooks.status = [this](const QString &s) {
             m_status << s;
         };
@@ -47,12 +48,12 @@ protected:
     }
 
     // A saved project "Castle" in games/.
-    QString savedRichProject(std::unique_ptr<Project> &p)
+    QString savedRichProject(std::unique_ptr<ProjectDocument> &doc)
     {
-        p = richProject(m_icon);
-        p->gameSettings.backups = false;
-        p->projectFolder = games();
-        EXPECT_TRUE(commands(*p)->save());
+        doc = richDocument(m_icon);
+        doc->project().gameSettings.backups = false;
+        doc->session().projectFolder = games();
+        EXPECT_TRUE(commands(*doc)->save());
         return QDir(games()).filePath("Castle.adv");
     }
 
@@ -81,15 +82,16 @@ TEST_F(ProjectCommands, SaveAsTakesNameAndFolderFromTheChosenFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.chosen);
         QTemporaryDir folder;
-        auto p = freshProject();
+        auto doc = freshDocument();
+        Project *p = &doc->project();
         p->gameSettings.backups = false;
-        p->projectModified = true;
+        doc->notify(ProjectChange::SettingsChanged);
         m_messages.fileAnswers = { folder.filePath(c.chosen) };
         m_status.clear();
-        ASSERT_TRUE(commands(*p)->save()); // no folder yet: Save As runs
+        ASSERT_TRUE(commands(*doc)->save()); // no folder yet: Save As runs
         EXPECT_EQ(p->gameSettings.projectName, c.name);
-        EXPECT_EQ(p->projectFolder, folder.path());
-        EXPECT_FALSE(p->projectModified);
+        EXPECT_EQ(doc->session().projectFolder, folder.path());
+        EXPECT_FALSE(doc->isModified());
         EXPECT_EQ(m_status, QStringList { "Project saved." });
         // Only the archive: no part files, no temporary files.
         EXPECT_EQ(folderListing(folder.path()).size(), 1);
@@ -106,12 +108,13 @@ TEST_F(ProjectCommands, SaveAsAsksBeforeReplacingAFileTheDialogDidNotName)
     f.write("keep me");
     f.close();
     for (const auto answer : { Messages::Answer::No, Messages::Answer::Yes }) {
-        auto p = freshProject();
+        auto doc = freshDocument();
+        Project *p = &doc->project();
         p->gameSettings.backups = false;
         m_messages.shown.clear();
         m_messages.fileAnswers = { QDir(games()).filePath("Cas;tle.adv") };
         m_messages.answers = { answer };
-        EXPECT_EQ(commands(*p)->saveAs(), answer == Messages::Answer::Yes);
+        EXPECT_EQ(commands(*doc)->saveAs(), answer == Messages::Answer::Yes);
         ASSERT_EQ(m_messages.shown.size(), 1);
         EXPECT_EQ(m_messages.shown[0].text,
                   "\"" + QDir::toNativeSeparators(existing) + "\" already exists. Replace it?");
@@ -123,21 +126,23 @@ TEST_F(ProjectCommands, SaveAsAsksBeforeReplacingAFileTheDialogDidNotName)
         }
     }
     // The dialog itself asked about the file it named: no second question.
-    auto p = freshProject();
+    auto doc = freshDocument();
+    Project *p = &doc->project();
     p->gameSettings.backups = false;
     m_messages.shown.clear();
     m_messages.fileAnswers = { existing };
-    EXPECT_TRUE(commands(*p)->saveAs());
+    EXPECT_TRUE(commands(*doc)->saveAs());
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
 TEST_F(ProjectCommands, KeptPartFilesEqualTheMembers)
 {
-    auto p = richProject(m_icon);
+    auto doc = richDocument(m_icon);
+    Project *p = &doc->project();
     p->gameSettings.backups = false;
-    p->projectFolder = games();
-    p->keepPartFiles = true;
-    ASSERT_TRUE(commands(*p)->save());
+    doc->session().projectFolder = games();
+    doc->session().keepPartFiles = true;
+    ASSERT_TRUE(commands(*doc)->save());
     const auto members = archiveParts(QDir(games()).filePath("Castle.adv"), "Castle");
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(fileBytes(QDir(games()).filePath(QStringLiteral("Castle.00%1").arg(i + 1))),
@@ -167,10 +172,11 @@ TEST_F(ProjectCommands, SaveWritesTheBackupCopyWhenAsked)
 {
     for (const bool backups : { true, false }) {
         QTemporaryDir workDir;
-        auto p = freshProject();
+        auto doc = freshDocument();
+        Project *p = &doc->project();
         p->gameSettings.backups = backups;
-        p->projectFolder = games();
-        ProjectFile file(*p, m_messages, workDir.path());
+        doc->session().projectFolder = games();
+        ProjectFile file(*doc, m_messages, workDir.path());
         const QDateTime before = QDateTime::currentDateTime();
         ASSERT_TRUE(file.save());
         const QStringList listing = folderListing(workDir.path());
@@ -191,19 +197,20 @@ TEST_F(ProjectCommands, SaveWritesTheBackupCopyWhenAsked)
 
 TEST_F(ProjectCommands, AFailedSaveKeepsTheOldArchiveAndTheModifiedFlag)
 {
-    std::unique_ptr<Project> p;
-    const QString archive = savedRichProject(p);
+    std::unique_ptr<ProjectDocument> doc;
+    const QString archive = savedRichProject(doc);
+    Project *p = &doc->project();
     const QByteArray old = fileBytes(archive);
     p->rooms.at(1).width = 4000;
-    p->projectModified = true;
+    doc->notify(ProjectChange::SettingsChanged);
 
     auto attempt = [&] {
         m_messages.shown.clear();
         m_status.clear();
-        EXPECT_FALSE(commands(*p)->save());
+        EXPECT_FALSE(commands(*doc)->save());
         EXPECT_EQ(fileBytes(archive), old);
-        EXPECT_TRUE(p->projectModified);
-        EXPECT_FALSE(p->projectBusy);
+        EXPECT_TRUE(doc->isModified());
+        EXPECT_FALSE(doc->session().projectBusy);
         EXPECT_TRUE(m_status.isEmpty());
         ASSERT_EQ(m_messages.shown.size(), 1);
         EXPECT_EQ(m_messages.shown[0].caption, "Error");
@@ -236,28 +243,29 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldArchiveAndTheModifiedFlag)
         },
         { m_dir.path() });
     // Once the folder takes files again, the same project saves.
-    EXPECT_TRUE(commands(*p)->save());
-    EXPECT_FALSE(p->projectModified);
+    EXPECT_TRUE(commands(*doc)->save());
+    EXPECT_FALSE(doc->isModified());
 }
 
 TEST_F(ProjectCommands, TextOutsideWindows1252IsNamedBeforeSaving)
 {
     for (const auto answer : { Messages::Answer::No, Messages::Answer::Yes }) {
         QTemporaryDir folder;
-        auto p = freshProject();
+        auto doc = freshDocument();
+        Project *p = &doc->project();
         p->gameSettings.backups = false;
-        p->projectFolder = folder.path();
-        p->projectModified = true;
+        doc->session().projectFolder = folder.path();
+        doc->notify(ProjectChange::SettingsChanged);
         p->cutscenes.fill(1, "intro")->script = QStringList { "textout(Łódź)" };
         m_messages.shown.clear();
         m_messages.answers = { answer };
-        EXPECT_EQ(commands(*p)->save(), answer == Messages::Answer::Yes);
+        EXPECT_EQ(commands(*doc)->save(), answer == Messages::Answer::Yes);
         ASSERT_EQ(m_messages.shown.size(), 1);
         EXPECT_EQ(m_messages.shown[0].text,
                   "The text \"textout(Łódź)\" holds the character \"Ł\", which a project file "
                   "cannot store (part .003, line 4). Such characters are saved as \"?\". Save "
                   "anyway?");
-        EXPECT_EQ(p->projectModified, answer == Messages::Answer::No);
+        EXPECT_EQ(doc->isModified(), answer == Messages::Answer::No);
         EXPECT_EQ(folderListing(folder.path()).size(), answer == Messages::Answer::Yes ? 1 : 0);
     }
 }
@@ -265,7 +273,8 @@ TEST_F(ProjectCommands, TextOutsideWindows1252IsNamedBeforeSaving)
 TEST_F(ProjectCommands, OpenFindsThePartsAndNamesTheProjectAfterTheFile)
 {
     const ProjectParts parts = writeProjectParts(*richProject(m_icon));
-    auto other = freshProject();
+    auto otherDoc = freshDocument();
+    Project *other = &otherDoc->project();
     other->rooms.fill(1, "Elsewhere");
     const ProjectParts otherParts = writeProjectParts(*other);
 
@@ -279,13 +288,14 @@ TEST_F(ProjectCommands, OpenFindsThePartsAndNamesTheProjectAfterTheFile)
     writeArchive(both, members);
 
     for (const QString &file : { old, both }) {
-        auto p = freshProject();
-        ASSERT_TRUE(commands(*p)->open(file)) << m_messages.lastText().toStdString();
+        auto doc = freshDocument();
+        Project *p = &doc->project();
+        ASSERT_TRUE(commands(*doc)->open(file)) << m_messages.lastText().toStdString();
         EXPECT_EQ(p->gameSettings.projectName, file == old ? "old" : "b1");
-        EXPECT_EQ(p->projectFolder, games());
-        EXPECT_EQ(p->openPath, games());
-        EXPECT_FALSE(p->projectModified);
-        EXPECT_FALSE(p->projectBusy);
+        EXPECT_EQ(doc->session().projectFolder, games());
+        EXPECT_EQ(doc->session().openPath, games());
+        EXPECT_FALSE(doc->isModified());
+        EXPECT_FALSE(doc->session().projectBusy);
         EXPECT_EQ(p->rooms.key(1), "Hall");
         EXPECT_EQ(writeProjectParts(*p).data[1], parts.data[1]);
     }
@@ -301,7 +311,7 @@ TEST_F(ProjectCommands, OpenFindsThePartsAndNamesTheProjectAfterTheFile)
 
 TEST_F(ProjectCommands, OpenWritesNothingAndKeepsStrayPartFiles)
 {
-    std::unique_ptr<Project> saved;
+    std::unique_ptr<ProjectDocument> saved;
     const QString archive = savedRichProject(saved);
     QFile stray(QDir(games()).filePath("notes.001"));
     ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
@@ -309,8 +319,9 @@ TEST_F(ProjectCommands, OpenWritesNothingAndKeepsStrayPartFiles)
     stray.close();
     const QStringList before = folderListing(m_dir.path());
 
-    auto p = freshProject();
-    ASSERT_TRUE(commands(*p)->open(archive));
+    auto doc = freshDocument();
+    Project *p = &doc->project();
+    ASSERT_TRUE(commands(*doc)->open(archive));
     EXPECT_EQ(folderListing(m_dir.path()), before);
     EXPECT_EQ(fileBytes(stray.fileName()), "my notes");
 }
@@ -324,18 +335,19 @@ TEST_F(ProjectCommands, ArchivesWithUnsafeMembersAreRefusedAndChangeNothing)
     writeArchive(crafted, members);
     const QStringList before = folderListing(m_dir.path());
 
-    auto p = freshProject();
+    auto doc = freshDocument();
+    Project *p = &doc->project();
     p->rooms.fill(1, "Mine");
-    p->projectModified = true;
+    doc->notify(ProjectChange::SettingsChanged);
     m_messages.answers = { Messages::Answer::No };
-    EXPECT_FALSE(commands(*p)->open(crafted));
+    EXPECT_FALSE(commands(*doc)->open(crafted));
     EXPECT_EQ(m_messages.lastText(),
               "The file \"crafted.adv\" cannot be opened: its member "
               "\"../escape.001\" is not a plain file name.");
     EXPECT_EQ(folderListing(m_dir.path()), before);
     // The open project is still there.
     EXPECT_EQ(p->rooms.key(1), "Mine");
-    EXPECT_TRUE(p->projectModified);
+    EXPECT_TRUE(doc->isModified());
 
     const QString notZip = QDir(games()).filePath("text.adv");
     QFile f(notZip);
@@ -343,7 +355,7 @@ TEST_F(ProjectCommands, ArchivesWithUnsafeMembersAreRefusedAndChangeNothing)
     f.write("3.7 Bramblet Project File. DO NOT MODIFY!!\r\n");
     f.close();
     m_messages.answers = { Messages::Answer::No };
-    EXPECT_FALSE(commands(*p)->open(notZip));
+    EXPECT_FALSE(commands(*doc)->open(notZip));
     EXPECT_TRUE(
         m_messages.lastText().startsWith("The file \"text.adv\" cannot be opened as a project: "));
     EXPECT_EQ(p->rooms.key(1), "Mine");
@@ -356,53 +368,57 @@ TEST_F(ProjectCommands, ANewerFileIsRefusedAndLeavesTheEmptyProject)
     const QString file = QDir(games()).filePath("future.adv");
     writeArchive(file, partMembers("future", parts));
 
-    auto p = richProject(m_icon);
-    p->projectModified = false;
-    EXPECT_FALSE(commands(*p)->open(file));
+    auto doc = richDocument(m_icon);
+    Project *p = &doc->project();
+    doc->notify(ProjectChange::ProjectSaved);
+    EXPECT_FALSE(commands(*doc)->open(file));
     ASSERT_EQ(m_messages.shown.size(), 1);
     EXPECT_EQ(m_messages.shown[0].text,
               "This file was saved with a newer version of Bramblet and cannot be opened.");
     EXPECT_EQ(m_messages.shown[0].caption, "Error");
     EXPECT_EQ(m_messages.shown[0].icon, Messages::Icon::Error);
     EXPECT_EQ(p->gameSettings.projectName, "New Project");
-    EXPECT_TRUE(p->projectFolder.isEmpty());
+    EXPECT_TRUE(doc->session().projectFolder.isEmpty());
     EXPECT_EQ(p->rooms.count(), 0);
-    EXPECT_FALSE(p->projectModified);
-    EXPECT_FALSE(p->projectBusy);
+    EXPECT_FALSE(doc->isModified());
+    EXPECT_FALSE(doc->session().projectBusy);
 }
 
 TEST_F(ProjectCommands, OpenStopsWhenTheWantedSaveDoesNotHappen)
 {
-    std::unique_ptr<Project> saved;
+    std::unique_ptr<ProjectDocument> saved;
     const QString archive = savedRichProject(saved);
-    auto p = freshProject(); // no folder: Save runs Save As
+    auto doc = freshDocument(); // no folder: Save runs Save As
+    Project *p = &doc->project();
     p->rooms.fill(1, "Unsaved");
-    p->projectModified = true;
+    doc->notify(ProjectChange::SettingsChanged);
     m_messages.answers = { Messages::Answer::Yes };
     m_messages.fileAnswers.clear(); // the save dialog is cancelled
-    EXPECT_FALSE(commands(*p)->open(archive));
+    EXPECT_FALSE(commands(*doc)->open(archive));
     EXPECT_EQ(p->rooms.key(1), "Unsaved");
-    EXPECT_TRUE(p->projectModified);
+    EXPECT_TRUE(doc->isModified());
     ASSERT_EQ(m_messages.shown.size(), 1);
     EXPECT_EQ(m_messages.shown[0].text, "Save changes for New Project ?");
 }
 
 TEST_F(ProjectCommands, OpenDropsTgaImagesAndSwfVideos)
 {
-    auto p = richProject(m_icon);
+    auto doc = richDocument(m_icon);
+    Project *p = &doc->project();
     p->gameSettings.backups = false;
-    p->projectFolder = games();
+    doc->session().projectFolder = games();
     p->imagePool.fill(3, "old")->folder = "/art/old.TGA";
     p->mediaTree.addChild(p->mediaTree.root(0), "old", TreeImage::image);
     p->mediaTree.addChild(p->mediaTree.root(3), "flash", TreeImage::video);
-    ASSERT_TRUE(commands(*p)->save());
+    ASSERT_TRUE(commands(*doc)->save());
     const QString archive = QDir(games()).filePath("Castle.adv");
 
     for (const bool skip : { false, true }) {
-        auto q = freshProject();
-        q->skipMissingCheck = skip;
+        auto qDoc = freshDocument();
+        Project *q = &qDoc->project();
+        qDoc->session().skipMissingCheck = skip;
         m_messages.shown.clear();
-        ASSERT_TRUE(commands(*q)->open(archive));
+        ASSERT_TRUE(commands(*qDoc)->open(archive));
         EXPECT_EQ(q->imagePool.findFirst("old") != 0, skip);
         EXPECT_EQ(q->videoPool.findFirst("flash") != 0, skip);
         EXPECT_EQ(findTreeNode(&q->mediaTree, "old", TreeImage::image) != nullptr, skip);
@@ -410,7 +426,7 @@ TEST_F(ProjectCommands, OpenDropsTgaImagesAndSwfVideos)
         EXPECT_EQ(q->videoPool.findFirst("intro") != 0, true);
         if (skip) {
             EXPECT_TRUE(m_messages.shown.isEmpty());
-            EXPECT_TRUE(q->projectBusy); // the caller clears it
+            EXPECT_TRUE(qDoc->session().projectBusy); // the caller clears it
         } else {
             ASSERT_EQ(m_messages.shown.size(), 1);
             EXPECT_EQ(m_messages.shown[0].text, uiText(596));
@@ -421,24 +437,26 @@ TEST_F(ProjectCommands, OpenDropsTgaImagesAndSwfVideos)
 
 TEST_F(ProjectCommands, MissingFilesAreLookedForInTheProjectFolderFirst)
 {
-    auto p = richProject(m_icon);
+    auto doc = richDocument(m_icon);
+    Project *p = &doc->project();
     p->gameSettings.backups = false;
-    p->projectFolder = games();
-    ASSERT_TRUE(commands(*p)->save());
+    doc->session().projectFolder = games();
+    ASSERT_TRUE(commands(*doc)->save());
     QDir(games()).mkpath("gfx");
     QFile hall(QDir(games()).filePath("gfx/hall.png"));
     ASSERT_TRUE(hall.open(QIODevice::WriteOnly));
     hall.close();
 
-    auto q = freshProject();
-    auto file = commands(*q);
+    auto qDoc = freshDocument();
+    Project *q = &qDoc->project();
+    auto file = commands(*qDoc);
     QList<MissingFile> shown;
     file->hooks.missingFiles = [&](const QList<MissingFile> &m) {
         shown = m;
     };
     ASSERT_TRUE(file->open(QDir(games()).filePath("Castle.adv")));
     EXPECT_EQ(q->imagePool.at(1).folder, hall.fileName());
-    EXPECT_TRUE(q->projectBusy); // until the missing files window closes
+    EXPECT_TRUE(qDoc->session().projectBusy); // until the missing files window closes
     QStringList names;
     for (const MissingFile &m : shown)
         names << m.name;

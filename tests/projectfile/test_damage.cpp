@@ -1,6 +1,7 @@
 // Damaged project files: every kind stops the open with a message naming the
 // part and the line, and leaves the empty project, never half of one.
 
+#include "model/document/projectdocument.h"
 #include "projectfile/fixtures.h"
 
 #include "model/texts/messages.h"
@@ -144,22 +145,23 @@ TEST(ProjectDamage, EveryKindStopsTheOpenAndLeavesTheEmptyProject)
         writeArchive(file, members);
         const QStringList before = folderListing(dir.path());
 
-        auto p = richProject(icon);
-        p->projectModified = false;
+        auto doc = richDocument(icon);
+        Project *p = &doc->project();
+        doc->notify(ProjectChange::ProjectSaved);
         RecordingMessages messages;
-        ProjectFile commands(*p, messages, dir.filePath("work"));
+        ProjectFile commands(*doc, messages, dir.filePath("work"));
         EXPECT_FALSE(commands.open(file));
         EXPECT_EQ(messages.lastText(), expected);
         EXPECT_EQ(messages.shown.size(), 1);
         // The empty project of New, so a later Save asks for a name instead
         // of writing half a project over the file.
         EXPECT_EQ(p->gameSettings.projectName, "New Project");
-        EXPECT_TRUE(p->projectFolder.isEmpty());
+        EXPECT_TRUE(doc->session().projectFolder.isEmpty());
         EXPECT_EQ(p->rooms.count() + p->items.count() + p->cutscenes.count(), 0);
         EXPECT_EQ(p->imagePool.count(), 0);
         EXPECT_TRUE(p->languages[1].name.isEmpty());
-        EXPECT_FALSE(p->projectModified);
-        EXPECT_FALSE(p->projectBusy);
+        EXPECT_FALSE(doc->isModified());
+        EXPECT_FALSE(doc->session().projectBusy);
         EXPECT_EQ(folderListing(dir.path()), before);
     }
 }
@@ -267,10 +269,11 @@ TEST(ProjectDamage, MessagesFollowTheUiLanguage)
         c.make(file);
         for (const char *lang : { "EN", "DE" }) {
             SCOPED_TRACE(lang);
-            auto p = freshProject();
+            auto doc = freshDocument();
+            Project *p = &doc->project();
             setUiLanguage(lang);
             RecordingMessages messages;
-            ProjectFile commands(*p, messages, dir.filePath("work"));
+            ProjectFile commands(*doc, messages, dir.filePath("work"));
             EXPECT_FALSE(commands.open(file));
             const QString expected = QLatin1String(lang) == "DE" ? c.german : c.english;
             if (c.prefixOnly) {

@@ -62,12 +62,12 @@ struct MainWindowFixtureBase
         ASSERT_TRUE(bramblet::createWorkFolders(folders));
         folders.dataDir = dir.filePath(QStringLiteral("datfiles"));
     }
-    bramblet::MainWindow::Setup setupFor(bramblet::Project &project,
+    bramblet::MainWindow::Setup setupFor(bramblet::ProjectDocument &document,
                                          bramblet::Messages &messages) const
     {
         bramblet::MainWindow::Setup s;
         s.folders = folders;
-        s.project = &project;
+        s.document = &document;
         s.messages = &messages;
         return s;
     }

@@ -3,13 +3,14 @@
 
 #include "base/files.h"
 #include "base/settingsfile.h"
-#include "startup/startup.h"
-#include "model/texts/messages.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
 #include "model/script/scriptcheck.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
+#include "startup/startup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -114,28 +115,28 @@ int newSave(const Options &o)
     if (!o.lang.isEmpty() && o.lang != u"EN" && o.lang != u"DE")
         return usage(QStringLiteral("--lang takes EN or DE"));
     setUiLanguage(o.lang.isEmpty() ? startLanguage(o.workDir) : o.lang);
-    auto project = std::make_unique<Project>();
+    auto document = std::make_unique<ProjectDocument>();
     // The one start-up option a new project's save depends on; New keeps it.
-    project->gameSettings.backups =
+    document->project().gameSettings.backups =
         readIniValue(QLatin1String(kSettingsFile), o.workDir, QLatin1String(SettingsKey::backup))
         != QLatin1String(SettingsValue::off);
     RecordingMessages messages;
-    ProjectFile file(*project, messages, o.workDir);
-    projectNew(*project, messages, [&] { return file.save(); });
+    ProjectFile file(*document, messages, o.workDir);
+    projectNew(*document, messages, [&] { return file.save(); });
     const bool ok = saveAsInto(file, messages, o.args[0], o.args[1]);
     printMessages(messages);
     return ok ? 0 : 1;
 }
 
-std::unique_ptr<Project> openProject(const Options &o, RecordingMessages &messages,
-                                     std::unique_ptr<ProjectFile> &file)
+std::unique_ptr<ProjectDocument> openProject(const Options &o, RecordingMessages &messages,
+                                             std::unique_ptr<ProjectFile> &file)
 {
     setUiLanguage(startLanguage(o.workDir));
-    auto project = std::make_unique<Project>();
-    file = std::make_unique<ProjectFile>(*project, messages, o.workDir);
+    auto document = std::make_unique<ProjectDocument>();
+    file = std::make_unique<ProjectFile>(*document, messages, o.workDir);
     if (!file->open(QFileInfo(o.args[0]).absoluteFilePath()))
         return nullptr;
-    return project;
+    return document;
 }
 
 int openSave(const Options &o)
@@ -147,7 +148,8 @@ int openSave(const Options &o)
     auto project = openProject(o, messages, file);
     bool ok = project != nullptr;
     if (ok) {
-        const QString name = o.args.size() == 3 ? o.args[2] : project->gameSettings.projectName;
+        const QString name =
+            o.args.size() == 3 ? o.args[2] : project->project().gameSettings.projectName;
         ok = saveAsInto(*file, messages, o.args[1], name);
     }
     printMessages(messages);
@@ -164,7 +166,7 @@ int check(const Options &o)
     printMessages(messages);
     if (!project)
         return 1;
-    const QString fault = checkAllScripts(*project);
+    const QString fault = checkAllScripts(project->project());
     QTextStream out(stdout);
     out << (fault.isEmpty() ? uiText(179) : fault) << '\n';
     return 0;

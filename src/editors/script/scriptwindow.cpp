@@ -1,4 +1,5 @@
 #include "editors/script/scriptwindow.h"
+#include "model/document/projectdocument.h"
 
 #include "model/texts/uitext.h"
 #include "editors/script/scriptlexer.h"
@@ -45,8 +46,8 @@ QByteArray ScriptEdit::fromMimeData(const QMimeData *source, bool &rectangular) 
     return text;
 }
 
-ScriptWindow::ScriptWindow(Project &project, QString &handover, QWidget *parent)
-    : ScriptWindow(*new ScriptSession(project, handover), parent)
+ScriptWindow::ScriptWindow(ProjectDocument &document, QString &handover, QWidget *parent)
+    : ScriptWindow(*new ScriptSession(document, handover), parent)
 {
     m_ownedSession.reset(&m_session);
 }

@@ -13,6 +13,8 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class ScriptLexer;
 
 // The script text control: never holds a TAB (the key is swallowed and a
@@ -45,7 +47,7 @@ class ScriptWindow : public QWidget
 public:
     ScriptWindow(ScriptSession &session, QWidget *parent = nullptr);
     // A window with a session of its own over `project`, polling `handover`.
-    ScriptWindow(Project &project, QString &handover, QWidget *parent = nullptr);
+    ScriptWindow(ProjectDocument &document, QString &handover, QWidget *parent = nullptr);
     ~ScriptWindow() override;
 
     ScriptSession &session() { return m_session; }

@@ -1,4 +1,5 @@
 #include "model/data/commandsettings.h"
+#include "model/document/projectdocument.h"
 
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
@@ -124,9 +125,10 @@ int insertBool(CommandSettings &settings, const BoolEntry &entry)
     return index;
 }
 
-void deleteBool(Project &project, int index)
+void deleteBool(ProjectDocument &document, int index)
 {
-    project.projectModified = true;
+    Project &project = document.project();
+    document.notify(ProjectChange::SettingsChanged);
     CommandSettings &cs = project.commandSettings;
     if (index < 0 || index >= cs.bools.size())
         return;

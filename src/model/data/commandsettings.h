@@ -4,6 +4,8 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class Messages;
 struct Project;
 
@@ -29,7 +31,7 @@ int findBool(const CommandSettings &settings, const QString &name);
 // Inserts a bool at its sorted place and answers its index.
 int insertBool(CommandSettings &settings, const BoolEntry &entry);
 // Removes bool `index` from the list and from the bool suggestions.
-void deleteBool(Project &project, int index);
+void deleteBool(ProjectDocument &document, int index);
 
 // The verb words offered to the scripts (rows 1..19 in use), in row order.
 QStringList offeredVerbWords(const CommandSettings &settings);

@@ -1,4 +1,5 @@
 #include "model/data/gamesettings.h"
+#include "model/document/projectdocument.h"
 
 #include "model/data/project.h"
 #include "model/texts/uitext.h"
@@ -26,13 +27,19 @@ constexpr ResolutionLevel kLevels[kResolutionLevels] = {
     { "Higher", 1024, 768, 1024, 1344, 24 }, { "Ultra", 1440, 1080, 1440, 1890, 24 },
 };
 
-// walkCell and walkCellDouble follow the width; the camera rectangle of the
-// room editor may lie outside a smaller screen, so it goes home.
+// walkCell and walkCellDouble follow the width.
 void setDerivedFromWidth(Project &project)
 {
     project.walkCell = project.resWidth / 32;
     project.walkCellDouble = project.resWidth / 64.0;
-    project.camPos = { 0, 0 };
+}
+
+// An edit of the resolution: the camera rectangle of the room editor may lie
+// outside a smaller screen, so it goes home.
+void resolutionEdited(ProjectDocument &document)
+{
+    document.session().camPos = { 0, 0 };
+    document.notify(ProjectChange::SettingsChanged);
 }
 } // namespace
 
@@ -52,7 +59,6 @@ QString resolutionItemLabel(int level, bool aspect169)
 
 void applyResolutionLevel(Project &project)
 {
-    project.projectModified = true;
     const GameSettings &s = project.gameSettings;
     const ResolutionLevel &l = resolutionLevel(s.resolutionLevel);
     project.viewWidth = s.aspect169 ? l.viewWidth169 : l.viewWidth43;
@@ -119,6 +125,26 @@ void applyFileResolution(Project &project, int level)
     setDerivedFromWidth(project);
 }
 
+void applyResolutionLevel(ProjectDocument &document)
+{
+    applyResolutionLevel(document.project());
+    resolutionEdited(document);
+}
+
+void applyAspect(ProjectDocument &document, bool aspect169)
+{
+    applyAspect(document.project(), aspect169);
+    resolutionEdited(document);
+}
+
+void applyFileResolution(ProjectDocument &document, int level)
+{
+    if (level < 0 || level >= kResolutionLevels)
+        return;
+    applyFileResolution(document.project(), level);
+    document.session().camPos = { 0, 0 };
+}
+
 bool resolutionChangeAllowed(const Project &project)
 {
     return project.rooms.count() == 0;
@@ -132,7 +158,12 @@ void setSilentDelete(Project &project, bool on)
 void setInfoTextOn(Project &project, bool on)
 {
     project.infoTextOn = on;
-    project.projectModified = true;
+}
+
+void setInfoTextOn(ProjectDocument &document, bool on)
+{
+    setInfoTextOn(document.project(), on);
+    document.notify(ProjectChange::SettingsChanged);
 }
 
 void setLoadingImage(Project &project, const QString &name)
@@ -143,18 +174,24 @@ void setLoadingImage(Project &project, const QString &name)
 void setMultipleChoice(Project &project, bool symbols)
 {
     project.multipleChoiceFlag = symbols;
-    project.projectModified = true;
 }
 
-void setSecureGameFiles(Project &project, bool on)
+void setMultipleChoice(ProjectDocument &document, bool symbols)
 {
+    setMultipleChoice(document.project(), symbols);
+    document.notify(ProjectChange::SettingsChanged);
+}
+
+void setSecureGameFiles(ProjectDocument &document, bool on)
+{
+    Project &project = document.project();
     project.gameSettings.secureGameFiles = on;
-    project.projectModified = true;
+    document.notify(ProjectChange::SettingsChanged);
     if (on) {
-        project.imagesChanged = true;
-        project.soundsChanged = true;
-        project.musicChanged = true;
-        project.videosChanged = true;
+        document.session().imagesChanged = true;
+        document.session().soundsChanged = true;
+        document.session().musicChanged = true;
+        document.session().videosChanged = true;
     }
 }
 

@@ -130,8 +130,14 @@ bool KeywordLists::replace(int n, const QString &oldWord, const QString &newWord
     const int i = indexOf(n, oldWord);
     if (i < 0)
         return false;
-    m_lists[n][i] = newWord;
-    m_sorted[size_t(n)] = false;
+    QStringList &l = m_lists[n];
+    l[i] = newWord;
+    // A sorted list stays sorted only while the new word still sits between
+    // its neighbours.
+    if (m_sorted[size_t(n)]) {
+        m_sorted[size_t(n)] = (i == 0 || !lessCI(newWord, l[i - 1]))
+            && (i + 1 >= l.size() || !lessCI(l[i + 1], newWord));
+    }
     return true;
 }
 

@@ -7,8 +7,9 @@
 
 namespace bramblet {
 
-// The whole open project: every fixed-capacity array and the project-level
-// values. The editor owns one; tests make as many as they like.
+// The whole project as it is saved: every fixed-capacity array and the
+// project-level values. What the editor knows only while it runs lives in
+// the document's SessionState (model/document/projectdocument.h).
 struct Project
 {
     ItemTable items;
@@ -39,30 +40,15 @@ struct Project
     int screenRows = 24;
     int walkCell = 20;
     double walkCellDouble = 10.0;
-    // The room editor's camera rectangle (top-left, room pixels); a
-    // resolution change sends it home.
-    TPoint camPos;
     Array1<QString, 6> gameFontNames;
     QString gameIconPath;
     QString loadingImage;
     QString textSceneImage; // background picture of text scenes
     QString createPath;
-    QString projectFolder;
-    QString openPath;
     int rightClickMode = 0;
     bool silentDelete = false;
     bool infoTextOn = true;
     bool multipleChoiceFlag = false;
-    bool projectModified = false;
-    bool projectBusy = false;
-    bool keepPartFiles = false;
-    bool openWithoutDialog = false;
-    bool skipMissingCheck = false;
-    bool gameBuiltBefore = false;
-    // The translation lists were brought up to date since the language
-    // tool was opened.
-    bool langListsFresh = false;
-    bool imagesChanged = true, soundsChanged = true, musicChanged = true, videosChanged = true;
     static constexpr int currentFileVersion = 27;
 
     Project();

@@ -1,5 +1,7 @@
 #include "model/edit/lifecycle.h"
 
+#include "model/document/projectdocument.h"
+
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
 #include "base/text.h"
@@ -199,9 +201,10 @@ struct ElementLifecycle::Changes
     }
 };
 
-ElementLifecycle::ElementLifecycle(Project &project, Messages &messages)
-    : m_project(project)
-    , m_tree(project.projectTree)
+ElementLifecycle::ElementLifecycle(ProjectDocument &document, Messages &messages)
+    : m_document(document)
+    , m_project(document.project())
+    , m_tree(document.project().projectTree)
     , m_messages(messages)
 {
     m_read = [this](const QString &key) {
@@ -325,7 +328,7 @@ TreeNode *ElementLifecycle::addGamepoolEntry(ElementKind kind, const QString &na
 void ElementLifecycle::treeTouched()
 {
     sortTreeByText(m_tree);
-    m_project.projectModified = true;
+    m_document.notify(ProjectChange::ElementMoved);
     notify([](LifecycleListener *l) { l->treeChanged(); });
 }
 
@@ -373,7 +376,7 @@ QString ElementLifecycle::renameNode(TreeNode *node, const QString &typed)
 {
     if (!node || node->level() == 0)
         return node ? node->text : QString();
-    m_project.projectModified = true;
+    m_document.notify(ProjectChange::of(ProjectChange::ElementRenamed, node->text));
     const QString oldName = node->text;
     const QString name = cleanName(typed);
     if (name.isEmpty() || name == oldName)
@@ -441,7 +444,8 @@ void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
         });
         break;
     }
-    m_project.projectModified = true;
+    m_document.notify(
+        ProjectChange::ofElement(ProjectChange::ElementRenamed, kind, newName, oldName));
     notify([&](LifecycleListener *l) { l->elementRenamed(kind, oldName, newName); });
     if (kind == ElementKind::Object)
         oneTimeNotice(QStringLiteral("RenameObj"), 157);
@@ -569,7 +573,7 @@ void ElementLifecycle::report(const Changes &changes)
         && changes.removedChars.isEmpty()) {
         return;
     }
-    m_project.projectModified = true;
+    m_document.notify(ProjectChange::ElementsDeleted);
     for (auto it = changes.deleted.constBegin(); it != changes.deleted.constEnd(); ++it) {
         const ElementKind kind = ElementKind(it.key());
         const QStringList &names = it.value();

@@ -14,6 +14,7 @@
 namespace bramblet {
 
 class Messages;
+class ProjectDocument;
 
 // Told about every change the life-cycle service makes. The project tree
 // widget and the editors listen; the service calls them in the order they
@@ -57,7 +58,9 @@ public:
     using SettingReader = std::function<QString(const QString &key)>;
     using SettingWriter = std::function<void(const QString &key, const QString &value)>;
 
-    ElementLifecycle(Project &project, Messages &messages);
+    ElementLifecycle(ProjectDocument &document, Messages &messages);
+
+    ProjectDocument &document() { return m_document; }
 
     Project &project() { return m_project; }
     Tree &tree() { return m_tree; }
@@ -165,6 +168,7 @@ private:
     void oneTimeNotice(const QString &key, int text);
     void treeTouched();
 
+    ProjectDocument &m_document;
     Project &m_project;
     Tree &m_tree;
     Messages &m_messages;

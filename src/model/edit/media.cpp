@@ -1,4 +1,5 @@
 #include "model/edit/media.h"
+#include "model/document/projectdocument.h"
 
 #include "model/edit/imagecache.h"
 #include "model/texts/messages.h"
@@ -33,21 +34,6 @@ int keywordListFor(MediaKind kind, const QString &path)
         return isFlashVideo(path) ? KwFlashVideos : KwVideos;
     }
     return 0;
-}
-
-bool &changedFlag(Project &project, MediaKind kind)
-{
-    switch (kind) {
-    case MediaKind::Images:
-        return project.imagesChanged;
-    case MediaKind::Music:
-        return project.musicChanged;
-    case MediaKind::Sounds:
-        return project.soundsChanged;
-    case MediaKind::Videos:
-        return project.videosChanged;
-    }
-    return project.imagesChanged;
 }
 
 // A file that gives no entry name would land in a slot that counts as free;
@@ -142,9 +128,10 @@ QString mediaDisplayName(const QString &path)
     return name.left(std::max<qsizetype>(0, n - 3));
 }
 
-int addMedia(Project &project, MediaKind kind, const QString &path, Messages &messages,
+int addMedia(ProjectDocument &document, MediaKind kind, const QString &path, Messages &messages,
              ImageCache *cache)
 {
+    Project &project = document.project();
     MediaPool &pool = project.pool(kind);
     const int slot = pool.firstFree();
     if (slot == 0) {
@@ -157,7 +144,7 @@ int addMedia(Project &project, MediaKind kind, const QString &path, Messages &me
         return -1;
     }
     pool.fill(slot, name)->folder = path;
-    changedFlag(project, kind) = true;
+    document.session().mediaChanged(kind) = true;
     if (const int list = keywordListFor(kind, path))
         project.keywordLists.addName(list, name);
     if (cache && kind == MediaKind::Images)
@@ -177,8 +164,10 @@ int findMediaByName(const MediaPool &pool, const QString &name)
     return slot == 0 ? -1 : slot;
 }
 
-MediaRemoval removeMedia(Project &project, MediaKind kind, const QString &name, ImageCache *cache)
+MediaRemoval removeMedia(ProjectDocument &document, MediaKind kind, const QString &name,
+                         ImageCache *cache)
 {
+    Project &project = document.project();
     MediaRemoval result;
     MediaPool &pool = project.pool(kind);
     const int slot = pool.findFirst(asciiLower(name));
@@ -186,7 +175,7 @@ MediaRemoval removeMedia(Project &project, MediaKind kind, const QString &name, 
         return result;
     const QString path = pool.at(slot).folder;
     pool.free(slot);
-    changedFlag(project, kind) = true;
+    document.session().mediaChanged(kind) = true;
     result.removed = true;
 
     switch (kind) {

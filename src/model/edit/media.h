@@ -7,6 +7,8 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class Messages;
 class ImageCache;
 class Tree;
@@ -39,7 +41,7 @@ QString mediaDisplayName(const QString &path);
 // pool is full or the file gives no entry name; otherwise answers the slot.
 // Duplicates are the caller's business: the same path twice is stored twice.
 // A new image makes `cache`, when given, forget the pictures it found missing.
-int addMedia(Project &project, MediaKind kind, const QString &path, Messages &messages,
+int addMedia(ProjectDocument &document, MediaKind kind, const QString &path, Messages &messages,
              ImageCache *cache = nullptr);
 
 // Highest slot whose name is the entry name of `fileName`, or -1.
@@ -61,7 +63,7 @@ struct MediaRemoval
 // ignoring case. Nothing happens when the pool has no such entry. Script
 // texts and frame script lines are never changed. `cache`, when given,
 // loses every picture of that name that is not one of the editor's own.
-MediaRemoval removeMedia(Project &project, MediaKind kind, const QString &name,
+MediaRemoval removeMedia(ProjectDocument &document, MediaKind kind, const QString &name,
                          ImageCache *cache = nullptr);
 
 // Root index (position among the roots) of the top-level ancestor of a node

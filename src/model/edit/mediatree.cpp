@@ -1,4 +1,5 @@
 #include "model/edit/mediatree.h"
+#include "model/document/projectdocument.h"
 
 #include "base/files.h"
 #include "model/texts/messages.h"
@@ -137,10 +138,11 @@ TreeNode *addTarget(const Tree &tree, MediaKind kind, TreeNode *selected)
 }
 } // namespace
 
-MediaAddOutcome addMediaFiles(Project &project, Tree &tree, MediaKind kind,
+MediaAddOutcome addMediaFiles(ProjectDocument &document, Tree &tree, MediaKind kind,
                               const QStringList &files, TreeNode *selected, Messages &messages,
                               ImageCache *cache)
 {
+    Project &project = document.project();
     MediaAddOutcome out;
     out.target = addTarget(tree, kind, selected);
     if (!out.target)
@@ -160,7 +162,7 @@ MediaAddOutcome addMediaFiles(Project &project, Tree &tree, MediaKind kind,
             messages.error(uiText(info.poolFullText));
             break;
         }
-        if (addMedia(project, kind, file, messages, cache) < 0)
+        if (addMedia(document, kind, file, messages, cache) < 0)
             continue;
         lastAdded = tree.addChild(out.target, display, info.entryImage);
         // First child of its folder, as the tree shows a new entry.
@@ -168,7 +170,7 @@ MediaAddOutcome addMediaFiles(Project &project, Tree &tree, MediaKind kind,
         ++out.added;
     }
     if (out.added > 0) {
-        project.projectModified = true;
+        document.notify(ProjectChange::MediaChanged);
         out.select = lastAdded;
         sortTreeByText(tree);
     }
@@ -181,14 +183,15 @@ MediaAddOutcome addMediaFiles(Project &project, Tree &tree, MediaKind kind,
 }
 
 namespace {
-void removeSubtreeMedia(Project &project, MediaKind kind, TreeNode *node, ImageCache *cache)
+void removeSubtreeMedia(ProjectDocument &document, MediaKind kind, TreeNode *node,
+                        ImageCache *cache)
 {
     if (!isFolderOrRoot(node)) {
-        removeMedia(project, kind, node->text, cache);
+        removeMedia(document, kind, node->text, cache);
         return;
     }
     for (const auto &c : node->children)
-        removeSubtreeMedia(project, kind, c.get(), cache);
+        removeSubtreeMedia(document, kind, c.get(), cache);
 }
 
 // The node the tree selects once `node` is gone: its next sibling, else
@@ -205,9 +208,10 @@ TreeNode *selectionAfterRemoving(const TreeNode *node)
 }
 } // namespace
 
-MediaDeleteOutcome deleteMediaNode(Project &project, Tree &tree, MediaTreeState &state,
+MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, Tree &tree, MediaTreeState &state,
                                    TreeNode *node, Messages &messages, ImageCache *cache)
 {
+    Project &project = document.project();
     MediaDeleteOutcome out;
     if (!node || !node->parent)
         return out;
@@ -222,20 +226,22 @@ MediaDeleteOutcome deleteMediaNode(Project &project, Tree &tree, MediaTreeState 
         if (messages.confirm(text) != Messages::Answer::Yes)
             return out;
     }
-    removeSubtreeMedia(project, mediaKindOfCategory(category), node, cache);
+    removeSubtreeMedia(document, mediaKindOfCategory(category), node, cache);
     out.select = selectionAfterRemoving(node);
     // The cut mark may point into what goes now; a paste must never find it.
     state.cutNode = nullptr;
     state.cutCategory = -1;
     tree.remove(node);
-    project.projectModified = true;
+    document.notify(ProjectChange::MediaChanged);
     out.deleted = true;
     out.handover = mediaHandoverFor(out.select);
     return out;
 }
 
-TreeNode *newMediaFolder(Project &project, Tree &tree, MediaTreeState &state, TreeNode *selected)
+TreeNode *newMediaFolder(ProjectDocument &document, Tree &tree, MediaTreeState &state,
+                         TreeNode *selected)
 {
+    Project &project = document.project();
     if (!selected || rootIndexOf(tree, selected) < 0)
         return nullptr;
     TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
@@ -245,14 +251,15 @@ TreeNode *newMediaFolder(Project &project, Tree &tree, MediaTreeState &state, Tr
                                      kFolderImageIndex);
     moveNodeToFirstChild(folder, parent);
     ++state.nextFolderNumber;
-    project.projectModified = true;
+    document.notify(ProjectChange::MediaChanged);
     return folder;
 }
 
-QString finishMediaFolderRename(Project &project, const Tree &tree, const QString &oldName,
+QString finishMediaFolderRename(ProjectDocument &document, const Tree &tree, const QString &oldName,
                                 const QString &typed)
 {
-    project.projectModified = true;
+    Project &project = document.project();
+    document.notify(ProjectChange::MediaChanged);
     static const QString forbidden = QStringLiteral("{}();\"\\/:*?<|>");
     QString name;
     for (const QChar c : typed) {
@@ -289,12 +296,13 @@ bool canMoveMediaNode(const Tree &tree, const TreeNode *dragged, const TreeNode 
     return target->level() < kMaxMediaFolderLevel || !isFolderOrRoot(dragged);
 }
 
-bool moveMediaNode(Project &project, Tree &tree, TreeNode *node, TreeNode *target)
+bool moveMediaNode(ProjectDocument &document, Tree &tree, TreeNode *node, TreeNode *target)
 {
+    Project &project = document.project();
     if (!canMoveMediaNode(tree, node, target) || !moveNodeToFirstChild(node, target))
         return false;
     sortTreeByText(tree);
-    project.projectModified = true;
+    document.notify(ProjectChange::MediaChanged);
     return true;
 }
 
@@ -312,11 +320,12 @@ bool canPasteMedia(const Tree &tree, const MediaTreeState &state, const TreeNode
         && rootIndexOf(tree, target) == state.cutCategory;
 }
 
-bool pasteMediaNode(Project &project, Tree &tree, MediaTreeState &state, TreeNode *target)
+bool pasteMediaNode(ProjectDocument &document, Tree &tree, MediaTreeState &state, TreeNode *target)
 {
+    Project &project = document.project();
     if (!canPasteMedia(tree, state, target))
         return false;
-    const bool moved = moveMediaNode(project, tree, state.cutNode, target);
+    const bool moved = moveMediaNode(document, tree, state.cutNode, target);
     state.cutNode = nullptr;
     state.cutCategory = -1;
     return moved;

@@ -8,6 +8,8 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class Messages;
 class ImageCache;
 
@@ -72,7 +74,7 @@ struct MediaAddOutcome
 // message for the whole selection; the pool's capacity is checked before
 // every file. New pictures make `cache`, when given, retry what it found
 // missing.
-MediaAddOutcome addMediaFiles(Project &project, Tree &tree, MediaKind kind,
+MediaAddOutcome addMediaFiles(ProjectDocument &document, Tree &tree, MediaKind kind,
                               const QStringList &files, TreeNode *selected, Messages &messages,
                               ImageCache *cache = nullptr);
 
@@ -86,26 +88,27 @@ struct MediaDeleteOutcome
 // Deletes the node (asking first unless silent delete is on): an entry
 // with its pool entry and every reference to it, a folder with everything
 // below it. Roots are never deleted. The cut is cleared.
-MediaDeleteOutcome deleteMediaNode(Project &project, Tree &tree, MediaTreeState &state,
+MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, Tree &tree, MediaTreeState &state,
                                    TreeNode *node, Messages &messages, ImageCache *cache = nullptr);
 
 // A new folder under the selected folder (under an entry's folder); none
 // when the folder would sit deeper than level 7.
-TreeNode *newMediaFolder(Project &project, Tree &tree, MediaTreeState &state, TreeNode *selected);
+TreeNode *newMediaFolder(ProjectDocument &document, Tree &tree, MediaTreeState &state,
+                         TreeNode *selected);
 
 // The name a folder keeps after an in-place edit from `oldName` to `typed`:
 // forbidden characters removed; a clash with another folder or root
 // (ignoring case), an empty result, "." or ".." keep the old name.
-QString finishMediaFolderRename(Project &project, const Tree &tree, const QString &oldName,
+QString finishMediaFolderRename(ProjectDocument &document, const Tree &tree, const QString &oldName,
                                 const QString &typed);
 
 // Whether `dragged` may be dropped on (or pasted into) `target`.
 bool canMoveMediaNode(const Tree &tree, const TreeNode *dragged, const TreeNode *target);
 // Moves `node` to be the first child of `target` and sorts the tree.
-bool moveMediaNode(Project &project, Tree &tree, TreeNode *node, TreeNode *target);
+bool moveMediaNode(ProjectDocument &document, Tree &tree, TreeNode *node, TreeNode *target);
 
 void cutMediaNode(const Tree &tree, MediaTreeState &state, TreeNode *node);
 bool canPasteMedia(const Tree &tree, const MediaTreeState &state, const TreeNode *target);
-bool pasteMediaNode(Project &project, Tree &tree, MediaTreeState &state, TreeNode *target);
+bool pasteMediaNode(ProjectDocument &document, Tree &tree, MediaTreeState &state, TreeNode *target);
 
 } // namespace bramblet

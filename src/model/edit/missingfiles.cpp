@@ -1,4 +1,5 @@
 #include "model/edit/missingfiles.h"
+#include "model/document/projectdocument.h"
 
 #include "model/data/project.h"
 
@@ -42,8 +43,10 @@ QList<MissingFile> listMissingFiles(const Project &project)
     return missing;
 }
 
-int relinkMissingFiles(Project &project, QList<MissingFile> &missing, const QString &folder)
+int relinkMissingFiles(ProjectDocument &document, QList<MissingFile> &missing,
+                       const QString &folder)
 {
+    Project &project = document.project();
     int relinked = 0;
     for (qsizetype i = 0; i < missing.size();) {
         const MissingFile &m = missing[i];
@@ -53,7 +56,7 @@ int relinkMissingFiles(Project &project, QList<MissingFile> &missing, const QStr
             ++i;
             continue;
         }
-        project.projectModified = true;
+        document.notify(ProjectChange::MediaChanged);
         MediaPool &pool = project.pool(m.kind);
         if (MediaEntry *e = pool.get(pool.findFirst(m.name)))
             e->folder = candidate;
@@ -63,8 +66,10 @@ int relinkMissingFiles(Project &project, QList<MissingFile> &missing, const QStr
     return relinked;
 }
 
-int searchMissingFiles(Project &project, QList<MissingFile> &missing, const QString &folder)
+int searchMissingFiles(ProjectDocument &document, QList<MissingFile> &missing,
+                       const QString &folder)
 {
+    Project &project = document.project();
     int relinked = 0;
     QSet<QString> visited;
     QStringList pending { folder };
@@ -75,7 +80,7 @@ int searchMissingFiles(Project &project, QList<MissingFile> &missing, const QStr
         if (canonical.isEmpty() || visited.contains(canonical))
             continue;
         visited.insert(canonical);
-        relinked += relinkMissingFiles(project, missing, dir);
+        relinked += relinkMissingFiles(document, missing, dir);
         const QFileInfoList subdirs =
             QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks
                                         | QDir::Readable | QDir::Executable,

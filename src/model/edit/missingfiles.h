@@ -8,6 +8,8 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 struct Project;
 
 // One pool entry whose file is not where the project says.
@@ -29,13 +31,15 @@ QList<MissingFile> listMissingFiles(const Project &project);
 // Relinks from one folder (not its subfolders): an entry whose file name
 // exists there gets that file as its path in its pool, and leaves the list.
 // Answers how many were relinked.
-int relinkMissingFiles(Project &project, QList<MissingFile> &missing, const QString &folder);
+int relinkMissingFiles(ProjectDocument &document, QList<MissingFile> &missing,
+                       const QString &folder);
 
 // The same for a folder and every folder below it. Symbolic links and
 // hidden folders are not followed, unreadable folders are skipped, and a
 // folder is never searched twice, so the search always ends. Stops early
 // once nothing is missing.
-int searchMissingFiles(Project &project, QList<MissingFile> &missing, const QString &folder);
+int searchMissingFiles(ProjectDocument &document, QList<MissingFile> &missing,
+                       const QString &folder);
 
 // The file name part of a stored path, which may use "/" or "\".
 QString fileNamePart(const QString &path);

@@ -1,4 +1,5 @@
 #include "model/edit/projectreset.h"
+#include "model/document/projectdocument.h"
 
 #include "model/edit/handover.h"
 #include "model/edit/imagecache.h"
@@ -55,12 +56,13 @@ void resetProjectTree(Project &project)
     resetTree(project.projectTree, 1, 5);
 }
 
-void resetProject(Project &project, const ResetHooks &hooks)
+void resetProject(ProjectDocument &document, const ResetHooks &hooks)
 {
-    project.gameBuiltBefore = false;
+    Project &project = document.project();
+    document.session().gameBuiltBefore = false;
     // A request still waiting names an element of the old project; "free"
     // replaces it, so every receiver lets its element go at its next poll.
-    handovers().freeAll();
+    document.freeHandovers();
     hooks.notify(ResetStage::ReleaseEditors);
 
     for (RecentScript &r : project.recentScripts)
@@ -82,10 +84,10 @@ void resetProject(Project &project, const ResetHooks &hooks)
         lang.clearLists();
         lang.name.clear();
     }
-    project.langListsFresh = false;
+    document.session().langListsFresh = false;
     hooks.notify(ResetStage::LanguageTool);
 
-    project.projectFolder.clear();
+    document.session().projectFolder.clear();
     for (QString &f : project.gameFontNames)
         f.clear();
     project.fonts.clear();
@@ -93,6 +95,7 @@ void resetProject(Project &project, const ResetHooks &hooks)
 
     project.gameSettings = resetGameSettings(project.gameSettings);
     applyResolutionLevel(project);
+    document.session().camPos = { 0, 0 };
     setSilentDelete(project, false);
     setInfoTextOn(project, true);
     project.textSceneImage.clear();
@@ -123,11 +126,14 @@ void resetProject(Project &project, const ResetHooks &hooks)
         hooks.imageCache->releaseImagesExcept(ImageCache::systemPrefix);
 
     hooks.notify(ResetStage::StatusCounts);
+    document.notify(ProjectChange::ProjectReset);
 }
 
-bool askToSaveChanges(Project &project, Messages &messages, const std::function<bool()> &save)
+bool askToSaveChanges(ProjectDocument &document, Messages &messages,
+                      const std::function<bool()> &save)
 {
-    if (!project.projectModified)
+    const Project &project = document.project();
+    if (!document.isModified())
         return true;
     const QString question =
         uiText(101) + u' ' + project.gameSettings.projectName + u' ' + uiText(102);
@@ -141,14 +147,14 @@ bool askToSaveChanges(Project &project, Messages &messages, const std::function<
     }
 }
 
-bool projectNew(Project &project, Messages &messages, const std::function<bool()> &save,
+bool projectNew(ProjectDocument &document, Messages &messages, const std::function<bool()> &save,
                 const ResetHooks &hooks)
 {
-    if (!askToSaveChanges(project, messages, save))
+    Project &project = document.project();
+    if (!askToSaveChanges(document, messages, save))
         return false;
-    resetProject(project, hooks);
+    resetProject(document, hooks);
     hooks.notify(ResetStage::StatusCounts);
-    project.projectModified = false;
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class ImageCache;
 class Messages;
 struct Project;
@@ -41,19 +43,20 @@ struct ResetHooks
 // menu, item grouping, protection, multiple-choice style, backups, fitting
 // and numbering options), sound effect presets nameless but keeping their
 // values, no project folder, and every hand-over string "free".
-void resetProject(Project &project, const ResetHooks &hooks = {});
+void resetProject(ProjectDocument &document, const ResetHooks &hooks = {});
 
 // "Save changes for <name> ?" while the project is modified, as New, Open
 // and closing ask it. Answers whether the asking command may go on: No, or
 // Yes and `save` completed. A save that was cancelled or failed stops the
 // command, so work the user wanted kept is never thrown away.
-bool askToSaveChanges(Project &project, Messages &messages, const std::function<bool()> &save);
+bool askToSaveChanges(ProjectDocument &document, Messages &messages,
+                      const std::function<bool()> &save);
 
 // The New command: asks to save unsaved changes first (Yes saves through
 // `save`, which answers whether it completed; Cancel or a save that did not
 // complete stops with nothing changed), then resets the project and clears
 // the modified flag. Answers false when stopped.
-bool projectNew(Project &project, Messages &messages, const std::function<bool()> &save,
+bool projectNew(ProjectDocument &document, Messages &messages, const std::function<bool()> &save,
                 const ResetHooks &hooks = {});
 
 // Rebuilds the two trees with their bare roots.

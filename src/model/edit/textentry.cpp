@@ -1,4 +1,5 @@
 #include "model/edit/textentry.h"
+#include "model/document/projectdocument.h"
 
 #include "model/data/commandsettings.h"
 #include "model/script/statements.h"
@@ -6,6 +7,8 @@
 #include "model/data/project.h"
 #include "model/edit/translationlists.h"
 #include "model/texts/uitext.h"
+
+#include <QScopeGuard>
 
 namespace bramblet {
 
@@ -141,10 +144,13 @@ int textEntryPrompt(TextEntryMode mode)
     return 553;
 }
 
-TextEntryResult applyTextEntry(Project &project, Messages &messages,
+TextEntryResult applyTextEntry(ProjectDocument &document, Messages &messages,
                                const TextEntryRequest &request, const QString &text)
 {
-    project.projectModified = true;
+    Project &project = document.project();
+    // Every entry counts as a change, whatever it turns out to do.
+    const auto notifyOnExit =
+        qScopeGuard([&document] { document.notify(ProjectChange::TextsChanged); });
     const QString name = trimName(text);
     switch (request.mode) {
     case TextEntryMode::NewLanguage:

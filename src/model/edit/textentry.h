@@ -4,6 +4,8 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 class Messages;
 struct Project;
 
@@ -40,7 +42,7 @@ int textEntryPrompt(TextEntryMode mode);
 // name has been reported through `messages`. Every call marks the project
 // modified, whether or not anything changes (Escape included, which sends
 // an empty text).
-TextEntryResult applyTextEntry(Project &project, Messages &messages,
+TextEntryResult applyTextEntry(ProjectDocument &document, Messages &messages,
                                const TextEntryRequest &request, const QString &text);
 
 } // namespace bramblet

@@ -1,4 +1,5 @@
 #include "model/edit/translationlists.h"
+#include "model/document/projectdocument.h"
 
 #include "model/script/statements.h"
 #include "model/data/project.h"
@@ -212,9 +213,10 @@ void collectTranslatableTexts(Project &project, const QStringList &lines)
     c.scan(lines);
 }
 
-void updateTranslationLists(Project &project)
+void updateTranslationLists(ProjectDocument &document)
 {
-    project.langListsFresh = true;
+    Project &project = document.project();
+    document.session().langListsFresh = true;
     Collector c(project);
     scanProject(project, c);
 

@@ -5,6 +5,8 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 struct Project;
 
 // Marks on origin entries: added by an update and not yet shown in the
@@ -21,7 +23,7 @@ void collectTranslatableTexts(Project &project, const QStringList &lines);
 // Rescans every script of the project and the command words, then drops
 // every origin entry no longer used (with its translations and voices)
 // unless it is still marked new.
-void updateTranslationLists(Project &project);
+void updateTranslationLists(ProjectDocument &document);
 
 // Adds language `name` in the first free element 1..10 with copies of the
 // origin lists, marks included. Answers the element, or 0 when all ten are

@@ -1,5 +1,7 @@
 #include "model/script/scriptsession.h"
 
+#include "model/document/projectdocument.h"
+
 #include "model/script/statements.h"
 #include "model/edit/handover.h"
 #include "model/data/project.h"
@@ -58,8 +60,9 @@ bool renameKind(const ScriptKey &key, ElementKind kind)
 
 } // namespace
 
-ScriptSession::ScriptSession(Project &project, QString &handover)
-    : m_project(project)
+ScriptSession::ScriptSession(ProjectDocument &document, QString &handover)
+    : m_document(document)
+    , m_project(document.project())
     , m_handover(handover)
     , m_title(uiText(185))
 {
@@ -174,12 +177,12 @@ void ScriptSession::close()
 void ScriptSession::editorChanged(const QStringList &lines)
 {
     m_lines = lines;
-    m_project.projectModified = true;
     m_undoEnabled = true;
     m_typing = true;
     if (!m_key.isEmpty())
         storeEditedScript(m_key);
     m_typing = false;
+    m_document.notify(ProjectChange::ScriptChanged, m_key);
 }
 
 void ScriptSession::editorChanged(const QString &text)

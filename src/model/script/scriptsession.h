@@ -9,6 +9,8 @@
 
 namespace bramblet {
 
+class ProjectDocument;
+
 struct Project;
 
 // What the script editor window shows, kept as model state: the key of the
@@ -27,7 +29,7 @@ public:
     enum class PollResult { Nothing, Loaded, Released };
 
     // `handover` is the script editor's hand-over string.
-    ScriptSession(Project &project, QString &handover);
+    ScriptSession(ProjectDocument &document, QString &handover);
 
     // Called whenever the session changed on its own (released or re-keyed
     // by a life-cycle change), so the window can show the new state.
@@ -93,6 +95,7 @@ private:
     void removeRecent(int i);
     void changed();
 
+    ProjectDocument &m_document;
     Project &m_project;
     QString &m_handover;
     std::function<void()> m_changed;

@@ -1,8 +1,9 @@
-#include "model/data/project.h"
-#include "model/edit/projectreset.h"
-#include "model/texts/uitext.h"
 #include "editors/script/scriptlexer.h"
 #include "editors/script/scriptwindow.h"
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/projectreset.h"
+#include "model/texts/uitext.h"
 #include "support/widgettest.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ protected:
         project.cutscenes.fill(1, QStringLiteral("Intro"))->script =
             QStringList { QStringLiteral("(* greet *) speech (self ; \"Hi (*\" ; 12)") };
         project.items.fill(1, QStringLiteral("Key"))->script = QStringList();
-        window = std::make_unique<ScriptWindow>(project, handover);
+        window = std::make_unique<ScriptWindow>(document, handover);
         window->resize(400, 300);
         window->show();
     }
@@ -49,7 +50,8 @@ protected:
         return r;
     }
 
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     QString handover;
     std::unique_ptr<ScriptWindow> window;
 };
@@ -97,7 +99,7 @@ TEST_F(ScriptWindowTest, EditsAreStoredTabsNeverEnter)
 {
     load(QStringLiteral("1Key"));
     EXPECT_TRUE(window->editor()->isEnabled());
-    EXPECT_FALSE(project.projectModified);
+    EXPECT_FALSE(document.isModified());
     ScriptEdit *e = window->editor();
     e->setFocus();
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
@@ -109,7 +111,7 @@ TEST_F(ScriptWindowTest, EditsAreStoredTabsNeverEnter)
     EXPECT_EQ(
         *project.items.at(1).script,
         (QStringList { QStringLiteral("on (use)"), QStringLiteral("{"), QStringLiteral("}") }));
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
     EXPECT_TRUE(window->undoButton()->isEnabled());
 
     // A new load clears the undo history and disables undo again.
@@ -176,7 +178,7 @@ TEST_F(ScriptWindowTest, OnlyALoadAskedForFromWithinTakesTheKeyboard)
     window.reset();
     QWidget mainWindow;
     auto *treeRename = new QLineEdit(&mainWindow);
-    auto *docked = new ScriptWindow(project, handover, &mainWindow);
+    auto *docked = new ScriptWindow(document, handover, &mainWindow);
     auto *layout = new QHBoxLayout(&mainWindow);
     layout->addWidget(treeRename);
     layout->addWidget(docked);

@@ -1,6 +1,7 @@
 #include "model/data/commandsettings.h"
-#include "model/texts/messages.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ QStringList verbCommands(const Project &p)
 
 TEST(CommandSettingsClose, CompactsAndKeepsCursorCommandsOnTheirVerbs)
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     RecordingMessages m;
     setVerb(p, 1, "look", "Look at");
     setVerb(p, 3, "take", "Pick up");
@@ -60,7 +62,8 @@ TEST(CommandSettingsClose, CompactsAndKeepsCursorCommandsOnTheirVerbs)
 
 TEST(CommandSettingsClose, RemovedVerbsSendTheirCursorsToWalk)
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     RecordingMessages m;
     setVerb(p, 1, "look", "Look");
     setVerb(p, 3, "use", "Use");
@@ -82,7 +85,8 @@ TEST(CommandSettingsClose, HalfFilledRowsKeepTheWindowOpen)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);
-        Project p;
+        ProjectDocument doc;
+        Project &p = doc.project();
         RecordingMessages m;
         setVerb(p, 1, "look", "Look");
         setVerb(p, 3, "use", "Us;e");
@@ -102,7 +106,8 @@ TEST(CommandSettingsClose, HalfFilledRowsKeepTheWindowOpen)
 
 TEST(CommandSettingsClose, CellsLoseSyntaxCharacters)
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     RecordingMessages m;
     setVerb(p, 1, "lo{o}k", "\"Look\" (at)");
     setVerb(p, 2, "();", "gone");
@@ -116,7 +121,8 @@ TEST(CommandSettingsClose, CellsLoseSyntaxCharacters)
 
 TEST(CommandSettingsClose, RebuildsVerbAndEventWordsWithoutRow20)
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     RecordingMessages m;
     for (int r = 1; r <= 20; ++r)
         setVerb(p, r, QString("verb%1").arg(r, 2, 10, QChar('0')), "x");
@@ -140,7 +146,8 @@ TEST(CommandSettingsClose, RebuildsVerbAndEventWordsWithoutRow20)
 
 TEST(CommandSettingsClose, EmptiedWordsGetTheirDefaults)
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     RecordingMessages m;
     p.commandSettings.linkWord.clear();
     p.commandSettings.giveWord = "unto";
@@ -155,7 +162,8 @@ TEST(CommandSettingsClose, EmptiedWordsGetTheirDefaults)
 
 TEST(CommandSettingsBools, SortedInsertAndDelete)
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     CommandSettings &cs = p.commandSettings;
     EXPECT_EQ(insertBool(cs, { "beta", false }), 0);
     EXPECT_EQ(insertBool(cs, { "Alpha", true }), 0);
@@ -164,10 +172,10 @@ TEST(CommandSettingsBools, SortedInsertAndDelete)
     EXPECT_EQ(findBool(cs, "delta"), -1);
     p.keywordLists.addName(KwBools, "Alpha");
     p.keywordLists.addName(KwBools, "beta");
-    deleteBool(p, 1);
-    EXPECT_TRUE(p.projectModified);
+    deleteBool(doc, 1);
+    EXPECT_TRUE(doc.isModified());
     EXPECT_EQ(cs.bools.size(), 2);
     EXPECT_EQ(p.keywordLists[KwBools], QStringList { "Alpha" });
-    deleteBool(p, 7); // nothing selected
+    deleteBool(doc, 7); // nothing selected
     EXPECT_EQ(cs.bools.size(), 2);
 }

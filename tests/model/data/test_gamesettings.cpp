@@ -1,5 +1,6 @@
-#include "model/script/statements.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/script/statements.h"
 #include "model/texts/uitext.h"
 
 #include <gtest/gtest.h>
@@ -40,18 +41,19 @@ TEST(GameSettings, ResolutionLevelsSetEveryDerivedValue)
 {
     for (const LevelCase &c : kLevelCases) {
         SCOPED_TRACE(c.label);
-        Project p;
-        p.camPos = { 77, 33 };
+        ProjectDocument doc;
+        Project &p = doc.project();
+        doc.session().camPos = { 77, 33 };
         p.gameSettings.resolutionLevel = c.level;
-        applyAspect(p, c.aspect169);
+        applyAspect(doc, c.aspect169);
         EXPECT_EQ(p.resWidth, c.resWidth);
         EXPECT_EQ(p.resHeight, c.resHeight);
         EXPECT_EQ(p.viewWidth, c.viewWidth);
         EXPECT_EQ(p.screenRows, c.screenRows);
         EXPECT_EQ(p.walkCell, c.walkCell);
         EXPECT_DOUBLE_EQ(p.walkCellDouble, c.walkCellDouble);
-        EXPECT_EQ(p.camPos, (TPoint { 0, 0 }));
-        EXPECT_TRUE(p.projectModified);
+        EXPECT_EQ(doc.session().camPos, (TPoint { 0, 0 }));
+        EXPECT_TRUE(doc.isModified());
         EXPECT_EQ(resolutionItemLabel(c.level, c.aspect169), QString(c.label));
     }
 }
@@ -99,9 +101,10 @@ TEST(GameSettings, WideAspectPullsEveryRoomCameraIntoTheRoom)
     };
     for (int level = 0; level < kResolutionLevels; ++level) {
         SCOPED_TRACE(level);
-        Project p;
+        ProjectDocument doc;
+        Project &p = doc.project();
         p.gameSettings.resolutionLevel = level;
-        applyAspect(p, false);
+        applyAspect(doc, false);
         int slot = 1;
         for (const RoomCase &r : rooms) {
             Room *room = p.rooms.fill(slot * 3, QString("Room%1").arg(slot));
@@ -109,7 +112,7 @@ TEST(GameSettings, WideAspectPullsEveryRoomCameraIntoTheRoom)
             room->position = { r.x, 12 };
             ++slot;
         }
-        applyAspect(p, true);
+        applyAspect(doc, true);
         const int view = resolutionLevel(level).viewWidth169;
         slot = 1;
         for (const RoomCase &r : rooms) {
@@ -124,8 +127,9 @@ TEST(GameSettings, WideAspectPullsEveryRoomCameraIntoTheRoom)
 
 TEST(GameSettings, WideAspectAtMidMovesTheCameraOfAThousandPixelRoom)
 {
-    Project p;
-    applyAspect(p, false);
+    ProjectDocument doc;
+    Project &p = doc.project();
+    applyAspect(doc, false);
     Room *wide = p.rooms.fill(1, "Wide");
     wide->width = 1000;
     wide->position.x = 300;
@@ -133,13 +137,13 @@ TEST(GameSettings, WideAspectAtMidMovesTheCameraOfAThousandPixelRoom)
     narrow->width = 640;
     narrow->position.x = 0;
     EXPECT_EQ(p.viewWidth, 640);
-    applyAspect(p, true);
+    applyAspect(doc, true);
     EXPECT_EQ(p.viewWidth, 840);
     EXPECT_EQ(wide->position.x, 160);
     EXPECT_EQ(narrow->position.x, 0);
     // Back to 4:3 leaves the cameras alone.
     wide->position.x = 350;
-    applyAspect(p, false);
+    applyAspect(doc, false);
     EXPECT_EQ(wide->position.x, 350);
 }
 
@@ -151,9 +155,10 @@ TEST(GameSettings, FileResolutionNumbers)
     } known[] = { { 200, 0 }, { 320, 1 }, { 640, 2 }, { 800, 3 }, { 102, 4 }, { 144, 5 } };
     for (const auto &k : known) {
         EXPECT_EQ(resolutionLevelFromFileNumber(k.number), k.level);
-        Project p;
+        ProjectDocument doc;
+        Project &p = doc.project();
         p.gameSettings.resolutionLevel = k.level;
-        applyAspect(p, true);
+        applyAspect(doc, true);
         // The reader takes three characters of what the writer wrote.
         EXPECT_EQ(resolutionFileValue(p).left(3).toInt(), k.number);
     }
@@ -162,24 +167,26 @@ TEST(GameSettings, FileResolutionNumbers)
 
     // The reader sets everything but the visible width, which the aspect
     // sets at the end of the open, and leaves the modified flag alone.
-    Project p;
-    p.camPos = { 5, 5 };
-    applyFileResolution(p, 0);
+    ProjectDocument doc;
+    Project &p = doc.project();
+    doc.session().camPos = { 5, 5 };
+    applyFileResolution(doc, 0);
     EXPECT_EQ(p.gameSettings.resolutionLevel, 0);
     EXPECT_EQ(p.resWidth, 320);
     EXPECT_EQ(p.resHeight, 200);
     EXPECT_EQ(p.screenRows, 20);
     EXPECT_EQ(p.walkCell, 10);
     EXPECT_EQ(p.viewWidth, 840);
-    EXPECT_EQ(p.camPos, (TPoint { 0, 0 }));
-    EXPECT_FALSE(p.projectModified);
-    applyFileResolution(p, 9);
+    EXPECT_EQ(doc.session().camPos, (TPoint { 0, 0 }));
+    EXPECT_FALSE(doc.isModified());
+    applyFileResolution(doc, 9);
     EXPECT_EQ(p.resWidth, 320);
 }
 
 TEST(GameSettings, LevelBoxOnlyWithoutRooms)
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     EXPECT_TRUE(resolutionChangeAllowed(p));
     p.rooms.fill(17, "Hall");
     EXPECT_FALSE(resolutionChangeAllowed(p));
@@ -274,7 +281,8 @@ TEST(GameSettings, CoinMarkerLimits)
 
 TEST(GameSettings, ClosingAppliesTheExitRules)
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     p.gameSettings.projectName.clear();
     p.gameSettings.actionTextHeight = "-";
     p.gameSettings.taskbarHeight = "700";
@@ -289,23 +297,27 @@ TEST(GameSettings, ClosingAppliesTheExitRules)
 
 TEST(GameSettings, SettersAndTheirSideEffects)
 {
-    Project p;
-    p.imagesChanged = p.soundsChanged = p.musicChanged = p.videosChanged = false;
-    setSecureGameFiles(p, false);
-    EXPECT_FALSE(p.imagesChanged);
-    setSecureGameFiles(p, true);
-    EXPECT_TRUE(p.imagesChanged && p.soundsChanged && p.musicChanged && p.videosChanged);
+    ProjectDocument doc;
+    Project &p = doc.project();
+    doc.session().imagesChanged = doc.session().soundsChanged = doc.session().musicChanged =
+        doc.session().videosChanged = false;
+    setSecureGameFiles(doc, false);
+    EXPECT_FALSE(doc.session().imagesChanged);
+    setSecureGameFiles(doc, true);
+    EXPECT_TRUE(doc.session().imagesChanged && doc.session().soundsChanged
+                && doc.session().musicChanged && doc.session().videosChanged);
     EXPECT_TRUE(p.gameSettings.secureGameFiles);
 
     // Silent delete is an option of the user as much as of the project.
-    Project q;
+    ProjectDocument qDoc;
+    Project &q = qDoc.project();
     setSilentDelete(q, true);
     EXPECT_TRUE(q.silentDelete);
-    EXPECT_FALSE(q.projectModified);
-    setInfoTextOn(q, false);
+    EXPECT_FALSE(qDoc.isModified());
+    setInfoTextOn(qDoc, false);
     EXPECT_FALSE(q.infoTextOn);
-    EXPECT_TRUE(q.projectModified);
-    setMultipleChoice(q, true);
+    EXPECT_TRUE(qDoc.isModified());
+    setMultipleChoice(qDoc, true);
     EXPECT_TRUE(q.multipleChoiceFlag);
     setLoadingImage(q, "intro");
     EXPECT_EQ(q.loadingImage, "intro");

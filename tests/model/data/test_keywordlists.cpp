@@ -103,6 +103,34 @@ TEST(KeywordLists, SortedInsertAfterBulkWrites)
     EXPECT_EQ(k.indexOf(KwScripts, "BB"), 4);
 }
 
+TEST(KeywordLists, ReplaceKnowsWhetherTheListIsStillSorted)
+{
+    // A word replaced in a sorted list either keeps the order or breaks it;
+    // lookups and sorted inserts must be right either way.
+    const struct
+    {
+        const char *oldWord, *newWord;
+        QStringList afterInsert;
+    } cases[] = {
+        { "cc", "dd", { "aa", "dd", "ee", "ff", "gg" } }, // still in order
+        { "aa", "zz", { "cc", "ee", "ff", "gg", "zz" } }, // moved to the end
+        { "gg", "bb", { "aa", "bb", "cc", "ee", "ff" } }, // moved to the front
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.newWord);
+        KeywordLists k;
+        k.clear(KwScripts);
+        for (const char *w : { "aa", "cc", "ee", "gg" })
+            k.add(KwScripts, w);
+        ASSERT_TRUE(k.replace(KwScripts, c.oldWord, c.newWord));
+        for (const QString &w : k[KwScripts])
+            EXPECT_GE(std::as_const(k).indexOf(KwScripts, w.toUpper()), 0) << w.toStdString();
+        EXPECT_EQ(std::as_const(k).indexOf(KwScripts, c.oldWord), -1);
+        k.addName(KwScripts, "ff");
+        EXPECT_EQ(std::as_const(k)[KwScripts], c.afterInsert);
+    }
+}
+
 TEST(KeywordLists, DuplicatesAreKeptAndRemovedOneAtATime)
 {
     KeywordLists k;

@@ -1,7 +1,8 @@
+#include "model/document/projectdocument.h"
 #include "model/edit/lifecycle.h"
-#include "model/texts/messages.h"
 #include "model/edit/projectreset.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,10 @@ namespace {
 // A project with its five tree roots, a message recorder and the service.
 struct LifecycleFixture : ::testing::Test
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     RecordingMessages msgs;
-    ElementLifecycle life { p, msgs };
+    ElementLifecycle life { doc, msgs };
 
     void SetUp() override
     {
@@ -122,9 +124,10 @@ TEST_F(LifecycleFixture, DefaultNamesSkipEveryNameInUseIgnoringCase)
         { ElementKind::Item, { "Item1", "Item2" }, 4, "Item4", 5 },
     };
     for (const auto &c : cases) {
-        Project fresh;
+        ProjectDocument freshDoc;
+        Project &fresh = freshDoc.project();
         resetProjectTree(fresh);
-        ElementLifecycle l(fresh, msgs);
+        ElementLifecycle l(freshDoc, msgs);
         int slot = 1;
         for (const QString &n : c.existing) {
             switch (c.kind) {
@@ -169,10 +172,11 @@ TEST_F(LifecycleFixture, FullCategoryShowsItsLimitMessageAndCreatesNothing)
         { ElementKind::Script, kCutscenes, "Maximum (5000) of scripts reached!" },
     };
     for (const auto &c : cases) {
-        Project full;
+        ProjectDocument fullDoc;
+        Project &full = fullDoc.project();
         resetProjectTree(full);
         RecordingMessages m;
-        ElementLifecycle l(full, m);
+        ElementLifecycle l(fullDoc, m);
         for (int s = 1; s <= c.capacity; ++s) {
             const QString n = QStringLiteral("E%1").arg(s);
             switch (c.kind) {
@@ -193,14 +197,14 @@ TEST_F(LifecycleFixture, FullCategoryShowsItsLimitMessageAndCreatesNothing)
                 break;
             }
         }
-        full.projectModified = false;
+        fullDoc.notify(ProjectChange::ProjectSaved);
         EXPECT_EQ(l.createElement(c.kind, nullptr), nullptr);
         ASSERT_EQ(m.shown.size(), 1);
         EXPECT_EQ(m.shown[0].text, c.text);
         EXPECT_EQ(m.shown[0].caption, "Error");
         EXPECT_EQ(m.shown[0].icon, Messages::Icon::Error);
         EXPECT_EQ(full.projectTree.root(int(c.kind))->childCount(), 0);
-        EXPECT_FALSE(full.projectModified);
+        EXPECT_FALSE(fullDoc.isModified());
     }
 }
 
@@ -225,7 +229,7 @@ TEST_F(LifecycleFixture, NewElementsGetTheirDefaultsNodesAndKeywords)
     EXPECT_EQ(room->parent, root(ElementKind::Room));
     EXPECT_EQ(room->imageIndex, TreeImage::room);
     EXPECT_TRUE(p.keywordLists.contains(KwRooms, "Room1"));
-    EXPECT_TRUE(p.projectModified);
+    EXPECT_TRUE(doc.isModified());
 
     p.resWidth = 640;
     p.resHeight = 480;
@@ -373,9 +377,9 @@ TEST_F(LifecycleFixture, RenameMarksModifiedEvenWhenRefused)
 {
     make(ElementKind::Room, "Hall");
     TreeNode *b = make(ElementKind::Room, "Yard");
-    p.projectModified = false;
+    doc.notify(ProjectChange::ProjectSaved);
     EXPECT_EQ(life.renameNode(b, "hall"), "Yard");
-    EXPECT_TRUE(p.projectModified);
+    EXPECT_TRUE(doc.isModified());
 }
 
 // --- delete -----------------------------------------------------------------
@@ -648,10 +652,10 @@ TEST_F(LifecycleFixture, DropTargetsFollowCategoryLevelAndSubtree)
     EXPECT_FALSE(life.canDrop(door, door));
     EXPECT_FALSE(life.canDrop(root(ElementKind::Object), objFolder));
 
-    p.projectModified = false;
+    doc.notify(ProjectChange::ProjectSaved);
     EXPECT_TRUE(life.dropNode(door, inner));
     EXPECT_EQ(door->parent, inner);
-    EXPECT_TRUE(p.projectModified);
+    EXPECT_TRUE(doc.isModified());
     EXPECT_FALSE(life.dropNode(objFolder, deep));
 }
 

@@ -1,7 +1,8 @@
+#include "model/data/tree.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/imagecache.h"
 #include "model/edit/media.h"
 #include "model/texts/messages.h"
-#include "model/data/tree.h"
 #include "model/texts/uitext.h"
 
 #include <gtest/gtest.h>
@@ -37,23 +38,25 @@ class MediaPoolTest : public ::testing::Test
 protected:
     void SetUp() override { setUiLanguage("EN"); }
 
-    int add(MediaKind kind, const QString &path) { return addMedia(p, kind, path, msgs); }
+    int add(MediaKind kind, const QString &path) { return addMedia(doc, kind, path, msgs); }
 
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     RecordingMessages msgs;
 };
 } // namespace
 
 TEST_F(MediaPoolTest, AddStoresInFirstFreeSlotAndFeedsWordLists)
 {
-    p.imagesChanged = p.musicChanged = p.soundsChanged = p.videosChanged = false;
+    doc.session().imagesChanged = doc.session().musicChanged = doc.session().soundsChanged =
+        doc.session().videosChanged = false;
     p.imagePool.fill(1, "taken");
     EXPECT_EQ(add(MediaKind::Images, "/pics/Tree.PNG"), 2);
     EXPECT_EQ(p.imagePool.at(2).name, "tree");
     EXPECT_EQ(p.imagePool.at(2).folder, "/pics/Tree.PNG");
     // The duplicate check belongs to the callers.
     EXPECT_EQ(add(MediaKind::Images, "/pics/Tree.PNG"), 3);
-    EXPECT_TRUE(p.imagesChanged);
+    EXPECT_TRUE(doc.session().imagesChanged);
 
     add(MediaKind::Music, "/m/Theme.ogg");
     add(MediaKind::Music, "/m/Ambient.xm");
@@ -66,7 +69,8 @@ TEST_F(MediaPoolTest, AddStoresInFirstFreeSlotAndFeedsWordLists)
     EXPECT_EQ(p.keywordLists[KwSounds], QStringList({ "door", "zap" }));
     EXPECT_EQ(p.keywordLists[KwFlashVideos], QStringList { "menu" });
     EXPECT_EQ(p.keywordLists[KwVideos], QStringList({ "outro", "intro" }));
-    EXPECT_TRUE(p.musicChanged && p.soundsChanged && p.videosChanged);
+    EXPECT_TRUE(doc.session().musicChanged && doc.session().soundsChanged
+                && doc.session().videosChanged);
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
@@ -122,7 +126,7 @@ TEST_F(MediaPoolTest, FindTakesHighestSlotRemoveTakesFirst)
     EXPECT_EQ(findMediaByName(p.soundPool, "missing"), -1);
     EXPECT_EQ(findMediaByFile(p.soundPool, "missing.wav"), -1);
 
-    EXPECT_TRUE(removeMedia(p, MediaKind::Sounds, "Clip").removed);
+    EXPECT_TRUE(removeMedia(doc, MediaKind::Sounds, "Clip").removed);
     EXPECT_FALSE(p.soundPool.isUsed(3));
     EXPECT_EQ(p.soundPool.at(7).folder, "/b/clip.wav");
     EXPECT_EQ(findMediaByName(p.soundPool, "clip"), 7);
@@ -134,12 +138,12 @@ TEST_F(MediaPoolTest, FindTakesHighestSlotRemoveTakesFirst)
 
 TEST_F(MediaPoolTest, RemovingAnUnknownNameChangesNothing)
 {
-    p.imagesChanged = false;
+    doc.session().imagesChanged = false;
     p.loadingImage = "ghost";
     p.rooms.fill(1, "Hall")->mainimage = "ghost";
-    const MediaRemoval r = removeMedia(p, MediaKind::Images, "ghost");
+    const MediaRemoval r = removeMedia(doc, MediaKind::Images, "ghost");
     EXPECT_FALSE(r.removed);
-    EXPECT_FALSE(p.imagesChanged);
+    EXPECT_FALSE(doc.session().imagesChanged);
     EXPECT_EQ(p.loadingImage, "ghost");
     EXPECT_EQ(p.rooms.at(1).mainimage, "ghost");
 }
@@ -148,7 +152,7 @@ TEST_F(MediaPoolTest, RemovingAnImageClearsEveryReference)
 {
     add(MediaKind::Images, "/p/Tree.png");
     add(MediaKind::Images, "/p/rock.png");
-    p.imagesChanged = false;
+    doc.session().imagesChanged = false;
     p.loadingImage = "TREE";
     p.textSceneImage = "Tree";
 
@@ -182,9 +186,9 @@ TEST_F(MediaPoolTest, RemovingAnImageClearsEveryReference)
          { "roo_tree", "obj_tree", "cha_TREE", "ite_tree", "mou_Tree", "sys_tree", "roo_rock" })
         ASSERT_NE(cache.cacheImage(name, "/p/x.png"), -1) << name;
 
-    const MediaRemoval r = removeMedia(p, MediaKind::Images, "Tree", &cache);
+    const MediaRemoval r = removeMedia(doc, MediaKind::Images, "Tree", &cache);
     EXPECT_TRUE(r.removed);
-    EXPECT_TRUE(p.imagesChanged);
+    EXPECT_TRUE(doc.session().imagesChanged);
     EXPECT_EQ(p.imagePool.count(), 1);
     EXPECT_EQ(r.changedItems, QList<int> { 4 });
     EXPECT_TRUE(r.mouseChanged);
@@ -221,13 +225,13 @@ TEST_F(MediaPoolTest, ImagePoolChangesLetTheCacheRetryMissingPictures)
     EXPECT_EQ(cache.lookupOrLoad("roo", "later", p.imagePool), -1);
     ASSERT_TRUE(cache.isMissing("roo_later"));
     // A sound of that name is no picture: the mark stays.
-    addMedia(p, MediaKind::Sounds, "/s/later.wav", msgs, &cache);
+    addMedia(doc, MediaKind::Sounds, "/s/later.wav", msgs, &cache);
     EXPECT_TRUE(cache.isMissing("roo_later"));
-    addMedia(p, MediaKind::Images, "/p/Later.png", msgs, &cache);
+    addMedia(doc, MediaKind::Images, "/p/Later.png", msgs, &cache);
     EXPECT_FALSE(cache.isMissing("roo_later"));
 
     cache.markMissing("obj_gone", "File not found");
-    removeMedia(p, MediaKind::Images, "later", &cache);
+    removeMedia(doc, MediaKind::Images, "later", &cache);
     EXPECT_FALSE(cache.isMissing("obj_gone"));
 }
 
@@ -240,18 +244,18 @@ TEST_F(MediaPoolTest, RemovingSoundsMusicAndVideosUpdatesWordLists)
     hero->frame[1][1].scriptLine = "playsound(steps)";
     CharacterDefinition *dog = p.characters.fill(300, "Dog");
     dog->walksound = "bell";
-    p.soundsChanged = false;
-    removeMedia(p, MediaKind::Sounds, "steps");
-    EXPECT_TRUE(p.soundsChanged);
+    doc.session().soundsChanged = false;
+    removeMedia(doc, MediaKind::Sounds, "steps");
+    EXPECT_TRUE(doc.session().soundsChanged);
     EXPECT_EQ(hero->walksound, "");
     EXPECT_EQ(hero->frame[1][1].scriptLine, "playsound(steps)");
     EXPECT_EQ(dog->walksound, "bell");
     EXPECT_EQ(p.keywordLists[KwSounds], QStringList { "bell" });
 
     add(MediaKind::Music, "/m/theme.ogg");
-    p.musicChanged = false;
-    removeMedia(p, MediaKind::Music, "Theme");
-    EXPECT_TRUE(p.musicChanged);
+    doc.session().musicChanged = false;
+    removeMedia(doc, MediaKind::Music, "Theme");
+    EXPECT_TRUE(doc.session().musicChanged);
     EXPECT_TRUE(p.keywordLists[KwMusic].isEmpty());
     EXPECT_EQ(p.musicPool.count(), 0);
 
@@ -259,10 +263,10 @@ TEST_F(MediaPoolTest, RemovingSoundsMusicAndVideosUpdatesWordLists)
     add(MediaKind::Videos, "/v/menu.swf");
     // Same name in the other list: only the list the entry fed loses it.
     p.keywordLists.add(KwFlashVideos, "intro");
-    removeMedia(p, MediaKind::Videos, "intro");
+    removeMedia(doc, MediaKind::Videos, "intro");
     EXPECT_TRUE(p.keywordLists[KwVideos].isEmpty());
     EXPECT_EQ(p.keywordLists[KwFlashVideos], QStringList({ "menu", "intro" }));
-    removeMedia(p, MediaKind::Videos, "menu");
+    removeMedia(doc, MediaKind::Videos, "menu");
     EXPECT_EQ(p.keywordLists[KwFlashVideos], QStringList { "intro" });
     EXPECT_EQ(p.videoPool.count(), 0);
 }

@@ -1,8 +1,9 @@
+#include "model/document/projectdocument.h"
 #include "model/edit/imagecache.h"
 #include "model/edit/mediatree.h"
-#include "model/texts/messages.h"
 #include "model/edit/projectreset.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ protected:
     TreeNode *root(MediaKind k) { return tree.root(int(k)); }
     QStringList lines() const { return treeToLines(tree); }
 
-    Project project;
+    ProjectDocument document;
+    Project &project = document.project();
     Tree &tree = project.mediaTree;
     MediaTreeState state;
     RecordingMessages messages;
@@ -39,7 +41,7 @@ TEST_F(MediaTreeTest, RootsInTheirOrder)
 
 TEST_F(MediaTreeTest, DuplicatesInOneSelectionAreRefusedWithOneMessage)
 {
-    const auto out = addMediaFiles(project, tree, MediaKind::Images,
+    const auto out = addMediaFiles(document, tree, MediaKind::Images,
                                    { QStringLiteral("/c/Bush.gif"), QStringLiteral("/a/Tree.PNG"),
                                      QStringLiteral("/b/tree.png") },
                                    nullptr, messages);
@@ -60,7 +62,7 @@ TEST_F(MediaTreeTest, DuplicatesInOneSelectionAreRefusedWithOneMessage)
     // The node of the last chosen file is selected after the refusal.
     ASSERT_NE(out.select, nullptr);
     EXPECT_EQ(out.select->text, QStringLiteral("Tree"));
-    EXPECT_TRUE(project.projectModified);
+    EXPECT_TRUE(document.isModified());
 }
 
 TEST_F(MediaTreeTest, DisplayNameAndPoolNameAgreeForEveryExtension)
@@ -81,33 +83,33 @@ TEST_F(MediaTreeTest, DisplayNameAndPoolNameAgreeForEveryExtension)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         const auto out =
-            addMediaFiles(project, tree, c.kind, { QLatin1String(c.path) }, nullptr, messages);
+            addMediaFiles(document, tree, c.kind, { QLatin1String(c.path) }, nullptr, messages);
         ASSERT_EQ(out.added, 1);
         EXPECT_EQ(out.select->text, QLatin1String(c.display));
         // Deleting the node must find its pool entry again.
         project.silentDelete = true;
-        EXPECT_TRUE(deleteMediaNode(project, tree, state, out.select, messages).deleted);
+        EXPECT_TRUE(deleteMediaNode(document, tree, state, out.select, messages).deleted);
         EXPECT_EQ(project.pool(c.kind).count(), 0);
     }
 }
 
 TEST_F(MediaTreeTest, TargetFolderFollowsTheSelection)
 {
-    TreeNode *soundFolder = newMediaFolder(project, tree, state, root(MediaKind::Sounds));
+    TreeNode *soundFolder = newMediaFolder(document, tree, state, root(MediaKind::Sounds));
     ASSERT_NE(soundFolder, nullptr);
     EXPECT_EQ(soundFolder->text, QStringLiteral("Folder1"));
-    TreeNode *imageFolder = newMediaFolder(project, tree, state, root(MediaKind::Images));
+    TreeNode *imageFolder = newMediaFolder(document, tree, state, root(MediaKind::Images));
     EXPECT_EQ(imageFolder->text, QStringLiteral("Folder2"));
 
     // A folder of the same kind receives the files; an entry's folder too.
-    auto out = addMediaFiles(project, tree, MediaKind::Sounds, { QStringLiteral("/s/door.wav") },
+    auto out = addMediaFiles(document, tree, MediaKind::Sounds, { QStringLiteral("/s/door.wav") },
                              soundFolder, messages);
     EXPECT_EQ(out.target, soundFolder);
-    out = addMediaFiles(project, tree, MediaKind::Sounds, { QStringLiteral("/s/bell.wav") },
+    out = addMediaFiles(document, tree, MediaKind::Sounds, { QStringLiteral("/s/bell.wav") },
                         out.select, messages);
     EXPECT_EQ(out.target, soundFolder);
     // A selection in another category sends the files to their own root.
-    out = addMediaFiles(project, tree, MediaKind::Sounds, { QStringLiteral("/s/wind.ogg") },
+    out = addMediaFiles(document, tree, MediaKind::Sounds, { QStringLiteral("/s/wind.ogg") },
                         imageFolder, messages);
     EXPECT_EQ(out.target, root(MediaKind::Sounds));
     EXPECT_EQ(lines().mid(3, 5),
@@ -122,7 +124,7 @@ TEST_F(MediaTreeTest, CapacityIsCheckedBeforeEveryFile)
 {
     for (int i = 1; i < kMediaEntries; ++i)
         project.soundPool.fill(i, QStringLiteral("s%1").arg(i))->folder = QStringLiteral("/x");
-    const auto out = addMediaFiles(project, tree, MediaKind::Sounds,
+    const auto out = addMediaFiles(document, tree, MediaKind::Sounds,
                                    { QStringLiteral("/a/one.wav"), QStringLiteral("/a/two.wav"),
                                      QStringLiteral("/a/three.wav") },
                                    nullptr, messages);
@@ -141,28 +143,28 @@ TEST_F(MediaTreeTest, AddingPicturesLetsTheCacheRetryWhatItFoundMissing)
               -1);
     ASSERT_TRUE(cache.isMissing(QStringLiteral("roo_Bush")));
 
-    addMediaFiles(project, tree, MediaKind::Images, { QStringLiteral("/i/Bush.png") }, nullptr,
+    addMediaFiles(document, tree, MediaKind::Images, { QStringLiteral("/i/Bush.png") }, nullptr,
                   messages, &cache);
     EXPECT_FALSE(cache.isMissing(QStringLiteral("roo_Bush")));
 }
 
 TEST_F(MediaTreeTest, DeletingAFolderRemovesEveryEntryAndItsReferences)
 {
-    TreeNode *folder = newMediaFolder(project, tree, state, root(MediaKind::Sounds));
-    addMediaFiles(project, tree, MediaKind::Sounds,
+    TreeNode *folder = newMediaFolder(document, tree, state, root(MediaKind::Sounds));
+    addMediaFiles(document, tree, MediaKind::Sounds,
                   { QStringLiteral("/s/step.wav"), QStringLiteral("/s/door.wav") }, folder,
                   messages);
     project.characters.fill(4, QStringLiteral("Hero"))->walksound = QStringLiteral("Step");
 
     // No keeps everything; the question names the folder.
     messages.answers = { Messages::Answer::No, Messages::Answer::Yes };
-    EXPECT_FALSE(deleteMediaNode(project, tree, state, folder, messages).deleted);
+    EXPECT_FALSE(deleteMediaNode(document, tree, state, folder, messages).deleted);
     EXPECT_EQ(messages.lastText(),
               QStringLiteral("Delete the subfolder Folder1 and all its entries?"));
     EXPECT_EQ(project.soundPool.count(), 2);
 
     cutMediaNode(tree, state, folder->child(0));
-    const auto out = deleteMediaNode(project, tree, state, folder, messages);
+    const auto out = deleteMediaNode(document, tree, state, folder, messages);
     EXPECT_TRUE(out.deleted);
     EXPECT_EQ(project.soundPool.count(), 0);
     EXPECT_TRUE(project.characters.at(4).walksound.isEmpty());
@@ -171,15 +173,15 @@ TEST_F(MediaTreeTest, DeletingAFolderRemovesEveryEntryAndItsReferences)
     EXPECT_EQ(out.select, root(MediaKind::Sounds));
     EXPECT_EQ(out.handover, QStringLiteral("free"));
     // Roots stay.
-    EXPECT_FALSE(deleteMediaNode(project, tree, state, root(MediaKind::Sounds), messages).deleted);
+    EXPECT_FALSE(deleteMediaNode(document, tree, state, root(MediaKind::Sounds), messages).deleted);
 }
 
 TEST_F(MediaTreeTest, DeletingAnEntryAsksWithItsNameAndHandsOverTheNext)
 {
-    addMediaFiles(project, tree, MediaKind::Music,
+    addMediaFiles(document, tree, MediaKind::Music,
                   { QStringLiteral("/m/a.ogg"), QStringLiteral("/m/b.ogg") }, nullptr, messages);
     TreeNode *a = root(MediaKind::Music)->child(0);
-    const auto out = deleteMediaNode(project, tree, state, a, messages);
+    const auto out = deleteMediaNode(document, tree, state, a, messages);
     EXPECT_EQ(messages.lastText(), QStringLiteral("Delete a ?"));
     EXPECT_EQ(out.handover, QStringLiteral("b"));
     EXPECT_EQ(findMediaByName(project.musicPool, QStringLiteral("a")), -1);
@@ -190,19 +192,19 @@ TEST_F(MediaTreeTest, FoldersNestToLevelSevenOnly)
 {
     TreeNode *n = root(MediaKind::Images);
     for (int level = 1; level <= 7; ++level) {
-        n = newMediaFolder(project, tree, state, n);
+        n = newMediaFolder(document, tree, state, n);
         ASSERT_NE(n, nullptr) << level;
         EXPECT_EQ(n->level(), level);
     }
-    EXPECT_EQ(newMediaFolder(project, tree, state, n), nullptr);
-    EXPECT_EQ(newMediaFolder(project, tree, state, nullptr), nullptr);
+    EXPECT_EQ(newMediaFolder(document, tree, state, n), nullptr);
+    EXPECT_EQ(newMediaFolder(document, tree, state, nullptr), nullptr);
 }
 
 TEST_F(MediaTreeTest, FolderRenameCleansAndRefusesClashes)
 {
-    TreeNode *sounds = newMediaFolder(project, tree, state, root(MediaKind::Sounds));
+    TreeNode *sounds = newMediaFolder(document, tree, state, root(MediaKind::Sounds));
     sounds->text = QStringLiteral("Sounds");
-    newMediaFolder(project, tree, state, root(MediaKind::Images))->text = QStringLiteral("Walls");
+    newMediaFolder(document, tree, state, root(MediaKind::Images))->text = QStringLiteral("Walls");
     struct Case
     {
         const char *typed, *result;
@@ -219,7 +221,7 @@ TEST_F(MediaTreeTest, FolderRenameCleansAndRefusesClashes)
         { "...", "..." },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(finishMediaFolderRename(project, tree, QStringLiteral("Sounds"),
+        EXPECT_EQ(finishMediaFolderRename(document, tree, QStringLiteral("Sounds"),
                                           QString::fromUtf8(c.typed)),
                   QLatin1String(c.result))
             << c.typed;
@@ -228,11 +230,11 @@ TEST_F(MediaTreeTest, FolderRenameCleansAndRefusesClashes)
 
 TEST_F(MediaTreeTest, MovesStayInTheirCategoryAndOutOfTheirOwnSubtree)
 {
-    TreeNode *a = newMediaFolder(project, tree, state, root(MediaKind::Images));
-    TreeNode *b = newMediaFolder(project, tree, state, a);
-    TreeNode *c = newMediaFolder(project, tree, state, root(MediaKind::Images));
-    TreeNode *musicFolder = newMediaFolder(project, tree, state, root(MediaKind::Music));
-    addMediaFiles(project, tree, MediaKind::Images, { QStringLiteral("/i/pic.png") }, b, messages);
+    TreeNode *a = newMediaFolder(document, tree, state, root(MediaKind::Images));
+    TreeNode *b = newMediaFolder(document, tree, state, a);
+    TreeNode *c = newMediaFolder(document, tree, state, root(MediaKind::Images));
+    TreeNode *musicFolder = newMediaFolder(document, tree, state, root(MediaKind::Music));
+    addMediaFiles(document, tree, MediaKind::Images, { QStringLiteral("/i/pic.png") }, b, messages);
     TreeNode *pic = b->child(0);
 
     EXPECT_FALSE(canMoveMediaNode(tree, a, b)); // into its own subtree
@@ -242,7 +244,7 @@ TEST_F(MediaTreeTest, MovesStayInTheirCategoryAndOutOfTheirOwnSubtree)
     EXPECT_FALSE(canMoveMediaNode(tree, root(MediaKind::Images), c));
     EXPECT_TRUE(canMoveMediaNode(tree, pic, root(MediaKind::Images)));
 
-    EXPECT_TRUE(moveMediaNode(project, tree, a, c));
+    EXPECT_TRUE(moveMediaNode(document, tree, a, c));
     EXPECT_EQ(a->parent, c);
     EXPECT_EQ(b->level(), 3);
 
@@ -250,16 +252,16 @@ TEST_F(MediaTreeTest, MovesStayInTheirCategoryAndOutOfTheirOwnSubtree)
     cutMediaNode(tree, state, pic);
     EXPECT_FALSE(canPasteMedia(tree, state, musicFolder));
     EXPECT_FALSE(canPasteMedia(tree, state, pic));
-    EXPECT_TRUE(pasteMediaNode(project, tree, state, root(MediaKind::Images)));
+    EXPECT_TRUE(pasteMediaNode(document, tree, state, root(MediaKind::Images)));
     EXPECT_EQ(pic->parent, root(MediaKind::Images));
     EXPECT_FALSE(state.cutActive());
 
     // A folder never lands on a folder of level 7; an entry may.
     TreeNode *deep = root(MediaKind::Videos);
     for (int i = 0; i < 7; ++i)
-        deep = newMediaFolder(project, tree, state, deep);
-    TreeNode *videoFolder = newMediaFolder(project, tree, state, root(MediaKind::Videos));
-    addMediaFiles(project, tree, MediaKind::Videos, { QStringLiteral("/v/x.avi") },
+        deep = newMediaFolder(document, tree, state, deep);
+    TreeNode *videoFolder = newMediaFolder(document, tree, state, root(MediaKind::Videos));
+    addMediaFiles(document, tree, MediaKind::Videos, { QStringLiteral("/v/x.avi") },
                   root(MediaKind::Videos), messages);
     TreeNode *video = findTreeNode(&tree, QStringLiteral("x"), 20);
     EXPECT_FALSE(canMoveMediaNode(tree, videoFolder, deep));
@@ -268,7 +270,7 @@ TEST_F(MediaTreeTest, MovesStayInTheirCategoryAndOutOfTheirOwnSubtree)
 
 TEST_F(MediaTreeTest, HandoverNamesEntriesAndFreesFolders)
 {
-    addMediaFiles(project, tree, MediaKind::Images, { QStringLiteral("/i/Intro.png") }, nullptr,
+    addMediaFiles(document, tree, MediaKind::Images, { QStringLiteral("/i/Intro.png") }, nullptr,
                   messages);
     EXPECT_EQ(mediaHandoverFor(root(MediaKind::Images)), QStringLiteral("free"));
     EXPECT_EQ(mediaHandoverFor(root(MediaKind::Images)->child(0)), QStringLiteral("Intro"));

@@ -1,5 +1,6 @@
-#include "model/edit/missingfiles.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/missingfiles.h"
 #include "support/unprivileged.h"
 
 #include <QDir>
@@ -21,7 +22,8 @@ void touch(const QString &path)
 struct MissingFilesTest : ::testing::Test
 {
     QTemporaryDir tmp;
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     QString at(const QString &rel) const { return tmp.filePath(rel); }
 };
 
@@ -56,14 +58,14 @@ TEST_F(MissingFilesTest, RelinkFromOneFolderOnly)
     QList<MissingFile> missing = listMissingFiles(p);
     ASSERT_EQ(missing.size(), 3);
 
-    EXPECT_EQ(relinkMissingFiles(p, missing, at("sfx")), 2);
-    EXPECT_TRUE(p.projectModified);
+    EXPECT_EQ(relinkMissingFiles(doc, missing, at("sfx")), 2);
+    EXPECT_TRUE(doc.isModified());
     EXPECT_EQ(p.soundPool.at(1).folder, at("sfx/door.wav"));
     EXPECT_EQ(p.soundPool.at(2).folder, at("sfx/bell.wav"));
     ASSERT_EQ(missing.size(), 1);
     EXPECT_EQ(missing[0].name, "step");
     // The second time nothing is left to find there.
-    EXPECT_EQ(relinkMissingFiles(p, missing, at("sfx")), 0);
+    EXPECT_EQ(relinkMissingFiles(doc, missing, at("sfx")), 0);
 }
 
 TEST_F(MissingFilesTest, SameFileNameInTwoPoolsIsRelinkedInEach)
@@ -72,7 +74,7 @@ TEST_F(MissingFilesTest, SameFileNameInTwoPoolsIsRelinkedInEach)
     p.imagePool.fill(1, "clip")->folder = "/old/pics/clip.dat";
     p.soundPool.fill(5, "clip")->folder = "/old/snd/clip.dat";
     QList<MissingFile> missing = listMissingFiles(p);
-    EXPECT_EQ(relinkMissingFiles(p, missing, at("media")), 2);
+    EXPECT_EQ(relinkMissingFiles(doc, missing, at("media")), 2);
     EXPECT_EQ(p.imagePool.at(1).folder, at("media/clip.dat"));
     EXPECT_EQ(p.soundPool.at(5).folder, at("media/clip.dat"));
 }
@@ -90,7 +92,7 @@ TEST_F(MissingFilesTest, SearchGoesDownButNeverThroughLinks)
     p.imagePool.fill(2, "secret")->folder = "/x/secret.png";
     p.imagePool.fill(3, "linked")->folder = "/x/linked.png";
     QList<MissingFile> missing = listMissingFiles(p);
-    EXPECT_EQ(searchMissingFiles(p, missing, at("project")), 1);
+    EXPECT_EQ(searchMissingFiles(doc, missing, at("project")), 1);
     EXPECT_EQ(p.imagePool.at(1).folder, at("project/a/b/c/deep.png"));
     QStringList left;
     for (const MissingFile &m : missing)
@@ -110,7 +112,7 @@ TEST_F(MissingFilesTest, UnreadableFoldersAreSkipped)
             QFile::setPermissions(at("project/locked"), QFileDevice::WriteOwner);
             const bool readable = !QDir(at("project/locked")).entryList(QDir::AllEntries).isEmpty();
             QList<MissingFile> missing = listMissingFiles(p);
-            const int relinked = searchMissingFiles(p, missing, at("project"));
+            const int relinked = searchMissingFiles(doc, missing, at("project"));
             QFile::setPermissions(at("project/locked"),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                       | QFileDevice::ExeOwner);
@@ -126,7 +128,7 @@ TEST_F(MissingFilesTest, SearchOfAMissingFolderFindsNothing)
 {
     p.imagePool.fill(1, "a")->folder = "/x/a.png";
     QList<MissingFile> missing = listMissingFiles(p);
-    EXPECT_EQ(searchMissingFiles(p, missing, at("does/not/exist")), 0);
+    EXPECT_EQ(searchMissingFiles(doc, missing, at("does/not/exist")), 0);
     EXPECT_EQ(missing.size(), 1);
-    EXPECT_FALSE(p.projectModified);
+    EXPECT_FALSE(doc.isModified());
 }

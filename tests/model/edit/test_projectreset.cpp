@@ -1,8 +1,9 @@
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/handover.h"
 #include "model/edit/imagecache.h"
-#include "model/texts/messages.h"
-#include "model/data/project.h"
 #include "model/edit/projectreset.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <QImage>
@@ -13,9 +14,10 @@ using namespace bramblet;
 namespace {
 
 // A project with something in every part that a reset touches.
-void fillProject(Project &p)
+void fillProject(ProjectDocument &doc)
 {
-    p.gameBuiltBefore = true;
+    Project &p = doc.project();
+    doc.session().gameBuiltBefore = true;
     p.recentScripts[2] = { "0intro", "intro", "speech(a;b)" };
     for (int s = 1; s <= 10; ++s) {
         p.dspeffects[s].name = QString("fx%1").arg(s);
@@ -33,8 +35,8 @@ void fillProject(Project &p)
     p.languages[0].speech = QStringList { "Hi" };
     p.languages[1].name = "German";
     p.languages[1].speech = QStringList { "Hallo" };
-    p.langListsFresh = true;
-    p.projectFolder = "/home/me/games/quest";
+    doc.session().langListsFresh = true;
+    doc.session().projectFolder = "/home/me/games/quest";
     p.gameFontNames[3] = "Arial";
     p.fonts.fill(1, "Big");
 
@@ -42,7 +44,7 @@ void fillProject(Project &p)
     s.projectName = "Quest";
     s.resolutionLevel = 0;
     s.aspect169 = true;
-    applyResolutionLevel(p);
+    applyResolutionLevel(doc);
     s.noAntialiasing = true;
     s.muteMusicDuringSpeech = false;
     s.settingsImage = "settings";
@@ -99,7 +101,7 @@ void fillProject(Project &p)
     p.videoPool.fill(3, "intro");
     p.mediaTree.addRoot("junk", 3);
     p.projectTree.addRoot("junk", 3);
-    p.camPos = { 40, 40 };
+    doc.session().camPos = { 40, 40 };
 }
 
 QStringList rootTexts(const Tree &t)
@@ -118,11 +120,12 @@ QStringList rootTexts(const Tree &t)
 
 TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
 {
-    Project p;
-    fillProject(p);
-    resetProject(p);
+    ProjectDocument doc;
+    Project &p = doc.project();
+    fillProject(doc);
+    resetProject(doc);
 
-    EXPECT_FALSE(p.gameBuiltBefore);
+    EXPECT_FALSE(doc.session().gameBuiltBefore);
     EXPECT_TRUE(p.recentScripts[2].key.isEmpty());
     for (int s = 1; s <= kDspEffects; ++s) {
         EXPECT_TRUE(p.dspeffects[s].name.isEmpty());
@@ -145,7 +148,7 @@ TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
         for (const QStringList *list : l.lists())
             EXPECT_TRUE(list->isEmpty());
     }
-    EXPECT_TRUE(p.projectFolder.isEmpty());
+    EXPECT_TRUE(doc.session().projectFolder.isEmpty());
     for (const QString &f : p.gameFontNames)
         EXPECT_TRUE(f.isEmpty());
     EXPECT_EQ(p.fonts.count(), 0);
@@ -156,7 +159,7 @@ TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
     EXPECT_EQ(p.screenRows, 24);
     EXPECT_EQ(p.walkCell, 20);
     EXPECT_DOUBLE_EQ(p.walkCellDouble, 10.0);
-    EXPECT_EQ(p.camPos, (TPoint { 0, 0 }));
+    EXPECT_EQ(doc.session().camPos, (TPoint { 0, 0 }));
 
     // Every setting is back to a new project's, except the kept choices.
     GameSettings expected;
@@ -249,10 +252,11 @@ TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
 TEST(ProjectReset, KeepsTheAspectAndAppliesItToTheWidth)
 {
     for (bool wide : { false, true }) {
-        Project p;
+        ProjectDocument doc;
+        Project &p = doc.project();
         p.gameSettings.resolutionLevel = 0;
-        applyAspect(p, wide);
-        resetProject(p);
+        applyAspect(doc, wide);
+        resetProject(doc);
         EXPECT_EQ(p.gameSettings.aspect169, wide);
         EXPECT_EQ(p.viewWidth, wide ? 840 : 640);
         EXPECT_EQ(p.gameSettings.resolutionLevel, 2);
@@ -261,8 +265,9 @@ TEST(ProjectReset, KeepsTheAspectAndAppliesItToTheWidth)
 
 TEST(ProjectReset, EditorsLetGoBeforeAnythingIsCleared)
 {
-    Project p;
-    fillProject(p);
+    ProjectDocument doc;
+    Project &p = doc.project();
+    fillProject(doc);
     std::vector<ResetStage> stages;
     bool sawData = false;
     bool sawFree = false;
@@ -281,7 +286,7 @@ TEST(ProjectReset, EditorsLetGoBeforeAnythingIsCleared)
     handovers() = Handovers();
     handovers().write(HandoverSlot::Room, "Hall"); // a request still waiting
     handovers().write(HandoverSlot::Item, "Key");
-    resetProject(p, hooks);
+    resetProject(doc, hooks);
     EXPECT_TRUE(sawData);
     // Every receiver is told to let its element go, and no request for an
     // element of the old project is left waiting.
@@ -309,10 +314,11 @@ TEST(ProjectReset, ReleasesProjectPicturesButNotTheEditorsOwn)
     ASSERT_GT(cache.cacheImage("sys_cursor", "/x/cursor.png"), 0);
     ASSERT_GT(cache.cacheImage("roo_hall", "/x/hall.png"), 0);
     ASSERT_GT(cache.cacheImage("obj_door", "/x/door.png"), 0);
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     ResetHooks hooks;
     hooks.imageCache = &cache;
-    resetProject(p, hooks);
+    resetProject(doc, hooks);
     EXPECT_GT(cache.findImage("sys_cursor"), 0);
     EXPECT_EQ(cache.findImage("roo_hall"), -1);
     EXPECT_EQ(cache.findImage("obj_door"), -1);
@@ -336,10 +342,11 @@ TEST(ProjectNew, AsksToSaveUnsavedChanges)
         { false, Messages::Answer::Yes, true, true, false, false },
     };
     for (const auto &c : cases) {
-        Project p;
+        ProjectDocument doc;
+        Project &p = doc.project();
         p.gameSettings.projectName = "Quest";
         p.items.fill(1, "Key");
-        p.projectModified = c.modified;
+        doc.notify(c.modified ? ProjectChange::SettingsChanged : ProjectChange::ProjectSaved);
         RecordingMessages m;
         m.answers = { c.answer };
         bool saved = false;
@@ -350,7 +357,7 @@ TEST(ProjectNew, AsksToSaveUnsavedChanges)
             saved = true;
             return c.saveCompletes;
         };
-        EXPECT_EQ(projectNew(p, m, save, hooks), c.done);
+        EXPECT_EQ(projectNew(doc, m, save, hooks), c.done);
         EXPECT_EQ(saved, c.saved);
         ASSERT_EQ(m.shown.size(), c.asked ? 1 : 0);
         if (c.asked) {
@@ -359,12 +366,12 @@ TEST(ProjectNew, AsksToSaveUnsavedChanges)
         }
         if (c.done) {
             EXPECT_EQ(p.items.count(), 0);
-            EXPECT_FALSE(p.projectModified);
+            EXPECT_FALSE(doc.isModified());
             EXPECT_EQ(counts, 2);
         } else {
             // Cancel, or a save that did not complete: nothing changes, the flag stays.
             EXPECT_EQ(p.items.count(), 1);
-            EXPECT_TRUE(p.projectModified);
+            EXPECT_TRUE(doc.isModified());
             EXPECT_EQ(counts, 0);
         }
     }

@@ -1,6 +1,7 @@
-#include "model/texts/messages.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/textentry.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@ namespace {
 
 struct TextEntryTest : ::testing::Test
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     RecordingMessages m;
 
     TextEntryResult enter(TextEntryMode mode, const QString &text, int boolIndex = -1)
@@ -19,7 +21,7 @@ struct TextEntryTest : ::testing::Test
         TextEntryRequest r;
         r.mode = mode;
         r.boolIndex = boolIndex;
-        return applyTextEntry(p, m, r, text);
+        return applyTextEntry(doc, m, r, text);
     }
     void expectExistsMessage(const QString &name)
     {
@@ -105,11 +107,11 @@ TEST_F(TextEntryTest, EscapeEndsEveryModeWithoutAChangeButModified)
     for (TextEntryMode mode :
          { TextEntryMode::NewLanguage, TextEntryMode::RenameAction, TextEntryMode::NewSoundEffect,
            TextEntryMode::NewBool, TextEntryMode::RenameBool }) {
-        p.projectModified = false;
+        doc.notify(ProjectChange::ProjectSaved);
         auto r = enter(mode, "");
         EXPECT_TRUE(r.close);
         EXPECT_FALSE(r.changed);
-        EXPECT_TRUE(p.projectModified);
+        EXPECT_TRUE(doc.isModified());
     }
     EXPECT_TRUE(m.shown.isEmpty());
     EXPECT_TRUE(p.commandSettings.bools.isEmpty());
@@ -152,21 +154,21 @@ TEST_F(TextEntryTest, RenameExtraActionAgainstAllTwenty)
     // A name of actions 11..20 is as taken as one of 1..10.
     for (const char *taken : { "extra 15", "EXTRA 20", "Extra 1" }) {
         m.shown.clear();
-        auto r = applyTextEntry(p, m, req, taken);
+        auto r = applyTextEntry(doc, m, req, taken);
         EXPECT_FALSE(r.close) << taken;
         expectExistsMessage(taken);
     }
-    auto r = applyTextEntry(p, m, req, "extra 3");
+    auto r = applyTextEntry(doc, m, req, "extra 3");
     EXPECT_TRUE(r.close);
     EXPECT_FALSE(r.changed);
     EXPECT_EQ(c->extranames[3], "Extra 3");
 
-    r = applyTextEntry(p, m, req, " Jump ");
+    r = applyTextEntry(doc, m, req, " Jump ");
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(c->extranames[3], "Jump");
 
     req.character = 5; // no such character
-    r = applyTextEntry(p, m, req, "Duck");
+    r = applyTextEntry(doc, m, req, "Duck");
     EXPECT_TRUE(r.close);
     EXPECT_FALSE(r.changed);
 }

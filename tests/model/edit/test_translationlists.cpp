@@ -1,4 +1,5 @@
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/translationlists.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@ namespace {
 
 struct TranslationTest : ::testing::Test
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     LanguageTexts &origin() { return p.languages[0]; }
 
     void addLang(const QString &name) { ASSERT_GT(addLanguage(p, name), 0); }
@@ -61,7 +63,8 @@ TEST_F(TranslationTest, WhatCountsAsAStatement)
         { "showinfo()", &LanguageTexts::showinfo, { "*NEU*" } },
     };
     for (const auto &c : cases) {
-        Project fresh;
+        ProjectDocument freshDoc;
+        Project &fresh = freshDoc.project();
         collectTranslatableTexts(fresh, { c.line });
         EXPECT_EQ(fresh.languages[0].*c.list, c.expected) << c.line;
     }
@@ -115,8 +118,8 @@ TEST_F(TranslationTest, UpdateKeepsUsedAndNewEntriesAndDropsTheRest)
     p.languages[1].voicespeech = QStringList { "alt", "behalten" };
     setScript({ "showinfo(Used)", "speech(Bob;Kept;kept)", "speech(Bob;Fresh)" });
 
-    updateTranslationLists(p);
-    EXPECT_TRUE(p.langListsFresh);
+    updateTranslationLists(doc);
+    EXPECT_TRUE(doc.session().langListsFresh);
     EXPECT_EQ(origin().showinfo, (QStringList { "Used", "*NEU*New unused" }));
     EXPECT_EQ(p.languages[1].showinfo, (QStringList { "Benutzt", "Neu" }));
     EXPECT_EQ(origin().speech, (QStringList { "Kept", "*NEU*Fresh" }));
@@ -127,7 +130,7 @@ TEST_F(TranslationTest, UpdateKeepsUsedAndNewEntriesAndDropsTheRest)
     // Once the tool has shown the new entry (removing its mark), it goes at
     // the next update when no script uses it any more.
     origin().showinfo[1] = "New unused";
-    updateTranslationLists(p);
+    updateTranslationLists(doc);
     EXPECT_EQ(origin().showinfo, QStringList { "Used" });
     EXPECT_EQ(p.languages[1].showinfo, QStringList { "Benutzt" });
 }
@@ -140,7 +143,7 @@ TEST_F(TranslationTest, UpdateCollectsCommandWords)
     p.commandSettings.verbs[20] = { "hidden", "Row twenty" };
     origin().commands = QStringList { "Walk to", "Gone" };
     p.languages[1].commands = QStringList { "Gehe zu", "Weg" };
-    updateTranslationLists(p);
+    updateTranslationLists(doc);
     EXPECT_EQ(origin().commands,
               (QStringList { "Walk to", "*NEU*with", "*NEU*to", "*NEU*Look at" }));
     EXPECT_EQ(p.languages[1].commands, (QStringList { "Gehe zu", "with", "to", "Look at" }));
@@ -159,7 +162,7 @@ TEST_F(TranslationTest, UpdateReachesEveryKindOfScript)
     p.characters.fill(1, "Bob")->frame[36][1].scriptLine = "continued)";
     p.items.at(1).frame[1][1][2] = "showinfo(item frame)";
     setScript({ "showinfo(free script)" });
-    updateTranslationLists(p);
+    updateTranslationLists(doc);
     EXPECT_EQ(origin().showinfo,
               (QStringList { "*NEU*free script", "*NEU*placed character", "*NEU*item", "*NEU*room",
                              "*NEU*placed object 230", "*NEU*cell 150", "*NEU*item frame",
@@ -171,7 +174,7 @@ TEST_F(TranslationTest, DamagedListsOfUnequalLengthDoNotCrash)
     addLang("German");
     origin().textout = QStringList { "a", "b", "c" };
     p.languages[1].textout = QStringList { "A" };
-    updateTranslationLists(p);
+    updateTranslationLists(doc);
     EXPECT_TRUE(origin().textout.isEmpty());
     EXPECT_TRUE(p.languages[1].textout.isEmpty());
 }

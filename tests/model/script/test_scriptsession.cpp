@@ -1,10 +1,11 @@
+#include "model/document/projectdocument.h"
 #include "model/edit/lifecycle.h"
-#include "model/texts/messages.h"
 #include "model/edit/projectreset.h"
-#include "model/script/scriptsession.h"
 #include "model/format/treetext.h"
-#include "model/texts/uitext.h"
+#include "model/script/scriptsession.h"
 #include "model/script/vocabulary.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,12 @@ namespace {
 // walkmap cell script and placed objects, placed characters in both rooms.
 struct SessionFixture : ::testing::Test
 {
-    Project p;
+    ProjectDocument doc;
+    Project &p = doc.project();
     RecordingMessages msgs;
-    ElementLifecycle life { p, msgs };
+    ElementLifecycle life { doc, msgs };
     QString handover;
-    ScriptSession session { p, handover };
+    ScriptSession session { doc, handover };
 
     void SetUp() override
     {
@@ -41,7 +43,7 @@ struct SessionFixture : ::testing::Test
         placeChar(2, "abe", "Hall", { "abe script" });
         placeChar(3, "bea", "Yard", { "bea script" });
         life.addListener(&session);
-        p.projectModified = false;
+        doc.notify(ProjectChange::ProjectSaved);
     }
 
     void add(ElementKind k, const QString &name, int slot)
@@ -155,7 +157,7 @@ TEST_F(SessionFixture, LoadingShowsTheScriptWithoutTabsAndDoesNotMarkModified)
     EXPECT_EQ(p.recentScripts[1].key, "0Intro");
     EXPECT_EQ(p.recentScripts[1].caption, "Intro / Script");
     EXPECT_TRUE(handover.isEmpty());
-    EXPECT_FALSE(p.projectModified);
+    EXPECT_FALSE(doc.isModified());
     EXPECT_FALSE(session.undoEnabled());
     EXPECT_TRUE(p.keywordLists.contains(KwVariables, "score"));
 
@@ -171,7 +173,7 @@ TEST_F(SessionFixture, EveryEditIsStoredAtOnce)
     request("8Hall");
     session.editorChanged(QStringLiteral("line 1\nline 2"));
     EXPECT_EQ(*p.rooms.at(2).script, (QStringList { "line 1", "line 2" }));
-    EXPECT_TRUE(p.projectModified);
+    EXPECT_TRUE(doc.isModified());
     EXPECT_TRUE(session.undoEnabled());
 }
 

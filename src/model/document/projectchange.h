@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/data/elementkind.h"
+
+#include <QMetaType>
+#include <QString>
+#include <optional>
+
+namespace bramblet {
+
+// What changed in the open project, as the document tells its listeners.
+struct ProjectChange
+{
+    enum Kind {
+        // Changes to the project's data; each marks the project modified.
+        ElementCreated, // element, name
+        ElementRenamed, // element, name (the new one), oldName
+        ElementsDeleted, // element, name (the first of them)
+        ElementMoved, // project tree nodes moved, sorted or foldered
+        PlacementsChanged, // placed objects or characters; name: the room when known
+        SettingsChanged, // game setup, command settings, options
+        MediaChanged, // media pools or the media tree
+        ScriptChanged, // a script's lines; name: its script key
+        TextsChanged, // translation lists and languages
+        // The project as a whole; each leaves it unmodified.
+        ProjectReset,
+        ProjectOpened,
+        ProjectSaved,
+    };
+
+    Kind kind = SettingsChanged;
+    std::optional<ElementKind> element;
+    QString name;
+    QString oldName;
+    int slot = 0;
+
+    // True for every kind that changes saved data.
+    bool changesData() const { return kind < ProjectReset; }
+
+    static ProjectChange of(Kind kind, const QString &name = {})
+    {
+        ProjectChange c;
+        c.kind = kind;
+        c.name = name;
+        return c;
+    }
+    static ProjectChange ofElement(Kind kind, ElementKind element, const QString &name = {},
+                                   const QString &oldName = {})
+    {
+        ProjectChange c;
+        c.kind = kind;
+        c.element = element;
+        c.name = name;
+        c.oldName = oldName;
+        return c;
+    }
+};
+
+} // namespace bramblet
+
+Q_DECLARE_METATYPE(bramblet::ProjectChange)

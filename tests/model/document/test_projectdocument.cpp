@@ -1,0 +1,95 @@
+#include "model/document/projectdocument.h"
+
+#include "model/data/gamesettings.h"
+#include "model/data/project.h"
+#include "model/edit/lifecycle.h"
+#include "model/edit/projectreset.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+
+struct Recorder
+{
+    explicit Recorder(ProjectDocument &doc)
+    {
+        m_connection =
+            QObject::connect(&doc, &ProjectDocument::changed, [this, &doc](const ProjectChange &c) {
+                changes.push_back(c);
+                modifiedWhenTold.push_back(doc.isModified());
+            });
+    }
+    ~Recorder() { QObject::disconnect(m_connection); }
+    QMetaObject::Connection m_connection;
+    std::vector<ProjectChange> changes;
+    std::vector<bool> modifiedWhenTold;
+};
+
+} // namespace
+
+TEST(ProjectDocument, DataChangesMarkItModifiedAndResetOpenSaveClearIt)
+{
+    const struct
+    {
+        ProjectChange::Kind kind;
+        bool modified;
+    } cases[] = {
+        { ProjectChange::ElementCreated, true },    { ProjectChange::ElementRenamed, true },
+        { ProjectChange::ElementsDeleted, true },   { ProjectChange::ElementMoved, true },
+        { ProjectChange::PlacementsChanged, true }, { ProjectChange::SettingsChanged, true },
+        { ProjectChange::MediaChanged, true },      { ProjectChange::ScriptChanged, true },
+        { ProjectChange::TextsChanged, true },      { ProjectChange::ProjectReset, false },
+        { ProjectChange::ProjectOpened, false },    { ProjectChange::ProjectSaved, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        ProjectDocument doc;
+        EXPECT_FALSE(doc.isModified());
+        // From either state, so a clearing kind really clears.
+        for (bool before : { false, true }) {
+            doc.notify(before ? ProjectChange::SettingsChanged : ProjectChange::ProjectSaved);
+            Recorder r(doc);
+            doc.notify(ProjectChange::of(c.kind, "x"));
+            EXPECT_EQ(doc.isModified(), c.modified);
+            ASSERT_EQ(r.changes.size(), 1u);
+            EXPECT_EQ(r.changes[0].kind, c.kind);
+            EXPECT_EQ(r.changes[0].name, "x");
+            // Listeners already see the flag the change leaves.
+            EXPECT_EQ(r.modifiedWhenTold[0], c.modified);
+        }
+    }
+}
+
+TEST(ProjectDocument, LifeCycleResetAndSettingsTellWhatChanged)
+{
+    setUiLanguage("EN");
+    ProjectDocument doc;
+    resetProject(doc);
+    RecordingMessages messages;
+    ElementLifecycle life(doc, messages);
+    Recorder r(doc);
+
+    TreeNode *room = life.createElement(ElementKind::Room, nullptr);
+    ASSERT_NE(room, nullptr);
+    life.renameNode(room, "Hall");
+    EXPECT_TRUE(doc.isModified());
+    const bool renamed = std::any_of(r.changes.begin(), r.changes.end(), [](const auto &c) {
+        return c.kind == ProjectChange::ElementRenamed && c.element == ElementKind::Room
+            && c.name == "Hall";
+    });
+    EXPECT_TRUE(renamed);
+
+    doc.session().camPos = { 40, 40 };
+    applyResolutionLevel(doc);
+    EXPECT_EQ(r.changes.back().kind, ProjectChange::SettingsChanged);
+    EXPECT_EQ(doc.session().camPos, (TPoint { 0, 0 }));
+
+    resetProject(doc);
+    EXPECT_EQ(r.changes.back().kind, ProjectChange::ProjectReset);
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_EQ(doc.project().rooms.count(), 0);
+}
