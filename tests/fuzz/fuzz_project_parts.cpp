@@ -9,13 +9,13 @@
 
 #include "model/data/gamesettings.h"
 #include "model/data/project.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
 #include "model/format/partio.h"
 #include "model/format/projectparts.h"
 #include "model/script/statements.h"
 #include "model/texts/uitext.h"
 
-#include <memory>
 
 using namespace bramblet;
 
@@ -44,16 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!parts[0] || partVersionIndex(*parts[0]) == 0)
         return 0;
 
-    auto project = std::make_unique<Project>();
-    resetProject(*project);
+    ProjectDocument document;
+    resetProject(document);
+    Project &project = document.project();
     try {
-        readProjectParts(*project, parts);
+        readProjectParts(project, parts);
     } catch (const ProjectFileError &e) {
         (void)e.text();
         return 0;
     }
-    collectAllVariables(*project);
-    applyAspect(*project, project->gameSettings.aspect169);
-    (void)writeProjectParts(*project);
+    collectAllVariables(project);
+    applyAspect(document, project.gameSettings.aspect169);
+    (void)writeProjectParts(project);
     return 0;
 }
