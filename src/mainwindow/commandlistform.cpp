@@ -4,11 +4,12 @@
 #include "mainwindow/textentryform.h"
 
 #include "model/data/commandsettings.h"
+#include "model/data/project.h"
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
-#include "model/data/project.h"
 #include "model/texts/uitext.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -84,6 +86,21 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
     m_grid->setObjectName(QStringLiteral("commandgrid"));
     m_grid->setHorizontalHeaderLabels({ uiText(320), uiText(321) });
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    // Both headings stay readable, in bold too (the current column's is).
+    {
+        QFont bold = m_grid->horizontalHeader()->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        int columns = 0;
+        for (int c = 0; c < 2; ++c) {
+            const int width =
+                metrics.horizontalAdvance(m_grid->horizontalHeaderItem(c)->text()) + 24;
+            m_grid->setColumnWidth(c, width);
+            columns += width;
+        }
+        m_grid->setMinimumWidth(columns + m_grid->verticalHeader()->sizeHint().width()
+                                + m_grid->verticalScrollBar()->sizeHint().width() + 4);
+    }
     m_grid->setItemDelegate(new VerbCellDelegate(m_grid));
     connect(m_grid, &QTableWidget::cellClicked, this,
             [this] { m_document.notify(ProjectChange::SettingsChanged); });
@@ -95,8 +112,10 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
     layout->addWidget(m_grid, 1, 0, 3, 1);
 
     const char *wordNames[3] = { "ed_linktext", "ed_givelink", "ed_walkto" };
-    const QString titles[3] = { QStringLiteral("LinkText"), QStringLiteral("GiveLink"),
-                                uiText(335) };
+    const QString titles[3] = {
+        ownText(QStringLiteral("LinkText"), QStringLiteral("Verbindungstext")),
+        ownText(QStringLiteral("GiveLink"), QStringLiteral("Übergabetext")), uiText(335)
+    };
     auto *words = new QVBoxLayout;
     for (int i = 0; i < 3; ++i) {
         auto *box = new QGroupBox(titles[i], this);

@@ -3,13 +3,14 @@
 
 #include "mainwindow/setupcontrols.h"
 
+#include "model/data/project.h"
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
-#include "model/data/project.h"
 #include "model/texts/uitext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -24,6 +25,8 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bramblet {
 
@@ -56,15 +59,16 @@ GameSetupForm::GameSetupForm(ProjectDocument &document, Messages &messages, QWid
     , m_messages(messages)
 {
     setObjectName(QStringLiteral("gamesetupwin"));
-    // A project read from a file replaces what this window shows.
+    // A project read from a file replaces what this window shows; Save As
+    // gives it another name.
     connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
-        if (change.kind == ProjectChange::ProjectOpened)
+        if (change.kind == ProjectChange::ProjectOpened
+            || change.kind == ProjectChange::ProjectRenamed)
             refreshFromModel();
     });
     setWindowTitle(uiText(277));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::CustomizeWindowHint);
-    setCentredOnScreen(true);
     m_screenWidth = [this] {
         const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
         return s ? s->geometry().width() : 0;
@@ -81,6 +85,15 @@ GameSetupForm::GameSetupForm(ProjectDocument &document, Messages &messages, QWid
         m_pageLabels.append(l);
         left->addWidget(l);
     }
+    // The column is as wide as its widest label in bold, so the pages do not
+    // shift sideways when the bold mark moves.
+    QFont bold = font();
+    bold.setBold(true);
+    int widest = 0;
+    for (const QLabel *l : std::as_const(m_pageLabels))
+        widest = std::max(widest, QFontMetrics(bold).horizontalAdvance(l->text()) + 4);
+    for (QLabel *l : std::as_const(m_pageLabels))
+        l->setMinimumWidth(widest);
     left->addStretch();
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Button1"));
@@ -248,7 +261,7 @@ QWidget *GameSetupForm::buildGeneralPage()
     connect(m_icon, &ClickLabel::clicked, this, [this] {
         modified();
         const QString file =
-            m_messages.openFileName(uiText(574), QString(), QStringLiteral("Symbol (*.ico)"));
+            m_messages.openFileName(uiText(574), QString(), QLatin1String(kGameIconFilter));
         if (file.isEmpty())
             return;
         m_project.gameIconPath = file;
@@ -260,9 +273,9 @@ QWidget *GameSetupForm::buildGeneralPage()
     QLineEdit *loading =
         nameEdit("ed_loading", [this]() -> QString & { return m_project.loadingImage; });
     form->addRow(label(403, page, "lb_loading"), loading);
-    form->addRow(QStringLiteral("Settings :"), nameEdit("ed_settings", [this]() -> QString & {
-                     return m_project.gameSettings.settingsImage;
-                 }));
+    form->addRow(ownText(QStringLiteral("Settings :"), QStringLiteral("Einstellungen :")),
+                 nameEdit("ed_settings",
+                          [this]() -> QString & { return m_project.gameSettings.settingsImage; }));
 
     QCheckBox *textToggle = check("ch_texttoggle", uiText(293), &s.textToggle);
     textToggle->setToolTip(uiText(294));
@@ -350,11 +363,14 @@ QWidget *GameSetupForm::buildScriptPage()
     form->addRow(label(371, page, "lb_mainscript"),
                  nameEdit("ed_mainscript",
                           [this]() -> QString & { return m_project.gameSettings.mainScript; }));
-    RadioGroup *transitions = radioGroup("rg_transitions", uiText(285),
-                                         { uiText(286), uiText(287), uiText(288), uiText(289),
-                                           QStringLiteral("Shutters"), QStringLiteral("Clock"),
-                                           QStringLiteral("Blend"), QStringLiteral("Blend Slow") },
-                                         &s.transition);
+    RadioGroup *transitions =
+        radioGroup("rg_transitions", uiText(285),
+                   { uiText(286), uiText(287), uiText(288), uiText(289),
+                     ownText(QStringLiteral("Shutters"), QStringLiteral("Jalousie")),
+                     ownText(QStringLiteral("Clock"), QStringLiteral("Uhr")),
+                     ownText(QStringLiteral("Blend"), QStringLiteral("Überblenden")),
+                     ownText(QStringLiteral("Blend Slow"), QStringLiteral("Langsam überblenden")) },
+                   &s.transition);
     transitions->setToolTip(uiText(290));
     form->addRow(transitions);
     return page;
@@ -459,25 +475,39 @@ QWidget *GameSetupForm::buildTextScenePage()
     GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
-    form->addRow(radioGroup("rg_textscenestyle", QString(),
-                            { QStringLiteral("Solid"), QStringLiteral("50% Transparent"),
-                              QStringLiteral("Additive"), QStringLiteral("None") },
-                            &s.textSceneStyle));
-    form->addRow(radioGroup("rg_textsceneborder", QString(),
-                            { QStringLiteral("Rectangle"), QStringLiteral("Lines"),
-                              QStringLiteral("Box"), QStringLiteral("None") },
+    form->addRow(
+        // The three groups carry no caption of their own; a title says what
+        // each choice is about.
+        radioGroup("rg_textscenestyle",
+                   ownText(QStringLiteral("Background :"), QStringLiteral("Hintergrund :")),
+                   { ownText(QStringLiteral("Solid"), QStringLiteral("Deckend")),
+                     ownText(QStringLiteral("50% Transparent"), QStringLiteral("50 % transparent")),
+                     ownText(QStringLiteral("Additive"), QStringLiteral("Additiv")),
+                     ownText(QStringLiteral("None"), QStringLiteral("Ohne")) },
+                   &s.textSceneStyle));
+    form->addRow(radioGroup("rg_textsceneborder",
+                            ownText(QStringLiteral("Frame :"), QStringLiteral("Umrandung :")),
+                            { ownText(QStringLiteral("Rectangle"), QStringLiteral("Rechteck")),
+                              ownText(QStringLiteral("Lines"), QStringLiteral("Linien")),
+                              ownText(QStringLiteral("Box"), QStringLiteral("Kasten")),
+                              ownText(QStringLiteral("None"), QStringLiteral("Ohne")) },
                             &s.textSceneBorder));
     QLabel *speed = nullptr;
     QSlider *fade = fadeBar("tb_textscenefade", &s.textSceneFade, &speed);
     form->addRow(speed, fade);
-    form->addRow(QStringLiteral("Area :"), swatch("sh_textscenearea", &s.textSceneAreaColor));
-    form->addRow(QStringLiteral("Selected :"),
+    form->addRow(ownText(QStringLiteral("Area :"), QStringLiteral("Fläche :")),
+                 swatch("sh_textscenearea", &s.textSceneAreaColor));
+    form->addRow(ownText(QStringLiteral("Selected :"), QStringLiteral("Ausgewählt :")),
                  swatch("sh_textsceneselected", &s.textSceneSelectedColor));
-    form->addRow(QStringLiteral("Border :"), swatch("sh_textsceneborder", &s.textSceneBorderColor));
-    form->addRow(QStringLiteral("Text :"), swatch("sh_textscenetext", &s.textSceneTextColor));
+    form->addRow(ownText(QStringLiteral("Border :"), QStringLiteral("Rahmen :")),
+                 swatch("sh_textsceneborder", &s.textSceneBorderColor));
+    form->addRow(ownText(QStringLiteral("Text :"), QStringLiteral("Text :")),
+                 swatch("sh_textscenetext", &s.textSceneTextColor));
 
-    auto *multiple =
-        new RadioGroup(QString(), { QStringLiteral("Text"), QStringLiteral("Symbols") }, page);
+    auto *multiple = new RadioGroup(
+        ownText(QStringLiteral("Choices shown as :"), QStringLiteral("Auswahl zeigen als :")),
+        { QStringLiteral("Text"), ownText(QStringLiteral("Symbols"), QStringLiteral("Symbole")) },
+        page);
     multiple->setObjectName(QStringLiteral("rg_multiplechoice"));
     connect(multiple, &RadioGroup::indexChanged, this,
             [this](int i) { setMultipleChoice(m_document, i != 0); });

@@ -25,6 +25,9 @@ class Messages;
 class RadioGroup;
 struct Project;
 
+// The game icon is a Windows icon file; nothing else can go into the game.
+inline constexpr char kGameIconFilter[] = "Symbol|*.ico";
+
 // The game setup window: its controls show and edit the project's game
 // settings. Filling the controls from the model never runs their change
 // handlers; the handlers change the model through the same functions the

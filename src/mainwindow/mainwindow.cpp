@@ -2,26 +2,26 @@
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
 
+#include "base/files.h"
+#include "base/text.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/commandlistform.h"
 #include "mainwindow/gamesetupform.h"
 #include "mainwindow/icons.h"
 #include "mainwindow/mirrortree.h"
 #include "mainwindow/missingfilesform.h"
-#include "model/data/gamesettings.h"
-#include "base/files.h"
-#include "model/edit/media.h"
-#include "model/texts/messages.h"
-#include "model/data/project.h"
-#include "model/edit/projectreset.h"
-#include "model/script/scriptcheck.h"
-#include "base/text.h"
-#include "model/texts/uitext.h"
-#include "platform/audio/audiosystem.h"
-#include "projectfile/projectfile.h"
 #include "mainwindow/textentryform.h"
 #include "mainwindow/toolwindow.h"
 #include "mainwindow/versioncheck.h"
+#include "model/data/gamesettings.h"
+#include "model/data/project.h"
+#include "model/edit/media.h"
+#include "model/edit/projectreset.h"
+#include "model/script/scriptcheck.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+#include "platform/audio/audiosystem.h"
+#include "projectfile/projectfile.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -154,6 +154,10 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         else
             QApplication::restoreOverrideCursor();
     };
+    connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
+        if (change.kind == ProjectChange::ProjectRenamed)
+            showProjectName();
+    });
     m_projectFile->hooks.opened = [this] {
         showProject();
     };
@@ -165,7 +169,10 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
         switch (stage) {
         case ResetStage::ReleaseEditors:
-            m_mediaState = MediaTreeState();
+            // The cut points into the trees about to go; the folder counter
+            // runs on, as the project tree's does.
+            m_mediaState.cutNode = nullptr;
+            m_mediaState.cutCategory = -1;
             break;
         case ResetStage::Trees:
             showProject();
@@ -257,7 +264,7 @@ void MainWindow::createActions()
         { "windowpreview", 44, 0, nullptr, 0, &MainWindow::togglePreviewWindow },
         { "windowscript", 46, 0, nullptr, 0, &MainWindow::toggleScriptWindow },
         { "windowmouse", 48, 0, nullptr, 0, &MainWindow::toggleMouseWindow },
-        { "windowtoolbar", 50, 0, nullptr, 0, &MainWindow::toggleToolBar },
+        { "windowtoolbar", 0, 0, nullptr, 0, &MainWindow::toggleToolBar },
         { "helpmanual", 62, 79, "?", 0x4f7fbf, &MainWindow::showManual },
         { "helpabout", 63, 0, nullptr, 0, &MainWindow::showAbout },
         { "langenglish", 0, 0, nullptr, 0, &MainWindow::useEnglish },
@@ -288,6 +295,7 @@ void MainWindow::createActions()
 
     action(QStringLiteral("langenglish"))->setText(QStringLiteral("English"));
     action(QStringLiteral("langgerman"))->setText(QStringLiteral("Deutsch"));
+    action(QStringLiteral("windowtoolbar"))->setText(toolBarCaption(true));
     for (const char *n : { "langenglish", "langgerman", "togglewalkmap", "toggledeep",
                            "toggleitemmap", "togglefx", "togglecam" })
         action(QLatin1String(n))->setCheckable(true);
@@ -525,7 +533,7 @@ void MainWindow::readCreationSettings()
     if (readIniValue(file, work, QLatin1String(SettingsKey::toolbar))
         == QLatin1String(SettingsValue::off)) {
         m_toolBar->hide();
-        action(QStringLiteral("windowtoolbar"))->setText(QStringLiteral("Toolbar an"));
+        action(QStringLiteral("windowtoolbar"))->setText(toolBarCaption(false));
     }
     if (const auto w = readIniNumber(work, QLatin1String(SettingsKey::panelWidth)))
         m_mainpanel->setFixedWidth(clampPanelWidth(*w));
@@ -638,6 +646,11 @@ void MainWindow::showProject()
     if (m_project.projectTree.rootCount() > 0)
         m_projectTreeView->selectNode(m_project.projectTree.root(0));
     refreshMediaTree(m_project.mediaTree.root(0));
+    showProjectName();
+}
+
+void MainWindow::showProjectName()
+{
     setWindowTitle(mainWindowCaption(m_project.gameSettings.projectName.isEmpty()
                                          ? uiText(100)
                                          : m_project.gameSettings.projectName));
@@ -1003,15 +1016,17 @@ void MainWindow::mediaDoubleClick(TreeNode *node)
 {
     if (!node)
         return;
-    if (node->level() == 1 && isFolderOrRoot(node) && node->childCount() == 0) {
-        startMediaFolderRename(node);
-        return;
-    }
-    showPreviewForEntry(node);
+    const bool renameFolder = node->level() == 1 && isFolderOrRoot(node) && node->childCount() == 0;
+    if (!renameFolder)
+        showPreviewForEntry(node);
+    // Every double click arms the preview and brings it up, a folder's too.
     previewAutoplay = true;
     DockedEditorWindow *preview = dockedWindow(DockedWindow::Preview);
     preview->show();
     preview->raise();
+    // Last, so that the name being edited keeps the keyboard.
+    if (renameFolder)
+        startMediaFolderRename(node);
 }
 
 void MainWindow::mediaContextMenu(const QPoint &pos)
@@ -1133,17 +1148,27 @@ void MainWindow::checkScripts()
         m_messages.information(uiText(179));
 }
 
+QString MainWindow::toolBarCaption(bool visible)
+{
+    // The caption names what the next click does. The German entries say so
+    // in their numbered order (50 hides, 51 shows); the English ones stand the
+    // other way round, so each language gets the entry that says it right.
+    const bool german = uiLanguage() == QLatin1String("DE");
+    return uiText(visible == german ? 50 : 51);
+}
+
 void MainWindow::toggleToolBar()
 {
-    QAction *a = action(QStringLiteral("windowtoolbar"));
-    if (!m_toolBar->isHidden()) {
-        m_toolBar->hide();
-        formResize();
-        a->setText(uiText(51));
-    } else {
-        m_toolBar->show();
-        formResize();
-        a->setText(uiText(50));
+    m_toolBar->setHidden(!m_toolBar->isHidden());
+    formResize();
+    action(QStringLiteral("windowtoolbar"))->setText(toolBarCaption(!m_toolBar->isHidden()));
+    // The back panel changes its height at once, and the docked windows
+    // stay reachable in it as after any resize.
+    if (QLayout *l = layout())
+        l->activate();
+    for (DockedEditorWindow *w : m_windows) {
+        if (w->created())
+            w->keepInside(false);
     }
 }
 

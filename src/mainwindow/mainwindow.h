@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mainwindow/dockedwindow.h"
-#include "model/edit/mediatree.h"
 #include "mainwindow/roommodes.h"
+#include "model/edit/mediatree.h"
 #include "startup/startup.h"
 
 #include <QHash>
@@ -134,6 +134,8 @@ public slots:
     void toggleScriptWindow();
     void toggleMouseWindow();
     void toggleToolBar();
+    // The tool bar command's caption while the bar is visible or hidden.
+    static QString toolBarCaption(bool visible);
     void cascadeWindows();
     void tileWindows();
     void setupMouse();
@@ -181,6 +183,8 @@ private:
     void startMediaFolderRename(TreeNode *folder);
     void showPreviewForEntry(TreeNode *node);
     void showProject();
+    // The caption "Bramblet (<project name>)".
+    void showProjectName();
     TextEntryForm *textEntryForm();
     ShellConfig currentShellConfig() const;
 

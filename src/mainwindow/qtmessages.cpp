@@ -1,7 +1,11 @@
 #include "mainwindow/qtmessages.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace bramblet {
 
@@ -12,9 +16,72 @@ QString qtFileFilter(const QString &filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
-        out << parts[i] + QStringLiteral(" (") + patterns + u')';
+        // Qt reads the patterns from the last parentheses of an entry and
+        // shows the whole entry: a name that already shows its patterns
+        // ("Bitmaps (*.bmp)") would show them twice. Those parentheses give
+        // way to the real patterns, which may be more than the name lists.
+        QString name = parts[i].trimmed();
+        const qsizetype open = name.lastIndexOf(QLatin1String(" ("));
+        if (open > 0 && name.endsWith(u')') && name.indexOf(u'*', open) > 0)
+            name.truncate(open);
+        out << name + QStringLiteral(" (") + patterns + u')';
     }
     return out.join(QStringLiteral(";;"));
+}
+
+QString qtInitialFilter(const QString &filter)
+{
+    const QStringList shown = qtFileFilter(filter).split(QStringLiteral(";;"));
+    const QStringList parts = filter.split(u'|');
+    QList<QStringList> patterns;
+    for (int i = 1; i < parts.size(); i += 2)
+        patterns << parts[i].split(u';', Qt::SkipEmptyParts);
+    // Starting on the first type hides every file of the other types, and
+    // a new user takes the empty folder for the truth.
+    for (qsizetype i = 0; i < patterns.size() && i < shown.size(); ++i) {
+        bool coversAll = patterns.size() > 1;
+        for (const QStringList &other : patterns) {
+            for (const QString &p : other)
+                coversAll = coversAll && patterns[i].contains(p);
+        }
+        if (coversAll)
+            return shown[i];
+    }
+    return shown.value(0);
+}
+
+QString dialogStartFolder(const QString &asked, const QString &lastUsed, const QString &documents)
+{
+    for (const QString &folder : { asked, lastUsed }) {
+        if (!folder.isEmpty() && QFileInfo(folder).isAbsolute() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return documents;
+}
+
+QString QtMessages::startFolder(const QString &asked) const
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return dialogStartFolder(asked, m_lastFolder, documents);
+}
+
+void QtMessages::remember(const QString &chosenFile)
+{
+    if (!chosenFile.isEmpty())
+        m_lastFolder = QFileInfo(chosenFile).absolutePath();
+}
+
+QWidget *QtMessages::boxParent() const
+{
+    // A box belongs to the window the user works in: closing it gives that
+    // window the keyboard back. The main window is disabled while a tool
+    // window is open, and a disabled window takes no keys.
+    QWidget *active = QApplication::activeWindow();
+    if (active && active->isVisible() && active->isEnabled())
+        return active;
+    return m_parent;
 }
 
 void QtMessages::message(const QString &text, const QString &caption, Icon icon)
@@ -33,7 +100,7 @@ void QtMessages::message(const QString &text, const QString &caption, Icon icon)
     case Icon::Information:
         break;
     }
-    QMessageBox box(i, caption, text, QMessageBox::Ok, m_parent);
+    QMessageBox box(i, caption, text, QMessageBox::Ok, boxParent());
     box.exec();
 }
 
@@ -42,7 +109,7 @@ Messages::Answer QtMessages::question(const QString &text, const QString &captio
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, caption, text, buttons, m_parent);
+    QMessageBox box(QMessageBox::Question, caption, text, buttons, boxParent());
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -56,27 +123,43 @@ Messages::Answer QtMessages::question(const QString &text, const QString &captio
 QString QtMessages::openFileName(const QString &caption, const QString &folder,
                                  const QString &filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, caption, folder, qtFileFilter(filter));
+    QString initial = qtInitialFilter(filter);
+    const QString file = QFileDialog::getOpenFileName(m_parent, caption, startFolder(folder),
+                                                      qtFileFilter(filter), &initial);
+    remember(file);
+    return file;
 }
 
 QStringList QtMessages::openFileNames(const QString &caption, const QString &folder,
                                       const QString &filter)
 {
-    return QFileDialog::getOpenFileNames(m_parent, caption, folder, qtFileFilter(filter));
+    QString initial = qtInitialFilter(filter);
+    const QStringList files = QFileDialog::getOpenFileNames(m_parent, caption, startFolder(folder),
+                                                            qtFileFilter(filter), &initial);
+    if (!files.isEmpty())
+        remember(files.first());
+    return files;
 }
 
 QString QtMessages::saveFileName(const QString &caption, const QString &folder,
                                  const QString &filter, const QString &suggested)
 {
-    QString start = folder;
+    QString start = startFolder(folder);
     if (!suggested.isEmpty())
-        start = folder.isEmpty() ? suggested : folder + u'/' + suggested;
-    return QFileDialog::getSaveFileName(m_parent, caption, start, qtFileFilter(filter));
+        start = QDir(start).filePath(suggested);
+    const QString file =
+        QFileDialog::getSaveFileName(m_parent, caption, start, qtFileFilter(filter));
+    remember(file);
+    return file;
 }
 
 QString QtMessages::folderName(const QString &caption, const QString &folder)
 {
-    return QFileDialog::getExistingDirectory(m_parent, caption, folder);
+    const QString chosen =
+        QFileDialog::getExistingDirectory(m_parent, caption, startFolder(folder));
+    if (!chosen.isEmpty())
+        m_lastFolder = chosen;
+    return chosen;
 }
 
 } // namespace bramblet

@@ -3,6 +3,7 @@
 
 #include "model/texts/uitext.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,8 +20,19 @@ TextEntryForm::TextEntryForm(ProjectDocument &document, Messages &messages, QWid
 {
     setObjectName(QStringLiteral("textentry"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setCentredOnScreen(true);
-    auto *layout = new QHBoxLayout(this);
+    // Without a window frame the dialog would melt into the window behind
+    // it: it draws its own.
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    frame->setForegroundRole(QPalette::Dark);
+    frame->setAutoFillBackground(true);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(10, 8, 10, 8);
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(QStringLiteral("Label1"));
     m_edit = new QLineEdit(this);
@@ -53,8 +65,14 @@ void TextEntryForm::enter()
 {
     const TextEntryResult r = applyTextEntry(m_document, m_messages, m_request, m_edit->text());
     m_edit->setText(r.text);
-    if (!r.close)
+    if (!r.close) {
+        // The refusal's message box took the keyboard; the name is typed
+        // again here, so the dialog takes it back.
+        raise();
+        activateWindow();
+        m_edit->setFocus();
         return;
+    }
     m_result = r;
     m_accepted = true;
     close();

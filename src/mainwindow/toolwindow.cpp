@@ -29,15 +29,27 @@ void ToolWindow::openOver(const QList<QWidget *> &blocked)
 {
     if (!blocked.isEmpty())
         keepAbove(this, blocked.first());
-    // Placed before it is mapped, so a window manager takes the place as given.
-    if (m_centred && !isVisible()) {
+    // Placed before it is mapped, so a window manager takes the place as
+    // given: over the window it belongs to, never partly off the screen.
+    if (!isVisible()) {
         if (!testAttribute(Qt::WA_Resized))
             adjustSize();
-        const QWidget *owner = blocked.isEmpty() ? nullptr : blocked.first();
+        const QWidget *owner =
+            blocked.isEmpty() || !blocked.first() ? nullptr : blocked.first()->window();
         const QScreen *s =
             owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-        if (s)
-            move(centredOnMonitor(size(), s->availableGeometry()));
+        if (s) {
+            // The frame is not known before the window is shown; the owner's
+            // frame is the best guess for a first showing.
+            QSize decoration = frameGeometry().size() - size();
+            if (decoration.isNull() && owner)
+                decoration = owner->frameGeometry().size() - owner->size();
+            const QRect ownerFrame = owner ? owner->frameGeometry() : s->availableGeometry();
+            const QRect place =
+                placeOverOwner(size() + decoration, ownerFrame, s->availableGeometry());
+            resize(place.size() - decoration);
+            move(place.topLeft());
+        }
     }
     for (QWidget *w : blocked) {
         if (w && w != this) {
@@ -54,6 +66,10 @@ void ToolWindow::closeEvent(QCloseEvent *event)
 {
     if (!acceptClose()) {
         event->ignore();
+        // The refusal's message box had the keyboard; the user mends the
+        // window now, so it takes the keyboard back.
+        raise();
+        activateWindow();
         return;
     }
     event->accept();

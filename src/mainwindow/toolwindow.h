@@ -19,11 +19,9 @@ class ToolWindow : public QWidget
 public:
     explicit ToolWindow(QWidget *parent = nullptr);
 
-    // Shows the window and disables `blocked` until it closes.
+    // Shows the window centred over the first of `blocked` (wholly on its
+    // screen) and disables `blocked` until it closes.
     void openOver(const QList<QWidget *> &blocked);
-
-    // Whether the window opens in the middle of its screen.
-    void setCentredOnScreen(bool on) { m_centred = on; }
 
 signals:
     void closed();
@@ -35,7 +33,6 @@ protected:
 
 private:
     QList<QPointer<QWidget>> m_blocked;
-    bool m_centred = false;
 };
 
 // Keeps a parentless `window` stacked above `owner`'s window, as a child

@@ -99,8 +99,7 @@ void VersionCheck::start(const QUrl &server, int timeoutMs)
         return;
     QNetworkRequest req(server);
     req.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-    req.setHeader(QNetworkRequest::UserAgentHeader,
-                  QStringLiteral("Bramblet/%1").arg(QLatin1String(kEditorVersionText)));
+    req.setHeader(QNetworkRequest::UserAgentHeader, QLatin1String(kVersionCheckUserAgent));
     req.setTransferTimeout(timeoutMs);
     m_reply = m_net->get(req);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {

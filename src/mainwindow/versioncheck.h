@@ -20,6 +20,8 @@ inline constexpr char kEditorVersionText[] = "3.2.1";
 
 // Where the check asks when the settings name no other server.
 inline constexpr char kDefaultVersionServer[] = "https://bramblet.example.org/brambletversion.txt";
+// The version server knows the editor's requests by this agent string.
+inline constexpr char kVersionCheckUserAgent[] = "Mozilla/3.0 (compatible; Indy Library)";
 // The settings key that names another server.
 inline constexpr const char *kVersionServerKey = SettingsKey::versionServer;
 

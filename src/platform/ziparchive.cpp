@@ -12,9 +12,43 @@ namespace bramblet {
 
 namespace {
 
+ZipError::Reason reasonOf(int code)
+{
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return ZipError::Reason::NotAnArchive;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_NOENT:
+        return ZipError::Reason::CannotOpen;
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        return ZipError::Reason::ReadFailed;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_EOF:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return ZipError::Reason::Damaged;
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+        return ZipError::Reason::Unsupported;
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return ZipError::Reason::Password;
+    case ZIP_ER_MEMORY:
+        return ZipError::Reason::OutOfMemory;
+    default:
+        return ZipError::Reason::Other;
+    }
+}
+
 ZipError zipErrorText(zip_error_t *err)
 {
-    return { ZipError::Kind::Library, {}, QString::fromLocal8Bit(zip_error_strerror(err)) };
+    ZipError e { ZipError::Kind::Library, {}, QString::fromLocal8Bit(zip_error_strerror(err)) };
+    e.reason = reasonOf(zip_error_code_zip(err));
+    return e;
 }
 
 ZipError archiveErrorText(zip_t *za)

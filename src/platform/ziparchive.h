@@ -29,9 +29,21 @@ struct ZipError
         MemberDamaged,
         Write, // the file could not be written; `detail` holds the reason
     };
+    // What libzip's refusal amounts to, for the caller's own words.
+    enum class Reason {
+        Other, // only `detail` says more
+        NotAnArchive,
+        CannotOpen, // the file could not be opened or found
+        ReadFailed,
+        Damaged, // inconsistent, cut short or failing its checksum
+        Unsupported, // a compression or encryption method we cannot read
+        Password, // missing or wrong password
+        OutOfMemory,
+    };
     Kind kind = Kind::None;
     QString member; // the member concerned, when there is one
     QString detail;
+    Reason reason = Reason::Other;
     bool failed() const { return kind != Kind::None; }
 };
 

@@ -2,14 +2,14 @@
 
 #include "model/document/projectdocument.h"
 
-#include "model/script/statements.h"
-#include "model/data/gamesettings.h"
 #include "base/files.h"
-#include "model/edit/media.h"
-#include "model/texts/messages.h"
+#include "model/data/gamesettings.h"
 #include "model/data/project.h"
+#include "model/edit/media.h"
 #include "model/edit/projectreset.h"
 #include "model/format/treetext.h"
+#include "model/script/statements.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "platform/ziparchive.h"
 #include "projectfile/ziptexts.h"
@@ -266,6 +266,8 @@ bool ProjectFile::saveAs()
     }
     m_p.gameSettings.projectName = name;
     m_s.projectFolder = folder;
+    // The caption and the setup window show the new name before the save.
+    m_document.notify(ProjectChange::of(ProjectChange::ProjectRenamed, name));
     return save();
 }
 
@@ -294,27 +296,44 @@ bool ProjectFile::open(const QString &fileName)
         return false;
     }
 
+    // So are the parts: a newer format or any damage refuses the file
+    // before the open project is reset. The check reads them into a scratch
+    // project, so the real read below meets parts already known to be sound.
+    auto refuseUntouched = [&](const QString &text) {
+        if (hooks.busy)
+            hooks.busy(false);
+        m_m.error(text);
+        return false;
+    };
+    if (archive.parts[0] && partVersionIndex(*archive.parts[0]) == 0)
+        return refuseUntouched(QStringLiteral(
+            "This file was saved with a newer version of Bramblet and cannot be opened."));
+    {
+        Project trial;
+        trial.gameSettings = m_p.gameSettings;
+        resetMediaTree(trial);
+        resetProjectTree(trial);
+        try {
+            readProjectParts(trial, archive.parts);
+        } catch (const ProjectFileError &e) {
+            return refuseUntouched(e.text());
+        }
+    }
+
     m_s.projectBusy = true;
     m_s.openPath = info.absolutePath();
     m_s.gameBuiltBefore = false;
     resetProject(m_document, resetHooks);
     m_s.projectFolder = info.absolutePath();
     m_p.gameSettings.projectName = projectNameOf(info.fileName());
-
-    auto refuse = [&](const QString &text) {
-        // Whatever was read is dropped: a later Save must never write half
-        // a project over the file.
-        resetProject(m_document, resetHooks);
-        fail(text);
-        return false;
-    };
-    if (archive.parts[0] && partVersionIndex(*archive.parts[0]) == 0)
-        return refuse(QStringLiteral(
-            "This file was saved with a newer version of Bramblet and cannot be opened."));
     try {
         readProjectParts(m_p, archive.parts);
     } catch (const ProjectFileError &e) {
-        return refuse(e.text());
+        // Cannot happen after the check; should it, whatever was read is
+        // dropped: a later Save must never write half a project over the file.
+        resetProject(m_document, resetHooks);
+        fail(e.text());
+        return false;
     }
 
     collectAllVariables(m_p);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/edit/missingfiles.h"
-#include "model/format/projectparts.h"
 #include "model/edit/projectreset.h"
+#include "model/format/projectparts.h"
 
 #include <QDateTime>
 #include <QString>

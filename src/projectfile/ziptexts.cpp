@@ -4,12 +4,52 @@
 
 namespace bramblet {
 
+namespace {
+
+// libzip words its reasons in English only; the user reads ours.
+QString libraryReasonText(const ZipError &error)
+{
+    switch (error.reason) {
+    case ZipError::Reason::NotAnArchive:
+        return ownText(QStringLiteral("it is not a ZIP archive."),
+                       QStringLiteral("sie ist kein ZIP-Archiv."));
+    case ZipError::Reason::CannotOpen:
+        return ownText(QStringLiteral("it cannot be opened."),
+                       QStringLiteral("sie lässt sich nicht öffnen."));
+    case ZipError::Reason::ReadFailed:
+        return ownText(QStringLiteral("it cannot be read."),
+                       QStringLiteral("sie lässt sich nicht lesen."));
+    case ZipError::Reason::Damaged:
+        return ownText(QStringLiteral("the archive is damaged."),
+                       QStringLiteral("das Archiv ist beschädigt."));
+    case ZipError::Reason::Unsupported:
+        return ownText(QStringLiteral("the archive uses a method that cannot be read."),
+                       QStringLiteral("das Archiv benutzt ein Verfahren, das nicht gelesen "
+                                      "werden kann."));
+    case ZipError::Reason::Password:
+        return ownText(QStringLiteral("the archive is protected by a password."),
+                       QStringLiteral("das Archiv ist durch ein Passwort geschützt."));
+    case ZipError::Reason::OutOfMemory:
+        return ownText(QStringLiteral("there is not enough memory."),
+                       QStringLiteral("es ist nicht genug Speicher frei."));
+    case ZipError::Reason::Other:
+        break;
+    }
+    // A rare refusal: the library's own words beat saying nothing.
+    return ownText(QStringLiteral("the ZIP library reports: %1"),
+                   QStringLiteral("die ZIP-Bibliothek meldet: %1"))
+        .arg(error.detail);
+}
+
+} // namespace
+
 QString zipErrorText(const ZipError &error)
 {
     switch (error.kind) {
     case ZipError::Kind::None:
         return {};
     case ZipError::Kind::Library:
+        return libraryReasonText(error);
     case ZipError::Kind::Write:
         return error.detail;
     case ZipError::Kind::Assembly:

@@ -294,6 +294,17 @@ QPoint centredOnMonitor(const QSize &window, const QRect &monitor)
              monitor.top() + (monitor.height() - window.height()) / 2 };
 }
 
+QRect placeOverOwner(const QSize &window, const QRect &owner, const QRect &screen)
+{
+    const int width = std::min(window.width(), screen.width());
+    const int height = std::min(window.height(), screen.height());
+    int left = owner.left() + (owner.width() - width) / 2;
+    int top = owner.top() + (owner.height() - height) / 2;
+    left = std::clamp(left, screen.left(), screen.left() + screen.width() - width);
+    top = std::clamp(top, screen.top(), screen.top() + screen.height() - height);
+    return { left, top, width, height };
+}
+
 QPoint keepDockedWindowInside(const QRect &window, const QSize &backPanel, bool lowerBounds)
 {
     int top = window.top();

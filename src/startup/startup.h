@@ -174,6 +174,11 @@ TreeSplit treeSplit(int mainpanelHeight, int poolSplitter);
 // Top-left corner of a window centred on its monitor.
 QPoint centredOnMonitor(const QSize &window, const QRect &monitor);
 
+// Where a tool window of size `window` (its frame included) opens: centred
+// over its owner's frame `owner`, then moved, and shrunk where it is larger,
+// so that all of it lies on `screen`, the usable part of the owner's screen.
+QRect placeOverOwner(const QSize &window, const QRect &owner, const QRect &screen);
+
 // Keeps a docked editor window reachable: at least half of it inside the
 // back panel; with `lowerBounds` also its top-left corner not above or left
 // of it (the placement after a move; resizing applies only the upper bounds).

@@ -2,13 +2,19 @@
 #include "support/widgettest.h"
 
 #include "mainwindow/gamesetupform.h"
+#include "mainwindow/qtmessages.h"
 #include "mainwindow/setupcontrols.h"
-#include "model/texts/messages.h"
 #include "model/data/project.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -203,4 +209,86 @@ TEST_F(GameSetupFormTest, PageLabelsSwitchPages)
     EXPECT_EQ(form.currentPage(), 3);
     EXPECT_TRUE(form.findChild<ClickLabel *>("Label6")->font().bold());
     EXPECT_FALSE(form.findChild<ClickLabel *>("Label1")->font().bold());
+}
+
+TEST(PageMarks, GermanMarksLineUpInTheEditorsFont)
+{
+    // The page labels pad their names with blanks so that the ">" marks stand
+    // in one column; German words are longer, so their padding is their own.
+    const QString oldLanguage = uiLanguage();
+    setUiLanguage(QStringLiteral("DE"));
+    const QFontMetricsF metrics(QApplication::font());
+    const std::vector<std::vector<int>> columns = { { 567, 568, 569, 570, 571, 572 },
+                                                    { 576, 577 } };
+    for (const auto &column : columns) {
+        qreal least = 1e9, most = -1e9;
+        for (int n : column) {
+            const QString label = uiText(n);
+            ASSERT_TRUE(label.endsWith(QStringLiteral(" >"))) << n;
+            const qreal x = metrics.horizontalAdvance(label.chopped(1));
+            least = std::min(least, x);
+            most = std::max(most, x);
+        }
+        EXPECT_LT(most - least, metrics.horizontalAdvance(u' ')) << column.front();
+    }
+    setUiLanguage(oldLanguage);
+}
+
+TEST_F(GameSetupFormTest, IconDialogOffersOnlyIconFiles)
+{
+    messages.fileAnswers << QStringLiteral("/games/tower.ico");
+    form.findChild<ClickLabel *>("im_icon")->clicked();
+    ASSERT_EQ(messages.dialogs.size(), 1);
+    EXPECT_EQ(messages.dialogs[0].caption, uiText(574));
+    EXPECT_EQ(qtFileFilter(messages.dialogs[0].filter), QStringLiteral("Symbol (*.ico)"));
+    EXPECT_EQ(project.gameIconPath, QStringLiteral("/games/tower.ico"));
+}
+
+TEST(GameSetupFormLanguage, FixedLabelsFollowTheInterfaceLanguage)
+{
+    const QString oldLanguage = uiLanguage();
+    const struct
+    {
+        const char *english, *german;
+    } labels[] = {
+        { "Settings :", "Einstellungen :" },
+        { "Shutters", "Jalousie" },
+        { "Clock", "Uhr" },
+        { "Blend", "Überblenden" },
+        { "Blend Slow", "Langsam überblenden" },
+        { "Solid", "Deckend" },
+        { "50% Transparent", "50 % transparent" },
+        { "Additive", "Additiv" },
+        { "Lines", "Linien" },
+        { "Box", "Kasten" },
+        { "Area :", "Fläche :" },
+        { "Selected :", "Ausgewählt :" },
+        { "Border :", "Rahmen :" },
+        { "Symbols", "Symbole" },
+        { "Background :", "Hintergrund :" },
+        { "Frame :", "Umrandung :" },
+        { "Choices shown as :", "Auswahl zeigen als :" },
+    };
+    for (const char *language : { "EN", "DE" }) {
+        SCOPED_TRACE(language);
+        setUiLanguage(QLatin1String(language));
+        ProjectDocument document;
+        RecordingMessages messages;
+        GameSetupForm form(document, messages);
+        QStringList shown;
+        for (const QLabel *l : form.findChildren<QLabel *>())
+            shown << l->text();
+        for (const QAbstractButton *b : form.findChildren<QAbstractButton *>())
+            shown << b->text();
+        for (const QGroupBox *g : form.findChildren<QGroupBox *>())
+            shown << g->title();
+        const bool german = QLatin1String(language) == QLatin1String("DE");
+        for (const auto &l : labels) {
+            const QString wanted = QString::fromUtf8(german ? l.german : l.english);
+            const QString other = QString::fromUtf8(german ? l.english : l.german);
+            EXPECT_TRUE(shown.contains(wanted)) << wanted.toStdString();
+            EXPECT_FALSE(shown.contains(other)) << other.toStdString();
+        }
+    }
+    setUiLanguage(oldLanguage);
 }

@@ -2,15 +2,16 @@
 #include "model/document/projectdocument.h"
 #include "support/widgettest.h"
 
+#include "base/files.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
-#include "base/files.h"
-#include "model/texts/messages.h"
 #include "model/data/project.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,7 +99,7 @@ TEST_F(MainWindowTest, StartsWithItsCaptionsTreesAndHiddenEditors)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Bramblet (New Project)"));
     EXPECT_EQ(caption("projectOpen"), uiText(17));
     EXPECT_EQ(caption("togglewalkmap"), QStringLiteral("Turn Walkmap on"));
-    EXPECT_EQ(caption("windowtoolbar"), uiText(50));
+    EXPECT_EQ(caption("windowtoolbar"), QStringLiteral("Turn Toolbar off"));
     EXPECT_EQ(w.action(QStringLiteral("togglewalkmap"))->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(w.action(QStringLiteral("helpmanual"))->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(w.gamePool()->topLevelItemCount(), 5);
@@ -182,12 +183,30 @@ TEST_F(MainWindowTest, ModeCommandsAreExclusive)
 TEST_F(MainWindowTest, ToolbarToggleAndSplitters)
 {
     MainWindow &w = make();
+    w.resize(1000, 700);
+    // The caption names what the next click does, in either language.
+    EXPECT_EQ(MainWindow::toolBarCaption(true), QStringLiteral("Turn Toolbar off"));
+    EXPECT_EQ(MainWindow::toolBarCaption(false), QStringLiteral("Turn Toolbar on"));
+    setUiLanguage(QStringLiteral("DE"));
+    EXPECT_EQ(MainWindow::toolBarCaption(true), QStringLiteral("Toolbar aus"));
+    EXPECT_EQ(MainWindow::toolBarCaption(false), QStringLiteral("Toolbar ein"));
+    setUiLanguage(QStringLiteral("EN"));
+
     w.action(QStringLiteral("windowtoolbar"))->trigger();
     EXPECT_TRUE(w.toolBar()->isHidden());
-    EXPECT_EQ(caption("windowtoolbar"), uiText(51));
+    EXPECT_EQ(caption("windowtoolbar"), QStringLiteral("Turn Toolbar on"));
+    // A docked window at the foot of the taller panel...
+    w.action(QStringLiteral("windowmouse"))->trigger();
+    DockedEditorWindow *m = w.dockedWindow(DockedWindow::Mouse);
+    const int tallPanel = w.backPanel()->viewport()->height();
+    m->move(0, tallPanel - m->height() / 2);
     w.action(QStringLiteral("windowtoolbar"))->trigger();
     EXPECT_FALSE(w.toolBar()->isHidden());
-    EXPECT_EQ(caption("windowtoolbar"), uiText(50));
+    EXPECT_EQ(caption("windowtoolbar"), QStringLiteral("Turn Toolbar off"));
+    // ...is pushed back up when the tool bar takes its room.
+    const int panel = w.backPanel()->viewport()->height();
+    ASSERT_LT(panel, tallPanel);
+    EXPECT_EQ(m->y(), panel - m->height() / 2);
 
     w.dragTreeSplitter(5000);
     EXPECT_EQ(w.poolSplitter(), 1750);
@@ -211,7 +230,7 @@ TEST_F(MainWindowTest, StoredLayoutIsReadBackClamped)
     setIni("Openpath", QStringLiteral("/srv/games"));
     MainWindow &w = make();
     EXPECT_TRUE(w.toolBar()->isHidden());
-    EXPECT_EQ(caption("windowtoolbar"), QStringLiteral("Toolbar an"));
+    EXPECT_EQ(caption("windowtoolbar"), QStringLiteral("Turn Toolbar on"));
     EXPECT_EQ(w.poolSplitter(), 1750);
     EXPECT_EQ(w.panelWidth(), kMinPanelWidth);
 
@@ -401,6 +420,33 @@ TEST_F(MainWindowTest, EnterOnAnEntryOpensThePreviewToPlay)
     EXPECT_EQ(w.dockedWindow(DockedWindow::Preview)->lastRequest().value, QStringLiteral("step"));
 }
 
+TEST_F(MainWindowTest, MediaFoldersCountOnAcrossNewAndAnEmptyFolderArmsThePreview)
+{
+    MainWindow &w = make();
+    w.mediaPool()->setCurrentItem(w.mediaPool()->topLevelItem(0));
+    w.addMediaFolder();
+    ASSERT_TRUE(w.mediaPool()->renaming());
+    emit w.mediaPool()->itemDelegate()->closeEditor(nullptr); // the name stays
+    ASSERT_FALSE(w.mediaPool()->renaming());
+    QTreeWidgetItem *folder = w.mediaPool()->topLevelItem(0)->child(0);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->text(0), uiText(150) + QStringLiteral("1"));
+
+    // A double click on the empty folder starts its rename, and also arms
+    // the preview and brings it up like any double click.
+    emit w.mediaPool()->itemDoubleClicked(folder, 0);
+    EXPECT_TRUE(w.mediaPool()->renaming());
+    EXPECT_TRUE(w.previewAutoplay);
+    EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
+
+    // New keeps counting, as the project tree does.
+    document.notify(ProjectChange::ProjectSaved);
+    w.newProject();
+    w.mediaPool()->setCurrentItem(w.mediaPool()->topLevelItem(1));
+    w.addMediaFolder();
+    EXPECT_EQ(w.mediaPool()->topLevelItem(1)->child(0)->text(0), uiText(150) + QStringLiteral("2"));
+}
+
 TEST_F(MainWindowTest, HiddenReceiversLeaveTheirRequestWaiting)
 {
     MainWindow &w = make();
@@ -587,4 +633,28 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
     missing->close();
     EXPECT_FALSE(document.session().projectBusy);
     EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(MainWindowTest, SaveAsShowsTheNewNameInTheCaptionAndTheSetupWindow)
+{
+    MainWindow &w = make();
+    w.formActivate();
+    messages.fileAnswers << dir.filePath(QStringLiteral("Tower.adv"));
+    ASSERT_TRUE(w.saveProjectAs());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Bramblet (Tower)"));
+
+    w.action(QStringLiteral("setupgame"))->trigger();
+    QWidget *setup = shownWindowBesides(&w, "bramblet::GameSetupForm");
+    ASSERT_NE(setup, nullptr);
+    auto *name = setup->findChild<QLineEdit *>(QStringLiteral("ed_projectname"));
+    EXPECT_EQ(name->text(), QStringLiteral("Tower"));
+    setup->close();
+
+    // The window already made shows a later Save As too, cleaned as typed
+    // names are.
+    messages.fileAnswers << dir.filePath(QStringLiteral("Keep(2).adv"));
+    ASSERT_TRUE(w.saveProjectAs());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Bramblet (Keep2)"));
+    EXPECT_EQ(name->text(), QStringLiteral("Keep2"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Keep2.adv"))));
 }

@@ -2,18 +2,24 @@
 #include "support/widgettest.h"
 
 #include "mainwindow/commandlistform.h"
+#include "mainwindow/gamesetupform.h"
 #include "mainwindow/missingfilesform.h"
 #include "mainwindow/textentryform.h"
-#include "model/texts/messages.h"
+#include "model/data/commandsettings.h"
 #include "model/data/project.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -198,4 +204,140 @@ TEST_F(ToolFormTest, MissingFilesWindow)
     EXPECT_FALSE(form.checkProject({ &mainWindow }));
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(document.session().projectBusy);
+}
+
+namespace {
+// Answers like the recorder but, as a real message box does, takes the
+// keyboard to a window of its own while it is shown.
+class BoxMessages : public RecordingMessages
+{
+public:
+    QWidget box;
+    void message(const QString &text, const QString &caption, Icon icon) override
+    {
+        box.show();
+        box.activateWindow();
+        QCoreApplication::processEvents();
+        box.hide();
+        RecordingMessages::message(text, caption, icon);
+    }
+};
+} // namespace
+
+TEST(TextEntryForm, RefusedNameGetsTheKeyboardBackAndTheDialogShowsAFrame)
+{
+    ProjectDocument document;
+    Project &project = document.project();
+    BoxMessages messages;
+    TextEntryForm entry(document, messages);
+    QWidget owner;
+    owner.show();
+    insertBool(project.commandSettings, { QStringLiteral("door_open"), false });
+    TextEntryRequest request;
+    request.mode = TextEntryMode::NewBool;
+    const struct
+    {
+        const char *typed;
+    } refused[] = { { "Door_Open" }, { "door;open" } };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
+        entry.ask(request, QString(), false, { &owner });
+        QCoreApplication::processEvents();
+        entry.edit()->setText(QLatin1String(r.typed));
+        entry.enter();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(entry.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &entry);
+        EXPECT_EQ(QApplication::focusWidget(), entry.edit());
+        pressKey(entry.edit(), Qt::Key_Escape);
+    }
+
+    // The borderless dialog draws its own frame: its edge is not the
+    // colour of its face.
+    entry.ask(request, QString(), false, { &owner });
+    const QImage shot = entry.grab().toImage();
+    const QColor face = shot.pixelColor(shot.width() / 2, 3);
+    EXPECT_NE(shot.pixelColor(shot.width() / 2, 0), face);
+    EXPECT_NE(shot.pixelColor(0, shot.height() / 2), face);
+    pressKey(entry.edit(), Qt::Key_Escape);
+}
+
+TEST(ToolWindows, OpenCentredOverTheWindowTheyBelongToAndWhollyOnTheScreen)
+{
+    ProjectDocument document;
+    RecordingMessages messages;
+    TextEntryForm entry(document, messages);
+    CommandListForm commands(document, messages, entry);
+    MissingFilesForm missing(document, messages);
+    GameSetupForm setup(document, messages);
+    QWidget owner;
+    owner.resize(500, 400);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint places[] = { screen.center() - QPoint(250, 200), screen.topLeft(),
+                              screen.bottomRight() - QPoint(100, 100) };
+    for (const QPoint &place : places) {
+        owner.move(place);
+        owner.show();
+        for (ToolWindow *w : std::initializer_list<ToolWindow *> { &commands, &missing, &setup }) {
+            SCOPED_TRACE(w->metaObject()->className());
+            w->openOver({ &owner });
+            const QRect g = w->frameGeometry();
+            EXPECT_TRUE(screen.contains(g))
+                << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+            // Centred unless the screen's edge pushed it aside.
+            if (screen.contains(
+                    QRect(owner.frameGeometry().center() - g.center() + g.topLeft(), g.size()))) {
+                EXPECT_LE((g.center() - owner.frameGeometry().center()).manhattanLength(), 2);
+            }
+            const QSize first = w->size();
+            w->close();
+            w->openOver({ &owner });
+            EXPECT_EQ(w->size(), first);
+            w->close();
+        }
+    }
+}
+
+TEST(CommandListFormLanguage, WordBoxesAreTitledInTheInterfaceLanguage)
+{
+    const QString oldLanguage = uiLanguage();
+    const struct
+    {
+        const char *language;
+        QStringList titles;
+    } cases[] = {
+        { "EN", { "LinkText", "GiveLink", "Walk Text" } },
+        { "DE", { "Verbindungstext", QString::fromUtf8("Übergabetext"), "Gehtext" } },
+    };
+    for (const auto &c : cases) {
+        setUiLanguage(QLatin1String(c.language));
+        ProjectDocument document;
+        RecordingMessages messages;
+        TextEntryForm entry(document, messages);
+        CommandListForm commands(document, messages, entry);
+        QStringList titles;
+        for (const QGroupBox *g : commands.findChildren<QGroupBox *>())
+            titles << g->title();
+        EXPECT_EQ(titles, c.titles) << c.language;
+    }
+    setUiLanguage(oldLanguage);
+}
+
+TEST(ToolWindows, ARefusedCloseGivesTheWindowTheKeyboardBack)
+{
+    ProjectDocument document;
+    BoxMessages messages;
+    TextEntryForm entry(document, messages);
+    CommandListForm commands(document, messages, entry);
+    QWidget owner;
+    owner.show();
+    commands.openOver({ &owner });
+    control<QTableWidget>(commands, "commandgrid")->item(0, 0)->setText("look");
+    commands.close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(commands.isVisible());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(QApplication::activeWindow(), &commands);
+    control<QTableWidget>(commands, "commandgrid")->item(0, 0)->setText("");
+    commands.close();
 }

@@ -129,6 +129,9 @@ TEST(VersionCheck, AsksTheServerAndReportsItsAnswer)
     ASSERT_TRUE(r.answer);
     EXPECT_EQ(r.answer->version, 3300);
     EXPECT_TRUE(server.request.startsWith("GET /brambletversion.txt "));
+    EXPECT_TRUE(
+        server.request.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"))
+        << server.request.toStdString();
 }
 
 TEST(VersionCheck, FailuresEndSilently)

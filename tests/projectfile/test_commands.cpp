@@ -4,8 +4,8 @@
 #include "model/document/projectdocument.h"
 #include "projectfile/fixtures.h"
 
-#include "model/texts/messages.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 #include "support/unprivileged.h"
@@ -320,7 +320,6 @@ TEST_F(ProjectCommands, OpenWritesNothingAndKeepsStrayPartFiles)
     const QStringList before = folderListing(m_dir.path());
 
     auto doc = freshDocument();
-    Project *p = &doc->project();
     ASSERT_TRUE(commands(*doc)->open(archive));
     EXPECT_EQ(folderListing(m_dir.path()), before);
     EXPECT_EQ(fileBytes(stray.fileName()), "my notes");
@@ -361,7 +360,7 @@ TEST_F(ProjectCommands, ArchivesWithUnsafeMembersAreRefusedAndChangeNothing)
     EXPECT_EQ(p->rooms.key(1), "Mine");
 }
 
-TEST_F(ProjectCommands, ANewerFileIsRefusedAndLeavesTheEmptyProject)
+TEST_F(ProjectCommands, ANewerFileIsRefusedAndKeepsTheOpenProject)
 {
     ProjectParts parts = writeProjectParts(*richProject(m_icon));
     parts.data[0].replace(0, 3, "4.0");
@@ -371,15 +370,17 @@ TEST_F(ProjectCommands, ANewerFileIsRefusedAndLeavesTheEmptyProject)
     auto doc = richDocument(m_icon);
     Project *p = &doc->project();
     doc->notify(ProjectChange::ProjectSaved);
+    const QString name = p->gameSettings.projectName;
+    const int rooms = p->rooms.count();
     EXPECT_FALSE(commands(*doc)->open(file));
     ASSERT_EQ(m_messages.shown.size(), 1);
     EXPECT_EQ(m_messages.shown[0].text,
               "This file was saved with a newer version of Bramblet and cannot be opened.");
     EXPECT_EQ(m_messages.shown[0].caption, "Error");
     EXPECT_EQ(m_messages.shown[0].icon, Messages::Icon::Error);
-    EXPECT_EQ(p->gameSettings.projectName, "New Project");
-    EXPECT_TRUE(doc->session().projectFolder.isEmpty());
-    EXPECT_EQ(p->rooms.count(), 0);
+    EXPECT_EQ(p->gameSettings.projectName, name);
+    EXPECT_GT(rooms, 0);
+    EXPECT_EQ(p->rooms.count(), rooms);
     EXPECT_FALSE(doc->isModified());
     EXPECT_FALSE(doc->session().projectBusy);
 }

@@ -1,5 +1,6 @@
 // Damaged project files: every kind stops the open with a message naming the
-// part and the line, and leaves the empty project, never half of one.
+// part and the line, and leaves the open project as it was, never half of
+// the damaged one.
 
 #include "model/document/projectdocument.h"
 #include "projectfile/fixtures.h"
@@ -45,7 +46,7 @@ QString damaged(int part, int line, const QString &what)
 
 } // namespace
 
-TEST(ProjectDamage, EveryKindStopsTheOpenAndLeavesTheEmptyProject)
+TEST(ProjectDamage, EveryKindStopsTheOpenAndKeepsTheOpenProject)
 {
     QTemporaryDir dir;
     const QString icon = dir.filePath("game.ico");
@@ -148,18 +149,17 @@ TEST(ProjectDamage, EveryKindStopsTheOpenAndLeavesTheEmptyProject)
         auto doc = richDocument(icon);
         Project *p = &doc->project();
         doc->notify(ProjectChange::ProjectSaved);
+        doc->session().projectFolder = dir.filePath("elsewhere");
+        const ProjectParts unchanged = writeProjectParts(*p);
         RecordingMessages messages;
         ProjectFile commands(*doc, messages, dir.filePath("work"));
         EXPECT_FALSE(commands.open(file));
         EXPECT_EQ(messages.lastText(), expected);
         EXPECT_EQ(messages.shown.size(), 1);
-        // The empty project of New, so a later Save asks for a name instead
-        // of writing half a project over the file.
-        EXPECT_EQ(p->gameSettings.projectName, "New Project");
-        EXPECT_TRUE(doc->session().projectFolder.isEmpty());
-        EXPECT_EQ(p->rooms.count() + p->items.count() + p->cutscenes.count(), 0);
-        EXPECT_EQ(p->imagePool.count(), 0);
-        EXPECT_TRUE(p->languages[1].name.isEmpty());
+        // The open project, every part of it, is still there and still
+        // belongs to its own file.
+        EXPECT_EQ(writeProjectParts(*p).data, unchanged.data);
+        EXPECT_EQ(doc->session().projectFolder, dir.filePath("elsewhere"));
         EXPECT_FALSE(doc->isModified());
         EXPECT_FALSE(doc->session().projectBusy);
         EXPECT_EQ(folderListing(dir.path()), before);
@@ -270,7 +270,6 @@ TEST(ProjectDamage, MessagesFollowTheUiLanguage)
         for (const char *lang : { "EN", "DE" }) {
             SCOPED_TRACE(lang);
             auto doc = freshDocument();
-            Project *p = &doc->project();
             setUiLanguage(lang);
             RecordingMessages messages;
             ProjectFile commands(*doc, messages, dir.filePath("work"));

@@ -3,6 +3,8 @@
 #include "model/texts/uitext.h"
 #include "support/printers.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -29,11 +31,42 @@ TEST(ZipTexts, MemberProblemsNameTheArchiveTheMemberAndTheReason)
     }
 }
 
+TEST(ZipTexts, ErrorsAreWordedInTheInterfaceLanguage)
+{
+    QTemporaryDir dir;
+    const QString notZip = dir.filePath("text.adv");
+    QFile f(notZip);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("3.7 Bramblet Project File. DO NOT MODIFY!!\r\n");
+    f.close();
+    const struct
+    {
+        const char *language, *notAnArchive, *missing, *other;
+    } cases[] = {
+        { "EN", "it is not a ZIP archive.", "it cannot be opened.",
+          "the ZIP library reports: Multi-disk zip archives not supported" },
+        { "DE", "sie ist kein ZIP-Archiv.", "sie lässt sich nicht öffnen.",
+          "die ZIP-Bibliothek meldet: Multi-disk zip archives not supported" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        setUiLanguage(c.language);
+        ZipReader zip;
+        ZipError error;
+        EXPECT_FALSE(zip.open(notZip, &error));
+        EXPECT_EQ(zipErrorText(error), QString::fromUtf8(c.notAnArchive));
+        EXPECT_FALSE(zip.open(dir.filePath("gone.adv"), &error));
+        EXPECT_EQ(zipErrorText(error), QString::fromUtf8(c.missing));
+        // A reason we have no words for still says what the library said.
+        ZipError rare { ZipError::Kind::Library, {}, "Multi-disk zip archives not supported" };
+        EXPECT_EQ(zipErrorText(rare), QString::fromUtf8(c.other));
+    }
+    setUiLanguage("EN");
+}
+
 TEST(ZipTexts, ErrorsKeepTheLibrarysReasonAndWordOurOwn)
 {
     setUiLanguage("EN");
-    EXPECT_EQ(zipErrorText({ ZipError::Kind::Library, {}, "Not a zip archive" }),
-              "Not a zip archive");
     EXPECT_EQ(zipErrorText({ ZipError::Kind::MemberDamaged, "x.001", {} }),
               "The member \"x.001\" is damaged.");
     EXPECT_EQ(zipErrorText({ ZipError::Kind::MemberTooLarge, "x.001", {} }),

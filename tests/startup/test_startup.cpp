@@ -1,7 +1,7 @@
-#include "startup/startup.h"
-#include "base/settingsfile.h"
 #include "base/files.h"
+#include "base/settingsfile.h"
 #include "model/texts/uitext.h"
+#include "startup/startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -339,6 +339,30 @@ TEST(Geometry, ClampsTreeSplitAndCentring)
 
     EXPECT_EQ(centredOnMonitor(QSize(1000, 700), QRect(0, 0, 1920, 1080)), QPoint(460, 190));
     EXPECT_EQ(centredOnMonitor(QSize(1000, 700), QRect(1920, 0, 1920, 1080)), QPoint(2380, 190));
+}
+
+TEST(Geometry, ToolWindowsOpenOverTheirOwnerAndWhollyOnTheScreen)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const struct
+    {
+        QSize window;
+        QRect owner;
+        QRect expected;
+    } cases[] = {
+        // Centred over the owner.
+        { { 400, 300 }, { 200, 100, 1000, 700 }, { 500, 300, 400, 300 } },
+        // An owner near a corner: pushed back onto the screen.
+        { { 600, 500 }, { -300, 800, 500, 400 }, { 0, 500, 600, 500 } },
+        { { 600, 500 }, { 1400, -200, 500, 300 }, { 1000, 0, 600, 500 } },
+        // Taller than the screen: shrunk to it.
+        { { 500, 1200 }, { 0, 0, 1600, 1000 }, { 550, 0, 500, 1000 } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(placeOverOwner(c.window, c.owner, screen), c.expected) << c.window.width();
+    // A second monitor's own corner counts.
+    EXPECT_EQ(placeOverOwner({ 400, 300 }, { 1600, 0, 200, 100 }, { 1600, 0, 1920, 1080 }),
+              QRect(1600, 0, 400, 300));
 }
 
 TEST(Geometry, DockedWindowsStayHalfInside)

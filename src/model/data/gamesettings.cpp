@@ -50,9 +50,12 @@ const ResolutionLevel &resolutionLevel(int level)
 
 QString resolutionItemLabel(int level, bool aspect169)
 {
-    const ResolutionLevel &l = resolutionLevel(level);
+    static const char *const german[kResolutionLevels] = { "Sehr niedrig", "Niedrig", "Mittel",
+                                                           "Hoch",         "Höher",   "Ultra" };
+    const int index = std::clamp(level, 0, kResolutionLevels - 1);
+    const ResolutionLevel &l = resolutionLevel(index);
     return QStringLiteral("%1 (%2x%3)")
-        .arg(QLatin1String(l.name))
+        .arg(ownText(QLatin1String(l.name), QString::fromUtf8(german[index])))
         .arg(aspect169 ? l.viewWidth169 : l.viewWidth43)
         .arg(l.resHeight);
 }

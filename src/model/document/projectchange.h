@@ -22,6 +22,7 @@ struct ProjectChange
         MediaChanged, // media pools or the media tree
         ScriptChanged, // a script's lines; name: its script key
         TextsChanged, // translation lists and languages
+        ProjectRenamed, // Save As gave the project a new name: name (the new one)
         // The project as a whole; each leaves it unmodified.
         ProjectReset,
         ProjectOpened,

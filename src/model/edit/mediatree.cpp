@@ -2,9 +2,9 @@
 #include "model/document/projectdocument.h"
 
 #include "base/files.h"
-#include "model/texts/messages.h"
 #include "base/text.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <algorithm>
@@ -218,11 +218,11 @@ MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, Tree &tree, MediaT
     const int category = rootIndexOf(tree, node);
     if (category < 0)
         return out;
-    if (!project.silentDelete) {
-        const bool folderWithChildren = isFolderOrRoot(node) && node->childCount() > 0;
-        const QString text = folderWithChildren
-            ? uiText(139) + u' ' + node->text + u' ' + uiText(140)
-            : uiText(137) + u' ' + node->text + u' ' + uiText(138);
+    // An empty folder loses nothing worth a question.
+    const bool folder = isFolderOrRoot(node);
+    if (!project.silentDelete && !(folder && node->childCount() == 0)) {
+        const QString text = folder ? uiText(139) + u' ' + node->text + u' ' + uiText(140)
+                                    : uiText(137) + u' ' + node->text + u' ' + uiText(138);
         if (messages.confirm(text) != Messages::Answer::Yes)
             return out;
     }
@@ -241,7 +241,6 @@ MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, Tree &tree, MediaT
 TreeNode *newMediaFolder(ProjectDocument &document, Tree &tree, MediaTreeState &state,
                          TreeNode *selected)
 {
-    Project &project = document.project();
     if (!selected || rootIndexOf(tree, selected) < 0)
         return nullptr;
     TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
@@ -258,7 +257,6 @@ TreeNode *newMediaFolder(ProjectDocument &document, Tree &tree, MediaTreeState &
 QString finishMediaFolderRename(ProjectDocument &document, const Tree &tree, const QString &oldName,
                                 const QString &typed)
 {
-    Project &project = document.project();
     document.notify(ProjectChange::MediaChanged);
     static const QString forbidden = QStringLiteral("{}();\"\\/:*?<|>");
     QString name;
@@ -298,7 +296,6 @@ bool canMoveMediaNode(const Tree &tree, const TreeNode *dragged, const TreeNode 
 
 bool moveMediaNode(ProjectDocument &document, Tree &tree, TreeNode *node, TreeNode *target)
 {
-    Project &project = document.project();
     if (!canMoveMediaNode(tree, node, target) || !moveNodeToFirstChild(node, target))
         return false;
     sortTreeByText(tree);
@@ -322,7 +319,6 @@ bool canPasteMedia(const Tree &tree, const MediaTreeState &state, const TreeNode
 
 bool pasteMediaNode(ProjectDocument &document, Tree &tree, MediaTreeState &state, TreeNode *target)
 {
-    Project &project = document.project();
     if (!canPasteMedia(tree, state, target))
         return false;
     const bool moved = moveMediaNode(document, tree, state.cutNode, target);

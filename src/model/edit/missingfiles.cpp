@@ -69,7 +69,6 @@ int relinkMissingFiles(ProjectDocument &document, QList<MissingFile> &missing,
 int searchMissingFiles(ProjectDocument &document, QList<MissingFile> &missing,
                        const QString &folder)
 {
-    Project &project = document.project();
     int relinked = 0;
     QSet<QString> visited;
     QStringList pending { folder };

@@ -150,7 +150,6 @@ bool askToSaveChanges(ProjectDocument &document, Messages &messages,
 bool projectNew(ProjectDocument &document, Messages &messages, const std::function<bool()> &save,
                 const ResetHooks &hooks)
 {
-    Project &project = document.project();
     if (!askToSaveChanges(document, messages, save))
         return false;
     resetProject(document, hooks);

@@ -19,16 +19,25 @@ bool balanced(const QStringList &script, QChar open, QChar close)
 }
 
 // What is wrong with one statement, without its line; "" when nothing.
-QString statementFault(const QString &statement)
+// The statement is looked up as the checker reads it but named as its
+// author wrote it (`written`), so the message can be found in the script.
+QString statementFault(const QString &statement, const QString &written)
 {
     const QString word = lineCommand(statement);
     const int required = commandParamCount(word);
+    const qsizetype open = written.indexOf(u'(');
+    const QString writtenWord = open < 0 ? written : written.left(open);
+    QString shownWord = writtenWord.trimmed();
+    // A word of blanks only keeps them, so the message shows what stood there.
+    if (shownWord.isEmpty())
+        shownWord = writtenWord;
     if (required < 0)
-        return uiText(105) + u' ' + word;
+        return uiText(105) + u' ' + shownWord;
     const QString params = lineParamText(statement);
     for (int i = 1; i <= required; ++i) {
         if (getParam(params, i).isEmpty())
-            return uiText(106) + u' ' + word + QLatin1StringView(" (") + params + u')';
+            return uiText(106) + u' ' + shownWord + QLatin1StringView(" (")
+                + lineParamText(written) + u')';
     }
     return {};
 }
@@ -74,7 +83,7 @@ QString checkScript(const QStringList &script)
 {
     const Statements st = collectStatements(script);
     for (qsizetype j = 0; j < st.statements.size(); ++j) {
-        const QString fault = statementFault(st.statements[j]);
+        const QString fault = statementFault(st.statements[j], st.asWritten[j]);
         if (!fault.isEmpty()) {
             return fault + QLatin1StringView(" (") + uiText(545) + u' '
                 + QString::number(st.lines[j]) + u')';
@@ -85,7 +94,7 @@ QString checkScript(const QStringList &script)
 
 QString checkScriptLine(const QString &line)
 {
-    return statementFault(line);
+    return statementFault(line, line);
 }
 
 QString checkAllScripts(const Project &project)

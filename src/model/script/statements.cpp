@@ -290,10 +290,13 @@ QString lineParamText(const QString &statement)
 Statements collectStatements(const QStringList &script)
 {
     Statements r;
-    QString current;
+    QString current, written;
     bool inComment = false;
     for (qsizetype l = 0; l < script.size(); ++l) {
         const QString &line = script[l];
+        // A statement going on from the line before: the break is a gap
+        // between words for the reader, though not for the checker.
+        bool lineBreak = !written.isEmpty();
         for (qsizetype p = 0; p < line.size(); ++p) {
             const QChar c = line[p];
             if (inComment) {
@@ -309,11 +312,17 @@ Statements collectStatements(const QStringList &script)
             }
             if (c == u'{' || c == u'}')
                 continue;
+            if (lineBreak && !c.isSpace() && !written.back().isSpace())
+                written += u' ';
+            lineBreak = false;
             current += c;
+            written += c;
             if (c == u')') {
                 r.statements.append(current);
                 r.lines.append(int(l + 1));
+                r.asWritten.append(written);
                 current.clear();
+                written.clear();
             }
         }
     }

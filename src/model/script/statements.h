@@ -55,6 +55,9 @@ struct Statements
 {
     QStringList statements;
     QList<int> lines;
+    // Each statement as its author wrote it, for messages: a line break
+    // inside it stands as a blank instead of vanishing.
+    QStringList asWritten;
 };
 
 // Splits a script into statements: comments "(* ... *)" may span lines and

@@ -30,26 +30,32 @@ Messages::Answer RecordingMessages::question(const QString &text, const QString 
     return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
 }
 
-QString RecordingMessages::openFileName(const QString &, const QString &, const QString &)
+QString RecordingMessages::openFileName(const QString &caption, const QString &folder,
+                                        const QString &filter)
 {
+    dialogs.append({ caption, folder, filter });
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
-QStringList RecordingMessages::openFileNames(const QString &, const QString &, const QString &)
+QStringList RecordingMessages::openFileNames(const QString &caption, const QString &folder,
+                                             const QString &filter)
 {
+    dialogs.append({ caption, folder, filter });
     if (fileAnswers.isEmpty())
         return {};
     return fileAnswers.takeFirst().split(u'\n', Qt::SkipEmptyParts);
 }
 
-QString RecordingMessages::saveFileName(const QString &, const QString &, const QString &,
-                                        const QString &)
+QString RecordingMessages::saveFileName(const QString &caption, const QString &folder,
+                                        const QString &filter, const QString &)
 {
+    dialogs.append({ caption, folder, filter });
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
-QString RecordingMessages::folderName(const QString &, const QString &)
+QString RecordingMessages::folderName(const QString &caption, const QString &folder)
 {
+    dialogs.append({ caption, folder, QString() });
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 

@@ -48,6 +48,12 @@ public:
     QList<Shown> shown;
     QList<Answer> answers;
     QStringList fileAnswers;
+    // Every file or folder dialog asked for, in order.
+    struct Dialog
+    {
+        QString caption, folder, filter;
+    };
+    QList<Dialog> dialogs;
 
     void message(const QString &text, const QString &caption, Icon icon) override;
     Answer question(const QString &text, const QString &caption, bool withCancel) override;

@@ -58,6 +58,17 @@ TEST(GameSettings, ResolutionLevelsSetEveryDerivedValue)
     }
 }
 
+TEST(GameSettings, LevelNamesFollowTheInterfaceLanguage)
+{
+    const QString old = uiLanguage();
+    setUiLanguage(QStringLiteral("DE"));
+    EXPECT_EQ(resolutionItemLabel(0, true), QStringLiteral("Sehr niedrig (420x200)"));
+    EXPECT_EQ(resolutionItemLabel(4, false), QString::fromUtf8("Höher (1024x768)"));
+    setUiLanguage(QStringLiteral("EN"));
+    EXPECT_EQ(resolutionItemLabel(4, false), QStringLiteral("Higher (1024x768)"));
+    setUiLanguage(old);
+}
+
 TEST(GameSettings, WideAspectTakesRoomWidthsFromTheWholeIntRange)
 {
     // A damaged or crafted file may give a room any width.

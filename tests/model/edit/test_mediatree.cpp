@@ -174,6 +174,14 @@ TEST_F(MediaTreeTest, DeletingAFolderRemovesEveryEntryAndItsReferences)
     EXPECT_EQ(out.handover, QStringLiteral("free"));
     // Roots stay.
     EXPECT_FALSE(deleteMediaNode(document, tree, state, root(MediaKind::Sounds), messages).deleted);
+
+    // An empty folder goes without a question.
+    TreeNode *empty = newMediaFolder(document, tree, state, root(MediaKind::Sounds));
+    messages.shown.clear();
+    messages.answers = { Messages::Answer::No };
+    EXPECT_TRUE(deleteMediaNode(document, tree, state, empty, messages).deleted);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(root(MediaKind::Sounds)->childCount(), 0);
 }
 
 TEST_F(MediaTreeTest, DeletingAnEntryAsksWithItsNameAndHandsOverTheNext)

@@ -315,7 +315,6 @@ TEST(ProjectReset, ReleasesProjectPicturesButNotTheEditorsOwn)
     ASSERT_GT(cache.cacheImage("roo_hall", "/x/hall.png"), 0);
     ASSERT_GT(cache.cacheImage("obj_door", "/x/door.png"), 0);
     ProjectDocument doc;
-    Project &p = doc.project();
     ResetHooks hooks;
     hooks.imageCache = &cache;
     resetProject(doc, hooks);

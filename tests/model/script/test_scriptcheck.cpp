@@ -1,8 +1,8 @@
-#include "model/texts/messages.h"
 #include "model/data/project.h"
 #include "model/script/scriptcheck.h"
-#include "model/texts/uitext.h"
 #include "model/script/vocabulary.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
 
 #include "support/printers.h"
 
@@ -76,7 +76,7 @@ TEST_F(ScriptCheck, StatementFaultsOfAScript)
         { { "speech(hero;", " )" }, "Not enough entries : speech (hero; ) (Line 2)" },
         { { "speech(a;b;c;d)" }, "" },
         { { "IfNot_Bool(door;true)" }, "" },
-        { { "ifNOT_bool(door)" }, "Not enough entries : if_bool (door) (Line 1)" },
+        { { "ifNOT_bool(door)" }, "Not enough entries : ifNOT_bool (door) (Line 1)" },
         { { "itemsimclick()" }, "Not enough entries : itemsimclick () (Line 1)" },
         { { "  SPEECH  (hero;hi)" }, "" },
         { { "return()", "stopmusic()" }, "" },
@@ -85,6 +85,12 @@ TEST_F(ScriptCheck, StatementFaultsOfAScript)
           "Unknown Command : you\") (Line 3)" },
         { { "   (x)" }, "Unknown Command :     (Line 1)" },
         { { "speech(hero;hi" }, "" }, // never finished, never checked
+        // Named as written: a comment line the checker joined to the next
+        // statement stays readable, its lines apart and its case kept.
+        { { "return()", "", "// todo: better ending", "wait(3)" },
+          "Unknown Command : // todo: better ending wait (Line 4)" },
+        { { "Speech(hero;", "", "  )" }, "Not enough entries : Speech (hero;  ) (Line 3)" },
+        { { "SayHello", "(x)" }, "Unknown Command : SayHello (Line 2)" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(checkScript(c.script), QString(c.fault)) << c.script.join('|').toStdString();
@@ -97,6 +103,7 @@ TEST_F(ScriptCheck, FrameLineIsOneStatementWithoutLineNumber)
         const char *line, *fault;
     } cases[] = {
         { "sayhello(x)", "Unknown Command : sayhello" },
+        { "  SayHello (x)", "Unknown Command : SayHello" },
         { "speech(hero)", "Not enough entries : speech (hero)" },
         { "speech", "Not enough entries : speech ()" },
         { "return", "" },
@@ -160,7 +167,7 @@ TEST_F(ScriptCheck, AllScriptsReportTheFirstFaultInVisitingOrder)
           [&] {
               hall->walkmap.clearScript(150, 1);
           } },
-        { "Roomobject \"hall / door\" : Not enough entries : if_bool (x) (Line 1)",
+        { "Roomobject \"hall / door\" : Not enough entries : IfNot_Bool (x) (Line 1)",
           [&] {
               hall->placedObjects.at(2).script->clear();
           } },

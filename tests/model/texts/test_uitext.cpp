@@ -74,6 +74,20 @@ QString edge(const QString &s, bool front)
     return r;
 }
 
+// The punctuation a text ends in tells the code and the reader what follows:
+// " :" or ":" a value, " >" a page, "(" a name. Runs of blanks inside that
+// tail only pad, so they count as one.
+QString tailForm(const QString &s)
+{
+    qsizetype i = s.size();
+    while (i > 0 && QStringView(u" :>(\"").contains(s[i - 1]))
+        --i;
+    QString tail = s.mid(i);
+    while (tail.contains(QStringLiteral("  ")))
+        tail.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return tail;
+}
+
 } // namespace
 
 TEST(UiTextTables, BothHold644EntriesNumbered001To644)
@@ -163,6 +177,8 @@ TEST(UiTextTables, GermanKeepsWhatTheCodeGluesOnto)
         EXPECT_EQ(edge(g, true), edge(e, true));
         EXPECT_EQ(edge(g, false), edge(e, false));
         EXPECT_EQ(g.endsWith(" :"), e.endsWith(" :"));
+        EXPECT_EQ(tailForm(g), tailForm(e));
+        EXPECT_EQ(g.count(u'"'), e.count(u'"'));
     }
     for (int n = 1; n <= 5; ++n)
         EXPECT_TRUE(text(de, n).startsWith(QStringLiteral("%1) ").arg(n))) << n;
@@ -213,5 +229,17 @@ TEST(UiText, LanguageSwitchAndNumbersOutsideTheTable)
         EXPECT_EQ(uiText(29), c.text29);
         for (int n : { 0, -1, 645, 100000 })
             EXPECT_EQ(uiText(n), QString()) << n;
+    }
+}
+
+TEST(UiTextTables, GermanNamesEachThingOneWay)
+{
+    // Words that once stood for things the German table names otherwise
+    // (Video, Drehpunkt, Sprachdatei, Mauszeiger).
+    const char *strayTerms[] = { "Film", "Pivot", "Sprachsample", "Mausfenster" };
+    const QStringList &de = germanTable();
+    for (int n = 1; n <= kUiTextCount; ++n) {
+        for (const char *term : strayTerms)
+            EXPECT_FALSE(text(de, n).contains(QLatin1String(term))) << n << " " << term;
     }
 }

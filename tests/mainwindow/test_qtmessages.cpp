@@ -1,0 +1,80 @@
+#include "mainwindow/qtmessages.h"
+#include "model/edit/mediatree.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+TEST(QtFileFilter, EachEntryShowsItsPatternsOnce)
+{
+    const struct
+    {
+        const char *filter, *shown;
+    } cases[] = {
+        { "Symbol|*.ico", "Symbol (*.ico)" },
+        { "Bitmaps (*.bmp)|*.bmp|Gif (*.gif)|*.gif", "Bitmaps (*.bmp);;Gif (*.gif)" },
+        // The name's own list gives way to the patterns really used.
+        { "Mpeg Audio (*.mp3,2,1)|*.mp3;*.mp2;*.mp1", "Mpeg Audio (*.mp3 *.mp2 *.mp1)" },
+        { "Bramblet Adventure (*.adv)|*.adv", "Bramblet Adventure (*.adv)" },
+        // Parentheses that name no pattern are part of the name.
+        { "Sheet (old style)|*.x", "Sheet (old style) (*.x)" },
+        { "Symbol (*.ico)", "" }, // a name without patterns is no entry
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qtFileFilter(QString::fromUtf8(c.filter)).toStdString(), c.shown) << c.filter;
+
+    // The media dialogs' filters never double a pattern list.
+    for (MediaKind kind :
+         { MediaKind::Images, MediaKind::Music, MediaKind::Sounds, MediaKind::Videos }) {
+        const QString shown = qtFileFilter(mediaDialogFilter(kind));
+        EXPECT_FALSE(shown.contains(QLatin1String(") ("))) << shown.toStdString();
+        // n entries are 2n - 1 separators in and n - 1 out.
+        EXPECT_EQ(shown.count(QLatin1String(";;")),
+                  (mediaDialogFilter(kind).count(u'|') + 1) / 2 - 1);
+    }
+}
+
+TEST(QtFileFilter, DialogsStartOnTheTypeThatShowsEveryFile)
+{
+    const struct
+    {
+        const char *filter, *initial;
+    } cases[] = {
+        { "Bitmaps (*.bmp)|*.bmp|Gif (*.gif)|*.gif|All Formats|*.bmp;*.gif",
+          "All Formats (*.bmp *.gif)" },
+        // Without such an entry the first one it is.
+        { "Bitmaps (*.bmp)|*.bmp|Gif (*.gif)|*.gif", "Bitmaps (*.bmp)" },
+        { "Symbol|*.ico", "Symbol (*.ico)" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qtInitialFilter(QString::fromUtf8(c.filter)).toStdString(), c.initial)
+            << c.filter;
+    for (MediaKind kind :
+         { MediaKind::Images, MediaKind::Music, MediaKind::Sounds, MediaKind::Videos }) {
+        EXPECT_TRUE(qtInitialFilter(mediaDialogFilter(kind)).startsWith("All Formats ("))
+            << int(kind);
+    }
+}
+
+TEST(DialogStartFolder, AskedThenLastUsedThenDocumentsNeverTheCurrentFolder)
+{
+    QTemporaryDir asked, last;
+    const QString documents = QStringLiteral("/home/someone/Documents");
+    const QString gone = asked.filePath(QStringLiteral("gone"));
+    const struct
+    {
+        QString asked, lastUsed, expected;
+    } cases[] = {
+        { asked.path(), last.path(), asked.path() },
+        { QString(), last.path(), last.path() },
+        { gone, last.path(), last.path() },
+        { QString(), QString(), documents },
+        // A relative folder would be read against the program's folder.
+        { QStringLiteral("projects"), QString(), documents },
+        { gone, gone, documents },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dialogStartFolder(c.asked, c.lastUsed, documents), c.expected)
+            << c.asked.toStdString() << " / " << c.lastUsed.toStdString();
+}
