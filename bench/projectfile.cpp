@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <sys/resource.h>
 
 using namespace bramblet;
 
@@ -152,12 +153,69 @@ bool runTool(const QString &program, const QStringList &args, const QString &fol
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// "--open-save <archive>": opens the project and saves it again, in a
+// process of its own so its peak memory is that of open + save alone.
+// Prints the two times.
+int openAndSave(const QString &path)
+{
+    RecordingMessages messages;
+    auto document = std::make_unique<ProjectDocument>();
+    document->session().skipMissingCheck = true;
+    ProjectFile file(*document, messages, QFileInfo(path).absolutePath() + "/work");
+    QElapsedTimer t;
+    t.start();
+    if (!file.open(path)) {
+        std::printf("open failed: %s\n", qPrintable(messages.lastText()));
+        return 1;
+    }
+    const double open = t.nsecsElapsed() / 1e9;
+    document->project().gameSettings.backups = false;
+    t.restart();
+    if (!file.save()) {
+        std::printf("save failed: %s\n", qPrintable(messages.lastText()));
+        return 1;
+    }
+    std::printf("%.6f %.6f\n", open, t.nsecsElapsed() / 1e9);
+    return 0;
+}
+
+struct OpenSave
+{
+    double open = 1e30, save = 1e30, total = 1e30;
+    double peakMiB = 0;
+};
+
+OpenSave openAndSaveInChild(const QString &path, int runs)
+{
+    OpenSave r;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), { "--open-save", path });
+        p.waitForFinished(-1);
+        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+        if (p.exitCode() != 0 || f.size() != 2) {
+            std::printf("open + save failed: %s\n", f.join(' ').constData());
+            continue;
+        }
+        const double open = f[0].toDouble(), save = f[1].toDouble();
+        if (open + save < r.total)
+            r = { open, save, open + save, 0 };
+    }
+    // The largest child so far: the tools run later are far smaller.
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    r.peakMiB = usage.ru_maxrss / 1024.0;
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     setUiLanguage("EN");
+    if (argc == 3 && QByteArray(argv[1]) == "--open-save")
+        return openAndSave(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir dir;
     RecordingMessages messages;
     const int runs = 3;
@@ -179,6 +237,7 @@ int main(int argc, char **argv)
     const qint64 archiveBytes = QFileInfo(dir.filePath("large.adv")).size();
 
     const double save = best(runs, [&] { file.save(); });
+    const OpenSave openSave = openAndSaveInChild(dir.filePath("large.adv"), runs);
 
     // Open as right after start: the project it replaces is empty. Emptying
     // a large project first (the reset every Open begins with) is shown apart.
@@ -209,6 +268,7 @@ int main(int argc, char **argv)
         runTool("zip", QStringList { "-9", "-q", "info.zip" } + parts, dir.path());
     });
     const double unzip = best(runs, [&] { runTool("unzip", { "-p", "info.zip" }, dir.path()); });
+    const double zipBytes = QFileInfo(dir.filePath("info.zip")).size();
 
     std::printf("\nlarge project: 1000 rooms x 255 placed objects, full walkmaps, 50 cell scripts "
                 "each,\n3000 objects, 300 characters, 1000 items, 5000 scripts, 4 x 15000 media\n");
@@ -217,6 +277,16 @@ int main(int argc, char **argv)
                 "zip -9", zip, save / zip);
     std::printf("  %-28s %8.3f s    %-10s %8.3f s    ratio %.2f (target <= 2)\n", "open", open,
                 "unzip -p", unzip, open / unzip);
+    std::printf("  %-28s %8.3f s    %-10s %8.3f s    ratio %.2f (target <= 1)\n",
+                "open + save, own process", openSave.total, "both tools", zip + unzip,
+                openSave.total / (zip + unzip));
+    std::printf("  %-28s %8.3f s + %.3f s\n", "  of which open + save", openSave.open,
+                openSave.save);
+    std::printf("  %-28s %8.1f MiB  (target <= 320 MiB)\n", "peak RSS of open + save",
+                openSave.peakMiB);
+    std::printf("  %-28s %8.1f MB   %-10s %8.1f MB   %+.1f %% (target <= +5 %%)\n",
+                "archive", archiveBytes / 1e6, "zip -9", zipBytes / 1e6,
+                100.0 * (archiveBytes - zipBytes) / zipBytes);
     std::printf("  %-28s %8.3f s    (every media file is missing)\n",
                 "open with missing-file check", openChecked);
     std::printf("  %-28s %8.3f s    (the reset an Open of another project starts with)\n",

@@ -4,6 +4,9 @@
 
 #include "base/files.h"
 #include "base/text.h"
+#include "editors/fonts/fontwindow.h"
+#include "editors/presets/presetwindow.h"
+#include "editors/preview/previewwindow.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/commandlistform.h"
 #include "mainwindow/gamesetupform.h"
@@ -12,6 +15,7 @@
 #include "mainwindow/missingfilesform.h"
 #include "mainwindow/textentryform.h"
 #include "mainwindow/toolwindow.h"
+#include "editors/languagetool/languagetoolwindow.h"
 #include "mainwindow/versioncheck.h"
 #include "model/data/gamesettings.h"
 #include "model/data/project.h"
@@ -208,8 +212,12 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // The commands window uses the text entry dialog; it goes first.
+    // The commands window, the language tool and the preset window use the
+    // text entry dialog; they go first.
     delete m_commandListForm;
+    delete m_languageTool;
+    delete m_presetWindow;
+    delete m_fontWindow;
     delete m_textEntryForm;
     delete m_gameSetupForm;
     delete m_missingFilesForm;
@@ -231,7 +239,7 @@ void MainWindow::createActions()
         { "projectexport", 21, 0, nullptr, 0, nullptr },
         { "importchar", 378, 0, nullptr, 0, nullptr },
         { "importroom", 379, 0, nullptr, 0, nullptr },
-        { "langtools", 440, 471, "L", 0x7f9f5f, nullptr },
+        { "langtools", 440, 471, "L", 0x7f9f5f, &MainWindow::openLanguageTool },
         { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkScripts },
         { "projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr },
         { "createapk", 641, 0, nullptr, 0, nullptr },
@@ -253,8 +261,8 @@ void MainWindow::createActions()
         { "toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleItemMapMode },
         { "togglefx", 473, 475, "Fx", 0x8f3f9f, &MainWindow::toggleEffectMode },
         { "togglecam", 590, 592, "Ca", 0x3f8f8f, &MainWindow::toggleCameraMode },
-        { "openfonts", 382, 470, "F", 0x7f7f7f, nullptr },
-        { "opendsp", 620, 0, nullptr, 0, nullptr },
+        { "openfonts", 382, 470, "F", 0x7f7f7f, &MainWindow::openFonts },
+        { "opendsp", 620, 0, nullptr, 0, &MainWindow::openSoundPresets },
         { "windowcas", 34, 0, nullptr, 0, &MainWindow::cascadeWindows },
         { "windowtile", 35, 0, nullptr, 0, &MainWindow::tileWindows },
         { "windowroom", 36, 0, nullptr, 0, &MainWindow::toggleRoomWindow },
@@ -505,8 +513,22 @@ void MainWindow::createDockedWindows()
                                                          "windowroom" };
     for (int i = 0; i < kDockedWindows; ++i) {
         const DockedWindowSpec &spec = dockedWindowSpec(DockedWindow(i));
-        auto *w = new DockedEditorWindow(spec, m_setup.folders.workDir,
-                                         action(QLatin1String(toggles[i])));
+        QAction *toggle = action(QLatin1String(toggles[i]));
+        DockedEditorWindow *w = nullptr;
+        if (spec.id == DockedWindow::Preview) {
+            PreviewWindow::Context context;
+            context.project = &m_project;
+            context.messages = &m_messages;
+            context.audio = m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
+            context.autoplay = &previewAutoplay;
+            context.selectedKind = [this]() -> std::optional<MediaKind> {
+                const TreeNode *n = m_mediaTreeView->selectedNode();
+                return n ? previewKindOfImageIndex(n->imageIndex) : std::nullopt;
+            };
+            w = new PreviewWindow(spec, m_setup.folders.workDir, toggle, context);
+        } else {
+            w = new DockedEditorWindow(spec, m_setup.folders.workDir, toggle);
+        }
         m_backpanel->addSubWindow(w);
         w->hide();
         m_windows[size_t(i)] = w;
@@ -792,6 +814,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
             auto *k = static_cast<QKeyEvent *>(event);
+            m_mediaKeyDown = k->key();
             if (k->key() == Qt::Key_F2 || k->key() == Qt::Key_Delete
                 || k->key() == Qt::Key_Insert) {
                 mediaKeyPress(k);
@@ -800,8 +823,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyRelease:
-        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming())
-            mediaKeyRelease(static_cast<QKeyEvent *>(event)->key());
+        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
+            // Only a key pressed in the tree counts: Enter that closed a
+            // message box comes back here released and would ask the
+            // preview again, and again.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == m_mediaKeyDown)
+                mediaKeyRelease(key);
+            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+                m_mediaKeyDown = 0;
+        }
         break;
     default:
         break;
@@ -1122,6 +1153,27 @@ void MainWindow::setupGame()
     m_gameSetupForm->openOver({ this });
 }
 
+void MainWindow::openFonts()
+{
+    if (!m_fontWindow) {
+        m_fontWindow = new FontWindow(m_document);
+        m_fontWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_fontWindow->openOver({ this });
+}
+
+void MainWindow::openSoundPresets()
+{
+    if (!m_presetWindow) {
+        audio::AudioSystem *audio =
+            m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
+        m_presetWindow =
+            new PresetWindow(m_document, m_messages, audio, [this] { return textEntryForm(); });
+        m_presetWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_presetWindow->openOver({ this });
+}
+
 TextEntryForm *MainWindow::textEntryForm()
 {
     if (!m_textEntryForm)
@@ -1135,6 +1187,14 @@ void MainWindow::setupCommands()
         m_commandListForm = new CommandListForm(m_document, m_messages, *textEntryForm());
     m_commandListForm->refreshFromModel();
     m_commandListForm->openOver({ this });
+}
+
+void MainWindow::openLanguageTool()
+{
+    if (!m_languageTool)
+        m_languageTool = new LanguageToolWindow(m_document, m_messages, *textEntryForm(),
+                                                m_setup.folders.workDir);
+    m_languageTool->open({ this });
 }
 
 void MainWindow::checkScripts()

@@ -29,7 +29,10 @@ class InfoBox;
 class AboutBox;
 class ProjectFile;
 class GameSetupForm;
+class FontWindow;
+class PresetWindow;
 class TextEntryForm;
+class LanguageToolWindow;
 class CommandListForm;
 class MissingFilesForm;
 struct VersionAnswer;
@@ -65,6 +68,7 @@ public:
     void formActivate();
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
+    const EditorFolders &folders() const { return m_setup.folders; }
     DockedEditorWindow *dockedWindow(DockedWindow w) const { return m_windows[size_t(w)]; }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
@@ -140,7 +144,10 @@ public slots:
     void tileWindows();
     void setupMouse();
     void setupGame();
+    void openFonts();
+    void openSoundPresets();
     void setupCommands();
+    void openLanguageTool();
     void checkScripts();
     // Room-editor modes.
     void toggleWalkmapMode();
@@ -218,8 +225,12 @@ private:
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
     GameSetupForm *m_gameSetupForm = nullptr;
+    FontWindow *m_fontWindow = nullptr;
+    PresetWindow *m_presetWindow = nullptr;
+    int m_mediaKeyDown = 0; // the key last pressed in the media tree
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;
+    LanguageToolWindow *m_languageTool = nullptr;
     MissingFilesForm *m_missingFilesForm = nullptr;
     QString m_openFileName; // the project the command line names
 };

@@ -135,6 +135,7 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
             return true;
         };
         m_script = new ScriptWindow(m_document, m_document.handovers().script, dock);
+        m_script->setEnvironment(&messages, workDir, window.folders().documentsDir);
         dock->setWidget(m_script);
         connect(m_script, &ScriptWindow::statusHint, &window, &MainWindow::showStatusHint);
         new ShowWithDock(dock, m_script);

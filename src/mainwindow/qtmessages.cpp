@@ -120,6 +120,24 @@ Messages::Answer QtMessages::question(const QString &text, const QString &captio
     }
 }
 
+Messages::Answer QtMessages::questionWithAll(const QString &text, const QString &caption)
+{
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                        | QMessageBox::YesToAll,
+                    m_parent);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::YesToAll:
+        return Answer::YesToAll;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 QString QtMessages::openFileName(const QString &caption, const QString &folder,
                                  const QString &filter)
 {

@@ -18,6 +18,7 @@ public:
 
     void message(const QString &text, const QString &caption, Icon icon) override;
     Answer question(const QString &text, const QString &caption, bool withCancel) override;
+    Answer questionWithAll(const QString &text, const QString &caption) override;
     QString openFileName(const QString &caption, const QString &folder,
                          const QString &filter) override;
     QStringList openFileNames(const QString &caption, const QString &folder,

@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <future>
+#include <libdeflate.h>
 #include <sys/stat.h>
+#include <vector>
 #include <zip.h>
 
 #include "base/files.h"
@@ -69,100 +72,6 @@ QString decodeMemberName(const char *raw)
 }
 
 } // namespace
-
-std::optional<QByteArray> buildZip(const QList<ZipMember> &members, const ZipWriteOptions &options,
-                                   ZipError *error)
-{
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
-    if (!buffer) {
-        if (error)
-            *error = zipErrorText(&err);
-        zip_error_fini(&err);
-        return std::nullopt;
-    }
-    zip_t *za = zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
-    if (!za) {
-        if (error)
-            *error = zipErrorText(&err);
-        zip_source_free(buffer);
-        zip_error_fini(&err);
-        return std::nullopt;
-    }
-    zip_error_fini(&err);
-    // The buffer must outlive zip_close(), which writes the archive into it.
-    zip_source_keep(buffer);
-
-    auto fail = [&](const ZipError &text) -> std::optional<QByteArray> {
-        if (error)
-            *error = text;
-        zip_discard(za);
-        zip_source_free(buffer);
-        return std::nullopt;
-    };
-
-    for (const ZipMember &m : members) {
-        // libzip copies nothing: the member's bytes stay owned by `members`,
-        // which outlives zip_close().
-        zip_source_t *src =
-            zip_source_buffer(za, m.data.constData(), zip_uint64_t(m.data.size()), 0);
-        if (!src)
-            return fail(archiveErrorText(za));
-        const QByteArray name = m.name.toUtf8();
-        const zip_int64_t idx = zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8);
-        if (idx < 0) {
-            zip_source_free(src);
-            return fail(archiveErrorText(za));
-        }
-        const zip_int32_t method = options.level <= 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        const zip_uint32_t level = zip_uint32_t(qBound(0, options.level, 9));
-        if (zip_set_file_compression(za, zip_uint64_t(idx), method, level) < 0)
-            return fail(archiveErrorText(za));
-        if (!options.password.isEmpty()
-            && zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_TRAD_PKWARE,
-                                       options.password.constData())
-                < 0)
-            return fail(archiveErrorText(za));
-    }
-    if (zip_close(za) < 0)
-        return fail(archiveErrorText(za));
-
-    QByteArray out;
-    if (zip_source_open(buffer) < 0) {
-        if (error)
-            *error = zipErrorText(zip_source_error(buffer));
-        zip_source_free(buffer);
-        return std::nullopt;
-    }
-    zip_source_seek(buffer, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(buffer);
-    zip_source_seek(buffer, 0, SEEK_SET);
-    out.resize(qsizetype(size));
-    const zip_int64_t got = zip_source_read(buffer, out.data(), zip_uint64_t(size));
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    if (got != size) {
-        if (error)
-            *error = { ZipError::Kind::Assembly, {}, {} };
-        return std::nullopt;
-    }
-    return out;
-}
-
-bool writeZipFile(const QString &path, const QList<ZipMember> &members,
-                  const ZipWriteOptions &options, ZipError *error)
-{
-    const auto bytes = buildZip(members, options, error);
-    if (!bytes)
-        return false;
-    QString reason;
-    if (writeFileAtomically(path, *bytes, &reason))
-        return true;
-    if (error)
-        *error = { ZipError::Kind::Write, {}, reason };
-    return false;
-}
 
 bool isPlainMemberName(const QString &name)
 {
@@ -254,6 +163,9 @@ bool ZipReader::takeOver(zip_t *za, ZipError *error)
         e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
         e.encrypted =
             (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        e.method = (st.valid & ZIP_STAT_COMP_METHOD) ? int(st.comp_method) : -1;
+        e.crc32 = (st.valid & ZIP_STAT_CRC) ? quint32(st.crc) : 0;
+        e.hasCrc = (st.valid & ZIP_STAT_CRC) != 0;
         e.isDirectory = e.name.endsWith(u'/');
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
@@ -325,6 +237,105 @@ std::optional<QByteArray> ZipReader::read(int index, ZipError *error, const QByt
         return std::nullopt;
     }
     return data;
+}
+
+std::optional<QByteArray> ZipReader::readCompressed(int index) const
+{
+    const ZipEntry &e = m_entries[index];
+    zip_file_t *f = zip_fopen_index(m_zip, zip_uint64_t(index), ZIP_FL_COMPRESSED);
+    if (!f)
+        return std::nullopt;
+    QByteArray raw(qsizetype(e.compressedSize), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < e.compressedSize) {
+        const zip_int64_t got =
+            zip_fread(f, raw.data() + done, zip_uint64_t(e.compressedSize - done));
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    char extra = 0;
+    const bool complete = done == e.compressedSize && zip_fread(f, &extra, 1) == 0;
+    zip_fclose(f);
+    if (!complete)
+        return std::nullopt;
+    return raw;
+}
+
+std::optional<QList<QByteArray>> ZipReader::readMembers(const QList<int> &indices,
+                                                        ZipError *error, qint64 maxMemberSize,
+                                                        qint64 maxTotalSize) const
+{
+    auto fail = [&](ZipError::Kind kind, const QString &member, const QString &detail = {}) {
+        if (error)
+            *error = { kind, member, detail };
+        return std::nullopt;
+    };
+    qint64 total = 0;
+    for (int index : indices) {
+        if (!m_zip || index < 0 || index >= m_entries.size())
+            return fail(ZipError::Kind::NoSuchMember, {});
+        const ZipEntry &e = m_entries[index];
+        if (e.size > maxMemberSize || e.size < 0)
+            return fail(ZipError::Kind::MemberTooLarge, e.name);
+        total += e.size;
+    }
+    // Each member may be acceptable and all of them together still too much
+    // to hold at once.
+    if (total > maxTotalSize)
+        return fail(ZipError::Kind::TotalTooLarge, {}, QString::number(total));
+
+    std::vector<QByteArray> data(size_t(indices.size()));
+    std::vector<std::future<bool>> inflating(size_t(indices.size()));
+    for (qsizetype k = 0; k < indices.size(); ++k) {
+        const int index = indices[k];
+        const ZipEntry &e = m_entries[index];
+        const bool plain = !e.encrypted && e.hasCrc
+            && (e.method == ZIP_CM_DEFLATE || e.method == ZIP_CM_STORE);
+        if (!plain) {
+            // What the fast path does not know goes through libzip's reading.
+            auto bytes = read(index, error, {}, maxMemberSize);
+            if (!bytes)
+                return std::nullopt;
+            data[size_t(k)] = std::move(*bytes);
+            continue;
+        }
+        auto raw = readCompressed(index);
+        if (!raw)
+            return fail(ZipError::Kind::MemberDamaged, e.name);
+        inflating[size_t(k)] = std::async(std::launch::async, [&e, &out = data[size_t(k)],
+                                                               raw = std::move(*raw)] {
+            if (e.method == ZIP_CM_STORE) {
+                out = raw;
+            } else {
+                out = QByteArray(qsizetype(e.size), Qt::Uninitialized);
+                libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+                if (!d)
+                    return false;
+                // Exactly the size the directory gives, or the member is damaged.
+                const auto result = libdeflate_deflate_decompress(
+                    d, raw.constData(), size_t(raw.size()), out.data(), size_t(out.size()),
+                    nullptr);
+                libdeflate_free_decompressor(d);
+                if (result != LIBDEFLATE_SUCCESS)
+                    return false;
+            }
+            return out.size() == e.size
+                && libdeflate_crc32(0, out.constData(), size_t(out.size())) == e.crc32;
+        });
+    }
+    QString damaged;
+    for (qsizetype k = 0; k < indices.size(); ++k) {
+        if (inflating[size_t(k)].valid() && !inflating[size_t(k)].get() && damaged.isEmpty())
+            damaged = m_entries[indices[k]].name;
+    }
+    if (!damaged.isEmpty())
+        return fail(ZipError::Kind::MemberDamaged, damaged);
+    QList<QByteArray> out;
+    out.reserve(indices.size());
+    for (QByteArray &d : data)
+        out << std::move(d);
+    return out;
 }
 
 std::optional<ZipMemberProblem> ZipReader::checkMembers(qint64 maxSize) const

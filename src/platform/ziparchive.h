@@ -9,13 +9,6 @@ struct zip;
 
 namespace bramblet {
 
-// One member of an archive, held in memory.
-struct ZipMember
-{
-    QString name;
-    QByteArray data;
-};
-
 // Why an archive operation failed. This layer never words a message: the
 // caller turns the kind into its own text.
 struct ZipError
@@ -26,6 +19,7 @@ struct ZipError
         Assembly, // the finished archive could not be taken out of memory
         NoSuchMember,
         MemberTooLarge,
+        TotalTooLarge, // the members to be read are too large together
         MemberDamaged,
         Write, // the file could not be written; `detail` holds the reason
     };
@@ -56,21 +50,6 @@ struct ZipMemberProblem
     qint64 size = 0;
 };
 
-struct ZipWriteOptions
-{
-    int level = 9; // deflate level 1..9; 0 stores the data as it is
-    QByteArray password; // traditional PKWARE encryption when not empty
-};
-
-// Builds a whole archive in memory; nullopt (and *error) when libzip fails.
-std::optional<QByteArray> buildZip(const QList<ZipMember> &members, const ZipWriteOptions &options,
-                                   ZipError *error);
-
-// Writes an archive under a temporary name in the target's folder and renames
-// it over `path` only once it is complete, so a failure keeps the old file.
-bool writeZipFile(const QString &path, const QList<ZipMember> &members,
-                  const ZipWriteOptions &options, ZipError *error);
-
 // What the central directory says about a member.
 struct ZipEntry
 {
@@ -80,6 +59,9 @@ struct ZipEntry
     bool isLink = false;
     bool isDirectory = false;
     bool encrypted = false;
+    int method = -1; // 0 stored, 8 deflated, ...
+    quint32 crc32 = 0;
+    bool hasCrc = false;
 };
 
 // Reads archives that come from outside: lists the members, refuses unsafe
@@ -104,15 +86,25 @@ public:
     std::optional<QByteArray> read(int index, ZipError *error, const QByteArray &password = {},
                                    qint64 maxSize = kDefaultMaxMemberSize) const;
 
+    // The members at `indices`, read together: their compressed bytes are
+    // read in turn and inflated on as many threads, each checked against its
+    // size and CRC. Fails like read() and, before anything is read, when the
+    // members together are larger than `maxTotalSize`.
+    std::optional<QList<QByteArray>> readMembers(const QList<int> &indices, ZipError *error,
+                                                 qint64 maxMemberSize = kDefaultMaxMemberSize,
+                                                 qint64 maxTotalSize = kDefaultMaxTotalSize) const;
+
     // The first member that is not a plain file (a folder part, "..", a
     // drive, a link) or is larger than `maxSize`; nothing when every member
     // is acceptable.
     std::optional<ZipMemberProblem> checkMembers(qint64 maxSize = kDefaultMaxMemberSize) const;
 
     static constexpr qint64 kDefaultMaxMemberSize = qint64(1) << 30;
+    static constexpr qint64 kDefaultMaxTotalSize = qint64(1) << 30;
 
 private:
     bool takeOver(::zip *archive, ZipError *error);
+    std::optional<QByteArray> readCompressed(int index) const;
 
     ::zip *m_zip = nullptr;
     QByteArray m_data; // keeps openData()'s bytes alive for libzip

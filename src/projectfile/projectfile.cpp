@@ -12,9 +12,11 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "platform/ziparchive.h"
+#include "platform/zipwriter.h"
 #include "projectfile/ziptexts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <numeric>
@@ -24,6 +26,9 @@ namespace bramblet {
 namespace {
 
 const char kExtension[] = ".adv";
+// libdeflate's level 8 packs project parts as tightly as zip -9 does, in
+// less time than its 9.
+constexpr int kDeflateLevel = 8;
 
 // The name a file gives a project: without its ".adv" (compared exactly),
 // cleaned like the name field cleans what is typed, never empty.
@@ -81,6 +86,8 @@ ArchiveRead readProjectArchive(const QString &path)
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return zip.entries()[a].name < zip.entries()[b].name; });
+    QList<int> partOf;
+    QList<int> members;
     for (int part = 1; part <= 4; ++part) {
         const QString suffix = QStringLiteral(".00%1").arg(part);
         int index = zip.indexOf(base + suffix);
@@ -94,13 +101,16 @@ ArchiveRead readProjectArchive(const QString &path)
         }
         if (index < 0)
             continue;
-        auto data = zip.read(index, &error);
-        if (!data) {
-            result.error = cannotOpenText(shown, zipErrorText(error));
-            return result;
-        }
-        result.parts[size_t(part - 1)] = std::move(*data);
+        partOf << part;
+        members << index;
     }
+    auto data = zip.readMembers(members, &error);
+    if (!data) {
+        result.error = cannotOpenText(shown, zipErrorText(error));
+        return result;
+    }
+    for (qsizetype i = 0; i < members.size(); ++i)
+        result.parts[size_t(partOf[i] - 1)] = std::move((*data)[i]);
     return result;
 }
 
@@ -200,16 +210,15 @@ bool ProjectFile::writeArchive()
     QList<ZipMember> members;
     for (int i = 0; i < 4; ++i)
         members << ZipMember { partFileName(name, i + 1), parts.data[size_t(i)] };
-    ZipError zipError;
-    const auto archive = buildZip(members, ZipWriteOptions {}, &zipError);
-    QString error = zipErrorText(zipError);
+    ArchiveWriteFailure failure;
     const QString path = archivePath();
-    if (!archive || !writeFileAtomically(path, *archive, &error)) {
+    if (!writeZipArchive(path, members, ZipMethod::Deflated, kDeflateLevel, &failure)) {
         m_m.error(ownText(QStringLiteral("The project could not be saved: %1"),
                           QStringLiteral("Das Projekt konnte nicht gespeichert werden: %1"))
-                      .arg(error));
+                      .arg(archiveWriteFailureText(failure)));
         return false;
     }
+    QString error;
     // The game builds copy the parts from beside the archive.
     if (m_s.keepPartFiles) {
         for (const ZipMember &m : members) {
@@ -223,11 +232,11 @@ bool ProjectFile::writeArchive()
         }
     }
     if (m_p.gameSettings.backups)
-        writeBackup(*archive);
+        writeBackup(path);
     return true;
 }
 
-void ProjectFile::writeBackup(const QByteArray &archive)
+void ProjectFile::writeBackup(const QString &archive)
 {
     const QString path =
         backupFilePath(m_workDir, m_p.gameSettings.projectName, QDateTime::currentDateTime());
@@ -236,7 +245,10 @@ void ProjectFile::writeBackup(const QByteArray &archive)
         error = ownText(QStringLiteral("\"%1\" cannot be created."),
                         QStringLiteral("\"%1\" kann nicht angelegt werden."))
                     .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-    if (error.isEmpty() && writeFileAtomically(path, archive, &error))
+    QFile saved(archive);
+    if (error.isEmpty() && !saved.open(QIODevice::ReadOnly))
+        error = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(archive), saved.errorString());
+    if (error.isEmpty() && writeFileAtomically(path, saved.readAll(), &error))
         return;
     // The project itself is saved; only the extra copy is missing.
     m_m.error(ownText(QStringLiteral("The backup copy could not be written: %1"),

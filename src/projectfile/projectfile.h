@@ -97,7 +97,7 @@ public:
 
 private:
     bool writeArchive();
-    void writeBackup(const QByteArray &archive);
+    void writeBackup(const QString &archive);
     void trimMediaFolderNames();
     void removeUnsupportedMedia();
     void checkMissingFiles();

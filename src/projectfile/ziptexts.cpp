@@ -2,6 +2,8 @@
 
 #include "model/texts/uitext.h"
 
+#include <QDir>
+
 namespace bramblet {
 
 namespace {
@@ -62,12 +64,64 @@ QString zipErrorText(const ZipError &error)
         return ownText(QStringLiteral("The member \"%1\" is too large."),
                        QStringLiteral("Die enthaltene Datei \"%1\" ist zu groß."))
             .arg(error.member);
+    case ZipError::Kind::TotalTooLarge:
+        return ownText(QStringLiteral("Its parts are too large together (%1 bytes)."),
+                       QStringLiteral("Seine Teile sind zusammen zu groß (%1 Bytes)."))
+            .arg(error.detail);
     case ZipError::Kind::MemberDamaged:
         return ownText(QStringLiteral("The member \"%1\" is damaged."),
                        QStringLiteral("Die enthaltene Datei \"%1\" ist beschädigt."))
             .arg(error.member);
     }
     return error.detail;
+}
+
+QString archiveWriteFailureText(const ArchiveWriteFailure &failure)
+{
+    const QString file = QDir::toNativeSeparators(failure.path);
+    QString text;
+    switch (failure.kind) {
+    case ArchiveWriteError::None:
+        return {};
+    case ArchiveWriteError::CannotCreate:
+    case ArchiveWriteError::CannotWrite:
+    case ArchiveWriteError::NotOpen:
+        text = QStringLiteral("\"%1\"").arg(file);
+        break;
+    case ArchiveWriteError::CannotReadSource:
+        text = ownText(QStringLiteral("\"%1\" cannot be read"),
+                       QStringLiteral("\"%1\" kann nicht gelesen werden"))
+                   .arg(file);
+        break;
+    case ArchiveWriteError::SourceChanged:
+        text = ownText(QStringLiteral("\"%1\" changed while it was read"),
+                       QStringLiteral("\"%1\" hat sich beim Lesen geändert"))
+                   .arg(file);
+        break;
+    case ArchiveWriteError::SourceTooLarge:
+        text = ownText(QStringLiteral("\"%1\" is too large for the archive"),
+                       QStringLiteral("\"%1\" ist zu groß für das Archiv"))
+                   .arg(failure.member);
+        break;
+    case ArchiveWriteError::RepeatedName:
+        text = ownText(QStringLiteral("the name \"%1\" is used twice"),
+                       QStringLiteral("der Name \"%1\" kommt zweimal vor"))
+                   .arg(failure.member);
+        break;
+    case ArchiveWriteError::BadName:
+        text = ownText(QStringLiteral("\"%1\" cannot be used as a name in the archive"),
+                       QStringLiteral("\"%1\" kann im Archiv nicht als Name dienen"))
+                   .arg(failure.member);
+        break;
+    case ArchiveWriteError::CompressionFailed:
+        text = ownText(QStringLiteral("\"%1\" could not be compressed"),
+                       QStringLiteral("\"%1\" konnte nicht komprimiert werden"))
+                   .arg(failure.member);
+        break;
+    }
+    if (!failure.systemReason.isEmpty())
+        text += QStringLiteral(": ") + failure.systemReason;
+    return text;
 }
 
 QString zipMemberProblemText(const QString &archiveName, const ZipMemberProblem &problem)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ziparchive.h"
+#include "platform/zipwriter.h"
 
 #include <QString>
 
@@ -8,6 +9,8 @@ namespace bramblet {
 
 // Our words for what the zip layer reports, in the UI language.
 QString zipErrorText(const ZipError &error);
+// Why an archive could not be written, naming the file or member concerned.
+QString archiveWriteFailureText(const ArchiveWriteFailure &failure);
 // "The file "<archiveName>" cannot be opened: its member ... ."
 QString zipMemberProblemText(const QString &archiveName, const ZipMemberProblem &problem);
 

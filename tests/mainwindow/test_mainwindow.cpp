@@ -408,7 +408,16 @@ TEST_F(MainWindowTest, EnterOnAnEntryOpensThePreviewToPlay)
     w.insertSounds();
     QTreeWidgetItem *entry = w.mediaPool()->topLevelItem(2)->child(0);
     w.mediaPool()->setCurrentItem(entry);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+
+    // Enter that closed a message box is released over the tree without
+    // having been pressed there: it asks for nothing.
+    QCoreApplication::sendEvent(w.mediaPool(), &release);
+    EXPECT_FALSE(w.dockedWindow(DockedWindow::Preview)->isVisible());
+    EXPECT_FALSE(w.previewAutoplay);
+
+    QCoreApplication::sendEvent(w.mediaPool(), &press);
     QCoreApplication::sendEvent(w.mediaPool(), &release);
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
     EXPECT_EQ(caption("windowpreview"), uiText(45));

@@ -1,4 +1,6 @@
 #include "platform/audio/audiosystem.h"
+#include "platform/audio/effects.h"
+#include "platform/audio/effecttest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -356,4 +358,92 @@ TEST(AudioSystemTest, NoDeviceMeansNoStart)
     EXPECT_FALSE(audio.isStarted());
     EXPECT_EQ(audio.createPushStream(44100, 2, [](float *, int, bool &) { return 0; }), 0u);
     qputenv("SDL_AUDIODRIVER", saved);
+}
+
+// How many output frames a stream keeps playing, pumped through the null
+// output in device-sized blocks; `out` gets everything that was mixed.
+static qint64 playedFrames(AudioSystem &audio, Handle h, std::vector<float> &out, qint64 limit)
+{
+    const int block = 1024;
+    qint64 frames = 0;
+    std::vector<float> buf(block * 2);
+    while (audio.isActive(h) && frames < limit) {
+        audio.render(buf.data(), block);
+        out.insert(out.end(), buf.begin(), buf.end());
+        frames += block;
+    }
+    return frames;
+}
+
+TEST_F(AudioTest, EffectTestPlaysTheFileThenEightSecondsOfSilence)
+{
+    // Half a second of tone at 22050 Hz: 0.5 s + 8 s at the 44100 Hz output.
+    ASSERT_TRUE(writeTone(path("t.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 11025));
+    EffectTest test(audio);
+    ASSERT_TRUE(test.start(path("t.wav"), nullptr));
+    EXPECT_EQ(audio.liveHandles(), 2); // decoder and pushed stream
+    std::vector<float> out;
+    const qint64 played = playedFrames(audio, test.stream(), out, 20 * 44100);
+    // Only the last, partial stretch of silence may be missing.
+    EXPECT_GT(played, qint64(8.3 * 44100));
+    EXPECT_LE(played, qint64(8.5 * 44100) + 1024);
+    EXPECT_FALSE(test.isPlaying());
+    EXPECT_GT(energy(out, 0, 2 * 22000), 100.0);
+    EXPECT_EQ(energy(out, 2 * 22200), 0.0);
+}
+
+TEST_F(AudioTest, EffectTestLetsTheEffectRingOutInTheSilence)
+{
+    ASSERT_TRUE(writeTone(path("t.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 4410));
+    EffectTest test(audio);
+    ASSERT_TRUE(test.start(path("t.wav"), std::make_shared<Echo>(EchoParams { 1, 0.5f, 0.5f, 1.0f })));
+    std::vector<float> out;
+    playedFrames(audio, test.stream(), out, 20 * 44100);
+    // The echo of the 0.1 s tone comes one second later, then again.
+    EXPECT_EQ(energy(out, 2 * 5000, 2 * 44000), 0.0);
+    EXPECT_GT(energy(out, 2 * 44100, 2 * 48510), 10.0);
+    EXPECT_GT(energy(out, 2 * 88200, 2 * 92610), 1.0);
+}
+
+TEST_F(AudioTest, EffectTestRefusesWhatItCannotDecodeAndFreesTheLastTest)
+{
+    ASSERT_TRUE(writeTone(path("t.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410));
+    QFile junk(path("junk.wav"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("RIFF but nothing sensible");
+    junk.close();
+
+    EffectTest test(audio);
+    ASSERT_TRUE(test.start(path("t.wav"), nullptr));
+    ASSERT_TRUE(test.start(path("t.wav"), std::make_shared<Reverb>()));
+    EXPECT_EQ(audio.liveHandles(), 2); // the first test was freed
+    EXPECT_FALSE(test.start(path("junk.wav"), std::make_shared<Reverb>()));
+    EXPECT_EQ(test.stream(), 0u);
+    EXPECT_FALSE(test.isPlaying());
+    EXPECT_EQ(audio.liveHandles(), 0);
+    std::vector<float> buf(2 * 4096);
+    audio.render(buf.data(), 4096);
+    EXPECT_EQ(energy(buf), 0.0);
+    EXPECT_FALSE(test.start(path("missing.wav"), nullptr));
+}
+
+TEST(AudioSystemTest, EffectTestsStartAndStopWhileTheDeviceThreadRuns)
+{
+    // Freeing waits for a running stream procedure; restarting over and
+    // over while the audio thread pulls must never touch a freed decoder.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.wav"));
+    ASSERT_TRUE(writeTone(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100));
+    AudioSystem audio;
+    ASSERT_TRUE(audio.start()) << "SDL_AUDIODRIVER=dummy must be set";
+    EffectTest test(audio);
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(test.start(file, std::make_shared<Chorus>()));
+        QThread::usleep(500 + 100 * (i % 7));
+    }
+    for (int i = 0; i < 100 && audio.position(test.stream()) <= 0; ++i)
+        QThread::msleep(10);
+    EXPECT_GT(audio.position(test.stream()), 0);
+    test.stop();
+    EXPECT_EQ(audio.liveHandles(), 0);
 }

@@ -1,4 +1,5 @@
 #include "platform/ziparchive.h"
+#include "platform/zipwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +56,9 @@ TEST(ZipArchive, WritesDeflatedMembersAndReadsThemBackIntoMemory)
                                        { "Castle.002", "x" },
                                        { "Ärger.003", {} } };
     const QString path = dir.filePath("Castle.adv");
+    ArchiveWriteFailure failure;
+    ASSERT_TRUE(writeZipArchive(path, members, ZipMethod::Deflated, 9, &failure));
     ZipError error;
-    ASSERT_TRUE(writeZipFile(path, members, {}, &error)) << error.detail.toStdString();
 
     // No temporary file is left beside the archive.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "Castle.adv" });
@@ -76,9 +78,10 @@ TEST(ZipArchive, WritesDeflatedMembersAndReadsThemBackIntoMemory)
 TEST(ZipArchive, UnzipReadsWhatWeWrite)
 {
     QTemporaryDir dir;
-    ZipError error;
+    ArchiveWriteFailure failure;
     const QString path = dir.filePath("a.adv");
-    ASSERT_TRUE(writeZipFile(path, { { "a.001", "hello\r\n" } }, {}, &error));
+    ASSERT_TRUE(
+        writeZipArchive(path, { { "a.001", "hello\r\n" } }, ZipMethod::Deflated, 9, &failure));
     ASSERT_EQ(QProcess::execute("unzip", { "-qq", "-t", path }), 0);
 }
 
@@ -153,21 +156,89 @@ TEST(ZipArchive, RefusesAbsurdSizesAndDamage)
     EXPECT_FALSE(error.detail.isEmpty());
 }
 
+// Several members at once, inflated in parallel: the same bytes as one by
+// one, the same refusals, and a cap on what they weigh together.
+TEST(ZipArchive, ReadsSeveralMembersTogetherWithinATotal)
+{
+    QTemporaryDir dir;
+    const QByteArray text = QByteArray("a line of part two\r\n").repeated(3000);
+    const QString ours = dir.filePath("ours.adv");
+    ZipWriter w(ours);
+    ASSERT_TRUE(w.open());
+    ASSERT_TRUE(w.addData("a.001", text, ZipMethod::Deflated));
+    ASSERT_TRUE(w.addData("a.002", "kept as it is", ZipMethod::Stored));
+    ASSERT_TRUE(w.addData("a.003", {}, ZipMethod::Deflated));
+    ASSERT_TRUE(w.commit());
+    ZipReader zip;
+    ZipError error;
+    ASSERT_TRUE(zip.open(ours, &error));
+    const auto all = zip.readMembers({ 2, 0, 1 }, &error);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(*all, (QList<QByteArray> { {}, text, "kept as it is" }));
+
+    // libzip's own deflate reads the same way.
+    ZipReader theirs;
+    ASSERT_TRUE(theirs.openData(rawArchive({ { "b.001", text }, { "b.002", "x" } }), &error));
+    EXPECT_EQ(theirs.readMembers({ 0, 1 }, &error), (QList<QByteArray> { text, "x" }));
+
+    struct Case
+    {
+        const char *what;
+        QList<int> indices;
+        qint64 maxMember, maxTotal;
+        ZipError::Kind kind;
+        QString member;
+    };
+    const qint64 n = text.size();
+    for (const Case &c : {
+             Case { "one too large", { 1, 0 }, n - 1, 10 * n, ZipError::Kind::MemberTooLarge,
+                    "a.001" },
+             Case { "too large together", { 0, 1 }, n, n + 5, ZipError::Kind::TotalTooLarge, {} },
+             Case { "no such member", { 0, 7 }, n, n, ZipError::Kind::NoSuchMember, {} },
+         }) {
+        SCOPED_TRACE(c.what);
+        error = {};
+        EXPECT_FALSE(zip.readMembers(c.indices, &error, c.maxMember, c.maxTotal));
+        EXPECT_EQ(error.kind, c.kind);
+        EXPECT_EQ(error.member, c.member);
+    }
+    // The cap itself is allowed; the total is given for the message.
+    EXPECT_FALSE(zip.readMembers({ 0, 1 }, &error, n, n + 12));
+    EXPECT_EQ(error.detail, QString::number(n + 13));
+    EXPECT_TRUE(zip.readMembers({ 0, 1 }, &error, n, n + 13));
+
+    // A flipped byte, in deflated or in stored data, names the member.
+    QByteArray bytes = readAll(ours);
+    for (const auto &[at, member] :
+         { std::pair { bytes.indexOf("a.001") + 5 + 40, QString("a.001") },
+           std::pair { bytes.indexOf("kept as it is") + 3, QString("a.002") } }) {
+        SCOPED_TRACE(member.toStdString());
+        QByteArray damaged = bytes;
+        damaged[at] = char(damaged[at] ^ 0x55);
+        ZipReader r;
+        ASSERT_TRUE(r.openData(damaged, &error));
+        error = {};
+        EXPECT_FALSE(r.readMembers({ 0, 1, 2 }, &error));
+        EXPECT_EQ(error.kind, ZipError::Kind::MemberDamaged);
+        EXPECT_EQ(error.member, member);
+    }
+}
+
 TEST(ZipArchive, FailedWriteKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("old.adv");
-    ZipError error;
-    ASSERT_TRUE(writeZipFile(path, { { "old.001", "old" } }, {}, &error));
+    ArchiveWriteFailure error;
+    ASSERT_TRUE(writeZipArchive(path, { { "old.001", "old" } }, ZipMethod::Deflated, 9, &error));
     const QByteArray before = readAll(path);
     // The folder the archive should go to is a file: nothing can be created.
     QFile::remove(dir.filePath("blocker"));
     QFile blocker(dir.filePath("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(
-        writeZipFile(dir.filePath("blocker/new.adv"), { { "new.001", "new" } }, {}, &error));
-    EXPECT_EQ(error.kind, ZipError::Kind::Write);
-    EXPECT_FALSE(error.detail.isEmpty());
+    EXPECT_FALSE(writeZipArchive(dir.filePath("blocker/new.adv"), { { "new.001", "new" } },
+                                 ZipMethod::Deflated, 9, &error));
+    EXPECT_EQ(error.kind, ArchiveWriteError::CannotCreate);
+    EXPECT_FALSE(error.systemReason.isEmpty());
     EXPECT_EQ(readAll(path), before);
 }

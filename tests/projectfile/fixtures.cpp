@@ -346,8 +346,9 @@ std::unique_ptr<Project> readParts(const StoredParts &parts)
 
 void writeArchive(const QString &path, const QList<ZipMember> &members)
 {
-    ZipError error;
-    ASSERT_TRUE(writeZipFile(path, members, {}, &error)) << error.detail.toStdString();
+    ArchiveWriteFailure failure;
+    ASSERT_TRUE(writeZipArchive(path, members, ZipMethod::Deflated, 9, &failure))
+        << int(failure.kind);
 }
 
 QList<ZipMember> partMembers(const QString &name, const ProjectParts &parts)

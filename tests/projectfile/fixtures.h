@@ -3,6 +3,7 @@
 #include "model/data/project.h"
 #include "model/format/projectparts.h"
 #include "platform/ziparchive.h"
+#include "platform/zipwriter.h"
 
 #include <QByteArray>
 #include <QString>

@@ -360,6 +360,37 @@ TEST_F(ProjectCommands, ArchivesWithUnsafeMembersAreRefusedAndChangeNothing)
     EXPECT_EQ(p->rooms.key(1), "Mine");
 }
 
+// Four parts each below the member cap, but too much to hold together: the
+// archive is refused from its directory, before anything is inflated.
+TEST_F(ProjectCommands, PartsTooLargeTogetherAreRefused)
+{
+    const QString zeros = m_dir.filePath("zeros");
+    {
+        QFile f(zeros);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(270) << 20)); // sparse: costs no disk
+    }
+    const QString huge = QDir(games()).filePath("huge.adv");
+    ZipWriter w(huge);
+    w.setCompressionLevel(1);
+    ASSERT_TRUE(w.open());
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE(w.addFile(QStringLiteral("huge.00%1").arg(i), zeros, ZipMethod::Deflated));
+    ASSERT_TRUE(w.commit());
+    QFile::remove(zeros);
+
+    auto doc = freshDocument();
+    Project *p = &doc->project();
+    p->rooms.fill(1, "Mine");
+    m_messages.answers = { Messages::Answer::No };
+    EXPECT_FALSE(commands(*doc)->open(huge));
+    EXPECT_EQ(m_messages.lastText(),
+              QStringLiteral("The file \"huge.adv\" cannot be opened as a project: Its parts are "
+                             "too large together (%1 bytes).")
+                  .arg(qint64(4 * 270) << 20));
+    EXPECT_EQ(p->rooms.key(1), "Mine");
+}
+
 TEST_F(ProjectCommands, ANewerFileIsRefusedAndKeepsTheOpenProject)
 {
     ProjectParts parts = writeProjectParts(*richProject(m_icon));

@@ -71,5 +71,31 @@ TEST(ZipTexts, ErrorsKeepTheLibrarysReasonAndWordOurOwn)
               "The member \"x.001\" is damaged.");
     EXPECT_EQ(zipErrorText({ ZipError::Kind::MemberTooLarge, "x.001", {} }),
               "The member \"x.001\" is too large.");
+    EXPECT_EQ(zipErrorText({ ZipError::Kind::TotalTooLarge, {}, "1200000000" }),
+              "Its parts are too large together (1200000000 bytes).");
     EXPECT_EQ(zipErrorText({}), "");
+}
+
+TEST(ZipTexts, WriteFailuresNameTheFileOrMember)
+{
+    setUiLanguage("EN");
+    const struct
+    {
+        ArchiveWriteFailure failure;
+        const char *text;
+    } cases[] = {
+        { { ArchiveWriteError::CannotWrite, "/p/Castle.adv", {}, "No space left on device" },
+          "\"/p/Castle.adv\": No space left on device" },
+        { { ArchiveWriteError::CannotReadSource, "/m/a.png", "a.png", "Permission denied" },
+          "\"/m/a.png\" cannot be read: Permission denied" },
+        { { ArchiveWriteError::SourceChanged, "/m/a.png", "a.png", {} },
+          "\"/m/a.png\" changed while it was read" },
+        { { ArchiveWriteError::RepeatedName, "/g/gfx.dat", "a.png", {} },
+          "the name \"a.png\" is used twice" },
+        { { ArchiveWriteError::BadName, "/g/gfx.dat", "x", {} },
+          "\"x\" cannot be used as a name in the archive" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(archiveWriteFailureText(c.failure), c.text);
+    EXPECT_EQ(archiveWriteFailureText({}), "");
 }

@@ -1,19 +1,47 @@
 #include "editors/script/scriptwindow.h"
 #include "model/document/projectdocument.h"
 
-#include "model/texts/uitext.h"
+#include "editors/script/scriptappearance.h"
 #include "editors/script/scriptlexer.h"
+#include "mainwindow/qtmessages.h"
+#include "model/data/keywordlists.h"
+#include "model/data/project.h"
+#include "model/script/presets.h"
+#include "model/script/scriptsearch.h"
+#include "model/script/scripttemplates.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace bramblet {
+
+QColor colourFromWindows(quint32 c)
+{
+    return QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff));
+}
+
+quint32 colourToWindows(const QColor &c)
+{
+    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+}
+
+// --- The text control --------------------------------------------------------
 
 ScriptEdit::ScriptEdit(QWidget *parent)
     : QsciScintilla(parent)
@@ -33,10 +61,29 @@ void ScriptEdit::keyPressEvent(QKeyEvent *event)
     QsciScintilla::keyPressEvent(event);
 }
 
+void ScriptEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    QsciScintilla::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        emit keyReleased(event->key(), event->modifiers());
+}
+
 void ScriptEdit::mouseMoveEvent(QMouseEvent *event)
 {
     emit mouseMoved();
     QsciScintilla::mouseMoveEvent(event);
+}
+
+void ScriptEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QsciScintilla::mouseReleaseEvent(event);
+    emit mouseReleased(event->button());
+}
+
+void ScriptEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The window pops up its own menu when the right button comes up.
+    event->accept();
 }
 
 QByteArray ScriptEdit::fromMimeData(const QMimeData *source, bool &rectangular) const
@@ -45,6 +92,84 @@ QByteArray ScriptEdit::fromMimeData(const QMimeData *source, bool &rectangular) 
     text.replace('\t', ' ');
     return text;
 }
+
+int ScriptEdit::bytePosition(qsizetype characterOffset) const
+{
+    return int(SendScintilla(SCI_POSITIONRELATIVE, 0L, long(characterOffset)));
+}
+
+qsizetype ScriptEdit::characterOffset(int bytePosition) const
+{
+    return qsizetype(SendScintilla(SCI_COUNTCHARACTERS, 0L, long(bytePosition)));
+}
+
+ScriptEdit::Caret ScriptEdit::caret() const
+{
+    Caret c;
+    const int pos = int(SendScintilla(SCI_GETCURRENTPOS));
+    c.line = int(SendScintilla(SCI_LINEFROMPOSITION, long(pos)));
+    const int lineStart = int(SendScintilla(SCI_POSITIONFROMLINE, long(c.line)));
+    const int lineEnd = int(SendScintilla(SCI_GETLINEENDPOSITION, long(c.line)));
+    c.column = int(SendScintilla(SCI_COUNTCHARACTERS, long(lineStart), long(pos))) + 1;
+    c.lineLength = int(SendScintilla(SCI_COUNTCHARACTERS, long(lineStart), long(lineEnd)));
+    c.offset = int(characterOffset(pos));
+    return c;
+}
+
+void ScriptEdit::setCaret(int line, int column)
+{
+    const int lineStart = int(SendScintilla(SCI_POSITIONFROMLINE, long(line)));
+    const int lineEnd = int(SendScintilla(SCI_GETLINEENDPOSITION, long(line)));
+    int pos = int(SendScintilla(SCI_POSITIONRELATIVE, long(lineStart), long(column - 1)));
+    if (pos == 0 && column > 1)
+        pos = lineEnd;
+    SendScintilla(SCI_GOTOPOS, long(std::min(pos, lineEnd)));
+}
+
+QStringList ScriptEdit::lines() const
+{
+    return text().split(u'\n');
+}
+
+void ScriptEdit::replaceTextMinimally(const QString &newText)
+{
+    const QString old = text();
+    qsizetype prefix = 0;
+    const qsizetype shortest = std::min(old.size(), newText.size());
+    while (prefix < shortest && old[prefix] == newText[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shortest - prefix
+           && old[old.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
+        ++suffix;
+    const QByteArray replacement = newText.mid(prefix, newText.size() - prefix - suffix).toUtf8();
+    SendScintilla(SCI_SETTARGETRANGE, long(bytePosition(prefix)),
+                  long(bytePosition(old.size() - suffix)));
+    SendScintilla(SCI_REPLACETARGET, long(replacement.size()), replacement.constData());
+}
+
+void ScriptEdit::selectCharacters(qsizetype start, qsizetype length)
+{
+    const int from = bytePosition(start);
+    const int to = bytePosition(start + length);
+    SendScintilla(SCI_SETSEL, long(from), long(to));
+}
+
+std::pair<qsizetype, qsizetype> ScriptEdit::selectedCharacters() const
+{
+    const int from = int(SendScintilla(SCI_GETSELECTIONSTART));
+    const int to = int(SendScintilla(SCI_GETSELECTIONEND));
+    return { characterOffset(from), characterOffset(to) };
+}
+
+QPoint ScriptEdit::caretPoint() const
+{
+    const long pos = long(SendScintilla(SCI_GETCURRENTPOS));
+    return QPoint(int(SendScintilla(SCI_POINTXFROMPOSITION, 0L, pos)),
+                  int(SendScintilla(SCI_POINTYFROMPOSITION, 0L, pos)));
+}
+
+// --- The window ----------------------------------------------------------------
 
 ScriptWindow::ScriptWindow(ProjectDocument &document, QString &handover, QWidget *parent)
     : ScriptWindow(*new ScriptSession(document, handover), parent)
@@ -62,22 +187,26 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
     m_lexer = new ScriptLexer(m_edit);
     m_edit->setLexer(m_lexer);
 
-    m_add = new QToolButton(this);
-    m_add->setObjectName(QStringLiteral("bn_add"));
-    m_add->setText(uiText(192));
+    const auto button = [this](const char *name, const QString &text) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        return b;
+    };
+    m_add = button("bn_add", uiText(192));
     // The two hints are as the buttons have always had them: the add
     // button names brackets and the bracket button names commands.
     m_add->setToolTip(uiText(198));
-    m_brackets = new QToolButton(this);
-    m_brackets->setObjectName(QStringLiteral("bn_brackets"));
-    m_brackets->setText(QStringLiteral("{ }"));
+    m_brackets = button("bn_brackets", QStringLiteral("{  }"));
     m_brackets->setToolTip(uiText(199));
-    m_undo = new QToolButton(this);
-    m_undo->setObjectName(QStringLiteral("bn_undo"));
+    m_undo = button("bn_undo", QString());
     m_undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    m_recent = new QToolButton(this);
-    m_recent->setObjectName(QStringLiteral("bn_recent"));
-    m_recent->setText(QStringLiteral("V"));
+    m_search = button("bn_search", uiText(626));
+    m_instant = button("bn_instant", QStringLiteral("Instant Update"));
+    m_instant->setEnabled(false);
+    m_hintToggle = button("bn_hint", QStringLiteral("?"));
+    m_font = button("bn_font", QStringLiteral("A"));
+    m_recent = button("bn_recent", QStringLiteral("V"));
     m_recentMenu = new QMenu(this);
     m_recentMenu->setObjectName(QStringLiteral("recentpopup"));
     for (int i = 1; i <= kRecentScripts; ++i) {
@@ -86,24 +215,133 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
         connect(a, &QAction::triggered, this, [this, i] { m_session.chooseRecent(i); });
     }
 
+    // The search panel, hidden until "Search" is pressed.
+    m_searchPanel = new QWidget(this);
+    m_searchPanel->setObjectName(QStringLiteral("Searchpanel"));
+    m_searchText = new QLineEdit(m_searchPanel);
+    m_searchText->setObjectName(QStringLiteral("searchtext"));
+    m_searchText->setPlaceholderText(uiText(628));
+    m_searchText->setToolTip(uiText(628));
+    m_replaceText = new QLineEdit(m_searchPanel);
+    m_replaceText->setObjectName(QStringLiteral("replacetext"));
+    m_replaceText->setPlaceholderText(uiText(629));
+    m_replaceText->setToolTip(uiText(629));
+    auto *down = new QToolButton(m_searchPanel);
+    down->setObjectName(QStringLiteral("bn_searchdown"));
+    down->setArrowType(Qt::DownArrow);
+    auto *up = new QToolButton(m_searchPanel);
+    up->setObjectName(QStringLiteral("bn_searchup"));
+    up->setArrowType(Qt::UpArrow);
+    auto *replace = new QToolButton(m_searchPanel);
+    replace->setObjectName(QStringLiteral("bn_replace"));
+    replace->setText(uiText(627));
+    auto *searchRow = new QHBoxLayout(m_searchPanel);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    searchRow->addWidget(m_searchText, 1);
+    searchRow->addWidget(down);
+    searchRow->addWidget(up);
+    searchRow->addWidget(m_replaceText, 1);
+    searchRow->addWidget(replace);
+    m_searchPanel->hide();
+
+    // The hint panel below the text.
+    m_hintPanel = new QWidget(this);
+    m_hintPanel->setObjectName(QStringLiteral("hintpanel"));
+    m_hintLine = new QLabel(m_hintPanel);
+    m_hintLine->setObjectName(QStringLiteral("lb_help"));
+    QFont bold = m_hintLine->font();
+    bold.setBold(true);
+    m_hintLine->setFont(bold);
+    m_box1 = new QListWidget(m_hintPanel);
+    m_box1->setObjectName(QStringLiteral("lb_help1"));
+    m_box2 = new QListWidget(m_hintPanel);
+    m_box2->setObjectName(QStringLiteral("lb_help2"));
+    for (QListWidget *box : { m_box1, m_box2 }) {
+        box->setFixedHeight(box->fontMetrics().height() * 4 + 8);
+        box->setEnabled(false);
+        box->setFocusPolicy(Qt::NoFocus);
+        connect(box, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+            raise();
+            if (item)
+                pickKeyword(suggestionKeyword(item->text()));
+        });
+    }
+    auto *boxes = new QHBoxLayout;
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->addWidget(m_box1);
+    boxes->addWidget(m_box2);
+    auto *hintLayout = new QVBoxLayout(m_hintPanel);
+    hintLayout->setContentsMargins(0, 0, 0, 0);
+    hintLayout->addWidget(m_hintLine);
+    hintLayout->addLayout(boxes);
+
+    m_colourButton = new QToolButton(m_edit);
+    m_colourButton->setObjectName(QStringLiteral("colorpicker"));
+    m_colourButton->setText(QStringLiteral("RGB"));
+    m_colourButton->setToolTip(QStringLiteral("RGB Color"));
+    m_colourButton->hide();
+
     auto *tools = new QHBoxLayout;
     tools->setContentsMargins(0, 0, 0, 0);
-    tools->addWidget(m_add);
-    tools->addWidget(m_brackets);
-    tools->addWidget(m_undo);
+    for (QToolButton *b : { m_add, m_brackets, m_undo, m_search, m_instant })
+        tools->addWidget(b);
     tools->addStretch(1);
-    tools->addWidget(m_recent);
+    for (QToolButton *b : { m_hintToggle, m_font, m_recent })
+        tools->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(tools);
+    layout->addWidget(m_searchPanel);
     layout->addWidget(m_edit, 1);
+    layout->addWidget(m_hintPanel);
+
+    m_commands = new QMenu(this);
+    m_commands->setObjectName(QStringLiteral("commands"));
+    buildCommandsMenu();
+
+    m_editorMenu = new QMenu(this);
+    m_editorMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *cut = m_editorMenu->addAction(uiText(193));
+    cut->setObjectName(QStringLiteral("cut"));
+    QAction *copy = m_editorMenu->addAction(uiText(194));
+    copy->setObjectName(QStringLiteral("copy"));
+    QAction *paste = m_editorMenu->addAction(uiText(195));
+    paste->setObjectName(QStringLiteral("insert"));
+    connect(cut, &QAction::triggered, m_edit, &QsciScintilla::cut);
+    connect(copy, &QAction::triggered, m_edit, &QsciScintilla::copy);
+    connect(paste, &QAction::triggered, m_edit, &QsciScintilla::paste);
 
     connect(m_edit, &QsciScintilla::textChanged, this, &ScriptWindow::editorTextChanged);
     connect(m_edit, &ScriptEdit::mouseMoved, this, [this] { emit statusHint(uiText(191)); });
-    connect(m_undo, &QToolButton::clicked, m_edit, &QsciScintilla::undo);
+    connect(m_edit, &ScriptEdit::keyReleased, this, &ScriptWindow::keyReleased);
+    connect(m_edit, &ScriptEdit::mouseReleased, this, &ScriptWindow::mouseReleased);
+    connect(m_undo, &QToolButton::clicked, this, &ScriptWindow::undo);
     connect(m_recent, &QToolButton::clicked, this,
             [this] { prepareRecentMenu()->popup(QCursor::pos()); });
+    connect(m_add, &QToolButton::clicked, this, [this] { m_commands->popup(QCursor::pos()); });
+    connect(m_brackets, &QToolButton::clicked, this, &ScriptWindow::insertBlock);
+    connect(m_search, &QToolButton::clicked, this,
+            [this] { m_searchPanel->setVisible(m_searchPanel->isHidden()); });
+    connect(down, &QToolButton::clicked, this, &ScriptWindow::searchDown);
+    connect(up, &QToolButton::clicked, this, &ScriptWindow::searchUp);
+    connect(m_searchText, &QLineEdit::returnPressed, this, &ScriptWindow::searchDown);
+    connect(replace, &QToolButton::clicked, this, &ScriptWindow::replaceAll);
+    connect(m_instant, &QToolButton::clicked, this, &ScriptWindow::instantUpdate);
+    connect(m_hintToggle, &QToolButton::clicked, this,
+            [this] { m_hintPanel->setVisible(m_hintPanel->isHidden()); });
+    connect(m_font, &QToolButton::clicked, this, &ScriptWindow::openAppearance);
+    connect(m_colourButton, &QToolButton::clicked, this, &ScriptWindow::chooseColour);
 
+    m_openFile = [](const QString &path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    m_pickColour = [this](const QColor &initial) -> std::optional<QColor> {
+        const QColor c =
+            QColorDialog::getColor(initial, this, QString(), QColorDialog::DontUseNativeDialog);
+        return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+    };
+
+    setLook(m_look);
     m_session.setChangedCallback([this] { showSession(); });
     m_session.setTopLineSource([this] { return m_edit->firstVisibleLine(); });
     m_pollTimer.setInterval(250);
@@ -116,6 +354,151 @@ ScriptWindow::~ScriptWindow()
 {
     m_session.setChangedCallback({});
     m_session.setTopLineSource({});
+}
+
+void ScriptWindow::setEnvironment(Messages *messages, const QString &workDir,
+                                  const QString &documentsDir)
+{
+    m_messages = messages;
+    m_workDir = workDir;
+    m_documentsDir = documentsDir;
+    if (!workDir.isEmpty())
+        setLook(readScriptEditorLook(workDir));
+    buildPresetItems();
+}
+
+Messages *ScriptWindow::messages()
+{
+    if (m_messages)
+        return m_messages;
+    if (!m_ownMessages)
+        m_ownMessages = std::make_unique<QtMessages>(this);
+    return m_ownMessages.get();
+}
+
+void ScriptWindow::buildCommandsMenu()
+{
+    QMenu *presets = m_commands->addMenu(uiText(196));
+    presets->setObjectName(QStringLiteral("Vorlagen1"));
+    m_customPresets = presets->addMenu(uiText(560));
+    m_customPresets->setObjectName(QStringLiteral("EigeneVorlagen1"));
+    QAction *edit = m_customPresets->addAction(uiText(582));
+    edit->setObjectName(QStringLiteral("editpreset"));
+    connect(edit, &QAction::triggered, this, &ScriptWindow::editPresets);
+    m_customPresets->addSeparator();
+    presets->addSeparator();
+    const struct
+    {
+        const char *name;
+        int caption;
+        std::function<QStringList()> lines;
+    } skeletons[] = {
+        { "Gegenstand2", 32,
+          [this] {
+              return itemSkeleton(skeletonItemName(m_session.project(), m_session.currentKey()));
+          } },
+        { "Character2", 31,
+          [this] {
+              return characterSkeleton(
+                  skeletonCharacterName(m_session.project(), m_session.currentKey()));
+          } },
+        { "Objekt1", 30,
+          [] {
+              return objectSkeleton();
+          } },
+        { "Raum1", 29,
+          [] {
+              return roomSkeleton();
+          } },
+    };
+    for (const auto &s : skeletons) {
+        QAction *a = presets->addAction(uiText(s.caption));
+        a->setObjectName(QLatin1String(s.name));
+        const auto lines = s.lines;
+        connect(a, &QAction::triggered, this, [this, lines] { insertSkeleton(lines()); });
+    }
+    presets->addSeparator();
+    for (int rows = 1; rows <= 9; ++rows) {
+        QAction *a =
+            presets->addAction(rows == 1 ? QStringLiteral("Textscene Level, 1 Row")
+                                         : QStringLiteral("Textscene Level, %1 Rows").arg(rows));
+        a->setObjectName(QStringLiteral("t%1").arg(rows));
+        connect(a, &QAction::triggered, this,
+                [this, rows] { insertSkeleton(textSceneSkeleton(rows)); });
+    }
+
+    // Separators stand where the groups of the menu change.
+    const QStringList separatorBefore = { "OnIf1", "Aktion1", "Objekt2", "FX1", "ext1" };
+    for (const TemplateMenu &menu : templateMenus()) {
+        if (separatorBefore.contains(QLatin1String(menu.objectName)))
+            m_commands->addSeparator();
+        QMenu *sub = m_commands->addMenu(menu.captionText ? uiText(menu.captionText)
+                                                          : QString::fromUtf8(menu.caption));
+        sub->setObjectName(QLatin1String(menu.objectName));
+        for (const CommandTemplate &t : menu.items) {
+            // "&" would turn into a mnemonic; the captions hold none.
+            QAction *a = sub->addAction(QString::fromUtf8(t.caption));
+            const QString text = QString::fromUtf8(t.text);
+            const int offset = t.caretOffset;
+            connect(a, &QAction::triggered, this,
+                    [this, text, offset] { insertCommandTemplate(text, offset); });
+        }
+    }
+}
+
+void ScriptWindow::buildPresetItems()
+{
+    // The preset items are made once, as the menu is built at start-up;
+    // a changed body is read afresh at every insertion.
+    const QList<QAction *> actions = m_customPresets->actions();
+    for (QAction *a : actions) {
+        if (a->objectName().startsWith(QLatin1String("preset"))
+            && a->objectName() != QLatin1String("editpreset"))
+            delete a;
+    }
+    if (m_workDir.isEmpty())
+        return;
+    const QList<ScriptPreset> presets = readPresets(m_workDir);
+    for (int n = 1; n <= presets.size(); ++n) {
+        QAction *a = m_customPresets->addAction(presets[n - 1].name);
+        a->setObjectName(QStringLiteral("preset%1").arg(n));
+        a->setData(n);
+        connect(a, &QAction::triggered, this, [this, n] { insertPreset(n); });
+    }
+}
+
+void ScriptWindow::setLook(const ScriptEditorLook &look)
+{
+    m_look = look;
+    QFont font(look.fontName);
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(std::clamp(look.fontSize, 1, 200));
+    const struct
+    {
+        int style;
+        ScriptColour colour;
+    } styles[] = {
+        { ScriptLexer::Default, ScriptColour::Identifier },
+        { ScriptLexer::Identifier, ScriptColour::Identifier },
+        { ScriptLexer::Keyword, ScriptColour::Command },
+        { ScriptLexer::String, ScriptColour::String },
+        { ScriptLexer::Comment, ScriptColour::Comment },
+        { ScriptLexer::Number, ScriptColour::Number },
+        { ScriptLexer::Symbol, ScriptColour::Symbol },
+    };
+    const QColor background = colourFromWindows(look.colour(ScriptColour::Background));
+    for (const auto &s : styles) {
+        QFont f = font;
+        f.setBold(s.style == ScriptLexer::Keyword);
+        f.setItalic(s.style == ScriptLexer::Comment);
+        m_lexer->setFont(f, s.style);
+        m_lexer->setColor(colourFromWindows(look.colour(s.colour)), s.style);
+        m_lexer->setPaper(background, s.style);
+    }
+    m_lexer->setDefaultPaper(background);
+    m_lexer->setDefaultFont(font);
+    m_edit->setCaretForegroundColor(colourFromWindows(look.colour(ScriptColour::Identifier)));
+    m_edit->recolor();
 }
 
 void ScriptWindow::showSession()
@@ -134,6 +517,11 @@ void ScriptWindow::showSession()
 
 void ScriptWindow::poll()
 {
+    // A running test game says so with its marker file; the button follows
+    // it while a script is loaded.
+    if (m_add->isEnabled() && !m_documentsDir.isEmpty())
+        m_instant->setEnabled(QFile::exists(runningGameMarkerPath(m_documentsDir)));
+
     switch (m_session.poll()) {
     case ScriptSession::PollResult::Nothing:
         return;
@@ -144,11 +532,13 @@ void ScriptWindow::poll()
         m_edit->setModified(false);
         if (isVisible() && holdsKeyboard())
             m_edit->setFocus();
+        clearHelp();
         break;
     case ScriptSession::PollResult::Released:
         showSession();
         m_edit->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         m_edit->setModified(false);
+        clearHelp();
         break;
     }
 }
@@ -187,17 +577,285 @@ QMenu *ScriptWindow::prepareRecentMenu()
     return m_recentMenu;
 }
 
+// --- Context help ------------------------------------------------------------------
+
+void ScriptWindow::clearHelp()
+{
+    m_context = ScriptContext();
+    m_suggestions = Suggestions();
+    m_hintLine->clear();
+    m_box1->clear();
+    m_box2->clear();
+    m_box1->setEnabled(false);
+    m_box2->setEnabled(false);
+    m_colourButton->hide();
+}
+
+void ScriptWindow::refreshHelp()
+{
+    const ScriptEdit::Caret c = m_edit->caret();
+    m_context = analyseScriptContext(m_edit->text(), c.offset, c.column, c.lineLength);
+    m_colourButton->setVisible(m_context.colourPicker);
+    if (m_context.colourPicker) {
+        const QPoint at = m_edit->caretPoint();
+        m_colourButton->move(at.x(), at.y() + m_edit->textHeight(c.line));
+        m_colourButton->raise();
+    }
+    showSuggestions();
+}
+
+void ScriptWindow::showSuggestions()
+{
+    m_suggestions = fillSuggestions(m_context, m_session.project().keywordLists);
+    m_hintLine->setText(m_context.hint);
+    m_box1->clear();
+    m_box2->clear();
+    m_box1->addItems(m_suggestions.first);
+    m_box2->addItems(m_suggestions.second);
+    m_box1->setEnabled(m_suggestions.enabled);
+    m_box2->setEnabled(m_suggestions.enabled);
+}
+
+void ScriptWindow::pickKeyword(const QString &keyword)
+{
+    if (!m_session.hasScript())
+        return;
+    const ScriptEdit::Caret c = m_edit->caret();
+    const QStringList lines = m_edit->lines();
+    if (c.line < 0 || c.line >= lines.size())
+        return;
+    int column = c.column;
+    QStringList changed = lines;
+    changed[c.line] = replaceWordAtCaret(lines[c.line], column, m_context.pickWord(),
+                                         m_context.pickRest(), keyword);
+    m_edit->replaceTextMinimally(changed.join(u'\n'));
+    m_edit->setCaret(c.line, column);
+    m_suggestions = Suggestions();
+    m_box1->clear();
+    m_box2->clear();
+    m_box1->setEnabled(false);
+    m_box2->setEnabled(false);
+    m_edit->setFocus();
+}
+
+void ScriptWindow::keyReleased(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Control)
+        return;
+    if (key == Qt::Key_Tab) {
+        if (m_edit->hasFocus() && !m_suggestions.first.isEmpty() && m_hintPanel->isVisible())
+            pickKeyword(suggestionKeyword(m_suggestions.first.first()));
+        return;
+    }
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_1
+        && key <= Qt::Key_8) {
+        const QString keyword = suggestionForDigit(m_suggestions, key - Qt::Key_0);
+        if (!keyword.isEmpty())
+            pickKeyword(keyword);
+        return;
+    }
+    if (m_hintPanel->isVisible())
+        refreshHelp();
+}
+
+void ScriptWindow::mouseReleased(Qt::MouseButton button)
+{
+    const QList<QAction *> actions = m_editorMenu->actions();
+    for (QAction *a : actions)
+        a->setEnabled(false);
+    if (button == Qt::RightButton) {
+        const bool selected = m_edit->hasSelectedText();
+        actions[0]->setEnabled(selected);
+        actions[1]->setEnabled(selected);
+        actions[2]->setEnabled(m_edit->isEnabled() && !m_edit->isReadOnly()
+                               && m_edit->SendScintilla(QsciScintillaBase::SCI_CANPASTE));
+        m_editorMenu->popup(QCursor::pos());
+    }
+    if (m_hintPanel->isVisible())
+        refreshHelp();
+}
+
+// --- Insertions ------------------------------------------------------------------
+
+void ScriptWindow::applyInsertion(const QStringList &lines, int caretLine, int caretColumn)
+{
+    m_edit->replaceTextMinimally(lines.join(u'\n'));
+    // The edit is stored and told like any other, which marks the project
+    // modified.
+    m_edit->setCaret(caretLine, caretColumn);
+    m_edit->setFocus();
+}
+
+void ScriptWindow::insertCommandTemplate(const QString &templateText, int caretOffset)
+{
+    if (!m_session.hasScript())
+        return;
+    const ScriptEdit::Caret c = m_edit->caret();
+    const ScriptInsertion r =
+        insertTemplate(m_edit->lines(), c.line, c.column, templateText, caretOffset);
+    applyInsertion(r.lines, r.caretLine, r.caretColumn);
+    // The hint for the new statement shows at once, panel or not.
+    refreshHelp();
+}
+
+void ScriptWindow::insertSkeleton(const QStringList &lines)
+{
+    if (!m_session.hasScript())
+        return;
+    const ScriptInsertion r = insertLinesAbove(m_edit->lines(), m_edit->caret().line, lines);
+    applyInsertion(r.lines, r.caretLine, r.caretColumn);
+}
+
+void ScriptWindow::insertBlock()
+{
+    if (!m_session.hasScript())
+        return;
+    const ScriptEdit::Caret c = m_edit->caret();
+    const ScriptInsertion r = bramblet::insertBlock(m_edit->lines(), c.line, c.column);
+    applyInsertion(r.lines, r.caretLine, r.caretColumn);
+}
+
+void ScriptWindow::insertPreset(int number)
+{
+    if (!m_session.hasScript() || m_workDir.isEmpty())
+        return;
+    const QList<ScriptPreset> presets = readPresets(m_workDir);
+    if (number < 1 || number > presets.size())
+        return;
+    insertSkeleton(presets[number - 1].body);
+}
+
+void ScriptWindow::editPresets()
+{
+    if (m_workDir.isEmpty())
+        return;
+    QString error;
+    const QString path = ensurePresetFile(m_workDir, &error);
+    if (path.isEmpty()) {
+        messages()->error(
+            ownText(QStringLiteral("The preset file could not be created: %1"),
+                    QStringLiteral("Die Vorlagendatei konnte nicht angelegt werden: %1"))
+                .arg(error));
+        return;
+    }
+    if (m_openFile && !m_openFile(path)) {
+        messages()->error(ownText(QStringLiteral("No program could open \"%1\"."),
+                                  QStringLiteral("Kein Programm konnte \"%1\" öffnen."))
+                              .arg(path));
+    }
+}
+
+// --- Commands ---------------------------------------------------------------------
+
+void ScriptWindow::search(bool down)
+{
+    const QString needle = m_searchText->text();
+    if (needle.isEmpty())
+        return;
+    const auto [from, to] = m_edit->selectedCharacters();
+    const SearchHit hit = searchScript(m_edit->text(), needle, from, to, down, *messages());
+    if (hit.found())
+        m_edit->selectCharacters(hit.start, hit.length);
+}
+
+void ScriptWindow::searchDown()
+{
+    search(true);
+}
+
+void ScriptWindow::searchUp()
+{
+    search(false);
+}
+
+void ScriptWindow::replaceAll()
+{
+    if (!m_session.hasScript() || m_searchText->text().isEmpty())
+        return;
+    QString text = m_edit->text();
+    const int firstLine = m_edit->firstVisibleLine();
+    // The replacements so far show in the editor while it asks about the
+    // next occurrence, which is selected; undo takes them back as one step.
+    m_edit->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    replaceInScript(text, m_searchText->text(), m_replaceText->text(), *messages(),
+                    [this](const QString &current, qsizetype start, qsizetype length) {
+                        m_edit->replaceTextMinimally(current);
+                        m_edit->selectCharacters(start, length);
+                        m_edit->ensureCursorVisible();
+                    });
+    m_edit->replaceTextMinimally(text);
+    m_edit->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+    if (text.isEmpty() || firstLine < m_edit->lines().size())
+        m_edit->setFirstVisibleLine(firstLine);
+}
+
+void ScriptWindow::instantUpdate()
+{
+    writeInstantUpdate(m_session.project().createPath, m_session.currentKey(), m_session.lines(),
+                       *messages());
+}
+
+void ScriptWindow::chooseColour()
+{
+    if (!m_pickColour)
+        return;
+    const std::optional<QColor> c = m_pickColour(Qt::white);
+    if (!c)
+        return;
+    QApplication::clipboard()->setText(colourParameterText(colourToWindows(*c)));
+    m_edit->paste();
+    m_edit->setFocus();
+    m_colourButton->hide();
+}
+
+void ScriptWindow::undo()
+{
+    m_edit->undo();
+    if (!m_edit->isUndoAvailable())
+        m_undo->setEnabled(false);
+}
+
+ScriptAppearanceDialog *ScriptWindow::appearanceDialog()
+{
+    if (!m_appearance)
+        m_appearance = std::make_unique<ScriptAppearanceDialog>(*this);
+    return m_appearance.get();
+}
+
+void ScriptWindow::openAppearance()
+{
+    appearanceDialog()->open();
+}
+
 void ScriptWindow::closeScript()
 {
     m_session.close();
     showSession();
+    clearHelp();
 }
 
 void ScriptWindow::closeEvent(QCloseEvent *event)
 {
     closeScript();
+    if (!m_workDir.isEmpty())
+        writeScriptEditorSettings(m_workDir, m_look, !m_hintPanel->isHidden());
     emit closed();
     QWidget::closeEvent(event);
+}
+
+void ScriptWindow::showEvent(QShowEvent *event)
+{
+    if (!m_workDir.isEmpty())
+        m_hintPanel->setVisible(readHintPanelVisible(m_workDir));
+    QWidget::showEvent(event);
+}
+
+void ScriptWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int boxWidth = std::max(60, (width() - 400) / 2 + 190);
+    m_box1->setMaximumWidth(boxWidth);
+    m_box2->setMaximumWidth(boxWidth);
 }
 
 } // namespace bramblet

@@ -1,25 +1,36 @@
 #pragma once
 
+#include "model/script/scriptcontext.h"
+#include "model/script/scripteditorsettings.h"
 #include "model/script/scriptsession.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QColor>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
 
 namespace bramblet {
 
+class Messages;
 class ProjectDocument;
-
+class ScriptAppearanceDialog;
 class ScriptLexer;
 
 // The script text control: never holds a TAB (the key is swallowed and a
 // paste turns each TAB into a blank), reports mouse movement for the status
-// bar hint.
+// bar hint, and key and mouse releases for the context help. Its own
+// context menu gives way to the window's.
 class ScriptEdit : public QsciScintilla
 {
     Q_OBJECT
@@ -27,19 +38,56 @@ class ScriptEdit : public QsciScintilla
 public:
     explicit ScriptEdit(QWidget *parent = nullptr);
 
+    // The caret as the context help counts it: character offset in text(),
+    // 1-based column, line (from 0) and the length of that line.
+    struct Caret
+    {
+        int offset = 0;
+        int column = 1;
+        int line = 0;
+        int lineLength = 0;
+    };
+    Caret caret() const;
+    // Puts the caret at `column` (1-based, in characters) of `line`.
+    void setCaret(int line, int column);
+    // The lines without their line ends.
+    QStringList lines() const;
+    // Makes the text `text`, changing only the part that differs, as one
+    // undoable step.
+    void replaceTextMinimally(const QString &text);
+    // Selects `length` characters from character offset `start`.
+    void selectCharacters(qsizetype start, qsizetype length);
+    // The selection as character offsets.
+    std::pair<qsizetype, qsizetype> selectedCharacters() const;
+    // The caret's pixel position in the editor.
+    QPoint caretPoint() const;
+
 signals:
     void mouseMoved();
+    void keyReleased(int key, Qt::KeyboardModifiers modifiers);
+    void mouseReleased(Qt::MouseButton button);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
+
+private:
+    int bytePosition(qsizetype characterOffset) const;
+    qsizetype characterOffset(int bytePosition) const;
 };
 
 // The script editor window: a thin view over a ScriptSession. It polls the
 // script hand-over four times a second (also while hidden), shows what the
 // session loaded and hands every edit back, so the project always holds
 // what is shown. Loading never marks the project modified.
+//
+// Below the text it shows which parameter the caret stands in and offers
+// keywords; the insert menu, the block button, the author's presets, search
+// and replace and the instant update of a running test game sit above it.
 class ScriptWindow : public QWidget
 {
     Q_OBJECT
@@ -50,14 +98,45 @@ public:
     ScriptWindow(ProjectDocument &document, QString &handover, QWidget *parent = nullptr);
     ~ScriptWindow() override;
 
+    // Where the window keeps its settings and presets, where a running
+    // test game leaves its marker, and how it asks and tells. Reads the
+    // look and the presets.
+    void setEnvironment(Messages *messages, const QString &workDir, const QString &documentsDir);
+    // How outside files (the preset file) are opened; the desktop's
+    // default handler unless a test says otherwise.
+    void setFileOpener(std::function<bool(const QString &path)> open)
+    {
+        m_openFile = std::move(open);
+    }
+    // How a colour is chosen; the colour dialog unless a test says otherwise.
+    void setColourPicker(std::function<std::optional<QColor>(const QColor &)> pick)
+    {
+        m_pickColour = std::move(pick);
+    }
+
     ScriptSession &session() { return m_session; }
     ScriptEdit *editor() const { return m_edit; }
     QToolButton *addButton() const { return m_add; }
     QToolButton *bracketButton() const { return m_brackets; }
     QToolButton *undoButton() const { return m_undo; }
     QToolButton *recentButton() const { return m_recent; }
+    QToolButton *instantButton() const { return m_instant; }
+    QToolButton *colourButton() const { return m_colourButton; }
     // The recent menu as it stands after the last opening.
     QMenu *recentMenu() const { return m_recentMenu; }
+    QMenu *commandsMenu() const { return m_commands; }
+    QLabel *hintLine() const { return m_hintLine; }
+    QListWidget *suggestionBox(int n) const { return n == 1 ? m_box1 : m_box2; }
+    QMenu *editorMenu() const { return m_editorMenu; }
+    // The font and colour dialog, made when first opened.
+    ScriptAppearanceDialog *appearanceDialog();
+    QWidget *hintPanel() const { return m_hintPanel; }
+    QWidget *searchPanel() const { return m_searchPanel; }
+    const ScriptContext &context() const { return m_context; }
+
+    // The editor's font and colours.
+    const ScriptEditorLook &look() const { return m_look; }
+    void setLook(const ScriptEditorLook &look);
 
     // Stores and lets the script go, as closing the window does.
     void closeScript();
@@ -69,6 +148,24 @@ public slots:
     // the button can pop it up.
     QMenu *prepareRecentMenu();
 
+    // Reads the caret's statement and refills the hint line and boxes.
+    void refreshHelp();
+    // Puts `keyword` in place of the word at the caret.
+    void pickKeyword(const QString &keyword);
+    void insertCommandTemplate(const QString &templateText, int caretOffset);
+    void insertSkeleton(const QStringList &lines);
+    void insertBlock();
+    void insertPreset(int number);
+    void editPresets();
+    void searchDown();
+    void searchUp();
+    void replaceAll();
+    void instantUpdate();
+    void chooseColour();
+    void undo();
+    // The "A" button: the font and colour dialog.
+    void openAppearance();
+
 signals:
     // A hint for the main window's status bar.
     void statusHint(const QString &text);
@@ -76,11 +173,22 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildCommandsMenu();
+    void buildPresetItems();
     void showSession();
     void editorTextChanged();
     bool holdsKeyboard() const;
+    void clearHelp();
+    void showSuggestions();
+    void keyReleased(int key, Qt::KeyboardModifiers modifiers);
+    void mouseReleased(Qt::MouseButton button);
+    void applyInsertion(const QStringList &lines, int caretLine, int caretColumn);
+    void search(bool down);
+    Messages *messages();
 
     std::unique_ptr<ScriptSession> m_ownedSession;
     ScriptSession &m_session;
@@ -89,10 +197,39 @@ private:
     QToolButton *m_add = nullptr;
     QToolButton *m_brackets = nullptr;
     QToolButton *m_undo = nullptr;
+    QToolButton *m_search = nullptr;
+    QToolButton *m_instant = nullptr;
+    QToolButton *m_hintToggle = nullptr;
+    QToolButton *m_font = nullptr;
     QToolButton *m_recent = nullptr;
+    QToolButton *m_colourButton = nullptr;
     QMenu *m_recentMenu = nullptr;
+    QMenu *m_commands = nullptr;
+    QMenu *m_customPresets = nullptr;
+    QMenu *m_editorMenu = nullptr;
+    std::unique_ptr<ScriptAppearanceDialog> m_appearance;
+    QWidget *m_searchPanel = nullptr;
+    QLineEdit *m_searchText = nullptr;
+    QLineEdit *m_replaceText = nullptr;
+    QWidget *m_hintPanel = nullptr;
+    QLabel *m_hintLine = nullptr;
+    QListWidget *m_box1 = nullptr;
+    QListWidget *m_box2 = nullptr;
     QTimer m_pollTimer;
+    ScriptContext m_context;
+    Suggestions m_suggestions;
+    ScriptEditorLook m_look;
+    Messages *m_messages = nullptr;
+    std::unique_ptr<Messages> m_ownMessages;
+    QString m_workDir;
+    QString m_documentsDir;
+    std::function<bool(const QString &)> m_openFile;
+    std::function<std::optional<QColor>(const QColor &)> m_pickColour;
     bool m_showing = false;
 };
+
+// A Windows colour (0x00BBGGRR) as a QColor and back.
+QColor colourFromWindows(quint32 c);
+quint32 colourToWindows(const QColor &c);
 
 } // namespace bramblet

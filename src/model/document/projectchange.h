@@ -23,6 +23,8 @@ struct ProjectChange
         ScriptChanged, // a script's lines; name: its script key
         TextsChanged, // translation lists and languages
         ProjectRenamed, // Save As gave the project a new name: name (the new one)
+        FontsChanged, // the game fonts; deleting or moving one renumbers characters' fonts
+        SoundPresetsChanged, // the sound effect presets; slot: the preset's when known
         // The project as a whole; each leaves it unmodified.
         ProjectReset,
         ProjectOpened,

@@ -100,8 +100,11 @@ TextEntryResult renameAction(Project &project, Messages &messages, const TextEnt
     return { true, true, own, name };
 }
 
-TextEntryResult newSoundEffect(Project &project, Messages &messages, const QString &name)
+TextEntryResult newSoundEffect(Project &project, Messages &messages, const QString &typed)
 {
+    // Scripts name presets inside statements, and the project file keeps
+    // them on one line: a bracket, ";" or quote would split either.
+    const QString name = trimName(stripSyntaxChars(typed));
     if (name.isEmpty())
         return { true, false, -1, name };
     for (const SoundPreset &d : project.dspeffects) {

@@ -1,6 +1,7 @@
 #include "model/edit/translationlists.h"
 #include "model/document/projectdocument.h"
 
+#include "model/script/projectscripts.h"
 #include "model/script/statements.h"
 #include "model/data/project.h"
 
@@ -11,37 +12,6 @@ namespace bramblet {
 namespace {
 
 using LangList = QStringList LanguageTexts::*;
-
-// `word` at position p of `line`, letters compared with ASCII case folding.
-bool wordAt(const QString &line, qsizetype p, QLatin1StringView word)
-{
-    if (p < 0 || p + word.size() > line.size())
-        return false;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        QChar c = line[p + i];
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-        if (c != QLatin1Char(word[i]))
-            return false;
-    }
-    return true;
-}
-
-// The statement starting at position p of line li: from there up to and
-// including the first ")", running on into the following lines without a
-// separator, or to the end of the script.
-QString statementFrom(const QStringList &lines, qsizetype li, qsizetype p)
-{
-    QString text = lines[li].mid(p);
-    for (;;) {
-        const qsizetype close = text.indexOf(u')');
-        if (close >= 0)
-            return text.left(close + 1);
-        if (++li >= lines.size())
-            return text;
-        text += lines[li];
-    }
-}
 
 bool isMarked(const QString &entry)
 {
@@ -125,7 +95,7 @@ public:
 private:
     static QString param(const QStringList &lines, qsizetype li, qsizetype p, int n)
     {
-        return getParam(bracketContent(statementFrom(lines, li, p)), n);
+        return getParam(bracketContent(scriptStatementFrom(lines, li, p)), n);
     }
     static QString voiceParam(const QStringList &lines, qsizetype li, qsizetype p, int n)
     {
@@ -136,23 +106,23 @@ private:
     void scanAt(const QStringList &lines, qsizetype li, qsizetype p)
     {
         const QString &line = lines[li];
-        if (wordAt(line, p, QLatin1StringView("speech"))
-            && !wordAt(line, p, QLatin1StringView("speechvolume"))
-            && !wordAt(line, p - 3, QLatin1StringView("off"))) {
+        if (scriptWordAt(line, p, QLatin1StringView("speech"))
+            && !scriptWordAt(line, p, QLatin1StringView("speechvolume"))
+            && !scriptWordAt(line, p - 3, QLatin1StringView("off"))) {
             take(&LanguageTexts::speech, param(lines, li, p, 2), &LanguageTexts::voicespeech,
                  voiceParam(lines, li, p, 3));
         }
-        if (wordAt(line, p, QLatin1StringView("offspeech"))) {
+        if (scriptWordAt(line, p, QLatin1StringView("offspeech"))) {
             take(&LanguageTexts::offspeech, param(lines, li, p, 3), &LanguageTexts::voiceoffspeech,
                  voiceParam(lines, li, p, 4));
         }
-        if (wordAt(line, p, QLatin1StringView("showinfo")))
+        if (scriptWordAt(line, p, QLatin1StringView("showinfo")))
             take(&LanguageTexts::showinfo, param(lines, li, p, 1));
-        if (wordAt(line, p, QLatin1StringView("textout")))
+        if (scriptWordAt(line, p, QLatin1StringView("textout")))
             take(&LanguageTexts::textout, param(lines, li, p, 2));
-        if (wordAt(line, p, QLatin1StringView("setstring")))
+        if (scriptWordAt(line, p, QLatin1StringView("setstring")))
             take(&LanguageTexts::setstring, param(lines, li, p, 2));
-        if (wordAt(line, p, QLatin1StringView("row")) && (p == 0 || line[p - 1] == u' ')
+        if (scriptWordAt(line, p, QLatin1StringView("row")) && (p == 0 || line[p - 1] == u' ')
             && param(lines, li, p, 1).size() == 1) {
             take(&LanguageTexts::row, param(lines, li, p, 2));
         }
@@ -162,39 +132,34 @@ private:
     QList<int> m_inUse;
 };
 
-void scanScript(Collector &c, const Script &script)
-{
-    if (script)
-        c.scan(*script);
-}
-
 // Every script of the project in the order the translation lists grow.
 void scanProject(Project &project, Collector &c)
 {
-    project.cutscenes.forEachUsed([&](int, const Cutscene &s) { scanScript(c, s.script); });
-    project.roomChars.forEachUsed(
-        [&](int, const PlacedCharacter &rc) { scanScript(c, rc.script); });
-    project.items.forEachUsed([&](int, const ItemDefinition &it) { scanScript(c, it.script); });
-    project.rooms.forEachUsed([&](int, const Room &room) { scanScript(c, room.script); });
-    project.rooms.forEachUsed([&](int, const Room &room) {
-        room.placedObjects.forEachUsed(
-            [&](int, const PlacedObject &o) { scanScript(c, o.script); });
-        for (const TPoint &cell : room.walkmap.scriptCells()) {
-            if (cell.x < 1 || cell.x > kWalkColumns || cell.y < 1 || cell.y > kWalkStoredRows)
-                continue;
-            if (const QStringList *lines = room.walkmap.script(cell.x, cell.y))
-                c.scan(*lines);
-        }
-    });
+    forEachProjectScript(project, [&](const QStringList &lines) { c.scan(lines); });
+}
 
-    // Frame script lines form one list, so a statement left open on one
-    // frame runs on into the next, as the game reads them.
-    QStringList frameLines;
-    forEachFrameScriptLine(project, [&](const QString &, int, int, const QString &line) {
-        frameLines.append(line);
-        return true;
-    });
-    c.scan(frameLines);
+QString withoutMark(const QString &entry)
+{
+    return isMarked(entry) ? entry.mid(kNewMark.size()) : entry;
+}
+
+// Whether a language holds something of its own for origin entry i: a text
+// or a voice file other than the origin's.
+bool hasTranslation(const Project &project, const QList<int> &languages, LangList list,
+                    LangList voices, qsizetype i)
+{
+    const LanguageTexts &origin = project.languages[0];
+    const auto differs = [&](const LanguageTexts &lang, LangList l) {
+        const QStringList &from = origin.*l;
+        const QStringList &to = lang.*l;
+        return i < from.size() && i < to.size() && withoutMark(to[i]) != withoutMark(from[i]);
+    };
+    for (int k : languages) {
+        const LanguageTexts &lang = project.languages[k];
+        if (differs(lang, list) || (voices && differs(lang, voices)))
+            return true;
+    }
+    return false;
 }
 
 // Removes index i from a list when it has one; a damaged project may hold
@@ -213,8 +178,9 @@ void collectTranslatableTexts(Project &project, const QStringList &lines)
     c.scan(lines);
 }
 
-void updateTranslationLists(ProjectDocument &document)
+int updateTranslationLists(ProjectDocument &document)
 {
+    int droppedTranslations = 0;
     Project &project = document.project();
     document.session().langListsFresh = true;
     Collector c(project);
@@ -253,6 +219,8 @@ void updateTranslationLists(ProjectDocument &document)
             }
             if (entries[i].startsWith(kNewMark))
                 continue;
+            if (hasTranslation(project, c.languagesInUse(), kind.list, kind.voices, i))
+                ++droppedTranslations;
             entries.removeAt(i);
             if (kind.voices)
                 removeAtIfPresent(origin.*kind.voices, i);
@@ -263,6 +231,7 @@ void updateTranslationLists(ProjectDocument &document)
             }
         }
     }
+    return droppedTranslations;
 }
 
 int addLanguage(Project &project, const QString &name)

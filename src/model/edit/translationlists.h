@@ -22,8 +22,10 @@ void collectTranslatableTexts(Project &project, const QStringList &lines);
 
 // Rescans every script of the project and the command words, then drops
 // every origin entry no longer used (with its translations and voices)
-// unless it is still marked new.
-void updateTranslationLists(ProjectDocument &document);
+// unless it is still marked new. Answers how many of the dropped entries
+// had a translation (a text or voice file of their own in some language),
+// so the author can be told what was lost.
+int updateTranslationLists(ProjectDocument &document);
 
 // Adds language `name` in the first free element 1..10 with copies of the
 // origin lists, marks included. Answers the element, or 0 when all ten are

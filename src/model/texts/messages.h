@@ -12,7 +12,7 @@ class Messages
 {
 public:
     enum class Icon { Error, Information, Warning, Question };
-    enum class Answer { Yes, No, Cancel, Ok };
+    enum class Answer { Yes, No, Cancel, Ok, YesToAll };
 
     virtual ~Messages() = default;
 
@@ -20,6 +20,12 @@ public:
     virtual void message(const QString &text, const QString &caption, Icon icon) = 0;
     // A question; `withCancel` adds a Cancel button to Yes/No.
     virtual Answer question(const QString &text, const QString &caption, bool withCancel) = 0;
+    // A question with Yes, No, Cancel and "Yes to all", for a run of
+    // changes. Without a box of its own it asks Yes/No/Cancel.
+    virtual Answer questionWithAll(const QString &text, const QString &caption)
+    {
+        return question(text, caption, true);
+    }
     // File dialogs return "" when cancelled.
     virtual QString openFileName(const QString &caption, const QString &folder,
                                  const QString &filter) = 0;
@@ -57,6 +63,10 @@ public:
 
     void message(const QString &text, const QString &caption, Icon icon) override;
     Answer question(const QString &text, const QString &caption, bool withCancel) override;
+    Answer questionWithAll(const QString &text, const QString &caption) override
+    {
+        return question(text, caption, true);
+    }
     QString openFileName(const QString &, const QString &, const QString &) override;
     QStringList openFileNames(const QString &, const QString &, const QString &) override;
     QString saveFileName(const QString &, const QString &, const QString &,

@@ -1,5 +1,7 @@
 #include "platform/audio/audiosystem.h"
 
+#include "sampleformat.h"
+
 #include <QFile>
 
 #include <SDL.h>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace bramblet::audio {
 
@@ -193,40 +196,78 @@ public:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return nullptr;
+        auto out = std::unique_ptr<SdlOutput>(new SdlOutput(system));
         SDL_AudioSpec want {};
         want.freq = frequency;
         want.format = AUDIO_F32SYS;
         want.channels = 2;
         want.samples = 1024;
         want.callback = &SdlOutput::callback;
-        want.userdata = system;
+        want.userdata = out.get();
         SDL_AudioSpec have {};
-        // SDL converts to whatever the device needs; we always mix one format.
-        const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (dev == 0) {
+        // The device may keep its own sample format: we convert ourselves,
+        // saturating, so a loud mix clips instead of wrapping round.
+        out->m_dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FORMAT_CHANGE);
+        if (out->m_dev == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
         }
-        SDL_PauseAudioDevice(dev, 0);
-        return std::unique_ptr<SdlOutput>(new SdlOutput(dev));
+        const std::optional<SampleFormat> format = formatOf(have.format);
+        if (!format) {
+            // A layout we do not write: let SDL convert from float.
+            SDL_CloseAudioDevice(out->m_dev);
+            out->m_dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (out->m_dev == 0) {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                return nullptr;
+            }
+        }
+        out->m_format = format.value_or(SampleFormat::Float32);
+        SDL_PauseAudioDevice(out->m_dev, 0);
+        return out;
     }
     ~SdlOutput() override
     {
+        // Closing waits for a callback that is running.
         SDL_CloseAudioDevice(m_dev);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
 private:
-    explicit SdlOutput(SDL_AudioDeviceID dev)
-        : m_dev(dev)
+    explicit SdlOutput(AudioSystem *system)
+        : m_system(system)
     {
+    }
+    static std::optional<SampleFormat> formatOf(SDL_AudioFormat f)
+    {
+        switch (f) {
+        case AUDIO_S16SYS:
+            return SampleFormat::Int16;
+        case AUDIO_S32SYS:
+            return SampleFormat::Int32;
+        case AUDIO_U8:
+            return SampleFormat::UInt8;
+        case AUDIO_S8:
+            return SampleFormat::Int8;
+        case AUDIO_F32SYS:
+            return SampleFormat::Float32;
+        default:
+            return std::nullopt;
+        }
     }
     static void callback(void *user, Uint8 *stream, int len)
     {
-        static_cast<AudioSystem *>(user)->render(reinterpret_cast<float *>(stream),
-                                                 len / int(2 * sizeof(float)));
+        auto *self = static_cast<SdlOutput *>(user);
+        const size_t samples = size_t(len) / sampleBytes(self->m_format);
+        if (self->m_mix.size() < samples)
+            self->m_mix.resize(samples);
+        self->m_system->render(self->m_mix.data(), int(samples / 2));
+        convertSamples(self->m_mix.data(), samples, self->m_format, stream);
     }
-    SDL_AudioDeviceID m_dev;
+    AudioSystem *m_system;
+    SDL_AudioDeviceID m_dev = 0;
+    SampleFormat m_format = SampleFormat::Float32;
+    std::vector<float> m_mix;
 };
 
 } // namespace

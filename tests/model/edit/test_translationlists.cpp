@@ -118,7 +118,8 @@ TEST_F(TranslationTest, UpdateKeepsUsedAndNewEntriesAndDropsTheRest)
     p.languages[1].voicespeech = QStringList { "alt", "behalten" };
     setScript({ "showinfo(Used)", "speech(Bob;Kept;kept)", "speech(Bob;Fresh)" });
 
-    updateTranslationLists(doc);
+    // "Unused" and "Old line" had translations of their own.
+    EXPECT_EQ(updateTranslationLists(doc), 2);
     EXPECT_TRUE(doc.session().langListsFresh);
     EXPECT_EQ(origin().showinfo, (QStringList { "Used", "*NEU*New unused" }));
     EXPECT_EQ(p.languages[1].showinfo, (QStringList { "Benutzt", "Neu" }));
@@ -130,9 +131,27 @@ TEST_F(TranslationTest, UpdateKeepsUsedAndNewEntriesAndDropsTheRest)
     // Once the tool has shown the new entry (removing its mark), it goes at
     // the next update when no script uses it any more.
     origin().showinfo[1] = "New unused";
-    updateTranslationLists(doc);
+    EXPECT_EQ(updateTranslationLists(doc), 1);
     EXPECT_EQ(origin().showinfo, QStringList { "Used" });
     EXPECT_EQ(p.languages[1].showinfo, QStringList { "Benutzt" });
+}
+
+TEST_F(TranslationTest, DroppedEntriesCountOnlyWithATranslation)
+{
+    addLang("German");
+    addLang("French");
+    origin().textout = QStringList { "Same", "Other in one", "Voice only" };
+    p.languages[1].textout = QStringList { "Same", "Same", "Voice only" };
+    p.languages[2].textout = QStringList { "*NEU*Same", "Autre", "Voice only" };
+    origin().offspeech = QStringList { "Voice only" };
+    origin().voiceoffspeech = QStringList { "v1" };
+    p.languages[1].offspeech = QStringList { "Voice only" };
+    p.languages[1].voiceoffspeech = QStringList { "v1_de" };
+    p.languages[2].offspeech = QStringList { "Voice only" };
+    p.languages[2].voiceoffspeech = QStringList { "v1" };
+    EXPECT_EQ(updateTranslationLists(doc), 2);
+    EXPECT_TRUE(origin().textout.isEmpty());
+    EXPECT_EQ(updateTranslationLists(doc), 0);
 }
 
 TEST_F(TranslationTest, UpdateCollectsCommandWords)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "fonttable.h"
+
+#include <QStringList>
+
+namespace bramblet {
+
+class ProjectDocument;
+struct GameFont;
+struct Project;
+
+// The font editor's state over the project's font table: which list line
+// is selected and what each command does to the table and the selection.
+// Property changes go to the selected font and do nothing without one.
+// Every change is told to the document as FontsChanged.
+class FontEditor
+{
+public:
+    explicit FontEditor(ProjectDocument &document);
+
+    QStringList lines() const { return fonttable::listLines(m_project); }
+    // -1 when no line is selected.
+    int selectedRow() const { return m_row; }
+    // The selected font's record, nullptr when none is selected.
+    GameFont *selectedFont() const;
+    // Selects list line `row`; anything outside the list clears the
+    // selection.
+    void select(int row);
+
+    bool canAdd() const;
+    // Adds a font and selects it; false when all slots are used.
+    bool add();
+    // Deletes the selected font and selects the line after it (the last
+    // line when it was the last one).
+    bool removeSelected();
+    // Moves the selected font one line; false at the ends or without a
+    // selection.
+    bool moveSelected(fonttable::Direction direction);
+
+    // Stores a face picked from `installed`; an empty name or one that is
+    // not installed is not stored. Returns whether it was stored.
+    bool setFace(const QString &face, const QStringList &installed);
+    void setSizeItem(int item); // size = item + 6
+    void setSpacingItem(int item); // spacing = item - 5
+    void setBold(bool on);
+    void setItalic(bool on);
+    void setStyle(int style);
+    void setShadow(int shadow);
+    void setFill(int fill);
+    void setFading(int fading);
+    void setCharsetItem(int item);
+
+private:
+    template<typename F>
+    void change(F &&f);
+    void changed();
+
+    ProjectDocument &m_document;
+    Project &m_project;
+    int m_row = -1;
+};
+
+} // namespace bramblet

@@ -1,0 +1,124 @@
+#include "fonttable.h"
+
+#include "model/data/project.h"
+
+#include <algorithm>
+
+namespace bramblet {
+
+namespace fonttable {
+
+namespace {
+
+// Gives every character the font number `renumber` maps its number to.
+template<typename F>
+void renumberCharacters(Project &project, F renumber)
+{
+    project.characters.forEachUsed(
+        [&](int, CharacterDefinition &c) { c.selfont = renumber(c.selfont); });
+}
+
+} // namespace
+
+QString listLine(int number, const GameFont &font)
+{
+    return QString::number(number) + QStringLiteral(" - ") + font.name + QStringLiteral(" (")
+        + QString::number(font.size) + u')';
+}
+
+QStringList listLines(const Project &project)
+{
+    QStringList lines;
+    project.fonts.forEachUsed([&](int slot, const GameFont &f) { lines << listLine(slot, f); });
+    return lines;
+}
+
+GameFont newFont()
+{
+    GameFont f;
+    f.name = QStringLiteral("Arial");
+    f.size = 12;
+    return f;
+}
+
+int addFont(Project &project)
+{
+    const int slot = project.fonts.firstFree();
+    if (slot == 0)
+        return 0;
+    project.fonts.fill(slot, newFont());
+    return slot;
+}
+
+bool deleteFont(Project &project, int number)
+{
+    FontTable &fonts = project.fonts;
+    if (!fonts.isUsed(number))
+        return false;
+    fonts.free(number);
+    // The fonts after it move up while they run on without a gap; the loop
+    // never looks past the last slot.
+    int i = number;
+    while (i < kFonts && fonts.isUsed(i + 1)) {
+        fonts.move(i + 1, i);
+        ++i;
+    }
+    const int last = i; // the slot the run ended at, now free
+    renumberCharacters(project, [&](int f) {
+        if (f == number)
+            return 0;
+        if (f > number && f <= last)
+            return f - 1;
+        return f;
+    });
+    return true;
+}
+
+int moveFont(Project &project, int number, Direction direction)
+{
+    FontTable &fonts = project.fonts;
+    const int other = direction == Direction::TowardsFirst ? number - 1 : number + 1;
+    if (!fonts.isUsed(number) || !fonts.isUsed(other))
+        return 0;
+    fonts.swap(number, other);
+    renumberCharacters(project, [&](int f) {
+        if (f == number)
+            return other;
+        if (f == other)
+            return number;
+        return f;
+    });
+    return other;
+}
+
+} // namespace fonttable
+
+FontControlValues fontControlValues(const GameFont &f)
+{
+    FontControlValues v;
+    v.sizeItem = std::clamp(f.size - 6, 0, 34);
+    v.spacingItem = std::clamp(f.spacing + 5, 0, 10);
+    v.styleItem = std::clamp(f.style, 0, 3);
+    v.shadowItem = std::clamp(f.shadow, 0, 3);
+    v.fillItem = std::clamp(f.fill, 0, 3);
+    v.fading = std::clamp(f.fading, 0, 2000);
+    v.charsetItem = std::clamp(int(f.charset), 0, 9);
+    return v;
+}
+
+int fadingSpeedText(int fading)
+{
+    if (fading >= 1450)
+        return 433;
+    if (fading >= 1000)
+        return 432;
+    if (fading >= 650)
+        return 431;
+    if (fading >= 300)
+        return 430;
+    if (fading > 0)
+        return 429;
+    return 241;
+}
+
+} // namespace bramblet

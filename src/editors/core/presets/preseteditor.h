@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/audio/effecttest.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace bramblet {
+
+class ProjectDocument;
+struct Project;
+struct SoundPreset;
+
+// The sound preset editor's state: the selected preset, the chosen test
+// file and the test playback. Every change goes straight into the project;
+// a change without a selected preset does nothing. Every change is told to
+// the document as SoundPresetsChanged.
+class PresetEditor
+{
+public:
+    // Without an audio system (no sound device) the test plays nothing.
+    PresetEditor(ProjectDocument &document, audio::AudioSystem *audio);
+
+    // The selected preset's slot, 0 when none.
+    int current() const { return m_current; }
+    SoundPreset *currentPreset() const;
+    // Selects the first preset with that name (ignoring ASCII case); an
+    // empty or unknown name selects none.
+    void select(const QString &name);
+
+    void setType(int type);
+    void setValue(int column, int value);
+
+    // Deletes the named preset; when it is the selected one, nothing is
+    // selected afterwards. Returns whether a preset was deleted.
+    bool remove(const QString &name);
+    // Adds the example presets that are missing; returns their names.
+    QStringList addExamples();
+
+    void setTestFile(const QString &path) { m_testFile = path; }
+    const QString &testFile() const { return m_testFile; }
+
+    // Plays the test file through the selected preset's effect. False
+    // (and nothing plays) without a file, without a selection or when the
+    // file cannot be decoded.
+    bool playTest();
+    void stopTest();
+    bool testPlaying() const;
+
+private:
+    void changed(int slot);
+
+    ProjectDocument &m_document;
+    Project &m_project;
+    std::unique_ptr<audio::EffectTest> m_test;
+    int m_current = 0;
+    QString m_testFile;
+};
+
+} // namespace bramblet

@@ -1,0 +1,232 @@
+#include "editors/core/fonts/fonteditor.h"
+#include "editors/core/fonts/fonttable.h"
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace bramblet;
+
+namespace {
+
+// Gives the project the named fonts (sizes 10, 11, ...) and one character
+// per entry of `characterFonts`, using that font number.
+void fill(Project &p, const QStringList &fonts, const std::vector<int> &characterFonts = {})
+{
+    for (int i = 0; i < fonts.size(); ++i) {
+        GameFont f = fonttable::newFont();
+        f.name = fonts[i];
+        f.size = 10 + i;
+        p.fonts.fill(i + 1, f);
+    }
+    for (size_t i = 0; i < characterFonts.size(); ++i)
+        p.characters.fill(int(i) + 1, QStringLiteral("c%1").arg(i))->selfont = characterFonts[i];
+}
+
+// Counts the font changes the document tells.
+int fontChanges(ProjectDocument &doc, std::function<void()> action)
+{
+    int n = 0;
+    auto c = QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &ch) {
+        if (ch.kind == ProjectChange::FontsChanged)
+            ++n;
+    });
+    action();
+    QObject::disconnect(c);
+    return n;
+}
+
+std::vector<int> characterFonts(const Project &p)
+{
+    std::vector<int> out;
+    p.characters.forEachUsed([&](int, const CharacterDefinition &c) { out.push_back(c.selfont); });
+    return out;
+}
+
+QStringList fullTable()
+{
+    QStringList names;
+    for (int i = 1; i <= kFonts; ++i)
+        names << QStringLiteral("F%1").arg(i);
+    return names;
+}
+
+} // namespace
+
+TEST(FontTableTest, AddingGivesArial12InTheFirstFreeSlotUntilTheTableIsFull)
+{
+    ProjectDocument doc;
+    FontEditor editor(doc);
+    ASSERT_TRUE(editor.add());
+    EXPECT_EQ(editor.lines(), QStringList { QStringLiteral("1 - Arial (12)") });
+    EXPECT_EQ(editor.selectedRow(), 0);
+    ASSERT_TRUE(editor.add());
+    EXPECT_EQ(editor.lines().last(), QStringLiteral("2 - Arial (12)"));
+    EXPECT_EQ(editor.selectedRow(), 1);
+    EXPECT_TRUE(doc.isModified());
+
+    ProjectDocument full;
+    fill(full.project(), fullTable());
+    FontEditor fullEditor(full);
+    fullEditor.select(5);
+    EXPECT_FALSE(fullEditor.canAdd());
+    EXPECT_FALSE(fullEditor.add());
+    EXPECT_EQ(fullEditor.selectedRow(), 5);
+    EXPECT_EQ(full.project().fonts.count(), kFonts);
+    EXPECT_FALSE(full.isModified());
+}
+
+TEST(FontTableTest, DeletingPacksTheTableAndRenumbersEveryCharacter)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList fonts;
+        std::vector<int> before;
+        int row; // list line deleted
+        std::vector<int> after;
+        int selected;
+        QString firstName, lastName;
+    };
+    const Case cases[] = {
+        { "middle of three", { "A", "B", "C" }, { 1, 2, 3, 0 }, 1, { 1, 0, 2, 0 }, 1, "A", "C" },
+        { "last of three", { "A", "B", "C" }, { 3, 1 }, 2, { 0, 1 }, 1, "A", "B" },
+        { "first of three", { "A", "B", "C" }, { 1, 2, 3 }, 0, { 0, 1, 2 }, 0, "B", "C" },
+        { "the only one", { "A" }, { 1, 0 }, 0, { 0, 0 }, -1, "", "" },
+        { "in a full table",
+          fullTable(),
+          { 50, 51, 99, 49 },
+          49,
+          { 0, 50, 98, 49 },
+          49,
+          "F1",
+          "F99" },
+        { "last of a full table", fullTable(), { 99, 98 }, 98, { 0, 98 }, 97, "F1", "F98" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectDocument doc;
+        Project &p = doc.project();
+        fill(p, c.fonts, c.before);
+        FontEditor editor(doc);
+        editor.select(c.row);
+        // One change tells the character editor to show the new numbers.
+        ASSERT_EQ(fontChanges(doc, [&] { ASSERT_TRUE(editor.removeSelected()); }), 1);
+        EXPECT_EQ(characterFonts(p), c.after);
+        EXPECT_EQ(editor.selectedRow(), c.selected);
+        EXPECT_EQ(p.fonts.count(), c.fonts.size() - 1);
+        EXPECT_EQ(p.fontCount(), c.fonts.size() - 1) << "the table stays packed";
+        EXPECT_EQ(p.fonts.key(1), c.firstName);
+        EXPECT_EQ(p.fonts.key(p.fontCount()), c.lastName);
+        EXPECT_TRUE(doc.isModified());
+    }
+    ProjectDocument doc;
+    Project &p = doc.project();
+    fill(p, { "A" });
+    FontEditor editor(doc);
+    EXPECT_FALSE(editor.removeSelected()) << "nothing selected";
+    EXPECT_EQ(p.fonts.count(), 1);
+}
+
+TEST(FontTableTest, MovingExchangesTwoFontsAndTheirNumbersInOnePass)
+{
+    struct Case
+    {
+        int row;
+        fonttable::Direction direction;
+        bool moves;
+        int selected;
+        std::vector<int> after;
+        QString first;
+    };
+    using D = fonttable::Direction;
+    const Case cases[] = {
+        { 0, D::TowardsLast, true, 1, { 2, 1, 3, 0 }, "B" },
+        { 1, D::TowardsFirst, true, 0, { 2, 1, 3, 0 }, "B" },
+        { 2, D::TowardsFirst, true, 1, { 1, 3, 2, 0 }, "A" },
+        { 2, D::TowardsLast, false, 2, { 1, 2, 3, 0 }, "A" },
+        { 0, D::TowardsFirst, false, 0, { 1, 2, 3, 0 }, "A" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        ProjectDocument doc;
+        Project &p = doc.project();
+        fill(p, { "A", "B", "C" }, { 1, 2, 3, 0 });
+        FontEditor editor(doc);
+        editor.select(c.row);
+        EXPECT_EQ(fontChanges(doc, [&] { EXPECT_EQ(editor.moveSelected(c.direction), c.moves); }),
+                  c.moves ? 1 : 0);
+        EXPECT_EQ(editor.selectedRow(), c.selected);
+        EXPECT_EQ(characterFonts(p), c.after);
+        EXPECT_EQ(p.fonts.key(1), c.first);
+        for (int slot = 1; slot <= 3; ++slot)
+            EXPECT_EQ(p.fonts.findFirstCI(p.fonts.key(slot)), slot) << "the name index follows";
+        EXPECT_EQ(doc.isModified(), c.moves);
+    }
+}
+
+TEST(FontEditorTest, PropertiesGoToTheSelectedFontOnlyAndFacesMustBeInstalled)
+{
+    ProjectDocument doc;
+    Project &p = doc.project();
+    fill(p, { "A", "B" });
+    FontEditor editor(doc);
+    editor.setSizeItem(10);
+    editor.setBold(true);
+    EXPECT_EQ(p.fonts.at(1).size, 10);
+    EXPECT_FALSE(p.fonts.at(1).bold);
+    EXPECT_FALSE(doc.isModified());
+
+    editor.select(1);
+    editor.setSizeItem(34);
+    editor.setSpacingItem(0);
+    editor.setCharsetItem(9);
+    editor.setBold(true);
+    EXPECT_EQ(p.fonts.at(2).size, 40);
+    EXPECT_EQ(p.fonts.at(2).spacing, -5);
+    EXPECT_EQ(p.fonts.at(2).charset, 9);
+    EXPECT_TRUE(p.fonts.at(2).bold);
+    EXPECT_TRUE(doc.isModified());
+
+    const QStringList installed { QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans") };
+    EXPECT_FALSE(editor.setFace(QString(), installed));
+    EXPECT_FALSE(editor.setFace(QStringLiteral("Comic Sans"), installed));
+    EXPECT_EQ(p.fonts.key(2), QStringLiteral("B"));
+    EXPECT_TRUE(editor.setFace(QStringLiteral("DejaVu Sans"), installed));
+    EXPECT_EQ(p.fonts.findFirstCI(QStringLiteral("dejavu sans")), 2);
+    EXPECT_EQ(editor.lines().last(), QStringLiteral("2 - DejaVu Sans (40)"));
+
+    editor.select(7);
+    EXPECT_EQ(editor.selectedFont(), nullptr);
+}
+
+TEST(FontEditorTest, ControlsShowStoredValuesWithinTheirRanges)
+{
+    GameFont f;
+    f.size = 3;
+    f.spacing = 9;
+    f.style = -1;
+    f.shadow = 7;
+    f.fill = 4;
+    f.fading = 5000;
+    f.charset = 12;
+    const FontControlValues v = fontControlValues(f);
+    EXPECT_EQ(v.sizeItem, 0);
+    EXPECT_EQ(v.spacingItem, 10);
+    EXPECT_EQ(v.styleItem, 0);
+    EXPECT_EQ(v.shadowItem, 3);
+    EXPECT_EQ(v.fillItem, 3);
+    EXPECT_EQ(v.fading, 2000);
+    EXPECT_EQ(v.charsetItem, 9);
+    f.size = 100;
+    EXPECT_EQ(fontControlValues(f).sizeItem, 34);
+
+    const std::pair<int, int> speeds[] = { { 0, 241 },    { 1, 429 },    { 299, 429 },
+                                           { 300, 430 },  { 650, 431 },  { 999, 431 },
+                                           { 1000, 432 }, { 1449, 432 }, { 1450, 433 },
+                                           { 2000, 433 } };
+    for (const auto &[fading, text] : speeds)
+        EXPECT_EQ(fadingSpeedText(fading), text) << fading;
+}

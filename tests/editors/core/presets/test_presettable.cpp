@@ -1,0 +1,158 @@
+#include "editors/core/presets/preseteditor.h"
+#include "editors/core/presets/presettable.h"
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/textentry.h"
+#include "model/texts/messages.h"
+#include "platform/audio/audiosystem.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+
+using namespace bramblet;
+
+namespace {
+
+void addPreset(Project &p, int slot, const QString &name, int type = presetsound::Reverb)
+{
+    p.dspeffects[slot].name = name;
+    p.dspeffects[slot].type = type;
+    p.keywordLists.addName(KwSoundEffects, name);
+}
+
+} // namespace
+
+TEST(PresetTableTest, ExamplesAreAddedOnceInOrderWhileSlotsAreFree)
+{
+    Project p;
+    const QStringList all { "EmptyRoom",  "ConcertHall", "Bathroom", "Mountain",
+                            "Distortion", "WahWah",      "Alien" };
+    EXPECT_EQ(presettable::addExamples(p), all);
+    EXPECT_EQ(presettable::addExamples(p), QStringList());
+    EXPECT_EQ(presettable::names(p), all);
+    for (const QString &n : all)
+        EXPECT_TRUE(p.keywordLists.contains(KwSoundEffects, n)) << n.toStdString();
+    const SoundPreset &wah = p.dspeffects[6];
+    EXPECT_EQ(wah.type, presetsound::Phaser);
+    EXPECT_EQ(presettable::values(wah), (presetsound::Values { 1294, 2000, 728, 5662, 919, 0 }));
+    EXPECT_EQ(wah.values[1][1], 0) << "the other rows start at 0";
+    EXPECT_EQ(presettable::values(p.dspeffects[7]),
+              (presetsound::Values { 228, 287, 500, 1, 49, 107 }));
+
+    // With 20 presets (one of them already "mountain") only the first five
+    // free slots fill, skipping the name that exists.
+    Project q;
+    for (int i = 1; i <= 20; ++i)
+        addPreset(q, i, i == 3 ? QStringLiteral("mountain") : QStringLiteral("P%1").arg(i));
+    EXPECT_EQ(presettable::addExamples(q),
+              (QStringList { "EmptyRoom", "ConcertHall", "Bathroom", "Distortion", "WahWah" }));
+    EXPECT_EQ(presettable::names(q).size(), kDspEffects);
+}
+
+TEST(PresetTableTest, ADeletedSlotIsTakenByTheNextNewPresetWithCleanedName)
+{
+    ProjectDocument doc;
+    Project &p = doc.project();
+    presettable::addExamples(p);
+    EXPECT_EQ(presettable::remove(p, QStringLiteral("BATHROOM")), 3);
+    EXPECT_FALSE(p.keywordLists.contains(KwSoundEffects, QStringLiteral("Bathroom")));
+    EXPECT_EQ(presettable::remove(p, QStringLiteral("Bathroom")), 0);
+
+    RecordingMessages messages;
+    TextEntryRequest request;
+    request.mode = TextEntryMode::NewSoundEffect;
+    const TextEntryResult r =
+        applyTextEntry(doc, messages, request, QStringLiteral("Cave(1); \"x\""));
+    EXPECT_EQ(r.index, 3);
+    EXPECT_EQ(p.dspeffects[3].name, QStringLiteral("Cave1 x"));
+    EXPECT_TRUE(p.keywordLists.contains(KwSoundEffects, QStringLiteral("Cave1 x")));
+    EXPECT_EQ(presettable::values(p.dspeffects[3]), (presetsound::Values { 500, 500, 0, 0, 0, 0 }));
+    EXPECT_EQ(p.dspeffects[3].values[3][3], 500);
+    EXPECT_EQ(p.dspeffects[3].values[3][4], 1);
+
+    // A name that is nothing but syntax characters is no name.
+    const TextEntryResult empty = applyTextEntry(doc, messages, request, QStringLiteral("();"));
+    EXPECT_FALSE(empty.changed);
+}
+
+TEST(PresetEditorTest, ChangesNeedASelectionAndDeletingTheSelectedOneClearsIt)
+{
+    ProjectDocument doc;
+    Project &p = doc.project();
+    PresetEditor editor(doc, nullptr);
+    EXPECT_EQ(editor.addExamples().size(), 7);
+    EXPECT_TRUE(doc.isModified());
+    editor.setValue(1, 777);
+    EXPECT_EQ(p.dspeffects[1].values[1][1], 846);
+
+    editor.select(QStringLiteral("mountain"));
+    EXPECT_EQ(editor.current(), 4);
+    editor.setValue(4, 1000);
+    EXPECT_EQ(p.dspeffects[4].values[2][4], 1000);
+    editor.setType(presetsound::Chorus);
+    editor.setValue(5, 300);
+    EXPECT_EQ(p.dspeffects[4].values[3][5], 300) << "values go to the row of the new type";
+    EXPECT_EQ(p.dspeffects[4].values[2][4], 1000) << "the old row keeps its values";
+
+    EXPECT_TRUE(editor.remove(QStringLiteral("Mountain")));
+    EXPECT_EQ(editor.current(), 0);
+    editor.setValue(5, 1);
+    EXPECT_EQ(p.dspeffects[4].values[3][5], 300);
+}
+
+TEST(PresetEditorTest, TheTestPlaysOnlyWithAFileAndAPresetAndNeverADeletedOne)
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("t.wav"));
+    SF_INFO info {};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *f = sf_open(QFile::encodeName(wav).constData(), SFM_WRITE, &info);
+    ASSERT_TRUE(f);
+    std::vector<float> tone(4410);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * float(std::sin(i * 0.06));
+    sf_writef_float(f, tone.data(), sf_count_t(tone.size()));
+    sf_close(f);
+    const QString junk = dir.filePath(QStringLiteral("junk.ogg"));
+    QFile j(junk);
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+    j.write("OggS but not really");
+    j.close();
+
+    audio::AudioSystem audio;
+    ASSERT_TRUE(audio.startWithoutDevice());
+    ProjectDocument doc;
+    PresetEditor editor(doc, &audio);
+    editor.addExamples();
+    editor.select(QStringLiteral("Alien"));
+    EXPECT_FALSE(editor.playTest()) << "no file chosen";
+    editor.setTestFile(wav);
+    editor.select(QString());
+    EXPECT_FALSE(editor.playTest()) << "no preset selected";
+
+    editor.select(QStringLiteral("Alien"));
+    ASSERT_TRUE(editor.playTest());
+    EXPECT_TRUE(editor.testPlaying());
+    std::vector<float> out(2 * 2048);
+    audio.render(out.data(), 2048);
+    double e = 0;
+    for (float v : out)
+        e += double(v) * v;
+    EXPECT_GT(e, 1.0);
+
+    editor.remove(QStringLiteral("Alien"));
+    EXPECT_FALSE(editor.playTest());
+
+    editor.select(QStringLiteral("EmptyRoom"));
+    editor.setTestFile(junk);
+    EXPECT_FALSE(editor.playTest());
+    EXPECT_FALSE(editor.testPlaying());
+    EXPECT_EQ(audio.liveHandles(), 0);
+}

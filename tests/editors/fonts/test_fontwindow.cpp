@@ -1,0 +1,89 @@
+#include "editors/core/fonts/fonttable.h"
+#include "editors/fonts/fontwindow.h"
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+template<typename T>
+T *child(QWidget &w, const char *name)
+{
+    return w.findChild<T *>(QLatin1String(name));
+}
+} // namespace
+
+TEST(FontWindowTest, AddDeleteAndTheControlsFollowTheSelection)
+{
+    ProjectDocument doc;
+    Project &p = doc.project();
+    FontWindow w(doc);
+    w.show();
+    auto *list = w.list();
+    auto *face = child<QComboBox>(w, "fontbox");
+    auto *size = child<QComboBox>(w, "size");
+    EXPECT_FALSE(face->isEnabled());
+
+    child<QPushButton>(w, "addfont")->click();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("1 - Arial (12)"));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(face->isEnabled());
+    EXPECT_EQ(face->currentText(), QStringLiteral("Arial")) << "shown even when not installed";
+    EXPECT_EQ(size->currentText(), QStringLiteral("12"));
+
+    size->setCurrentIndex(14);
+    EXPECT_EQ(p.fonts.at(1).size, 20);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("1 - Arial (20)"));
+    EXPECT_EQ(p.fonts.at(1).name, QStringLiteral("Arial")) << "a size change keeps the face";
+
+    int renumbered = 0;
+    QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &c) {
+        renumbered += c.kind == ProjectChange::FontsChanged;
+    });
+    child<QPushButton>(w, "delfont")->click();
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(face->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "delfont")->isEnabled());
+    EXPECT_EQ(renumbered, 1);
+}
+
+TEST(FontWindowTest, LoadingAFontWritesNothingBackAndAFullTableCannotAdd)
+{
+    ProjectDocument doc;
+    Project &p = doc.project();
+    for (int i = 1; i <= kFonts; ++i) {
+        GameFont f = fonttable::newFont();
+        f.name = QStringLiteral("Nowhere Face");
+        f.size = i == 2 ? 3 : 12; // below the smallest size offered
+        f.fading = i == 2 ? 9000 : 0;
+        p.fonts.fill(i, f);
+    }
+    FontWindow w(doc);
+    w.show();
+    EXPECT_FALSE(child<QPushButton>(w, "addfont")->isEnabled());
+    w.list()->setCurrentRow(1);
+    EXPECT_EQ(child<QComboBox>(w, "size")->currentText(), QStringLiteral("6"));
+    EXPECT_EQ(child<QSlider>(w, "fadebar")->value(), 2000);
+    EXPECT_EQ(p.fonts.at(2).size, 3);
+    EXPECT_EQ(p.fonts.at(2).fading, 9000);
+    EXPECT_EQ(p.fonts.at(2).name, QStringLiteral("Nowhere Face"));
+    EXPECT_FALSE(doc.isModified());
+
+    // Picking an installed face stores it; the preview is drawn with it.
+    auto *face = child<QComboBox>(w, "fontbox");
+    const int dejavu = face->findText(QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(dejavu, 0) << "fonts-dejavu-core is installed";
+    face->setCurrentIndex(dejavu);
+    EXPECT_EQ(p.fonts.at(2).name, QStringLiteral("DejaVu Sans"));
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_FALSE(w.previewImage().isNull());
+}

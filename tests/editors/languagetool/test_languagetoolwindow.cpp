@@ -1,0 +1,166 @@
+#include "editors/languagetool/languagetoolwindow.h"
+#include "mainwindow/textentryform.h"
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/translationlists.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+#include "support/widgettest.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+
+class LanguageToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setUiLanguage(QStringLiteral("EN"));
+        QStringList script;
+        for (int i = 1; i <= 20; ++i)
+            script << QStringLiteral("speech (Bob ; Line %1 ; v%1)").arg(i);
+        project.cutscenes.fill(1, QStringLiteral("intro"))->script = script;
+        document.session().projectFolder = dir.path();
+        textEntry = std::make_unique<TextEntryForm>(document, messages);
+        tool = std::make_unique<LanguageToolWindow>(document, messages, *textEntry, dir.path());
+    }
+    QString cell(int row, int column)
+    {
+        QTableWidgetItem *i = tool->grid()->item(row, column);
+        return i ? i->text() : QString();
+    }
+
+    QTemporaryDir dir;
+    ProjectDocument document;
+    Project &project = document.project();
+    RecordingMessages messages;
+    std::unique_ptr<TextEntryForm> textEntry;
+    std::unique_ptr<LanguageToolWindow> tool;
+};
+
+} // namespace
+
+TEST_F(LanguageToolTest, TranslatePageShowsEveryEntryAndTakesTranslations)
+{
+    tool->open({});
+    EXPECT_EQ(tool->dialogueFolderEdit()->text(), QDir(dir.path()).filePath(uiText(443)));
+    tool->showTranslatePage();
+    // The update ran: twenty new speech lines, every one with a row.
+    EXPECT_EQ(tool->grid()->rowCount(), 20);
+    EXPECT_EQ(cell(19, 1), QStringLiteral("Line 20"));
+    EXPECT_EQ(cell(19, 2), QStringLiteral("X"));
+    EXPECT_FALSE(tool->languageBox()->isEnabled());
+
+    // Adding a language through the name dialog.
+    tool->addLanguageButton()->click();
+    textEntry->edit()->setText(QStringLiteral("Deutsch"));
+    textEntry->enter();
+    EXPECT_EQ(project.languages[1].name, QStringLiteral("Deutsch"));
+    EXPECT_EQ(tool->languageBox()->currentText(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(tool->exportLanguageBox()->count(), 2);
+    EXPECT_EQ(cell(19, 4), QStringLiteral("Line 20"));
+    // Shown once, the entries are no longer new.
+    EXPECT_EQ(cell(19, 2), QString());
+
+    tool->grid()->setCurrentCell(19, 1);
+    EXPECT_TRUE(tool->textEdit()->isEnabled());
+    EXPECT_TRUE(tool->voiceEdit()->isEnabled());
+    EXPECT_EQ(tool->textEdit()->text(), QStringLiteral("Line 20"));
+    tool->textEdit()->setFocus();
+    tool->textEdit()->selectAll();
+    typeText(tool->textEdit(), QStringLiteral("Zeile 20"));
+    EXPECT_EQ(project.languages[1].speech[19], QStringLiteral("Zeile 20"));
+    EXPECT_EQ(cell(19, 4), QStringLiteral("Zeile 20"));
+    tool->voiceEdit()->clear();
+    typeText(tool->voiceEdit(), QStringLiteral("z20"));
+    EXPECT_EQ(project.languages[1].voicespeech[19], QStringLiteral("z20"));
+
+    // A text category has no voice files.
+    tool->selectCategory(TranslationCategory::Showinfo);
+    EXPECT_EQ(tool->grid()->rowCount(), 19);
+    tool->grid()->setCurrentCell(0, 1);
+    EXPECT_FALSE(tool->textEdit()->isEnabled());
+}
+
+TEST_F(LanguageToolTest, SearchAndDeletingTheOnlyLanguage)
+{
+    ASSERT_EQ(addLanguage(project, QStringLiteral("Deutsch")), 1);
+    tool->open({});
+    tool->showTranslatePage();
+    tool->searchEdit()->setText(QStringLiteral("line 7"));
+    tool->searchDown();
+    EXPECT_EQ(tool->grid()->currentRow(), 6);
+    tool->searchEdit()->setText(QStringLiteral("nothing like it"));
+    tool->searchUp();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("\"nothing like it\" ") + uiText(631));
+
+    messages.answers = { Messages::Answer::No };
+    tool->deleteLanguageButton()->click();
+    EXPECT_EQ(project.languages[1].name, QStringLiteral("Deutsch"));
+    messages.answers = { Messages::Answer::Yes };
+    tool->deleteLanguageButton()->click();
+    EXPECT_TRUE(project.languages[1].name.isEmpty());
+    EXPECT_FALSE(tool->languageBox()->isEnabled());
+    EXPECT_FALSE(tool->deleteLanguageButton()->isEnabled());
+    EXPECT_EQ(cell(0, 1), QStringLiteral("Line 1"));
+    EXPECT_EQ(cell(0, 4), QString());
+}
+
+TEST_F(LanguageToolTest, DroppedTranslationsAreReported)
+{
+    ASSERT_EQ(addLanguage(project, QStringLiteral("Deutsch")), 1);
+    project.languages[0].showinfo = QStringList { "Gone" };
+    project.languages[1].showinfo = QStringList { "Weg" };
+    tool->open({});
+    tool->showTranslatePage();
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("1 ")));
+    EXPECT_TRUE(project.languages[0].showinfo.isEmpty());
+    tool->close();
+    EXPECT_FALSE(document.session().langListsFresh);
+}
+
+TEST_F(LanguageToolTest, ExportsWriteIntoTheChosenFolders)
+{
+    tool->open({});
+    messages.fileAnswers = { dir.filePath(QStringLiteral("voices")) };
+    tool->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    EXPECT_EQ(tool->dialogueFolderEdit()->text(), dir.filePath(QStringLiteral("voices")));
+    tool->exportDialogues();
+    EXPECT_EQ(messages.lastText(), uiText(380));
+    QFile bob(dir.filePath(QStringLiteral("voices/Bob.txt")));
+    ASSERT_TRUE(bob.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bob.readAll().startsWith("(v1) - Line 1\r\n(v2) - Line 2\r\n"));
+
+    project.cutscenes.at(1).script->append(QStringLiteral("playmusic (theme)"));
+    tool->createSoundLists();
+    QFile music(QDir(tool->soundFolderEdit()->text()).filePath(QStringLiteral("musictracks.txt")));
+    ASSERT_TRUE(music.open(QIODevice::ReadOnly));
+    EXPECT_EQ(music.readAll(), QByteArray(" - theme\r\n"));
+}
+
+TEST_F(LanguageToolTest, FollowsTheDocumentWithoutSeeingEntriesWhileHidden)
+{
+    project.languages[0].speech = QStringList { "*NEU*Unseen" };
+    ASSERT_EQ(addLanguage(project, QStringLiteral("Deutsch")), 1);
+    document.notify(ProjectChange::ProjectOpened);
+    EXPECT_EQ(tool->languageBox()->count(), 1);
+    EXPECT_EQ(tool->exportLanguageBox()->count(), 2);
+    // Nobody saw the entry: it is still new.
+    EXPECT_EQ(project.languages[0].speech, QStringList { "*NEU*Unseen" });
+
+    // Opened on the export page, nothing is seen either.
+    tool->open({});
+    EXPECT_EQ(project.languages[0].speech, QStringList { "*NEU*Unseen" });
+}

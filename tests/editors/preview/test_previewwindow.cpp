@@ -1,0 +1,73 @@
+#include "editors/core/preview/videobackend.h"
+#include "editors/preview/previewwindow.h"
+#include "model/data/project.h"
+#include "model/edit/handover.h"
+#include "model/texts/messages.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+class SilentVideo : public VideoBackend
+{
+public:
+    bool load(const QString &) override { return true; }
+    void play() override { }
+    void stop() override { }
+    void clear() override { }
+    void setVisible(bool) override { }
+};
+} // namespace
+
+TEST(PreviewWindowTest, PollsWhileVisibleAndShowsWhatTheMediaTreeHandsOver)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("intro.png"));
+    QImage(640, 480, QImage::Format_RGB32).save(png);
+    Project project;
+    project.imagePool.fill(1, QStringLiteral("intro.png"))->folder = png;
+    RecordingMessages messages;
+    SilentVideo video;
+    bool autoplay = false;
+    PreviewWindow::Context context;
+    context.project = &project;
+    context.messages = &messages;
+    context.autoplay = &autoplay;
+    context.selectedKind = [] {
+        return std::optional<MediaKind>(MediaKind::Images);
+    };
+    context.video = &video;
+
+    QMdiArea area;
+    area.resize(1000, 800);
+    auto *w =
+        new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), nullptr, context);
+    area.addSubWindow(w);
+    area.show();
+    w->hide();
+
+    handovers().write(HandoverSlot::Media, QStringLiteral("intro.png"));
+    w->poll();
+    EXPECT_EQ(handovers().media, QStringLiteral("intro.png")) << "hidden: the request waits";
+
+    w->show();
+    w->poll();
+    EXPECT_TRUE(handovers().media.isEmpty());
+    EXPECT_EQ(w->infoLabel()->text(), QStringLiteral("intro.png (640*480)"));
+    EXPECT_FALSE(w->noObjectLabel()->isVisible());
+    EXPECT_FALSE(w->pictureLabel()->pixmap().isNull());
+    EXPECT_FALSE(w->playButton()->isVisible());
+
+    handovers().write(HandoverSlot::Media, Handovers::kFree);
+    w->poll();
+    EXPECT_TRUE(w->noObjectLabel()->isVisible());
+    EXPECT_TRUE(w->infoLabel()->text().isEmpty());
+    EXPECT_TRUE(w->pictureLabel()->pixmap().isNull());
+    EXPECT_TRUE(messages.shown.isEmpty());
+}

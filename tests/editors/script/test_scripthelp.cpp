@@ -1,0 +1,278 @@
+#include "base/settingsfile.h"
+#include "editors/script/scriptappearance.h"
+#include "editors/script/scriptlexer.h"
+#include "editors/script/scriptwindow.h"
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/projectreset.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+#include "support/widgettest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+
+// A script window over a small project with a work and a documents folder
+// of its own; outside files and colours are answered by the test.
+class ScriptHelpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setUiLanguage(QStringLiteral("EN"));
+        resetProjectTree(project);
+        project.cutscenes.fill(1, QStringLiteral("Intro"))->script = QStringList();
+        project.roomChars.fill(3, QStringLiteral("Bob"));
+        for (const char *c : { "Ann", "Bob", "Bobby" })
+            project.keywordLists.addName(KwPlacedCharacters, QLatin1String(c));
+        work = dir.filePath(QStringLiteral("docs/Bramblet"));
+        docs = dir.filePath(QStringLiteral("docs"));
+        QDir().mkpath(work);
+        window = std::make_unique<ScriptWindow>(document, handover);
+        window->setFileOpener([this](const QString &path) {
+            opened << path;
+            return true;
+        });
+        window->setColourPicker([](const QColor &) { return QColor(255, 0, 0); });
+    }
+    void start()
+    {
+        window->setEnvironment(&messages, work, docs);
+        window->resize(500, 400);
+        window->show();
+        window->activateWindow();
+        for (int i = 0; i < 100 && !window->isActiveWindow(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        handover = QStringLiteral("0Intro");
+        window->poll();
+    }
+    ScriptEdit *edit() { return window->editor(); }
+    QStringList box(int n)
+    {
+        QStringList r;
+        for (int i = 0; i < window->suggestionBox(n)->count(); ++i)
+            r << window->suggestionBox(n)->item(i)->text();
+        return r;
+    }
+    void releaseKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent release(QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(edit(), &release);
+    }
+    QAction *menuItem(QMenu *menu, const QString &text)
+    {
+        for (QAction *a : menu->actions()) {
+            if (a->text() == text || a->objectName() == text)
+                return a;
+            if (a->menu()) {
+                if (QAction *found = menuItem(a->menu(), text))
+                    return found;
+            }
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    QString work, docs;
+    ProjectDocument document;
+    Project &project = document.project();
+    QString handover;
+    RecordingMessages messages;
+    QStringList opened;
+    std::unique_ptr<ScriptWindow> window;
+};
+
+} // namespace
+
+TEST_F(ScriptHelpTest, TypingShowsTheHintAndCtrlDigitPicks)
+{
+    start();
+    edit()->setFocus();
+    typeText(edit(), QStringLiteral("walkto (Bo"));
+    EXPECT_EQ(window->hintLine()->text(), uiText(31));
+    EXPECT_EQ(box(1), (QStringList { "1: Bob", "2: Bobby" }));
+    EXPECT_TRUE(window->suggestionBox(1)->isEnabled());
+
+    releaseKey(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(edit()->text(), QStringLiteral("walkto (Bobby"));
+    EXPECT_EQ(*project.cutscenes.at(1).script, QStringList { "walkto (Bobby" });
+    EXPECT_FALSE(window->suggestionBox(1)->isEnabled());
+
+    // Typing on refreshes; TAB takes the first entry.
+    typeText(edit(), QStringLiteral(" ; 1 ; 2)"));
+    pressKey(edit(), Qt::Key_Return);
+    typeText(edit(), QStringLiteral("setfo"));
+    EXPECT_EQ(window->hintLine()->text(), uiText(265));
+    releaseKey(Qt::Key_Tab);
+    EXPECT_EQ(edit()->text(1), QStringLiteral("setfocus"));
+
+    // Ctrl+digit beyond the entries does nothing.
+    typeText(edit(), QStringLiteral(" (A"));
+    EXPECT_EQ(box(1), QStringList { "1: Ann" });
+    releaseKey(Qt::Key_5, Qt::ControlModifier);
+    EXPECT_EQ(edit()->text(1), QStringLiteral("setfocus (A"));
+}
+
+TEST_F(ScriptHelpTest, InsertMenuTemplatesSkeletonsAndBlock)
+{
+    start();
+    edit()->setText(QStringLiteral("on (click)\n    "));
+    edit()->setCaret(1, 5);
+    QAction *ifBool =
+        menuItem(window->commandsMenu(), QStringLiteral("if_bool (bool ; true/false)"));
+    ASSERT_NE(ifBool, nullptr);
+    ifBool->trigger();
+    EXPECT_EQ(edit()->text(), QStringLiteral("on (click)\n    if_bool ( ; )"));
+    EXPECT_EQ(edit()->caret().column, 14);
+    // The hint of the new statement's first parameter shows at once.
+    EXPECT_EQ(window->hintLine()->text(), uiText(518));
+    EXPECT_TRUE(document.isModified());
+
+    edit()->setCaret(0, 1);
+    window->bracketButton()->click();
+    EXPECT_EQ(edit()->lines().mid(0, 4), (QStringList { " {", " ", " }", "on (click)" }));
+    EXPECT_EQ(edit()->caret().line, 1);
+    EXPECT_EQ(edit()->caret().column, 2);
+
+    // The character skeleton names the placed character whose script it is.
+    handover = QStringLiteral("7003");
+    window->poll();
+    menuItem(window->commandsMenu(), QStringLiteral("Character2"))->trigger();
+    EXPECT_EQ(edit()->text(4), QStringLiteral(" follow (self ; Bob)\n"));
+    EXPECT_EQ(project.roomChars.at(3).script->size(), 21);
+}
+
+TEST_F(ScriptHelpTest, PresetsComeFromTheWorkFolder)
+{
+    QFile f(QDir(work).filePath(QStringLiteral("presets.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("preset Greeting\r\nspeech (self ; Hello)\r\nPRESET Bye\r\nquit ()\r\n");
+    f.close();
+    start();
+    QAction *bye = menuItem(window->commandsMenu(), QStringLiteral("Bye"));
+    ASSERT_NE(bye, nullptr);
+    // A changed body counts at once.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("preset Greeting\r\nspeech (self ; Hello)\r\nPRESET Bye\r\nrestart ()\r\n");
+    f.close();
+    bye->trigger();
+    EXPECT_EQ(edit()->text(), QStringLiteral("restart ()\n"));
+
+    const QString cwd = QDir::currentPath();
+    QFile::remove(f.fileName());
+    menuItem(window->commandsMenu(), QStringLiteral("editpreset"))->trigger();
+    EXPECT_EQ(opened, QStringList { QDir(work).absoluteFilePath(QStringLiteral("presets.txt")) });
+    EXPECT_TRUE(QFile::exists(f.fileName()));
+    EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+TEST_F(ScriptHelpTest, SearchAndReplaceAskThroughMessages)
+{
+    start();
+    edit()->setText(QStringLiteral("wait (1)\nspeech (Bob ; door)\nwait (2)"));
+    edit()->setCaret(2, 3);
+    window->findChild<QLineEdit *>(QStringLiteral("searchtext"))->setText(QStringLiteral("WAIT"));
+    window->searchDown();
+    EXPECT_EQ(edit()->selectedText(), QStringLiteral("wait"));
+    EXPECT_EQ(edit()->caret().line, 0);
+    window->findChild<QLineEdit *>(QStringLiteral("searchtext"))->setText(QStringLiteral("nope"));
+    window->searchUp();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("\"nope\" ") + uiText(631));
+
+    window->findChild<QLineEdit *>(QStringLiteral("searchtext"))->setText(QStringLiteral("wait"));
+    window->findChild<QLineEdit *>(QStringLiteral("replacetext"))->setText(QStringLiteral("pause"));
+    messages.answers = { Messages::Answer::No, Messages::Answer::Yes };
+    window->replaceAll();
+    EXPECT_EQ(edit()->text(), QStringLiteral("wait (1)\nspeech (Bob ; door)\npause (2)"));
+    EXPECT_EQ(project.cutscenes.at(1).script->last(), QStringLiteral("pause (2)"));
+    // One undo takes the whole replacement back.
+    window->undo();
+    EXPECT_EQ(edit()->text(), QStringLiteral("wait (1)\nspeech (Bob ; door)\nwait (2)"));
+}
+
+TEST_F(ScriptHelpTest, InstantUpdateFollowsTheRunningGame)
+{
+    start();
+    edit()->setText(QStringLiteral("wait (1)"));
+    window->poll();
+    EXPECT_FALSE(window->instantButton()->isEnabled());
+    QDir().mkpath(QDir(docs).filePath(QStringLiteral("Bramblet Games")));
+    QFile marker(QDir(docs).filePath(QStringLiteral("Bramblet Games/ichlaufe.txt")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    window->poll();
+    EXPECT_TRUE(window->instantButton()->isEnabled());
+
+    project.createPath = dir.filePath(QStringLiteral("game"));
+    QDir().mkpath(project.createPath + QStringLiteral("/data"));
+    QFile dat(project.createPath + QStringLiteral("/data/game.dat"));
+    ASSERT_TRUE(dat.open(QIODevice::WriteOnly));
+    dat.close();
+    window->instantButton()->click();
+    QFile update(project.createPath + QStringLiteral("/updatescript.txt"));
+    ASSERT_TRUE(update.open(QIODevice::ReadOnly));
+    EXPECT_EQ(update.readAll(), QByteArray("0Intro\r\nwait (1)\r\n"));
+}
+
+TEST_F(ScriptHelpTest, ColourButtonInsertsRgb)
+{
+    start();
+    edit()->setFocus();
+    typeText(edit(), QStringLiteral("setlight (Hall ; "));
+    EXPECT_FALSE(window->colourButton()->isHidden());
+    window->colourButton()->click();
+    EXPECT_EQ(edit()->text(), QStringLiteral("setlight (Hall ; 255;0;0"));
+    EXPECT_TRUE(window->colourButton()->isHidden());
+}
+
+TEST_F(ScriptHelpTest, SettingsAndAppearance)
+{
+    writeIniValue(QStringLiteral("config.ini"), work, QStringLiteral("Hint Panel"),
+                  QStringLiteral("maybe"));
+    writeIniValue(QStringLiteral("config.ini"), work, QStringLiteral("Skript Size"),
+                  QStringLiteral("50"));
+    start();
+    // A value that is no Boolean keeps the panel.
+    EXPECT_TRUE(window->hintPanel()->isVisible());
+
+    ScriptAppearanceDialog *d = window->appearanceDialog();
+    d->setColourPicker([](const QColor &) { return QColor(0x10, 0x20, 0x30); });
+    d->open();
+    EXPECT_FALSE(window->isEnabled());
+    // A size outside the list selects none.
+    EXPECT_EQ(d->sizeBox()->currentIndex(), -1);
+    d->selectClass(ScriptAppearanceDialog::Background);
+    EXPECT_EQ(d->swatchCaption()->text(), uiText(601));
+    d->editColour();
+    EXPECT_EQ(window->look().colour(ScriptColour::Background), 0x302010u);
+    EXPECT_EQ(window->look().colour(ScriptColour::Command),
+              ScriptEditorLook().colour(ScriptColour::Command));
+    d->sizeBox()->setCurrentIndex(6);
+    EXPECT_EQ(window->look().fontSize, 12);
+    d->close();
+    EXPECT_TRUE(window->isEnabled());
+
+    window->findChild<QToolButton *>(QStringLiteral("bn_hint"))->click();
+    window->close();
+    EXPECT_EQ(readIniValue(QStringLiteral("config.ini"), work, QStringLiteral("Hint Panel")),
+              QStringLiteral("0"));
+    EXPECT_EQ(
+        readIniValue(QStringLiteral("config.ini"), work, QStringLiteral("Skript Farbe_Background")),
+        QString::number(0x302010));
+    EXPECT_EQ(readIniValue(QStringLiteral("config.ini"), work, QStringLiteral("Skript Size")),
+              QStringLiteral("12"));
+    window->show();
+    EXPECT_TRUE(window->hintPanel()->isHidden());
+}
