@@ -83,7 +83,9 @@ int main(int argc, char **argv)
     MainWindow window(setup);
     messages.setParent(&window);
     // Owned by the window: the project tree's commands and the script editor.
-    new ProjectTreeController(window, document, messages, folders.workDir);
+    auto *tree = new ProjectTreeController(window, document, messages, folders.workDir);
+    QObject::connect(tree, &ProjectTreeController::exportRequested, &window,
+                     &MainWindow::exportElement);
     window.show();
     QMetaObject::invokeMethod(&window, &MainWindow::formActivate, Qt::QueuedConnection);
     const int rc = app.exec();

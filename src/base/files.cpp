@@ -99,12 +99,18 @@ bool folderWriteProtected(const QString &folder)
     return !probe.open();
 }
 
+bool canList(const QFileInfo &folder)
+{
+    // An unreadable folder lists as empty; its files would still be there.
+    return folder.isReadable() && folder.isExecutable();
+}
+
 bool clearFolder(const QString &folder)
 {
     const QFileInfo self(folder);
     if (!self.exists())
         return true;
-    if (!self.isDir())
+    if (!self.isDir() || !canList(self))
         return false;
     bool allGone = true;
     for (const QFileInfo &entry : entriesOf(folder)) {

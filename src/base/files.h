@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+class QFileInfo;
+
 namespace bramblet {
 
 // Path splitting at the last "/" or "\" (paths from projects made on Windows
@@ -22,9 +24,14 @@ bool folderWriteProtected(const QString &folder);
 
 // Deletes every file in the folder and in all its subfolders; the folders
 // stay. Symbolic links are removed as entries, never followed. Returns false
-// when a file could not be deleted or the path is not a folder; a folder that
+// when a file could not be deleted, the path is not a folder or a folder
+// cannot be listed; a folder that
 // does not exist holds no files and counts as cleared.
 bool clearFolder(const QString &folder);
+// Whether a folder's entries can be listed (and reached): an unreadable
+// folder would list as empty. Folders that cannot be listed are never
+// reported as cleared.
+bool canList(const QFileInfo &folder);
 
 QString commaToPoint(const QString &text);
 

@@ -80,6 +80,8 @@ void DockedEditorWindow::poll()
 void DockedEditorWindow::handoverRequested(const HandoverRequest &request)
 {
     m_placeholder->setText(request.kind == HandoverRequest::Show ? request.value : QString());
+    if (onHandover)
+        onHandover(request);
 }
 
 void DockedEditorWindow::showEvent(QShowEvent *event)

@@ -50,6 +50,8 @@ public:
     // While this answers true the window does not poll (the room editor
     // waits while the project is busy).
     std::function<bool()> pollBlocked;
+    // Told of every request carried out, after the window's own handling.
+    std::function<void(const HandoverRequest &)> onHandover;
 
     // Runs one poll at once (the timer does the same every 250 ms).
     void poll();

@@ -1,4 +1,7 @@
 #include "mainwindow/mainwindow.h"
+#include "editors/renderloop.h"
+#include "editors/roomviewpanels.h"
+#include "platform/imageio.h"
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
 
@@ -17,6 +20,7 @@
 #include "mainwindow/toolwindow.h"
 #include "editors/languagetool/languagetoolwindow.h"
 #include "mainwindow/versioncheck.h"
+#include "model/data/elementkind.h"
 #include "model/data/gamesettings.h"
 #include "model/data/project.h"
 #include "model/edit/media.h"
@@ -25,6 +29,8 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "platform/audio/audiosystem.h"
+#include "projectfile/mergecommand.h"
+#include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 
 #include <QAction>
@@ -163,6 +169,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
             showProjectName();
     });
     m_projectFile->hooks.opened = [this] {
+        syncRenderSettings();
         showProject();
     };
     m_projectFile->hooks.missingFiles = [this](const QList<MissingFile> &missing) {
@@ -170,6 +177,54 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
             m_missingFilesForm = new MissingFilesForm(m_document, m_messages);
         m_missingFilesForm->showMissing(missing, { this });
     };
+    // The exchange commands block the window while they work; the boxes
+    // they show are the window's children, so only its parts are disabled.
+    const auto busy = [this](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+        for (QWidget *w : { static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(m_toolBar),
+                            centralWidget() }) {
+            if (w)
+                w->setEnabled(!on);
+        }
+    };
+    const auto changed = [this] {
+        showProject();
+        updateStatusCounts();
+    };
+    m_packages = std::make_unique<Packages>(m_document, m_messages, setup.folders.workDir);
+    m_packages->hooks.busy = busy;
+    m_packages->hooks.progress = [this](const QString &text) {
+        m_status[2]->setText(text);
+        m_status[2]->repaint();
+    };
+    m_packages->hooks.infoBox = [this](const QString &text) {
+        if (text.isEmpty())
+            hideInfoBox();
+        else
+            showInfoBox(text);
+    };
+    m_packages->hooks.changed = changed;
+    m_merge = std::make_unique<ProjectMergeCommand>(m_document, m_messages, setup.folders.workDir);
+    m_merge->hooks.busy = busy;
+    m_merge->hooks.status = m_packages->hooks.progress;
+    m_merge->hooks.infoBox = m_packages->hooks.infoBox;
+    m_merge->hooks.changed = changed;
+    m_merge->hooks.missingFiles = m_projectFile->hooks.missingFiles;
+    // The live panels draw the project's pictures from the render host's
+    // cache; a reset drops them all but the editor's own.
+    m_renderLoop->host().imageCache().setLoader(imageFileLoader());
+    m_projectFile->resetHooks.imageCache = &m_renderLoop->host().imageCache();
+    m_projectFile->resetHooks.listeners.push_back([this](ResetStage) { syncRenderSettings(); });
+    connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
+        // A picture missing before may be there now.
+        if (change.kind == ProjectChange::MediaChanged || change.kind == ProjectChange::ProjectOpened
+            || change.kind == ProjectChange::ProjectReset)
+            m_renderLoop->host().imageCache().forgetMissing();
+        syncRenderSettings();
+    });
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage stage) {
         switch (stage) {
         case ResetStage::ReleaseEditors:
@@ -223,6 +278,10 @@ MainWindow::~MainWindow()
     delete m_missingFilesForm;
     delete m_aboutBox;
     delete m_infoBox;
+    // The panels tell the render host they go; it must still be there.
+    if (m_renderLoop)
+        m_renderLoop->stop();
+    delete m_roomPanels;
 }
 
 // --- Creation ----------------------------------------------------------------
@@ -234,11 +293,11 @@ void MainWindow::createActions()
         { "projectOpen", 17, 64, "O", 0x4f8fcf, &MainWindow::openProject },
         { "projectSave", 18, 0, nullptr, 0, nullptr },
         { "projectsaveunder", 19, 0, nullptr, 0, nullptr },
-        { "projectmerge", 633, 0, nullptr, 0, nullptr },
-        { "projectimport", 20, 0, nullptr, 0, nullptr },
-        { "projectexport", 21, 0, nullptr, 0, nullptr },
-        { "importchar", 378, 0, nullptr, 0, nullptr },
-        { "importroom", 379, 0, nullptr, 0, nullptr },
+        { "projectmerge", 633, 0, nullptr, 0, &MainWindow::mergeProject },
+        { "projectimport", 20, 0, nullptr, 0, &MainWindow::importProject },
+        { "projectexport", 21, 0, nullptr, 0, &MainWindow::exportProject },
+        { "importchar", 378, 0, nullptr, 0, &MainWindow::importCharacter },
+        { "importroom", 379, 0, nullptr, 0, &MainWindow::importRoom },
         { "langtools", 440, 471, "L", 0x7f9f5f, &MainWindow::openLanguageTool },
         { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkScripts },
         { "projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr },
@@ -533,6 +592,21 @@ void MainWindow::createDockedWindows()
         w->hide();
         m_windows[size_t(i)] = w;
     }
+    // The live panels draw 50 times a second from the first event on; the
+    // room window shows the room handed to it.
+    m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
+    m_roomPanels = new RoomViewPanels(m_renderLoop->host(), m_document);
+    dockedWindow(DockedWindow::Room)->setWidget(m_roomPanels);
+    dockedWindow(DockedWindow::Room)->onHandover = [this](const HandoverRequest &request) {
+        m_roomPanels->showRoomNamed(request.kind == HandoverRequest::Show ? request.value : QString());
+    };
+    // The game setup changes these in the model; the setters do nothing
+    // while they stay the same.
+    m_renderLoop->beforeFrame = [this] {
+        m_renderLoop->host().setAntialiasing(!m_project.gameSettings.noAntialiasing);
+        m_renderLoop->host().setRoomMagnified(m_project.resWidth == 320);
+    };
+    QTimer::singleShot(0, this, &MainWindow::startRendering);
     // The room editor waits while the project is saved, opened or built.
     dockedWindow(DockedWindow::Room)->pollBlocked = [this] {
         return m_document.session().projectBusy;
@@ -572,6 +646,26 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         formActivate();
+}
+
+void MainWindow::syncRenderSettings()
+{
+    RenderHost &host = m_renderLoop->host();
+    host.setAntialiasing(!m_project.gameSettings.noAntialiasing);
+    // A 320-wide game is shown twice magnified.
+    host.setRoomMagnified(m_project.resWidth == 320);
+    host.invalidateAll();
+}
+
+void MainWindow::startRendering()
+{
+    QString fault;
+    if (m_renderLoop->start(m_setup.folders.dataDir, m_setup.lowRenderMode, &fault))
+        return;
+    // Without its system font the editor cannot show any panel: say so once
+    // and end.
+    m_messages.message(fault, QString(), Messages::Icon::Information);
+    close();
 }
 
 void MainWindow::formActivate()
@@ -873,6 +967,49 @@ bool MainWindow::saveProjectAs()
 void MainWindow::exitProgram()
 {
     close();
+}
+
+void MainWindow::mergeProject()
+{
+    m_merge->run();
+}
+
+void MainWindow::importProject()
+{
+    // The setup windows follow the opened project through the document.
+    m_packages->importProject(*m_projectFile);
+    showProject();
+}
+
+void MainWindow::exportProject()
+{
+    m_packages->exportProject(*m_projectFile);
+}
+
+void MainWindow::importCharacter()
+{
+    m_packages->importCharacter();
+}
+
+void MainWindow::importRoom()
+{
+    m_packages->importRoom();
+}
+
+void MainWindow::exportElement(TreeNode *node)
+{
+    if (!node)
+        return;
+    switch (nodeRootIndex(m_project.projectTree, node)) {
+    case int(ElementKind::Character):
+        m_packages->exportCharacter(node->text);
+        break;
+    case int(ElementKind::Room):
+        m_packages->exportRoom(node->text);
+        break;
+    default:
+        break;
+    }
 }
 
 // --- Media tree ------------------------------------------------------------------
@@ -1300,7 +1437,7 @@ void MainWindow::showManual()
 
 void MainWindow::showAbout()
 {
-    m_aboutBox->setDeviceText(QStringLiteral("OpenGL"));
+    m_aboutBox->setDeviceText(QStringLiteral("QPainter raster (software), Qt ") + QLatin1String(qVersion()));
     setEnabled(false);
     keepAbove(m_aboutBox, this);
     m_aboutBox->show();

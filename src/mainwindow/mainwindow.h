@@ -20,6 +20,8 @@ class QToolBar;
 namespace bramblet {
 
 class ProjectDocument;
+class RenderLoop;
+class RoomViewPanels;
 
 struct Project;
 class Messages;
@@ -28,6 +30,9 @@ class VersionCheck;
 class InfoBox;
 class AboutBox;
 class ProjectFile;
+class Packages;
+class ProjectMergeCommand;
+struct TreeNode;
 class GameSetupForm;
 class FontWindow;
 class PresetWindow;
@@ -70,6 +75,9 @@ public:
     QAction *action(const QString &name) const { return m_actions.value(name); }
     const EditorFolders &folders() const { return m_setup.folders; }
     DockedEditorWindow *dockedWindow(DockedWindow w) const { return m_windows[size_t(w)]; }
+    // The live panels' render loop and the room window's panels.
+    RenderLoop *renderLoop() const { return m_renderLoop.get(); }
+    RoomViewPanels *roomPanels() const { return m_roomPanels; }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
     MirrorTree *gamePool() const { return m_projectTreeView; }
@@ -116,6 +124,14 @@ public slots:
     bool saveProject();
     bool saveProjectAs();
     void exitProgram();
+    // Exchange commands.
+    void mergeProject();
+    void importProject();
+    void exportProject();
+    void importCharacter();
+    void importRoom();
+    // The project tree's export entry: a character or room package.
+    void exportElement(bramblet::TreeNode *node);
     // Media commands.
     void insertPictures();
     void insertSounds();
@@ -213,6 +229,11 @@ private:
     MirrorTree *m_mediaTreeView = nullptr;
     QMdiArea *m_backpanel = nullptr;
     std::array<DockedEditorWindow *, kDockedWindows> m_windows {};
+    std::unique_ptr<RenderLoop> m_renderLoop;
+    RoomViewPanels *m_roomPanels = nullptr;
+    void startRendering();
+    // The panels follow the project's resolution and antialiasing choice.
+    void syncRenderSettings();
     InfoBox *m_infoBox = nullptr;
     AboutBox *m_aboutBox = nullptr;
 
@@ -224,6 +245,8 @@ private:
     QMetaObject::Connection m_saveStateConnection;
     VersionCheck *m_versionCheck = nullptr;
     std::unique_ptr<ProjectFile> m_projectFile;
+    std::unique_ptr<Packages> m_packages;
+    std::unique_ptr<ProjectMergeCommand> m_merge;
     GameSetupForm *m_gameSetupForm = nullptr;
     FontWindow *m_fontWindow = nullptr;
     PresetWindow *m_presetWindow = nullptr;

@@ -9,6 +9,33 @@
 
 namespace bramblet {
 
+namespace {
+
+// A box shown in the middle of a long command gets the arrow back while
+// it waits for an answer; the hourglass returns with its close.
+class ArrowWhileAsking
+{
+public:
+    ArrowWhileAsking()
+        : m_busy(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_busy)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsking()
+    {
+        if (m_busy)
+            QApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking &) = delete;
+    ArrowWhileAsking &operator=(const ArrowWhileAsking &) = delete;
+
+private:
+    bool m_busy;
+};
+
+} // namespace
+
 QString qtFileFilter(const QString &filter)
 {
     const QStringList parts = filter.split(u'|');
@@ -101,6 +128,7 @@ void QtMessages::message(const QString &text, const QString &caption, Icon icon)
         break;
     }
     QMessageBox box(i, caption, text, QMessageBox::Ok, boxParent());
+    ArrowWhileAsking arrow;
     box.exec();
 }
 
@@ -110,6 +138,7 @@ Messages::Answer QtMessages::question(const QString &text, const QString &captio
     if (withCancel)
         buttons |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, caption, text, buttons, boxParent());
+    ArrowWhileAsking arrow;
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

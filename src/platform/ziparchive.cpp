@@ -1,6 +1,7 @@
 #include "platform/ziparchive.h"
 
 #include <QFileInfo>
+#include <QIODevice>
 #include <QStringDecoder>
 #include <future>
 #include <libdeflate.h>
@@ -189,19 +190,19 @@ int ZipReader::indexOf(const QString &name) const
     return -1;
 }
 
-std::optional<QByteArray> ZipReader::read(int index, ZipError *error, const QByteArray &password,
-                                          qint64 maxSize) const
+bool ZipReader::readChunks(int index, ZipError *error, const QByteArray &password, qint64 maxSize,
+                           const std::function<bool(const char *, qint64)> &sink) const
 {
     if (!m_zip || index < 0 || index >= m_entries.size()) {
         if (error)
             *error = { ZipError::Kind::NoSuchMember, {}, {} };
-        return std::nullopt;
+        return false;
     }
     const ZipEntry &e = m_entries[index];
     if (e.size > maxSize) {
         if (error)
             *error = { ZipError::Kind::MemberTooLarge, e.name, {} };
-        return std::nullopt;
+        return false;
     }
     zip_file_t *f = password.isEmpty()
         ? zip_fopen_index(m_zip, zip_uint64_t(index), 0)
@@ -209,21 +210,28 @@ std::optional<QByteArray> ZipReader::read(int index, ZipError *error, const QByt
     if (!f) {
         if (error)
             *error = archiveErrorText(m_zip);
-        return std::nullopt;
+        return false;
     }
-    QByteArray data;
-    data.resize(qsizetype(e.size));
+    constexpr qint64 chunk = qint64(1) << 20;
+    QByteArray buffer(qsizetype(qMin(chunk, qMax<qint64>(e.size, 1))), Qt::Uninitialized);
     qint64 done = 0;
     while (done < e.size) {
-        const zip_int64_t got = zip_fread(f, data.data() + done, zip_uint64_t(e.size - done));
+        const qint64 want = qMin<qint64>(buffer.size(), e.size - done);
+        const zip_int64_t got = zip_fread(f, buffer.data(), zip_uint64_t(want));
         if (got < 0) {
             if (error)
                 *error = zipErrorText(zip_file_get_error(f));
             zip_fclose(f);
-            return std::nullopt;
+            return false;
         }
         if (got == 0)
             break;
+        if (!sink(buffer.constData(), got)) {
+            if (error)
+                *error = { ZipError::Kind::Write, e.name, {} };
+            zip_fclose(f);
+            return false;
+        }
         done += got;
     }
     // A member shorter than its directory entry is damaged; one that goes on
@@ -234,8 +242,23 @@ std::optional<QByteArray> ZipReader::read(int index, ZipError *error, const QByt
     if (done != e.size || more != 0 || closed != 0) {
         if (error)
             *error = { ZipError::Kind::MemberDamaged, e.name, {} };
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<QByteArray> ZipReader::read(int index, ZipError *error, const QByteArray &password,
+                                          qint64 maxSize) const
+{
+    QByteArray data;
+    if (index >= 0 && index < m_entries.size() && m_entries[index].size <= maxSize)
+        data.reserve(qsizetype(m_entries[index].size));
+    const bool ok = readChunks(index, error, password, maxSize, [&](const char *p, qint64 n) {
+        data.append(p, qsizetype(n));
+        return true;
+    });
+    if (!ok)
+        return std::nullopt;
     return data;
 }
 
@@ -336,6 +359,12 @@ std::optional<QList<QByteArray>> ZipReader::readMembers(const QList<int> &indice
     for (QByteArray &d : data)
         out << std::move(d);
     return out;
+}
+
+bool ZipReader::copyTo(int index, QIODevice &out, ZipError *error, qint64 maxSize) const
+{
+    return readChunks(index, error, {}, maxSize,
+                      [&](const char *p, qint64 n) { return out.write(p, n) == n; });
 }
 
 std::optional<ZipMemberProblem> ZipReader::checkMembers(qint64 maxSize) const

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 struct zip;
 
@@ -94,6 +97,12 @@ public:
                                                  qint64 maxMemberSize = kDefaultMaxMemberSize,
                                                  qint64 maxTotalSize = kDefaultMaxTotalSize) const;
 
+    // The member's bytes written into `out` piece by piece, so members
+    // larger than memory can be taken out; the same checks as read(). A
+    // failed write is a Write error.
+    bool copyTo(int index, QIODevice &out, ZipError *error,
+                qint64 maxSize = kDefaultMaxMemberSize) const;
+
     // The first member that is not a plain file (a folder part, "..", a
     // drive, a link) or is larger than `maxSize`; nothing when every member
     // is acceptable.
@@ -105,6 +114,9 @@ public:
 private:
     bool takeOver(::zip *archive, ZipError *error);
     std::optional<QByteArray> readCompressed(int index) const;
+
+    bool readChunks(int index, ZipError *error, const QByteArray &password, qint64 maxSize,
+                    const std::function<bool(const char *, qint64)> &sink) const;
 
     ::zip *m_zip = nullptr;
     QByteArray m_data; // keeps openData()'s bytes alive for libzip

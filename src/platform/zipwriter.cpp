@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <array>
@@ -661,6 +662,27 @@ bool writeZipArchive(const QString &path, const QList<ZipMember> &members, ZipMe
     if (!ok && failure)
         *failure = writer.failure();
     return ok;
+}
+
+std::optional<QByteArray> buildZipArchive(const QList<ZipMember> &members, ZipMethod method,
+                                          int level, ArchiveWriteFailure *failure)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        if (failure)
+            *failure = { ArchiveWriteError::CannotCreate, scratch.path(), {}, scratch.errorString() };
+        return std::nullopt;
+    }
+    const QString path = scratch.filePath(QStringLiteral("archive.zip"));
+    if (!writeZipArchive(path, members, method, level, failure))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (failure)
+            *failure = { ArchiveWriteError::CannotWrite, path, {}, file.errorString() };
+        return std::nullopt;
+    }
+    return file.readAll();
 }
 
 } // namespace bramblet

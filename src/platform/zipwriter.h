@@ -152,4 +152,9 @@ struct ZipMember
 bool writeZipArchive(const QString &path, const QList<ZipMember> &members, ZipMethod method,
                      int level, ArchiveWriteFailure *failure, const QByteArray &password = {});
 
+// The same archive as bytes, for archives that travel inside other archives
+// (the pictures of a package). Built in a private scratch folder.
+std::optional<QByteArray> buildZipArchive(const QList<ZipMember> &members, ZipMethod method,
+                                          int level, ArchiveWriteFailure *failure);
+
 } // namespace bramblet

@@ -283,9 +283,9 @@ bool ProjectFile::saveAs()
     return save();
 }
 
-bool ProjectFile::open(const QString &fileName)
+bool ProjectFile::open(const QString &fileName, bool askToSave)
 {
-    if (!askToSaveChanges())
+    if (askToSave && !askToSaveChanges())
         return false;
     QString file = fileName;
     m_s.openWithoutDialog = false;

@@ -81,10 +81,10 @@ public:
     // Asks for a file name, takes the project name and folder from it and
     // saves. False when cancelled or when the save failed.
     bool saveAs();
-    // Opens a project: asks to save changes first, then takes `fileName`
-    // (or, when it is empty, the file the open dialog gives). True when a
-    // project was read.
-    bool open(const QString &fileName = {});
+    // Opens a project: asks to save changes first (unless the caller asked
+    // already), then takes `fileName` (or, when it is empty, the file the
+    // open dialog gives). True when a project was read.
+    bool open(const QString &fileName = {}, bool askToSave = true);
 
     // "Save changes for <name> ?" while the project is modified. True when
     // the command that asks may go on: No, or Yes and the save completed.

@@ -152,6 +152,13 @@ TEST(Folders, ClearFolderReportsFilesThatStay)
         EXPECT_FALSE(clearFolder(dir.path()));
         QFile::setPermissions(dir.filePath("locked"), rw);
         EXPECT_EQ(treeOf(dir.path()), (QStringList { "locked/", "locked/b.txt" }));
+
+        // A folder that cannot be listed looks empty; its files are still there.
+        QFile::setPermissions(dir.filePath("locked"), QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_FALSE(clearFolder(dir.filePath("locked")));
+        EXPECT_FALSE(clearFolder(dir.path()));
+        QFile::setPermissions(dir.filePath("locked"), rw);
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath("locked/b.txt")));
     });
 }
 

@@ -7,9 +7,15 @@
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
+#include "editors/renderpanel.h"
+#include "editors/roomviewpanels.h"
+#include "model/document/projectdocument.h"
 #include "model/data/project.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "model/edit/projectreset.h"
+#include "model/format/treetext.h"
+#include "projectfile/packages.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -17,9 +23,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -644,6 +653,43 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
     EXPECT_TRUE(w.isEnabled());
 }
 
+TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
+{
+    MainWindow &w = make();
+    for (const char *name : { "projectmerge", "projectimport", "projectexport", "importchar",
+                              "importroom" })
+        EXPECT_TRUE(w.action(QLatin1String(name))->isEnabled()) << name;
+
+    // A package made by another project.
+    ProjectDocument other;
+    resetProject(other);
+    other.project().characters.fill(1, QStringLiteral("Hero"))->walkspeed = 9;
+    RecordingMessages quiet;
+    const QString package = dir.filePath(QStringLiteral("Friend.adc"));
+    ASSERT_TRUE(Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"),
+                                                                         package));
+
+    messages.fileAnswers << package;
+    w.action(QStringLiteral("importchar"))->trigger();
+    EXPECT_EQ(messages.lastText(), uiText(380));
+    ASSERT_TRUE(project.characters.findFirst(QStringLiteral("Friend")));
+    EXPECT_EQ(project.characters.at(1).walkspeed, 9);
+    TreeNode *node =
+        findTreeNode(&project.projectTree, QStringLiteral("Friend"), TreeImage::character);
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(w.gamePool()->item(node));
+    EXPECT_TRUE(w.menuBar()->isEnabled());
+    EXPECT_FALSE(document.session().projectBusy);
+    EXPECT_TRUE(document.isModified());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The project tree's export entry writes the element's package.
+    const QString back = dir.filePath(QStringLiteral("Back.adc"));
+    messages.fileAnswers << back;
+    w.exportElement(node);
+    EXPECT_TRUE(QFileInfo::exists(back));
+}
+
 TEST_F(MainWindowTest, SaveAsShowsTheNewNameInTheCaptionAndTheSetupWindow)
 {
     MainWindow &w = make();
@@ -666,4 +712,43 @@ TEST_F(MainWindowTest, SaveAsShowsTheNewNameInTheCaptionAndTheSetupWindow)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Bramblet (Keep2)"));
     EXPECT_EQ(name->text(), QStringLiteral("Keep2"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Keep2.adv"))));
+}
+
+TEST_F(MainWindowTest, WithoutItsSystemFontTheEditorSaysSoOnceAndEnds)
+{
+    ASSERT_TRUE(QFile::remove(QDir(folders.dataDir).filePath("font.xml")));
+    MainWindow &w = make();
+    for (int i = 0; i < 5 && w.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.startsWith("Could not initialize Render Device. "));
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, TheRoomWindowShowsTheRoomHandedToIt)
+{
+    QImage hall(640, 480, QImage::Format_RGB32);
+    hall.fill(QColor(200, 0, 0));
+    ASSERT_TRUE(hall.save(dir.filePath("hall.png")));
+    project.imagePool.fill(1, "hall")->folder = dir.filePath("hall.png");
+    Room *room = project.rooms.fill(1, "Hall");
+    room->width = 640;
+    room->height = 480;
+    room->mainimage = "hall";
+    MainWindow &w = make();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    handovers().write(HandoverSlot::Room, "Hall");
+    DockedEditorWindow *roomWindow = w.dockedWindow(DockedWindow::Room);
+    roomWindow->show();
+    roomWindow->poll();
+    ASSERT_NE(w.roomPanels(), nullptr);
+    EXPECT_EQ(w.roomPanels()->roomInput().roomSlot, 1);
+    // A few frames of the render loop: drawn, then shown.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QImage shown = w.roomPanels()->roomPanel()->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(50, 50)), QColor(200, 0, 0));
 }

@@ -1,6 +1,7 @@
 #include "platform/ziparchive.h"
 #include "platform/zipwriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -83,6 +84,43 @@ TEST(ZipArchive, UnzipReadsWhatWeWrite)
     ASSERT_TRUE(
         writeZipArchive(path, { { "a.001", "hello\r\n" } }, ZipMethod::Deflated, 9, &failure));
     ASSERT_EQ(QProcess::execute("unzip", { "-qq", "-t", path }), 0);
+}
+
+TEST(ZipArchive, AnArchiveWithoutMembersIsWrittenAndRead)
+{
+    // A character without pictures still carries its (empty) picture archive.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("empty.zip");
+    ArchiveWriteFailure failure;
+    ASSERT_TRUE(writeZipArchive(path, {}, ZipMethod::Deflated, 8, &failure));
+    ZipError error;
+    ZipReader zip;
+    ASSERT_TRUE(zip.open(path, &error)) << error.detail.toStdString();
+    EXPECT_TRUE(zip.entries().isEmpty());
+}
+
+TEST(ZipArchive, CopiesMembersPieceByPiece)
+{
+    // Larger than one piece, so the copy runs in several.
+    QByteArray big(3 * 1024 * 1024 + 17, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 % 251);
+    ArchiveWriteFailure failure;
+    const auto archive = buildZipArchive({ { "big.bin", big } }, ZipMethod::Deflated, 1, &failure);
+    ASSERT_TRUE(archive);
+    ZipError error;
+    ZipReader zip;
+    ASSERT_TRUE(zip.openData(*archive, &error));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(zip.copyTo(0, out, &error));
+    EXPECT_EQ(out.data(), big);
+
+    EXPECT_FALSE(zip.copyTo(0, out, &error, 1000));
+    EXPECT_EQ(error.kind, ZipError::Kind::MemberTooLarge);
+    QBuffer closed; // a device that takes nothing
+    EXPECT_FALSE(zip.copyTo(0, closed, &error));
+    EXPECT_EQ(error.kind, ZipError::Kind::Write);
 }
 
 TEST(ZipArchive, RefusesMembersThatAreNotPlainFiles)

@@ -6,6 +6,7 @@
 #include "base/files.h"
 #include "model/script/scriptcheck.h"
 #include "model/texts/uitext.h"
+#include "model/format/treetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,4 +170,68 @@ TEST_F(AdvTool, WrongUseShowsTheUsage)
         EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("usage:"));
     }
+}
+
+TEST_F(AdvTool, ExportImportAndMergeRunWithoutAWindow)
+{
+    // A small project whose pictures exist.
+    auto p = freshProject();
+    const QString picture = in("hero.png");
+    QFile f(picture);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("png");
+    f.close();
+    p->imagePool.fill(1, "hero")->folder = picture;
+    p->mediaTree.addChild(p->mediaTree.root(0), "hero", TreeImage::image);
+    p->characters.fill(1, "Hero")->frame[1][1].image1 = "hero";
+    p->projectTree.addChild(p->projectTree.root(0), "Hero", TreeImage::character);
+    p->rooms.fill(1, "Hall")->mainimage = "hero";
+    p->projectTree.addChild(p->projectTree.root(4), "Hall", TreeImage::room);
+    writeArchive(in("Src.adv"), partMembers("Src", writeProjectParts(*p)));
+    ASSERT_EQ(run({ "new-save", out(), "Empty" }).status, 0);
+
+    for (const QStringList &args :
+         { QStringList { "export", in("Src.adv"), "--character", "Hero", out("Hero.adc") },
+           QStringList { "export", in("Src.adv"), "--room", "Hall", out("Hall.adr") },
+           QStringList { "export", in("Src.adv"), "--project", out("Src.adz") },
+           QStringList { "import", out("Empty.adv"), out("Hero.adc"), out(), "WithHero" },
+           QStringList { "import", out("WithHero.adv"), out("Hall.adr"), out(), "Both" },
+           QStringList { "import", out("Empty.adv"), out("Src.adz"), out() },
+           QStringList { "merge", out("Empty.adv"), in("Src.adv"), out(), "Merged" } }) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    }
+    for (const char *name : { "Both", "Merged" }) {
+        SCOPED_TRACE(name);
+        const auto parts = archiveParts(out(QString(name) + ".adv"), name);
+        auto read = readParts(stored([&] {
+            ProjectParts pp;
+            for (int i = 0; i < 4; ++i)
+                pp.data[size_t(i)] = parts[size_t(i)];
+            return pp;
+        }()));
+        EXPECT_TRUE(read->characters.findFirst("Hero"));
+        EXPECT_TRUE(read->rooms.findFirst("Hall"));
+    }
+    const QString imported = m_dir.filePath("work/Imported Projects/Src/Src.adv");
+    EXPECT_TRUE(QFileInfo::exists(imported));
+    EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("work/Imported Projects/Src/IMAGES/hero.png")));
+
+    // Refusals exit with 1 and the editor's message.
+    writeArchive(out("Bad.adc"), { { "char.dat", "x" }, { "../evil", "x" } });
+    const ToolRun bad = run({ "import", out("Empty.adv"), out("Bad.adc"), out() });
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(bad.err.contains("../evil")) << bad.err.toStdString();
+    QByteArray older = writeProjectParts(*p).data[0];
+    older.replace(0, 3, "3.6");
+    writeArchive(in("Old.adv"), { { "Old.001", older },
+                                  { "Old.002", writeProjectParts(*p).data[1] },
+                                  { "Old.003", writeProjectParts(*p).data[2] } });
+    const ToolRun old = run({ "merge", out("Empty.adv"), in("Old.adv"), out() });
+    EXPECT_EQ(old.status, 1);
+    EXPECT_TRUE(old.err.contains(
+        "This file was saved with an older version of Bramblet and cannot be merged."));
+    const ToolRun none = run({ "export", in("Src.adv"), "--room", "Nowhere", out("x.adr") });
+    EXPECT_EQ(none.status, 1);
 }

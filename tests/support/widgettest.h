@@ -43,6 +43,8 @@ T *control(QWidget &window, const char *name)
 #include "model/edit/handover.h"
 #include "model/texts/uitext.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 // A main window over a throw-away work folder, as the program starts it.
@@ -61,6 +63,11 @@ struct MainWindowFixtureBase
         folders.documentsDir = dir.filePath(QStringLiteral("Documents"));
         ASSERT_TRUE(bramblet::createWorkFolders(folders));
         folders.dataDir = dir.filePath(QStringLiteral("datfiles"));
+        // The editor's own fonts and pictures, as beside the program.
+        QDir().mkpath(folders.dataDir);
+        const QDir shipped(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"));
+        for (const QString &f : shipped.entryList(QDir::Files))
+            QFile::copy(shipped.filePath(f), QDir(folders.dataDir).filePath(f));
     }
     bramblet::MainWindow::Setup setupFor(bramblet::ProjectDocument &document,
                                          bramblet::Messages &messages) const

@@ -9,8 +9,20 @@
 #include "model/script/scriptcheck.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "projectfile/mergecommand.h"
+#include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 #include "startup/startup.h"
+#include "editors/core/minimap.h"
+#include "editors/core/renderhost.h"
+#include "editors/core/roomview.h"
+#include "platform/imageio.h"
+#include "render/paintercanvas.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPainter>
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,7 +38,14 @@ namespace {
 const char kUsage[] = "usage:\n"
                       "  advtool new-save  [--workdir DIR] [--lang EN|DE] OUTDIR NAME\n"
                       "  advtool open-save [--workdir DIR] IN.adv OUTDIR [NAME]\n"
-                      "  advtool check     [--workdir DIR] IN.adv\n";
+                      "  advtool check     [--workdir DIR] IN.adv\n"
+                      "  advtool export    [--workdir DIR] IN.adv (--character NAME | --room NAME |"
+                      " --project) OUTFILE\n"
+                      "  advtool import    [--workdir DIR] IN.adv PACKAGE OUTDIR [NAME]\n"
+                      "  advtool merge     [--workdir DIR] IN.adv OTHER.adv OUTDIR [NAME]\n"
+                      "  advtool render    [--workdir DIR] IN.adv ROOM OUT.png [--view WxH] [--scroll X,Y]\n"
+                      "                    [--mode none|walkmap|depth|fx|items|camera] [--minimap MINI.png]\n"
+                      "                    [--frames N]\n";
 
 QTextStream &err()
 {
@@ -58,8 +77,14 @@ struct Options
     QString command;
     QString workDir;
     QString lang;
+    QString exportKind; // "character", "room" or "project"
+    QString exportName;
     QStringList args;
+    QHash<QString, QString> values; // --view, --scroll, --mode, --minimap, --frames
 };
+
+const QStringList kValueOptions = {QStringLiteral("--view"), QStringLiteral("--scroll"), QStringLiteral("--mode"),
+                                   QStringLiteral("--minimap"), QStringLiteral("--frames")};
 
 std::optional<Options> parse(const QStringList &argv, QString *problem)
 {
@@ -72,6 +97,21 @@ std::optional<Options> parse(const QStringList &argv, QString *problem)
                 return std::nullopt;
             }
             (a == u"--workdir" ? o.workDir : o.lang) = argv[++i];
+        } else if (a == u"--character" || a == u"--room") {
+            if (i + 1 >= argv.size()) {
+                *problem = a + QStringLiteral(" needs a name");
+                return std::nullopt;
+            }
+            o.exportKind = a.mid(2);
+            o.exportName = argv[++i];
+        } else if (a == u"--project") {
+            o.exportKind = QStringLiteral("project");
+        } else if (kValueOptions.contains(a)) {
+            if (i + 1 >= argv.size()) {
+                *problem = a + QStringLiteral(" needs a value");
+                return std::nullopt;
+            }
+            o.values.insert(a, argv[++i]);
         } else if (a.startsWith(QLatin1String("--"))) {
             *problem = QStringLiteral("unknown option ") + a;
             return std::nullopt;
@@ -172,6 +212,242 @@ int check(const Options &o)
     return 0;
 }
 
+int exportPackage(const Options &o)
+{
+    if (o.args.size() != 2 || o.exportKind.isEmpty())
+        return usage();
+    RecordingMessages messages;
+    std::unique_ptr<ProjectFile> file;
+    auto project = openProject(o, messages, file);
+    bool ok = project != nullptr;
+    if (ok) {
+        Packages packages(*project, messages, o.workDir);
+        const QString target = QFileInfo(o.args[1]).absoluteFilePath();
+        if (o.exportKind == u"project") {
+            ok = packages.exportProject(*file, target);
+        } else {
+            const bool character = o.exportKind == u"character";
+            ok = character ? project->project().characters.findFirst(o.exportName) != 0
+                           : project->project().rooms.findFirst(o.exportName) != 0;
+            if (!ok)
+                messages.error(QStringLiteral("The project has no %1 named \"%2\".")
+                                   .arg(o.exportKind, o.exportName));
+            else if (character)
+                ok = packages.exportCharacter(o.exportName, target);
+            else
+                ok = packages.exportRoom(o.exportName, target);
+        }
+    }
+    printMessages(messages);
+    return ok ? 0 : 1;
+}
+
+// A character or room package is imported into IN.adv, which is then saved
+// as OUTDIR/NAME.adv; a project package replaces IN.adv by the imported
+// project, which lands in the work folder's import folder.
+int importPackage(const Options &o)
+{
+    if (o.args.size() != 3 && o.args.size() != 4)
+        return usage();
+    RecordingMessages messages;
+    std::unique_ptr<ProjectFile> file;
+    auto project = openProject(o, messages, file);
+    bool ok = project != nullptr;
+    if (ok) {
+        Packages packages(*project, messages, o.workDir);
+        const QString package = QFileInfo(o.args[1]).absoluteFilePath();
+        if (package.endsWith(QLatin1String(".adz"))) {
+            ok = packages.importProject(*file, package);
+        } else {
+            ok = package.endsWith(QLatin1String(".adr")) ? packages.importRoom(package)
+                                                         : packages.importCharacter(package);
+            if (ok) {
+                const QString name =
+                    o.args.size() == 4 ? o.args[3] : project->project().gameSettings.projectName;
+                ok = saveAsInto(*file, messages, o.args[2], name);
+            }
+        }
+    }
+    printMessages(messages);
+    return ok ? 0 : 1;
+}
+
+int mergeProject(const Options &o)
+{
+    if (o.args.size() != 3 && o.args.size() != 4)
+        return usage();
+    RecordingMessages messages;
+    std::unique_ptr<ProjectFile> file;
+    auto project = openProject(o, messages, file);
+    bool ok = project != nullptr;
+    if (ok) {
+        ProjectMergeCommand merge(*project, messages, o.workDir);
+        ok = merge.run(QFileInfo(o.args[1]).absoluteFilePath());
+        if (ok) {
+            const QString name =
+                o.args.size() == 4 ? o.args[3] : project->project().gameSettings.projectName;
+            ok = saveAsInto(*file, messages, o.args[2], name);
+        }
+    }
+    printMessages(messages);
+    return ok ? 0 : 1;
+}
+
+// A silent sound player: rendering plays nothing.
+class NoSound : public PreviewSoundPlayer
+{
+public:
+    Stream open(const QString &, bool) override { return 0; }
+    void play(Stream) override {}
+    void stop(Stream) override {}
+    void release(Stream) override {}
+    bool isPlaying(Stream) const override { return false; }
+};
+
+std::optional<QSize> parseSize(const QString &text, QChar separator)
+{
+    const QStringList parts = text.split(separator);
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okW = false, okH = false;
+    const int w = parts[0].toInt(&okW), h = parts[1].toInt(&okH);
+    if (!okW || !okH)
+        return std::nullopt;
+    return QSize(w, h);
+}
+
+// The room view's picture as the panel shows it: over black.
+QImage shownOverBlack(const QImage &target, QSize size)
+{
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.drawImage(0, 0, target, 0, 0, size.width(), size.height());
+    return out;
+}
+
+int renderCommand(const Options &o)
+{
+    if (o.args.size() != 3)
+        return usage();
+    RoomViewInput input;
+    if (o.values.contains(QStringLiteral("--view"))) {
+        const auto size = parseSize(o.values.value(QStringLiteral("--view")), QLatin1Char('x'));
+        if (!size || size->width() < 1 || size->height() < 1 || size->width() > 16384 || size->height() > 16384)
+            return usage(QStringLiteral("--view takes WxH"));
+        input.viewSize = *size;
+    }
+    if (o.values.contains(QStringLiteral("--scroll"))) {
+        const auto scroll = parseSize(o.values.value(QStringLiteral("--scroll")), QLatin1Char(','));
+        if (!scroll)
+            return usage(QStringLiteral("--scroll takes X,Y"));
+        input.scroll = QPoint(scroll->width(), scroll->height());
+    }
+    static const QHash<QString, RoomOverlay> modes = {
+        {QStringLiteral("none"), RoomOverlay::None},     {QStringLiteral("walkmap"), RoomOverlay::Walkmap},
+        {QStringLiteral("depth"), RoomOverlay::Depth},   {QStringLiteral("fx"), RoomOverlay::Effects},
+        {QStringLiteral("items"), RoomOverlay::ItemField}, {QStringLiteral("camera"), RoomOverlay::Camera}};
+    const QString mode = o.values.value(QStringLiteral("--mode"), QStringLiteral("none"));
+    if (!modes.contains(mode))
+        return usage(QStringLiteral("--mode takes none, walkmap, depth, fx, items or camera"));
+    input.mode = modes.value(mode);
+    int frames = 0;
+    if (o.values.contains(QStringLiteral("--frames"))) {
+        bool ok = false;
+        frames = o.values.value(QStringLiteral("--frames")).toInt(&ok);
+        if (!ok || frames < 1)
+            return usage(QStringLiteral("--frames takes a positive number"));
+    }
+
+    RecordingMessages messages;
+    std::unique_ptr<ProjectFile> file;
+    auto document = openProject(o, messages, file);
+    printMessages(messages);
+    if (!document)
+        return 1;
+    const Project *project = &document->project();
+    const QString roomName = o.args[1];
+    int room = project->rooms.findFirst(roomName);
+    if (room <= 0)
+        room = project->rooms.findFirstCI(roomName);
+    if (room <= 0) {
+        err() << "advtool: the project has no room \"" << roomName << "\"\n";
+        err().flush();
+        return 1;
+    }
+    input.roomSlot = room;
+    input.cameraPos = QPoint(document->session().camPos.x, document->session().camPos.y);
+
+    NoSound sound;
+    RenderHost host(sound);
+    QString fault;
+    if (!host.initialise(QCoreApplication::applicationDirPath() + QStringLiteral("/datfiles"), false, &fault)) {
+        err() << fault << '\n';
+        err().flush();
+        return 1;
+    }
+    host.imageCache().setLoader(imageFileLoader());
+    DrawResources resources{&host.imageCache(), &host.systemFont(),
+                            host.hasSystemFont2() ? &host.systemFont2() : nullptr};
+
+    QImage target(input.viewSize, QImage::Format_ARGB32_Premultiplied);
+    auto drawFrame = [&] {
+        render::PainterCanvas canvas(host.pool(), target);
+        canvas.clear(0);
+        // As the room panel samples: the game setup's antialiasing choice.
+        canvas.setFilter(project->gameSettings.noAntialiasing ? render::Filter::Point
+                                                              : render::Filter::Linear);
+        renderRoom(canvas, *project, input, resources);
+    };
+    drawFrame();
+    if (frames > 0) {
+        std::vector<double> times;
+        for (int i = 0; i < frames; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            drawFrame();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        QTextStream out(stdout);
+        out << QStringLiteral("frame-ms median %1 min %2")
+                   .arg(times[times.size() / 2], 0, 'f', 3)
+                   .arg(times.front(), 0, 'f', 3)
+            << '\n';
+    }
+    if (!shownOverBlack(target, input.viewSize).save(o.args[2], "PNG")) {
+        err() << "advtool: cannot write " << o.args[2] << '\n';
+        err().flush();
+        return 1;
+    }
+
+    const QString minimapFile = o.values.value(QStringLiteral("--minimap"));
+    if (!minimapFile.isEmpty()) {
+        const render::TextureId minimap = host.pool().addTarget({256, 256});
+        {
+            render::PainterCanvas canvas(host.pool(), minimap);
+            canvas.clear(0);
+            renderMinimap(canvas, *project, room, resources);
+        }
+        MinipanelInput mini;
+        mini.roomSlot = room;
+        mini.scroll = input.scroll;
+        mini.roomViewSize = input.viewSize;
+        QImage panel(256, 256, QImage::Format_ARGB32_Premultiplied);
+        {
+            render::PainterCanvas canvas(host.pool(), panel);
+            canvas.clear(0);
+            drawMinipanel(canvas, *project, mini, minimap, resources);
+        }
+        if (!shownOverBlack(panel, QSize(172, 115)).save(minimapFile, "PNG")) {
+            err() << "advtool: cannot write " << minimapFile << '\n';
+            err().flush();
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -188,6 +464,14 @@ int main(int argc, char **argv)
         return openSave(*options);
     if (options->command == u"check")
         return check(*options);
+    if (options->command == u"export")
+        return exportPackage(*options);
+    if (options->command == u"import")
+        return importPackage(*options);
+    if (options->command == u"merge")
+        return mergeProject(*options);
+    if (options->command == u"render")
+        return renderCommand(*options);
     return usage(options->command.isEmpty()
                      ? QString()
                      : QStringLiteral("unknown command ") + options->command);

@@ -42,8 +42,9 @@ int main(int argc, char **argv)
     list->setCurrentRow(1);
     layout->addWidget(list);
     auto *note = new QLabel(QStringLiteral(
-        "On this system every choice draws through OpenGL; \"DX9low\" uses the smaller render "
-        "targets."));
+        "On this system every choice draws with the same software renderer, which needs no "
+        "graphics card; \"DX9low\" keeps its smaller render targets (1024 pixels) and what "
+        "depends on them."));
     note->setWordWrap(true);
     layout->addWidget(note);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

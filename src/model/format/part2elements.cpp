@@ -27,8 +27,10 @@ QString readFrameScript(QByteArrayView field)
     return field.isEmpty() ? QString() : unescapeSemicolons(PartReader::text(field));
 }
 
+} // namespace
+
 // image1, image2, then the offsets with the escaped script line.
-void writeFrame(PartWriter &w, const AnimationFrame &f)
+void writeFrameLines(PartWriter &w, const AnimationFrame &f)
 {
     w.line(f.image1);
     w.line(f.image2);
@@ -38,7 +40,7 @@ void writeFrame(PartWriter &w, const AnimationFrame &f)
     w.endLine();
 }
 
-void readFrame(PartReader &r, AnimationFrame &f)
+void readFrameLines(PartReader &r, AnimationFrame &f)
 {
     f.image1 = r.next();
     f.image2 = r.next();
@@ -70,7 +72,7 @@ QByteArray walkmapLine(const WalkMap &map)
     return line;
 }
 
-void writeShape(PartWriter &w, const EffectShape &s)
+void writeShapeLines(PartWriter &w, const EffectShape &s)
 {
     w.line(boolToStr(s.active) + u';' + boolToStr(s.useroompos));
     w.line(s.style);
@@ -85,7 +87,34 @@ void writeShape(PartWriter &w, const EffectShape &s)
     w.line(corners);
 }
 
-} // namespace
+void readShapeLines(PartReader &r, EffectShape &s)
+{
+    const LineFields flags(r.nextRaw());
+    s.active = r.toBool(flags[1]);
+    if (!flags[2].isEmpty())
+        s.useroompos = r.toBool(flags[2]);
+    s.style = r.nextInt();
+    s.roomname = r.next();
+    s.middle = r.nextInt();
+    s.mirrorview.x = r.nextInt();
+    s.mirrorview.y = r.nextInt();
+    s.strength = r.nextInt();
+    const LineFields corners(r.nextRaw());
+    for (int i = 1; i <= 4; ++i) {
+        s.corners[i].x = r.toInt(corners[2 * i - 1]);
+        s.corners[i].y = r.toInt(corners[2 * i]);
+    }
+}
+
+void resetShape(EffectShape &fx, int shape)
+{
+    fx = EffectShape();
+    fx.strength = 125;
+    fx.corners[1] = { 105 * shape, 100 };
+    fx.corners[2] = { 105 * shape + 100, 100 };
+    fx.corners[3] = { 105 * shape + 100, 200 };
+    fx.corners[4] = { 105 * shape, 200 };
+}
 
 void writePart2(const Project &p, PartWriter &w)
 {
@@ -125,7 +154,7 @@ void writePart2(const Project &p, PartWriter &w)
         w.boolLine(o.drawadd);
         for (int s = 1; s <= kObjStates; ++s) {
             for (int f = 1; f <= kObjFrames; ++f)
-                writeFrame(w, o.frame[s][f]);
+                writeFrameLines(w, o.frame[s][f]);
             w.line(o.animspeed[s]);
         }
     });
@@ -151,7 +180,7 @@ void writePart2(const Project &p, PartWriter &w)
             w.line(c.middle[a].x);
             w.line(c.middle[a].y);
             for (int f = 1; f <= kCharFrames; ++f)
-                writeFrame(w, c.frame[a][f]);
+                writeFrameLines(w, c.frame[a][f]);
             w.line(c.animspeed[a]);
         }
     });
@@ -182,7 +211,7 @@ void writePart2(const Project &p, PartWriter &w)
         w.line(QString::number(r.light.r) + u';' + QString::number(r.light.g) + u';'
                + QString::number(r.light.b));
         for (const EffectShape &s : r.fxshape)
-            writeShape(w, s);
+            writeShapeLines(w, s);
         w.boolLine(r.has_itemmap);
         w.line(QString::number(r.itemmap.left) + u';' + QString::number(r.itemmap.top) + u';'
                + QString::number(r.itemmap.right) + u';' + QString::number(r.itemmap.bottom) + u';'
@@ -308,7 +337,7 @@ private:
         o->drawadd = m_r.nextBool();
         for (int s = 1; s <= kObjStates; ++s) {
             for (int f = 1; f <= kObjFrames; ++f)
-                readFrame(m_r, o->frame[s][f]);
+                readFrameLines(m_r, o->frame[s][f]);
             o->animspeed[s] = quint8(m_r.nextInt());
         }
     }
@@ -352,7 +381,7 @@ private:
             c->middle[a].x = m_r.nextInt();
             c->middle[a].y = m_r.nextInt();
             for (int f = 1; f <= kCharFrames; ++f)
-                readFrame(m_r, c->frame[a][f]);
+                readFrameLines(m_r, c->frame[a][f]);
             c->animspeed[a] = quint8(m_r.nextInt());
         }
     }
@@ -376,25 +405,6 @@ private:
                                     QStringLiteral("platzierte Figuren")),
                            rc);
         m_p.keywordLists.add(KwPlacedCharacters, rc.instance);
-    }
-
-    void readShape(EffectShape &s)
-    {
-        const LineFields flags(m_r.nextRaw());
-        s.active = m_r.toBool(flags[1]);
-        if (!flags[2].isEmpty())
-            s.useroompos = m_r.toBool(flags[2]);
-        s.style = m_r.nextInt();
-        s.roomname = m_r.next();
-        s.middle = m_r.nextInt();
-        s.mirrorview.x = m_r.nextInt();
-        s.mirrorview.y = m_r.nextInt();
-        s.strength = m_r.nextInt();
-        const LineFields corners(m_r.nextRaw());
-        for (int i = 1; i <= 4; ++i) {
-            s.corners[i].x = m_r.toInt(corners[2 * i - 1]);
-            s.corners[i].y = m_r.toInt(corners[2 * i]);
-        }
     }
 
     void readWalkmap(WalkMap &map)
@@ -452,14 +462,9 @@ private:
         }
         for (int s = 1; s <= 3; ++s) {
             EffectShape &fx = room->fxshape[s];
-            fx = EffectShape();
-            fx.strength = 125;
-            fx.corners[1] = { 105 * s, 100 };
-            fx.corners[2] = { 105 * s + 100, 100 };
-            fx.corners[3] = { 105 * s + 100, 200 };
-            fx.corners[4] = { 105 * s, 200 };
+            resetShape(fx, s);
             if (m_v >= 18)
-                readShape(fx);
+                readShapeLines(m_r, fx);
             fx.dragCentre = shapeCentre(fx.corners);
         }
         room->has_itemmap = m_r.nextBool();

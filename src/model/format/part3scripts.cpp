@@ -6,20 +6,24 @@
 
 namespace bramblet {
 
-namespace {
-
 // A script line that begins like a header would end its script when the
 // part is read again; one leading blank keeps it a script line.
-void writeScript(PartWriter &w, const Script &script)
+void writeScriptLines(PartWriter &w, const QStringList &lines)
 {
-    if (!script)
-        return;
-    for (const QString &l : *script) {
+    for (const QString &l : lines) {
         if (l.startsWith(QLatin1String("//")))
             w.line(u' ' + l);
         else
             w.line(l);
     }
+}
+
+namespace {
+
+void writeScript(PartWriter &w, const Script &script)
+{
+    if (script)
+        writeScriptLines(w, *script);
 }
 
 QString cellDigits(int v)
@@ -56,12 +60,7 @@ void writePart3(const Project &p, PartWriter &w)
             if (cell.x < 1 || cell.x > kWalkColumns || cell.y < 1 || cell.y > kWalkStoredRows)
                 continue;
             w.line(QLatin1String("//Walkmap #"), cellDigits(cell.x) + cellDigits(cell.y) + r.name);
-            for (const QString &l : *r.walkmap.script(cell.x, cell.y)) {
-                if (l.startsWith(QLatin1String("//")))
-                    w.line(u' ' + l);
-                else
-                    w.line(l);
-            }
+            writeScriptLines(w, *r.walkmap.script(cell.x, cell.y));
         }
     });
 }

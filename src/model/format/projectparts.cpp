@@ -1,5 +1,7 @@
 #include "model/format/projectparts.h"
 
+#include "base/files.h"
+
 #include "model/data/project.h"
 #include "base/text.h"
 #include "model/texts/uitext.h"
@@ -82,6 +84,9 @@ bool deletePartFiles(const QString &folder)
 {
     static const QString suffixes[] = { QStringLiteral("001"), QStringLiteral("002"),
                                         QStringLiteral("003"), QStringLiteral("004") };
+    const QFileInfo self(folder);
+    if (self.exists() && (!self.isDir() || !canList(self)))
+        return false;
     bool allGone = true;
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);

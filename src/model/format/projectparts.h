@@ -4,12 +4,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
 namespace bramblet {
 
 struct Project;
+struct AnimationFrame;
+struct EffectShape;
+class WalkMap;
 
 // The first line of part 1, and of parts 2 and 3. Only the first three
 // characters of part 1's header decide how the rest is read.
@@ -56,6 +60,21 @@ void readPart2(Project &project, PartReader &reader, double version);
 void readPart3(Project &project, PartReader &reader);
 void readPart4(Project &project, PartReader &reader);
 
+// Lines that the character and room packages share with part 2 and 3.
+// A frame: image1, image2, then x1;y1;x2;y2; and the escaped script line.
+void writeFrameLines(PartWriter &writer, const AnimationFrame &frame);
+void readFrameLines(PartReader &reader, AnimationFrame &frame);
+// An effect shape: the flags, style, room, middle, mirror point, strength
+// and the corners line.
+void writeShapeLines(PartWriter &writer, const EffectShape &shape);
+void readShapeLines(PartReader &reader, EffectShape &shape);
+// The shape `shape` (1..3) as a room gets it when its file carries none.
+void resetShape(EffectShape &fx, int shape);
+// The fine walkmap as one line, two characters a cell, columns outer.
+QByteArray walkmapLine(const WalkMap &map);
+// Script lines, each beginning like a header behind one blank.
+void writeScriptLines(PartWriter &writer, const QStringList &lines);
+
 // The game builds and the language tool read translations in this order.
 inline constexpr const char *kLanguageListNames[9] = {
     "speech",  "voicespeech", "offspeech", "voiceoffspeech", "showinfo",
@@ -64,7 +83,8 @@ inline constexpr const char *kLanguageListNames[9] = {
 
 // Deletes the project part files in the folder: every file whose whole name
 // ends in "001".."004", extension or not. Returns false when one of them
-// could not be deleted.
+// could not be deleted or the folder cannot be listed; a missing folder
+// holds none.
 bool deletePartFiles(const QString &folder);
 
 } // namespace bramblet

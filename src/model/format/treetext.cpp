@@ -144,10 +144,23 @@ TreeReadResult treeFromLines(const QStringList &lines, Tree &tree)
 
 TreeReadResult mergeTreeFile(const QStringList &lines, Tree &tree)
 {
-    TreeReadResult result;
-    const auto parsed = parseAll(lines, result);
-    if (!parsed)
-        return result;
+    // A root line only selects the tree's next category, whatever it says,
+    // so it is not parsed; the lines under a root the tree does not have
+    // go with it. Every other line is parsed up front, so damaged input
+    // changes nothing.
+    std::vector<std::optional<TreeLine>> parsed;
+    parsed.reserve(size_t(lines.size()));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(u'"')) {
+            parsed.emplace_back(std::nullopt);
+            continue;
+        }
+        QString error;
+        auto t = parseLine(lines[i], true, &error);
+        if (!t)
+            return failure(i + 1, error);
+        parsed.emplace_back(std::move(*t));
+    }
 
     // Only what the tree held before the merge counts as existing: two
     // equal folders of the merged file both become caption + "2".
@@ -157,20 +170,31 @@ TreeReadResult mergeTreeFile(const QStringList &lines, Tree &tree)
         return true;
     });
 
+    TreeNode *category = nullptr;
     TreeNode *current = nullptr;
     int currentDepth = 0;
     int nextRoot = 0;
-    for (TreeLine t : *parsed) {
-        if (t.depth == 0) {
-            // Root lines name the same categories in the same order as the
-            // tree's roots; one beyond them becomes a new root.
-            current = tree.root(nextRoot);
-            if (!current)
-                current = tree.addRoot(t.caption, t.imageIndex);
-            ++nextRoot;
+    // Climbs towards the category; a line that would climb out of it (after
+    // a depth jump) lands directly under it.
+    auto climbWithin = [&](int depth) {
+        TreeNode *n = climb(current, currentDepth - depth);
+        if (!n || !n->parent) {
+            current = category;
+            currentDepth = 0;
+            return;
+        }
+        current = n;
+        currentDepth = depth;
+    };
+    for (std::optional<TreeLine> &line : parsed) {
+        if (!line) {
+            category = current = tree.root(nextRoot++);
             currentDepth = 0;
             continue;
         }
+        if (!category)
+            continue;
+        TreeLine &t = *line;
         const QString key = indexKey(t.imageIndex, t.caption);
         if (t.imageIndex == TreeImage::folder) {
             if (existing.contains(key)) {
@@ -182,15 +206,19 @@ TreeReadResult mergeTreeFile(const QStringList &lines, Tree &tree)
         } else if (existing.contains(key)) {
             // Only leaves are skipped, so the lines after still find their
             // parent: the current node stays, a shallower line still climbs.
-            if (t.depth < currentDepth) {
-                current = climb(current, currentDepth - t.depth);
-                currentDepth = t.depth;
-            }
+            if (t.depth < currentDepth)
+                climbWithin(t.depth);
             continue;
         }
-        place(tree, current, currentDepth, t);
+        if (t.depth < currentDepth)
+            climbWithin(t.depth);
+        TreeNode *added = t.depth > currentDepth || current == category
+            ? tree.addChild(current, t.caption, t.imageIndex)
+            : tree.addSibling(current, t.caption, t.imageIndex);
+        currentDepth = t.depth;
+        current = added;
     }
-    return result;
+    return {};
 }
 
 TreeNode *findTreeNode(const Tree *tree, const QString &caption, int imageIndex)

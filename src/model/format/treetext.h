@@ -39,8 +39,9 @@ QStringList treeToLines(const Tree &tree);
 // Replaces the tree's content with the nodes of `lines`.
 TreeReadResult treeFromLines(const QStringList &lines, Tree &tree);
 
-// Adds the nodes of `lines` the tree lacks. Root lines select the tree's
-// roots in order; a leaf whose kind and caption (ignoring case) the tree
+// Adds the nodes of `lines` the tree lacks. Root lines (any line without a
+// leading quote) select the tree's roots in order and are not read further;
+// the lines under a root beyond the tree's roots are dropped. A leaf whose kind and caption (ignoring case) the tree
 // holds anywhere is skipped; a folder is always added, renamed with "2",
 // "3", ... when a folder of that caption exists.
 TreeReadResult mergeTreeFile(const QStringList &lines, Tree &tree);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace bramblet;
 using namespace testfiles;
@@ -27,4 +28,12 @@ TEST(Folders, DeletePartFilesTakesTheLastThreeCharactersOfTheWholeName)
     EXPECT_EQ(treeOf(d), (QStringList { "folder.003/", "game.001.txt", "game.0010", "game.005" }));
     EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_TRUE(deletePartFiles(dir.filePath("missing")));
+    if (geteuid() != 0) {
+        // A folder that cannot be listed is not reported as cleaned.
+        makeFile(d + "/game.001");
+        QFile::setPermissions(d, QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_FALSE(deletePartFiles(d));
+        QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(QFileInfo::exists(d + "/game.001"));
+    }
 }

@@ -120,14 +120,15 @@ TEST(TreeFile, DamagedLinesChangeNothingAndNameTheLine)
     {
         QStringList lines;
         int badLine;
+        bool mergeToo; // a merge reads no root line, so damage there is none
     };
     const Case cases[] = {
-        { { "11ROOMS", "\"x5Hall" }, 2 },
-        { { "11ROOMS", "\"05Hall", "" }, 3 },
-        { { "11ROOMS", "\"\"\"" }, 2 },
-        { { "11ROOMS", "\"5" }, 2 },
+        { { "11ROOMS", "\"x5Hall" }, 2, true },
+        { { "11ROOMS", "\"05Hall", "" }, 3, false },
+        { { "11ROOMS", "\"\"\"" }, 2, true },
+        { { "11ROOMS", "\"5" }, 2, true },
         // The first line of a tree is its first root: a quote there is damage.
-        { { "\"11ROOMS" }, 1 },
+        { { "\"11ROOMS" }, 1, false },
     };
     for (const Case &c : cases) {
         Tree t = projectRoots();
@@ -138,6 +139,8 @@ TEST(TreeFile, DamagedLinesChangeNothingAndNameTheLine)
         EXPECT_TRUE(load.error.contains(QString::number(c.badLine))) << load.error.toStdString();
         EXPECT_EQ(shape(t), before);
 
+        if (!c.mergeToo)
+            continue;
         const TreeReadResult merge = mergeTreeFile(c.lines, t);
         EXPECT_FALSE(merge.ok);
         EXPECT_EQ(merge.line, c.badLine);
@@ -188,16 +191,25 @@ TEST(TreeFile, MergeFolderSuffixStartsAtTwo)
     EXPECT_EQ(shape(t.root(4)), "ROOMS/11[Town/11,TOWN2/11[Market/5],Town2/11,Inn/5]");
 }
 
-TEST(TreeFile, MergeAddsNodesAfterTheExistingChildrenAndAcceptsExtraRoots)
+TEST(TreeFile, MergeAddsNodesAfterTheExistingChildrenAndOnlyIntoItsCategories)
 {
     Tree media;
     for (const char *caption : { "IMAGES", "MUSIC" })
         media.addRoot(caption, TreeImage::folder);
     media.addChild(media.root(0), "tree", TreeImage::image);
-    ASSERT_TRUE(mergeTreeFile(
-        { "11IMAGES", "\"04bush", "\"04TREE", "11MUSIC", "\"02theme", "11SOUNDS", "\"06door" },
-        media));
-    EXPECT_EQ(shape(media), "IMAGES/11[tree/4,bush/4] MUSIC/11[theme/2] SOUNDS/11[door/6]");
+    // Root lines are not read: whatever they say, they select the next
+    // category; a root the tree lacks takes its lines with it.
+    ASSERT_TRUE(mergeTreeFile({ "11IMAGES", "\"04bush", "\"04TREE", "xxMUSIC", "\"02theme",
+                                "11SOUNDS", "\"06door" },
+                              media));
+    EXPECT_EQ(shape(media), "IMAGES/11[tree/4,bush/4] MUSIC/11[theme/2]");
+
+    // A depth jump followed by a shallower line climbs no further than the
+    // category: no new root appears.
+    ASSERT_TRUE(mergeTreeFile({ "11IMAGES", "\"\"\"04deep", "\"04shallow", "\"\"04under" },
+                              media));
+    EXPECT_EQ(media.rootCount(), 2);
+    EXPECT_EQ(shape(media.root(0)), "IMAGES/11[tree/4,bush/4,deep/4,shallow/4[under/4]]");
 }
 
 TEST(TreeFile, FindTreeNode)

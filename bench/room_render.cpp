@@ -1,0 +1,271 @@
+// The room view of the largest room a project can hold, drawn by the
+// production back end: frame times at two view sizes against one full-view
+// drawImage, the time to build the draw list, the minimap and peak memory.
+#include "editors/core/minimap.h"
+#include "editors/core/renderhost.h"
+#include "editors/core/roomview.h"
+#include "model/data/project.h"
+#include "platform/imageio.h"
+#include "render/paintercanvas.h"
+#include "render/recordingcanvas.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+using namespace bramblet;
+using namespace bramblet::render;
+
+namespace {
+
+class NoSound : public PreviewSoundPlayer
+{
+public:
+    Stream open(const QString &, bool) override { return 0; }
+    void play(Stream) override { }
+    void stop(Stream) override { }
+    void release(Stream) override { }
+    bool isPlaying(Stream) const override { return false; }
+};
+
+struct Figures
+{
+    double median = 0, min = 0;
+};
+
+template<typename F>
+Figures measure(int runs, F &&f)
+{
+    f(); // warm-up: loads pictures, fills the caches
+    std::vector<double> t;
+    t.reserve(size_t(runs));
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        t.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return { t[t.size() / 2], t.front() };
+}
+
+double peakRssMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// A picture with some structure so scaling and blending do real work.
+QImage makePicture(int w, int h, quint32 seed, bool transparentEdges)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    std::mt19937 rng(seed);
+    image.fill(QColor::fromRgb(rng() & 0xFFFFFF));
+    {
+        QPainter p(&image);
+        for (int i = 0; i < 40; ++i)
+            p.fillRect(int(rng() % unsigned(w)), int(rng() % unsigned(h)), w / 6 + 1, h / 6 + 1,
+                       QColor::fromRgb(rng() & 0xFFFFFF));
+        if (transparentEdges) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(0, 0, w, h / 8, Qt::transparent);
+            p.fillRect(0, 0, w / 8, h, Qt::transparent);
+        }
+    }
+    return image;
+}
+
+void addImage(Project &project, const QString &dir, const QString &name, const QImage &image)
+{
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    image.save(path, "PNG", 100);
+    const int slot = project.imagePool.firstFree();
+    project.imagePool.fill(slot, name)->folder = path;
+}
+
+// The largest room: 4320 x 2160 pictures, 255 placed objects, 100 placed
+// characters, a full walk map.
+int buildMaximalRoom(Project &project, const QString &dir)
+{
+    project.resWidth = 640;
+    project.resHeight = 480;
+    project.viewWidth = 840;
+    project.walkCell = 20;
+    project.walkCellDouble = 10;
+
+    addImage(project, dir, QStringLiteral("main"), makePicture(4320, 2160, 1, false));
+    addImage(project, dir, QStringLiteral("para"), makePicture(4320, 2160, 2, false));
+    const int spriteSizes[] = { 512, 384, 256, 200, 160, 128, 96, 64 };
+    for (int i = 0; i < 24; ++i) {
+        const int s = spriteSizes[i % 8];
+        addImage(project, dir, QStringLiteral("sprite%1").arg(i),
+                 makePicture(s, s * 3 / 4 + 16, 100 + i, true));
+    }
+
+    const int room = 1;
+    Room *r = project.rooms.fill(room, QStringLiteral("bigroom"));
+    r->width = 4320;
+    r->height = 2160;
+    r->mainimage = QStringLiteral("main");
+    r->paraimage = QStringLiteral("para");
+    r->light = RgbColor { 200, 180, 255 };
+    r->deepline1 = 20;
+    r->deepline2 = 80;
+    r->zoomfactor = 1;
+    for (int x = 1; x <= kWalkColumns; ++x)
+        for (int y = 1; y <= kWalkStoredRows; ++y)
+            r->walkmap.setBlocked(x, y, (x + y) % 3 == 0);
+
+    std::mt19937 rng(7);
+    for (int d = 1; d <= 40; ++d) {
+        ObjectDefinition *o = project.objects.fill(d, QStringLiteral("object%1").arg(d));
+        o->width = 512;
+        o->height = 400;
+        o->drawadd = d % 7 == 0;
+        o->frame[1][1].image1 = QStringLiteral("sprite%1").arg(d % 24);
+        o->frame[1][1].image2 =
+            d % 3 == 0 ? QStringLiteral("sprite%1").arg((d + 5) % 24) : QString();
+        o->frame[1][1].x2 = 30;
+        o->frame[1][1].y2 = 20;
+    }
+    for (int slot = 1; slot <= kRoomObjects; ++slot) {
+        PlacedObject *o = r->placedObjects.fill(slot, QStringLiteral("obj%1").arg(slot));
+        o->source = QStringLiteral("object%1").arg(1 + slot % 40);
+        o->position = { int(rng() % 4000), int(rng() % 1900) };
+        o->state = 1;
+        o->viewstyle = quint8(slot % 3);
+        o->middleplus = 1 + int(rng() % 96);
+        o->viewpoint = 1 + int(rng() % 72);
+    }
+    for (int d = 1; d <= 10; ++d) {
+        CharacterDefinition *c = project.characters.fill(d, QStringLiteral("hero%1").arg(d));
+        c->useleft = d % 2 == 0;
+        for (int a : { 1, 2, 3, 33 }) {
+            c->width[a] = 200;
+            c->height[a] = 300;
+            c->middle[a] = { 100, 290 };
+            c->frame[a][1].image1 = QStringLiteral("sprite%1").arg((d + a) % 24);
+        }
+    }
+    for (int slot = 1; slot <= 100; ++slot) {
+        PlacedCharacter *c = project.roomChars.fill(slot, QStringLiteral("char%1").arg(slot));
+        c->source = QStringLiteral("hero%1").arg(1 + slot % 10);
+        c->iswhere = r->name;
+        c->position = { int(rng() % 4000), int(rng() % 1800) };
+        c->startdirection = quint8(1 + slot % 4);
+    }
+    return room;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    auto project = std::make_unique<Project>();
+    const int room = buildMaximalRoom(*project, dir.path());
+
+    NoSound sound;
+    RenderHost host(sound);
+    QString fault;
+    const QString datfiles = QStringLiteral(BRAMBLET_DATFILES_DIR);
+    if (!host.initialise(datfiles, false, &fault)) {
+        std::fprintf(stderr, "%s\n", qPrintable(fault));
+        return 1;
+    }
+    host.imageCache().setLoader(imageFileLoader());
+    const DrawResources resources { &host.imageCache(), &host.systemFont(),
+                                    host.hasSystemFont2() ? &host.systemFont2() : nullptr };
+
+    if (qEnvironmentVariableIsSet("BENCH_LIST_ONLY")) {
+        RoomViewInput in;
+        in.roomSlot = room;
+        RecordingCanvas rec;
+        for (int i = 0; i < 20000; ++i) {
+            rec.reset();
+            renderRoom(rec, *project, in, resources);
+        }
+        return 0;
+    }
+    std::printf(
+        "maximal room: 4320x2160 main and parallax, 255 placed objects, 100 placed characters\n");
+    std::printf("%-34s %10s %10s %10s %8s %8s\n", "figure", "median ms", "min ms", "unit ms",
+                "ratio", "target");
+    const QSize sizes[] = { { 1280, 720 }, { 1920, 1080 } };
+    const double targets[] = { 40, 33 };
+    double unit720 = 0;
+    for (int i = 0; i < 2; ++i) {
+        const QSize view = sizes[i];
+        // The unit: one opaque full-view picture drawn onto the view.
+        QImage picture = makePicture(view.width(), view.height(), 9, false)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage target(view, QImage::Format_ARGB32_Premultiplied);
+        const Figures unit = measure(200, [&] {
+            QPainter p(&target);
+            p.drawImage(0, 0, picture);
+        });
+        if (i == 0)
+            unit720 = unit.median;
+
+        RoomViewInput input;
+        input.roomSlot = room;
+        input.viewSize = view;
+        input.scroll = QPoint(1500, 700);
+        const TextureId roomTarget = host.pool().addTarget(view.expandedTo(QSize(2048, 2048)));
+        const Figures frame = measure(200, [&] {
+            PainterCanvas canvas(host.pool(), roomTarget, view);
+            canvas.clear(0);
+            renderRoom(canvas, *project, input, resources);
+        });
+        char label[64];
+        std::snprintf(label, sizeof label, "room frame %dx%d", view.width(), view.height());
+        std::printf("%-34s %10.3f %10.3f %10.3f %8.1f %7.0fx\n", label, frame.median, frame.min,
+                    unit.median, frame.median / unit.median, targets[i]);
+        if (argc > 1 && i == 0)
+            host.pool()
+                .image(roomTarget)
+                ->copy(0, 0, view.width(), view.height())
+                .save(QString::fromLocal8Bit(argv[1]));
+        host.pool().remove(roomTarget);
+    }
+
+    RoomViewInput input;
+    input.roomSlot = room;
+    input.scroll = QPoint(1500, 700);
+    RecordingCanvas recorder(QSize(1280, 720));
+    size_t calls = 0;
+    const Figures list = measure(200, [&] {
+        recorder.reset();
+        renderRoom(recorder, *project, input, resources);
+        calls = recorder.calls().size();
+    });
+    std::printf("%-34s %10.3f %10.3f %10s %8s %8s  (%zu calls)\n", "draw list (recording canvas)",
+                list.median, list.min, "-", "-", "0.1 ms", calls);
+
+    const TextureId minimap = host.pool().addTarget({ 256, 256 });
+    const Figures mini = measure(200, [&] {
+        PainterCanvas canvas(host.pool(), minimap);
+        canvas.clear(0);
+        renderMinimap(canvas, *project, room, resources);
+    });
+    std::printf("%-34s %10.3f %10.3f %10.3f %8.1f %7.0fx\n", "minimap", mini.median, mini.min,
+                unit720, mini.median / unit720, 10.0);
+    std::printf("%-34s %10.1f MiB %26s\n", "peak RSS", peakRssMiB(), "target 250 MiB");
+    return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "drawinghelpers.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+namespace bramblet {
+
+// The overlay of the room editor's mode that is on (at most one is).
+enum class RoomOverlay { None, Walkmap, Depth, ItemField, Effects, Camera };
+
+// Everything the room view is drawn from besides the project: the room
+// editor's state. The room editor fills it; tests and `advtool render` make
+// one by hand.
+struct RoomViewInput
+{
+    int roomSlot = -1; // the open room, -1 for none
+    QPoint scroll; // the room pixel shown at the view's top-left
+    QSize viewSize { 1280, 720 }; // the panel in view pixels
+    RoomOverlay mode = RoomOverlay::None; // RoomModes: the one that is on
+    QString selectedItem; // "obj" + slot, "chr" + slot or "mid" + slot
+    QString hoverItem;
+    QString hoverItem2;
+    bool showCorners = false;
+    QPoint cursorRoomPos; // the pointer in room pixels
+    QPoint cursorCell { 1, 1 }; // walk-map cell under the pointer, 1-based
+    QPoint copiedScriptCell { -1, -1 };
+    QPoint cameraPos; // the editor camera's top-left (room pixels)
+    QString penMode; // walk-map pen: "scriptpaste", "scripterase" or a drawing pen
+    int penSize = 1; // 1..3
+    quint32 walkmapColor = 0xFF0000; // 0x00RRGGBB
+    TRect bandRect; // the inventory field being drawn
+    bool bandValid = false;
+    int selectionPulse = 0; // SelectionPulse::value
+    bool projectBusy = false; // a command runs on the project: nothing of the room is drawn
+};
+
+// The size of the frame a placement without a definition is drawn as; the
+// room editor hits it with the same size.
+inline constexpr int kPlaceholderSize = 32;
+
+// Draws the room view: parallax and main picture in the room light, the
+// placed objects and characters by depth, edges, labels and the overlay of
+// the mode.
+void renderRoom(render::Canvas &canvas, const Project &project, const RoomViewInput &input,
+                const DrawResources &resources);
+
+// The action a placed character is drawn with and whether it is mirrored.
+struct CharacterPose
+{
+    int action = 1;
+    bool mirrored = false;
+};
+CharacterPose characterPose(const CharacterDefinition &character, int startDirection);
+
+// The scale of a character standing with its foot on walk-map row
+// `footRow` (a real row number) in `room`.
+double characterScale(const Room &room, const CharacterDefinition &character, double footRow);
+
+// The room's depth lines, bounded to the walk map's rows.
+int boundedDepthLine(int line);
+
+} // namespace bramblet

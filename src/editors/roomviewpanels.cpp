@@ -1,0 +1,164 @@
+#include "roomviewpanels.h"
+
+#include "renderpanel.h"
+
+#include <QResizeEvent>
+
+namespace bramblet {
+
+class RoomViewPanels::RoomSource : public PanelSource
+{
+public:
+    explicit RoomSource(RoomViewPanels &p)
+        : m_p(p)
+    {
+    }
+    bool isShown() const override { return m_p.isVisible() && m_p.m_roomPanel->isVisible(); }
+    QSize panelSize() const override { return m_p.m_roomPanel->size(); }
+    // The selected element's brackets pulse.
+    bool isAnimated() const override
+    {
+        return m_p.m_room.showCorners && m_p.m_room.mode == RoomOverlay::None
+            && !m_p.m_room.selectedItem.isEmpty();
+    }
+    void draw(render::Canvas &canvas) override
+    {
+        m_p.m_room.viewSize = panelSize();
+        m_p.m_room.selectionPulse = m_p.m_host.ticker().pulse.value;
+        m_p.m_room.projectBusy = m_p.m_document.session().projectBusy;
+        m_p.m_room.cameraPos =
+            QPoint(m_p.m_document.session().camPos.x, m_p.m_document.session().camPos.y);
+        renderRoom(canvas, m_p.project(), m_p.m_room, m_p.resources());
+    }
+
+private:
+    RoomViewPanels &m_p;
+};
+
+class RoomViewPanels::MinimapSource : public PanelSource
+{
+public:
+    explicit MinimapSource(RoomViewPanels &p)
+        : m_p(p)
+    {
+    }
+    bool isShown() const override { return m_p.isVisible(); }
+    QSize panelSize() const override { return { 256, 256 }; }
+    void draw(render::Canvas &canvas) override
+    {
+        renderMinimap(canvas, m_p.project(), m_p.m_room.roomSlot, m_p.resources());
+    }
+
+private:
+    RoomViewPanels &m_p;
+};
+
+class RoomViewPanels::MinipanelSource : public PanelSource
+{
+public:
+    explicit MinipanelSource(RoomViewPanels &p)
+        : m_p(p)
+    {
+    }
+    bool isShown() const override { return m_p.isVisible() && m_p.m_minipanel->isVisible(); }
+    QSize panelSize() const override { return m_p.m_minipanel->size(); }
+    void draw(render::Canvas &canvas) override
+    {
+        MinipanelInput &in = m_p.m_mini;
+        in.roomSlot = m_p.m_room.roomSlot;
+        in.scroll = m_p.m_room.scroll;
+        in.roomViewSize = m_p.m_roomPanel->size();
+        in.lowRenderMode = m_p.m_host.lowRenderMode();
+        in.showCorners = m_p.m_room.showCorners;
+        m_p.m_viewRect =
+            drawMinipanel(canvas, m_p.project(), in, m_p.m_host.frontTexture(RenderPanel::Minimap),
+                          m_p.resources());
+    }
+
+private:
+    RoomViewPanels &m_p;
+};
+
+RoomViewPanels::RoomViewPanels(RenderHost &host, ProjectDocument &document, QWidget *parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_document(document)
+    , m_roomPanel(new RenderPanelWidget(host, RenderPanel::Room, this))
+    , m_minipanel(new RenderPanelWidget(host, RenderPanel::Minipanel, this))
+    , m_roomSource(std::make_unique<RoomSource>(*this))
+    , m_minimapSource(std::make_unique<MinimapSource>(*this))
+    , m_minipanelSource(std::make_unique<MinipanelSource>(*this))
+{
+    m_minipanel->setFixedSize(172, 115);
+    m_host.setSource(RenderPanel::Room, m_roomSource.get());
+    m_host.setSource(RenderPanel::Minimap, m_minimapSource.get());
+    m_host.setSource(RenderPanel::Minipanel, m_minipanelSource.get());
+    setMinimumSize(400, 200);
+    connect(&m_document, &ProjectDocument::changed, this, &RoomViewPanels::documentChanged);
+}
+
+void RoomViewPanels::documentChanged(const ProjectChange &change)
+{
+    // Whatever changed may be in the picture; a room that is gone is not
+    // shown any more.
+    if (m_room.roomSlot >= 0 && !project().rooms.get(m_room.roomSlot))
+        showRoom(-1);
+    else if (change.kind == ProjectChange::ProjectReset)
+        showRoom(-1);
+    else
+        roomChanged();
+}
+
+RoomViewPanels::~RoomViewPanels()
+{
+    m_host.setSource(RenderPanel::Room, nullptr);
+    m_host.setSource(RenderPanel::Minimap, nullptr);
+    m_host.setSource(RenderPanel::Minipanel, nullptr);
+}
+
+DrawResources RoomViewPanels::resources() const
+{
+    return { &m_host.imageCache(), &m_host.systemFont(),
+             m_host.hasSystemFont2() ? &m_host.systemFont2() : nullptr };
+}
+
+void RoomViewPanels::showRoom(int slot)
+{
+    m_room.roomSlot = project().rooms.get(slot) ? slot : -1;
+    m_room.scroll = QPoint();
+    m_room.selectedItem.clear();
+    m_room.hoverItem.clear();
+    m_room.hoverItem2.clear();
+    roomChanged();
+}
+
+void RoomViewPanels::showRoomNamed(const QString &name)
+{
+    const int slot = name.isEmpty() ? 0 : project().rooms.findFirst(name);
+    showRoom(slot > 0 ? slot : -1);
+}
+
+void RoomViewPanels::changed()
+{
+    m_host.invalidate(RenderPanel::Room);
+    m_host.invalidate(RenderPanel::Minipanel);
+}
+
+void RoomViewPanels::roomChanged()
+{
+    m_host.invalidate(RenderPanel::Minimap);
+    changed();
+}
+
+void RoomViewPanels::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The room view takes the window but a strip on the right for the
+    // minipanel and the editor's pages.
+    const int side = 218 - 18;
+    m_roomPanel->setGeometry(0, 0, std::max(1, width() - side), height());
+    m_minipanel->move(std::max(0, width() - side + 14), 0);
+    changed();
+}
+
+} // namespace bramblet

@@ -1,0 +1,323 @@
+#include "model/edit/projectmerge.h"
+
+#include "base/text.h"
+#include "model/data/commandsettings.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/media.h"
+#include "model/edit/mediatree.h"
+#include "model/format/treetext.h"
+#include "model/texts/uitext.h"
+
+namespace bramblet {
+
+namespace {
+
+class Merger
+{
+public:
+    Merger(ProjectDocument &document, const Project &other,
+           const std::function<void(const QString &)> &status)
+        : m_doc(document)
+        , m_p(document.project())
+        , m_o(other)
+        , m_status(status)
+    {
+    }
+
+    MergeResult run()
+    {
+        tell("Merge bools...");
+        mergeBools();
+        tell("Merge pools...");
+        mergeTrees();
+        tell("Merge images...");
+        mergePool(MediaKind::Images, m_r.added.images);
+        tell("Merge sounds...");
+        mergePool(MediaKind::Sounds, m_r.added.sounds);
+        tell("Merge music...");
+        mergePool(MediaKind::Music, m_r.added.music);
+        tell("Merge video...");
+        mergePool(MediaKind::Videos, m_r.added.videos);
+        tell("Merge items...");
+        mergeItems();
+        tell("Merge objects...");
+        mergeObjects();
+        tell("Merge characters...");
+        mergeCharacters();
+        mergeRoomChars();
+        tell("Merge rooms...");
+        mergeRooms();
+        tell("Merge scripts...");
+        mergeScripts();
+        for (int n : { KwItems, KwScripts, KwRooms, KwPlacedCharacters, KwPlacedObjects })
+            m_p.keywordLists.sort(n);
+        SessionState &session = m_doc.session();
+        session.imagesChanged = session.soundsChanged = session.musicChanged =
+            session.videosChanged = true;
+        tell("Deleting empty folders...");
+        removeEmptyFolders(m_p.mediaTree);
+        removeEmptyFolders(m_p.projectTree);
+        m_doc.notify(ProjectChange::ElementMoved);
+        m_doc.notify(ProjectChange::MediaChanged);
+        tell("Done.");
+        return m_r;
+    }
+
+private:
+    // The status texts of the merge are fixed English words.
+    void tell(const char *text)
+    {
+        if (m_status)
+            m_status(QLatin1String(text));
+    }
+
+    // The tree merge added a node for an element that then found no slot.
+    void skip(Tree &tree, int textNumber, const QString &name, int imageIndex)
+    {
+        m_r.skipped << uiText(textNumber) + QStringLiteral(": ") + name;
+        if (imageIndex >= 0) {
+            if (TreeNode *n = findTreeNode(&tree, name, imageIndex))
+                tree.remove(n);
+        }
+    }
+
+    void mergeBools()
+    {
+        for (const BoolEntry &b : m_o.commandSettings.bools) {
+            if (b.name.isEmpty() || findBool(m_p.commandSettings, b.name) >= 0)
+                continue;
+            insertBool(m_p.commandSettings, b);
+            m_p.keywordLists.add(KwBools, b.name);
+            ++m_r.added.bools;
+        }
+        m_p.keywordLists.sort(KwBools);
+    }
+
+    void mergeTrees()
+    {
+        mergeTreeFile(treeToLines(m_o.mediaTree), m_p.mediaTree);
+        sortTreeByText(m_p.mediaTree);
+        mergeTreeFile(treeToLines(m_o.projectTree), m_p.projectTree);
+        sortTreeByText(m_p.projectTree);
+    }
+
+    static int poolText(MediaKind kind)
+    {
+        switch (kind) {
+        case MediaKind::Images:
+            return 563;
+        case MediaKind::Music:
+            return 564;
+        case MediaKind::Sounds:
+            return 565;
+        case MediaKind::Videos:
+            return 566;
+        }
+        return 563;
+    }
+
+    void mergePool(MediaKind kind, int &counter)
+    {
+        MediaPool &pool = m_p.pool(kind);
+        m_o.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
+            if (pool.findFirst(e.name) != 0)
+                return;
+            const int slot = pool.firstFree();
+            if (slot == 0) {
+                skip(m_p.mediaTree, poolText(kind), e.name, mediaKindInfo(kind).entryImage);
+                return;
+            }
+            pool.fill(slot, e);
+            ++counter;
+            switch (kind) {
+            case MediaKind::Images:
+                break;
+            case MediaKind::Sounds:
+                m_p.keywordLists.add(KwSounds, e.name);
+                break;
+            case MediaKind::Music:
+                m_p.keywordLists.add(KwMusic, e.name);
+                break;
+            case MediaKind::Videos:
+                m_p.keywordLists.add(
+                    asciiEndsWithCI(e.folder, QStringLiteral("swf")) ? KwFlashVideos : KwVideos,
+                    e.name);
+                break;
+            }
+        });
+        if (kind == MediaKind::Sounds)
+            m_p.keywordLists.sort(KwSounds);
+        if (kind == MediaKind::Music)
+            m_p.keywordLists.sort(KwMusic);
+    }
+
+    // Elements of one table: new when no element of the name exists
+    // (ignoring case), stored into the first free slot.
+    template<typename Table, typename Record>
+    Record *addNew(Table &table, const Record &record, const QString &name, int textNumber,
+                   int imageIndex, int &counter)
+    {
+        if (table.containsCI(name))
+            return nullptr;
+        const int slot = table.firstFree();
+        if (slot == 0) {
+            skip(m_p.projectTree, textNumber, name, imageIndex);
+            return nullptr;
+        }
+        ++counter;
+        return table.fill(slot, record);
+    }
+
+    void mergeItems()
+    {
+        m_o.items.forEachUsed([&](int, const ItemDefinition &it) {
+            if (addNew(m_p.items, it, it.name, 32, TreeImage::item, m_r.added.items))
+                m_p.keywordLists.add(KwItems, it.name);
+        });
+    }
+
+    void mergeObjects()
+    {
+        m_o.objects.forEachUsed([&](int, const ObjectDefinition &o) {
+            addNew(m_p.objects, o, o.name, 30, TreeImage::object, m_r.added.objects);
+        });
+    }
+
+    void mergeCharacters()
+    {
+        m_o.characters.forEachUsed([&](int, const CharacterDefinition &c) {
+            addNew(m_p.characters, c, c.name, 31, TreeImage::character, m_r.added.characters);
+        });
+    }
+
+    void mergeRoomChars()
+    {
+        int uncounted = 0;
+        m_o.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
+            // A placement of a character the project does not have, under
+            // exactly that name, is dropped.
+            if (m_p.characters.findFirst(rc.source) == 0)
+                return;
+            if (addNew(m_p.roomChars, rc, rc.instance, 31, -1, uncounted))
+                m_p.keywordLists.add(KwPlacedCharacters, rc.instance);
+        });
+    }
+
+    bool placedObjectUsed(const QString &instance) const
+    {
+        bool used = false;
+        m_p.rooms.forEachUsed(
+            [&](int, const Room &r) { used = used || r.placedObjects.containsCI(instance); });
+        return used;
+    }
+
+    void mergeRooms()
+    {
+        m_o.rooms.forEachUsed([&](int, const Room &r) {
+            if (Room *existing = m_p.rooms.get(m_p.rooms.findFirst(r.name))) {
+                // An existing room keeps its placements; only owners without
+                // a script list yet get the merged project's.
+                if (!existing->script)
+                    existing->script = r.script;
+                r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
+                    PlacedObject *own =
+                        existing->placedObjects.get(existing->placedObjects.findFirst(o.instance));
+                    if (own && !own->script)
+                        own->script = o.script;
+                });
+                return;
+            }
+            Room copy = r;
+            copy.placedObjects.clear();
+            Room *room = addNew(m_p.rooms, copy, r.name, 29, TreeImage::room, m_r.added.rooms);
+            if (!room)
+                return;
+            m_p.keywordLists.add(KwRooms, r.name);
+            for (int s = 1; s <= 3; ++s)
+                room->fxshape[s].dragCentre = shapeCentre(room->fxshape[s].corners);
+            r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
+                if (placedObjectUsed(o.instance) || m_p.objects.findFirst(o.source) == 0)
+                    return;
+                const int slot = room->placedObjects.firstFree();
+                if (slot == 0) {
+                    m_r.skipped << uiText(30) + QStringLiteral(": ") + o.instance;
+                    return;
+                }
+                room->placedObjects.fill(slot, o);
+                m_p.keywordLists.add(KwPlacedObjects, o.instance);
+            });
+        });
+    }
+
+    void mergeScripts()
+    {
+        m_o.cutscenes.forEachUsed([&](int, const Cutscene &c) {
+            if (addNew(m_p.cutscenes, c, c.name, 33, TreeImage::script, m_r.added.scripts))
+                m_p.keywordLists.add(KwScripts, c.name);
+        });
+        // Owners the project already had keep their scripts; one without a
+        // list yet takes the merged project's.
+        m_o.items.forEachUsed([&](int, const ItemDefinition &it) {
+            ItemDefinition *own = m_p.items.get(m_p.items.findFirst(it.name));
+            if (own && !own->script)
+                own->script = it.script;
+        });
+        m_o.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
+            PlacedCharacter *own = m_p.roomChars.get(m_p.roomChars.findFirst(rc.instance));
+            if (own && !own->script)
+                own->script = rc.script;
+        });
+    }
+
+    // Folders below the top level without children go, deepest first, so
+    // nested empty folders go too.
+    static void removeEmptyFolders(Tree &tree)
+    {
+        std::vector<TreeNode *> order;
+        tree.forEach([&](TreeNode *n) {
+            order.push_back(n);
+            return true;
+        });
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            TreeNode *n = *it;
+            if (n->parent && n->imageIndex == kFolderImageIndex && n->children.empty())
+                tree.remove(n);
+        }
+    }
+
+    ProjectDocument &m_doc;
+    Project &m_p;
+    const Project &m_o;
+    const std::function<void(const QString &)> &m_status;
+    MergeResult m_r;
+};
+
+} // namespace
+
+MergeResult mergeProjects(ProjectDocument &document, const Project &other,
+                          const std::function<void(const QString &)> &status)
+{
+    return Merger(document, other, status).run();
+}
+
+QString mergeSummary(const MergeResult &r)
+{
+    const MergeCounts &c = r.added;
+    const std::pair<int, int> lines[] = { { 563, c.images },    { 564, c.music },
+                                          { 565, c.sounds },    { 566, c.videos },
+                                          { 33, c.scripts },    { 32, c.items },
+                                          { 31, c.characters }, { 30, c.objects },
+                                          { 29, c.rooms },      { 330, c.bools } };
+    QStringList text;
+    for (const auto &[number, count] : lines)
+        text << uiText(number) + QStringLiteral(" : ") + QString::number(count);
+    QString summary = text.join(QStringLiteral("\r\n"));
+    if (!r.skipped.isEmpty())
+        summary += QStringLiteral("\r\n\r\n")
+            + ownText(QStringLiteral("No free place was left for:"),
+                      QStringLiteral("Kein freier Platz mehr für:"))
+            + QStringLiteral("\r\n") + r.skipped.join(QStringLiteral("\r\n"));
+    return summary;
+}
+
+} // namespace bramblet

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace bramblet {
+
+class Messages;
+class ProjectDocument;
+class ProjectFile;
+struct Project;
+struct SessionState;
+
+// What the windows do around the package commands. The main window fills
+// these in; the headless tool and the tests leave them empty.
+struct PackageHooks
+{
+    // Hourglass cursor and disabled main window on (true) and off.
+    std::function<void(bool)> busy;
+    // Second panel of the status bar.
+    std::function<void(const QString &)> progress;
+    // The info box with a text; an empty text hides it.
+    std::function<void(const QString &)> infoBox;
+    // Elements, media entries or tree nodes were added: the trees and the
+    // status bar counts show them.
+    std::function<void()> changed;
+};
+
+// Export and import of single characters and rooms (".adc", ".adr") and of
+// whole projects with their media (".adz"). Packages come from outside:
+// they are read member by member into memory, and only files of plain
+// names are ever written, inside the import folders of the work folder.
+// Exports are assembled in memory and written under a temporary name that
+// replaces the target only once complete.
+class Packages
+{
+public:
+    // `workDir` holds the import folders.
+    Packages(ProjectDocument &document, Messages &messages, QString workDir);
+
+    PackageHooks hooks;
+
+    // Each command asks for the file through the messages' file dialog when
+    // `file` is empty. True when it completed.
+    bool exportCharacter(const QString &name, const QString &file = {});
+    bool exportRoom(const QString &name, const QString &file = {});
+    bool importCharacter(const QString &file = {});
+    bool importRoom(const QString &file = {});
+    // The project is saved first; `projectFile` saves and opens it.
+    bool exportProject(ProjectFile &projectFile, const QString &file = {});
+    bool importProject(ProjectFile &projectFile, const QString &file = {});
+
+    // Where imports land.
+    QString characterFolder(const QString &name) const;
+    QString roomFolder(const QString &name) const;
+    QString projectFolder(const QString &name) const;
+
+    static QString characterFilter()
+    {
+        return QStringLiteral("Character Export File (*.adc)|*.adc");
+    }
+    static QString roomFilter() { return QStringLiteral("Room Export File (*.adr)|*.adr"); }
+    static QString projectFilter() { return QStringLiteral("Adventure Export File (*.adz)|*.adz"); }
+
+private:
+    class Busy;
+    struct ImageImport;
+
+    QString exportTarget(const QString &file, const QString &suggested, const QString &filter,
+                         const char *extension);
+    QString importName(const QString &package, const char *extension);
+    struct NamedText;
+    bool writeElementPackage(const QString &target, QList<NamedText> texts,
+                             const QStringList &pictures, const char *imagesMember);
+    bool addImportedImages(const ImageImport &import);
+
+    ProjectDocument &m_doc;
+    Project &m_p;
+    SessionState &m_s;
+    Messages &m_m;
+    QString m_workDir;
+};
+
+} // namespace bramblet

@@ -1,0 +1,358 @@
+// The project package: a whole project with every media file it uses.
+
+#include "packages.h"
+#include "packagesupport.h"
+
+#include "projectfile.h"
+
+#include "base/files.h"
+#include "base/text.h"
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/media.h"
+#include "model/edit/mediatree.h"
+#include "model/format/packageformat.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+#include "platform/ziparchive.h"
+#include "ziptexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <numeric>
+
+namespace bramblet {
+
+using namespace packaging;
+
+bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
+{
+    projectFile.save();
+    if (m_s.projectFolder.isEmpty() || m_doc.isModified()) {
+        m_m.error(uiText(122));
+        return false;
+    }
+    const QString target =
+        exportTarget(file, m_p.gameSettings.projectName, projectFilter(), kProjectExtension);
+    if (target.isEmpty())
+        return false;
+    if (hooks.infoBox)
+        hooks.infoBox(uiText(170));
+    Busy busy(*this);
+
+    // Per category, the files grouped by the caption of the folder they
+    // stand in; each file name once per group.
+    struct Group
+    {
+        QString folder;
+        QStringList paths;
+    };
+    std::array<QList<Group>, 4> groups;
+    QStringList all;
+    for (const MediaArchive &a : kMediaArchives) {
+        const int rootIndex = mediaKindInfo(a.kind).treeRoot;
+        TreeNode *root = m_p.mediaTree.root(rootIndex);
+        if (!root)
+            continue;
+        const MediaPool &pool = m_p.pool(a.kind);
+        QList<Group> &list = groups[size_t(a.kind)];
+        m_p.mediaTree.forEach([&](TreeNode *n) {
+            if (n == root || n->imageIndex == kFolderImageIndex || !isInSubtree(root, n))
+                return true;
+            const MediaEntry *e = pool.get(pool.findFirst(asciiLower(n->text)));
+            if (!e)
+                return true;
+            const QString folder = safeFolderName(n->parent ? n->parent->text : root->text);
+            auto g = std::find_if(list.begin(), list.end(),
+                                  [&](const Group &x) { return x.folder == folder; });
+            if (g == list.end()) {
+                list << Group { folder, {} };
+                g = list.end() - 1;
+            }
+            g->paths << e->folder;
+            all << e->folder;
+            return true;
+        });
+    }
+    const QStringList missing = missingFiles(all);
+    if (!missing.isEmpty()) {
+        m_m.error(missingFilesText(missing));
+        return false;
+    }
+
+    QList<ZipMember> members;
+    QString error;
+    for (const MediaArchive &a : kMediaArchives) {
+        const QList<Group> &list = groups[size_t(a.kind)];
+        if (list.isEmpty() && a.kind != MediaKind::Images)
+            continue;
+        if (hooks.progress)
+            hooks.progress(uiText(a.zipText));
+        QList<ZipMember> folders;
+        for (const Group &g : list) {
+            if (hooks.progress) {
+                for (const QString &p : g.paths)
+                    hooks.progress(lastPathPart(p) + u' ' + uiText(171));
+            }
+            const auto files = fileMembers(g.paths, &error);
+            if (!files) {
+                m_m.error(error);
+                return false;
+            }
+            const auto zip = zipped(*files, 0, &error);
+            if (!zip) {
+                m_m.error(cannotWriteText(target, error));
+                return false;
+            }
+            folders << ZipMember { g.folder + QStringLiteral(".zip"), *zip };
+        }
+        const auto dat = zipped(folders, 0, &error);
+        if (!dat) {
+            m_m.error(cannotWriteText(target, error));
+            return false;
+        }
+        members << ZipMember { QLatin1String(a.member), *dat };
+    }
+
+    QStringList own { projectFile.archivePath() };
+    if (!m_p.gameIconPath.isEmpty() && QFileInfo(m_p.gameIconPath).isFile())
+        own << m_p.gameIconPath;
+    const auto files = fileMembers(own, &error);
+    if (!files) {
+        m_m.error(error);
+        return false;
+    }
+    members << *files;
+    if (!writeZipped(target, members, 0, &error)) {
+        m_m.error(cannotWriteText(target, error));
+        return false;
+    }
+    if (hooks.infoBox)
+        hooks.infoBox(QString());
+    if (hooks.progress)
+        hooks.progress(uiText(176));
+    m_m.message(uiText(177) + u' ' + QFileInfo(target).fileName() + u' ' + uiText(178), uiText(367),
+                Messages::Icon::Information);
+    return true;
+}
+
+bool Packages::importProject(ProjectFile &projectFile, const QString &file)
+{
+    if (!projectFile.askToSaveChanges())
+        return false;
+    const QString package =
+        file.isEmpty() ? m_m.openFileName(QString(), m_s.openPath, projectFilter()) : file;
+    if (package.isEmpty())
+        return false;
+    const QString shown = QFileInfo(package).fileName();
+    if (hooks.infoBox)
+        hooks.infoBox(uiText(161));
+    if (hooks.progress)
+        hooks.progress(shown + u' ' + uiText(162));
+    Busy busy(*this);
+
+    const QString name = importName(package, kProjectExtension);
+    if (name.isEmpty())
+        return false;
+    // Media archives can be larger than memory: they are taken out piece by
+    // piece into a private scratch folder, and every archive inside is
+    // checked before anything lands in the import folder.
+    const QString scratchRoot = m_workDir + QStringLiteral("/temp");
+    QDir().mkpath(scratchRoot);
+    QTemporaryDir scratch(scratchRoot + QStringLiteral("/import-XXXXXX"));
+    if (!scratch.isValid()) {
+        m_m.error(cannotWriteText(scratchRoot, scratch.errorString()));
+        return false;
+    }
+    ZipReader outer;
+    ZipError zipError;
+    if (!outer.open(package, &zipError)) {
+        m_m.error(damagedText(shown, zipErrorText(zipError)));
+        return false;
+    }
+    if (const auto problem = outer.checkMembers(kMaxPackageMember)) {
+        m_m.error(zipMemberProblemText(shown, *problem));
+        return false;
+    }
+    QList<int> order(outer.entries().size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return outer.entries()[a].name < outer.entries()[b].name;
+    });
+    int projectMember = -1, iconMember = -1;
+    for (int i : order) {
+        const QString &n = outer.entries()[i].name;
+        if (projectMember < 0 && asciiEndsWithCI(n, QStringLiteral(".adv")))
+            projectMember = i;
+        if (iconMember < 0 && asciiEndsWithCI(n, QStringLiteral(".ico")))
+            iconMember = i;
+    }
+    if (projectMember < 0) {
+        m_m.error(damagedText(shown, missingMemberText(QStringLiteral("*.adv"))));
+        return false;
+    }
+
+    // Copies member `index` of `zip` into `path`; the file appears only
+    // once it is complete.
+    auto copyMember = [&](const ZipReader &zip, int index, const QString &path,
+                          const QString &archive) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            m_m.error(cannotWriteText(path, QString()));
+            return false;
+        }
+        QSaveFile out(path);
+        ZipError error;
+        if (!out.open(QIODevice::WriteOnly)) {
+            m_m.error(cannotWriteText(path, out.errorString()));
+            return false;
+        }
+        if (!zip.copyTo(index, out, &error, kMaxPackageMember)) {
+            out.cancelWriting();
+            m_m.error(error.kind == ZipError::Kind::Write
+                          ? cannotWriteText(path, out.errorString())
+                          : damagedText(archive, zipErrorText(error)));
+            return false;
+        }
+        if (!out.commit()) {
+            m_m.error(cannotWriteText(path, out.errorString()));
+            return false;
+        }
+        return true;
+    };
+
+    struct FolderArchive
+    {
+        MediaKind kind;
+        QString folder;
+        std::unique_ptr<ZipReader> zip;
+    };
+    std::vector<FolderArchive> archives;
+    int scratchFiles = 0;
+    for (const MediaArchive &a : kMediaArchives) {
+        const int datIndex = outer.indexOf(QLatin1String(a.member));
+        if (datIndex < 0)
+            continue;
+        const QString datPath = scratch.filePath(QString::number(++scratchFiles));
+        if (!copyMember(outer, datIndex, datPath, shown))
+            return false;
+        ZipReader dat;
+        if (!dat.open(datPath, &zipError)) {
+            m_m.error(
+                damagedText(innerName(shown, QLatin1String(a.member)), zipErrorText(zipError)));
+            return false;
+        }
+        if (const auto problem = dat.checkMembers(kMaxPackageMember)) {
+            m_m.error(zipMemberProblemText(innerName(shown, QLatin1String(a.member)), *problem));
+            return false;
+        }
+        for (int i = 0; i < dat.entries().size(); ++i) {
+            const QString &zipName = dat.entries()[i].name;
+            QString folder = zipName;
+            if (asciiEndsWithCI(folder, QStringLiteral(".zip")))
+                folder.chop(4);
+            if (!isPlainMemberName(folder)) {
+                m_m.error(damagedText(shown,
+                                      ownText(QStringLiteral("\"%1\" names no folder."),
+                                              QStringLiteral("\"%1\" nennt keinen Ordner."))
+                                          .arg(zipName)));
+                return false;
+            }
+            const QString zipPath = scratch.filePath(QString::number(++scratchFiles));
+            if (!copyMember(dat, i, zipPath, innerName(shown, QLatin1String(a.member))))
+                return false;
+            auto files = std::make_unique<ZipReader>();
+            if (!files->open(zipPath, &zipError)) {
+                m_m.error(damagedText(innerName(shown, zipName), zipErrorText(zipError)));
+                return false;
+            }
+            if (const auto problem = files->checkMembers(kMaxPackageMember)) {
+                m_m.error(zipMemberProblemText(innerName(shown, zipName), *problem));
+                return false;
+            }
+            archives.push_back(FolderArchive { a.kind, folder, std::move(files) });
+        }
+        dat.close();
+        QFile::remove(datPath);
+    }
+
+    const QString folder = projectFolder(name);
+    const QString projectName = outer.entries()[projectMember].name;
+    if (!copyMember(outer, projectMember, folder + u'/' + projectName, shown))
+        return false;
+    QString iconName;
+    if (iconMember >= 0) {
+        iconName = outer.entries()[iconMember].name;
+        if (!copyMember(outer, iconMember, folder + u'/' + iconName, shown))
+            return false;
+    }
+    struct MediaFile
+    {
+        MediaKind kind;
+        QString folder, name;
+    };
+    QList<MediaFile> media;
+    for (const FolderArchive &a : archives) {
+        for (int i = 0; i < a.zip->entries().size(); ++i) {
+            const QString &f = a.zip->entries()[i].name;
+            if (!copyMember(*a.zip, i, folder + u'/' + a.folder + u'/' + f,
+                            innerName(shown, a.folder)))
+                return false;
+            media << MediaFile { a.kind, a.folder, f };
+        }
+    }
+
+    // The question was asked above; the open must not ask it again.
+    m_s.skipMissingCheck = true;
+    const bool opened = projectFile.open(folder + u'/' + projectName, false);
+    m_s.skipMissingCheck = false;
+    if (!opened) {
+        m_m.error(ownText(QStringLiteral("The project in \"%1\" was not imported."),
+                          QStringLiteral("Das Projekt in \"%1\" wurde nicht importiert."))
+                      .arg(shown));
+        return false;
+    }
+    m_s.projectBusy = true;
+    m_p.createPath = folder;
+    MediaKind current = MediaKind::Images;
+    bool first = true;
+    for (const MediaFile &f : media) {
+        if (first || f.kind != current) {
+            for (const MediaArchive &a : kMediaArchives) {
+                if (a.kind == f.kind && hooks.progress)
+                    hooks.progress(uiText(a.unzipText));
+            }
+            current = f.kind;
+            first = false;
+        }
+        MediaPool &pool = m_p.pool(f.kind);
+        if (MediaEntry *e = pool.get(pool.findFirst(mediaEntryName(f.name))))
+            e->folder = folder + u'/' + f.folder + u'/' + f.name;
+    }
+    if (!iconName.isEmpty())
+        m_p.gameIconPath = folder + u'/' + iconName;
+    m_doc.notify(ProjectChange::MediaChanged);
+    if (hooks.changed)
+        hooks.changed();
+    if (!projectFile.save()) {
+        m_m.error(ownText(QStringLiteral("The imported project could not be saved in \"%1\"."),
+                          QStringLiteral("Das importierte Projekt konnte nicht in \"%1\" "
+                                         "gespeichert werden."))
+                      .arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    if (hooks.infoBox)
+        hooks.infoBox(QString());
+    if (hooks.progress)
+        hooks.progress(uiText(167));
+    m_m.message(uiText(168) + u' ' + QDir::toNativeSeparators(folder) + u' ' + uiText(169),
+                uiText(367), Messages::Icon::Information);
+    return true;
+}
+
+} // namespace bramblet

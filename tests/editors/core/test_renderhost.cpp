@@ -1,0 +1,197 @@
+#include "editors/core/renderhost.h"
+#include "render/texturepool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/printers.h"
+
+using namespace bramblet;
+using namespace bramblet::render;
+
+namespace {
+
+class Silent : public PreviewSoundPlayer
+{
+public:
+    Stream open(const QString &, bool) override { return 0; }
+    void play(Stream) override { }
+    void stop(Stream) override { }
+    void release(Stream) override { }
+    bool isPlaying(Stream) const override { return false; }
+};
+
+class NoEditors : public PreviewTickSource
+{
+public:
+    bool itemChosen() const override { return false; }
+    bool objectChosen() const override { return false; }
+    bool characterChosen() const override { return false; }
+    bool characterWindowVisible() const override { return false; }
+    QString objectFrameLine(int) const override { return {}; }
+    QString characterFrameLine(int) const override { return {}; }
+    QString walkSound() const override { return {}; }
+    bool usesLeftActions() const override { return false; }
+    int currentAction() const override { return 1; }
+    QString soundFile(const QString &) const override { return {}; }
+};
+
+// Fills its panel with a colour that changes with every picture drawn.
+class CountingSource : public PanelSource
+{
+public:
+    bool isShown() const override { return shown; }
+    QSize panelSize() const override { return size; }
+    bool isAnimated() const override { return animated; }
+    void draw(Canvas &canvas) override
+    {
+        ++draws;
+        canvas.fillRect({ 0, 0, size.width(), size.height() }, 0xFF000000u + Argb(draws));
+    }
+    bool shown = true, animated = false;
+    QSize size { 300, 200 };
+    int draws = 0;
+};
+
+class Recorder : public PanelPresenter
+{
+public:
+    void present(const QImage &image, const RectF &source, const RectF &dest,
+                 Filter filter) override
+    {
+        ++presents;
+        lastColour = image.pixel(0, 0);
+        lastSource = source;
+        lastDest = dest;
+        lastFilter = filter;
+    }
+    int presents = 0;
+    QRgb lastColour = 0;
+    RectF lastSource, lastDest;
+    Filter lastFilter = Filter::Linear;
+};
+
+QString shipped()
+{
+    return QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles");
+}
+
+QGuiApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char *argv[] = { name, nullptr };
+    static QGuiApplication *a = new QGuiApplication(argc, argv);
+    return *a;
+}
+
+TEST(RenderHost, LoadsFontsAndPicturesAndFailsOnlyWithoutTheSystemFont)
+{
+    app();
+    Silent silent;
+    RenderHost host(silent);
+    QString fault;
+    ASSERT_TRUE(host.initialise(shipped(), false, &fault));
+    EXPECT_TRUE(host.systemFont().isValid());
+    EXPECT_TRUE(host.hasSystemFont2());
+    for (const SystemPicture &p : kSystemPictures)
+        EXPECT_GE(host.imageCache().findImage(QLatin1String(p.cacheName)), 0) << p.cacheName;
+
+    QTemporaryDir dir;
+    for (const char *f : { "font.xml", "font.png", "render_reload.png" })
+        QFile::copy(shipped() + "/" + f, dir.filePath(f));
+    RenderHost partial(silent);
+    EXPECT_TRUE(partial.initialise(dir.path(), false, &fault))
+        << "a missing second font only drops its texts";
+    EXPECT_FALSE(partial.hasSystemFont2());
+    EXPECT_EQ(partial.imageCache().findImage("sys_light"), -1);
+
+    QFile::remove(dir.filePath("font.xml"));
+    RenderHost broken(silent);
+    EXPECT_FALSE(broken.initialise(dir.path(), false, &fault));
+    EXPECT_TRUE(QRegularExpression("^Could not initialize Render Device\\. \\d+\\.\\d+$")
+                    .match(fault)
+                    .hasMatch())
+        << fault.toStdString();
+}
+
+TEST(RenderHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
+{
+    app();
+    Silent silent;
+    NoEditors none;
+    RenderHost host(silent);
+    ASSERT_TRUE(host.initialise(shipped(), false, nullptr));
+    CountingSource room;
+    Recorder shown;
+    host.setSource(RenderPanel::Room, &room);
+    host.setPresenter(RenderPanel::Room, &shown);
+
+    host.renderPass(none);
+    EXPECT_EQ(room.draws, 1);
+    EXPECT_EQ(shown.presents, 0) << "nothing was finished before this frame";
+    EXPECT_EQ(host.pool().size(host.frontTexture(RenderPanel::Room)), QSize(2048, 2048));
+
+    host.renderPass(none);
+    EXPECT_EQ(room.draws, 1) << "nothing changed: not drawn again";
+    EXPECT_EQ(host.drawnLastPass(), 0);
+    EXPECT_EQ(shown.presents, 1);
+    EXPECT_EQ(shown.lastColour, 0xFF000001u);
+    host.renderPass(none);
+    EXPECT_EQ(shown.presents, 1) << "an unchanged picture is not presented again";
+
+    host.invalidate(RenderPanel::Room);
+    host.renderPass(none);
+    host.renderPass(none);
+    EXPECT_EQ(room.draws, 2);
+    EXPECT_EQ(shown.lastColour, 0xFF000002u);
+
+    room.animated = true; // a pulse or a playing preview
+    for (int i = 0; i < 3; ++i)
+        host.renderPass(none);
+    EXPECT_EQ(room.draws, 5);
+
+    room.animated = false;
+    room.size = QSize(2600, 1400); // a full-screen room on a wide screen
+    host.renderPass(none);
+    EXPECT_EQ(host.pool().size(host.frontTexture(RenderPanel::Room)), QSize(2600, 2048));
+
+    room.shown = false;
+    host.invalidate(RenderPanel::Room);
+    host.renderPass(none);
+    EXPECT_EQ(host.drawnLastPass(), 0) << "a hidden panel is not drawn";
+    EXPECT_EQ(host.ticker().pulse.value, 5 * 10);
+}
+
+TEST(RenderHost, PresentRectanglesFollowThePanelsAndTheGame)
+{
+    app();
+    Silent silent;
+    RenderHost host(silent);
+    ASSERT_TRUE(host.initialise(shipped(), true, nullptr));
+    CountingSource room, mouse, mini;
+    room.size = QSize(800, 500);
+    mouse.size = QSize(400, 300);
+    host.setSource(RenderPanel::Room, &room);
+    host.setSource(RenderPanel::Mouse, &mouse);
+    host.setSource(RenderPanel::Minipanel, &mini);
+    EXPECT_EQ(host.targetSize(RenderPanel::Room), 1024) << "low render mode";
+    EXPECT_EQ(host.presentSource(RenderPanel::Room), (RectF { 0, 0, 800, 500 }));
+    host.setRoomMagnified(true);
+    EXPECT_EQ(host.presentSource(RenderPanel::Room), (RectF { 0, 0, 400, 250 }));
+    EXPECT_EQ(host.presentDest(RenderPanel::Room), (RectF { 0, 0, 800, 500 }));
+    EXPECT_EQ(host.presentSource(RenderPanel::Mouse), (RectF { 0, 0, 255, 137 }));
+    EXPECT_EQ(host.presentDest(RenderPanel::Mouse), (RectF { 0, 0, 400, 300 }));
+    EXPECT_EQ(host.presentFilter(RenderPanel::Mouse), Filter::Point);
+    EXPECT_EQ(host.presentSource(RenderPanel::Minipanel), (RectF { 0, 0, 172, 115 }));
+    EXPECT_EQ(host.presentFilter(RenderPanel::Minipanel), Filter::Linear);
+    host.setAntialiasing(false);
+    EXPECT_EQ(host.presentFilter(RenderPanel::Room), Filter::Point);
+    EXPECT_EQ(host.presentFilter(RenderPanel::Minipanel), Filter::Linear);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "editors/renderpanel.h"
+#include "editors/roomviewpanels.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+
+class Silent : public PreviewSoundPlayer
+{
+public:
+    Stream open(const QString &, bool) override { return 0; }
+    void play(Stream) override { }
+    void stop(Stream) override { }
+    void release(Stream) override { }
+    bool isPlaying(Stream) const override { return false; }
+};
+
+class NoEditors : public PreviewTickSource
+{
+public:
+    bool itemChosen() const override { return false; }
+    bool objectChosen() const override { return false; }
+    bool characterChosen() const override { return false; }
+    bool characterWindowVisible() const override { return false; }
+    QString objectFrameLine(int) const override { return {}; }
+    QString characterFrameLine(int) const override { return {}; }
+    QString walkSound() const override { return {}; }
+    bool usesLeftActions() const override { return false; }
+    int currentAction() const override { return 1; }
+    QString soundFile(const QString &) const override { return {}; }
+};
+
+TEST(RoomViewPanels, ShowTheRoomHandedToThemAndItsThumbnail)
+{
+    QTemporaryDir dir;
+    ProjectDocument document;
+    Project &project = document.project();
+    QImage hall(500, 300, QImage::Format_RGB32);
+    hall.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(hall.save(dir.filePath("hall.png")));
+    project.imagePool.fill(1, "hall")->folder = dir.filePath("hall.png");
+    Room *room = project.rooms.fill(3, "Hall");
+    room->width = 500;
+    room->height = 300;
+    room->mainimage = "hall";
+
+    Silent silent;
+    NoEditors none;
+    RenderHost host(silent);
+    ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
+                                false, nullptr));
+    RoomViewPanels panels(host, document);
+    panels.resize(900, 400);
+    panels.show();
+    panels.showRoomNamed("Hall");
+    EXPECT_EQ(panels.roomInput().roomSlot, 3);
+
+    // Room and minimap drawn, then the minipanel with that minimap.
+    for (int i = 0; i < 3; ++i)
+        host.renderPass(none);
+    const QImage shown = panels.roomPanel()->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(100, 100)), QColor(0, 200, 0));
+    EXPECT_EQ(QColor(shown.pixel(600, 100)), QColor(Qt::black)) << "right of the room";
+    const QImage mini = panels.minipanel()->grab().toImage();
+    EXPECT_EQ(QColor(mini.pixel(0, 0)), QColor(0x99, 0, 0)) << "the minipanel's frame";
+    EXPECT_EQ(QColor(mini.pixel(20, 40)).green() > 150, true) << "the room's thumbnail";
+    EXPECT_EQ(panels.viewRect().left, 1);
+
+    // Every change to the document draws the room again.
+    host.renderPass(none);
+    EXPECT_EQ(host.drawnLastPass(), 0);
+    document.notify(ProjectChange::PlacementsChanged, "Hall");
+    host.renderPass(none);
+    EXPECT_GE(host.drawnLastPass(), 1);
+    document.session().projectBusy = true;
+    document.notify(ProjectChange::SettingsChanged);
+    host.renderPass(none);
+    host.renderPass(none);
+    EXPECT_EQ(QColor(panels.roomPanel()->grab().toImage().pixel(100, 100)), QColor(Qt::black))
+        << "nothing of the room while a command runs";
+    document.session().projectBusy = false;
+
+    panels.showRoomNamed("Nowhere");
+    EXPECT_EQ(panels.roomInput().roomSlot, -1);
+    host.renderPass(none);
+    host.renderPass(none);
+    EXPECT_EQ(QColor(panels.roomPanel()->grab().toImage().pixel(100, 100)), QColor(Qt::black));
+}
+
+} // namespace

@@ -1,0 +1,817 @@
+// Character, room and project packages: export, import and what a crafted
+// or damaged package can never do.
+
+#include "projectfile/fixtures.h"
+
+#include "base/files.h"
+#include "base/settingsfile.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/media.h"
+#include "model/format/packageformat.h"
+#include "model/format/treetext.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+#include "projectfile/packages.h"
+#include "platform/zipwriter.h"
+#include "projectfile/projectfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+using namespace bramblet;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// An archive written with libzip itself, for members our writer never
+// makes: unsafe names and links.
+QByteArray rawArchive(const QList<ZipMember> &members, const QString &linkMember = {})
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *buf = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_t *za = zip_open_from_source(buf, ZIP_TRUNCATE, &err);
+    zip_source_keep(buf);
+    for (const ZipMember &m : members) {
+        zip_source_t *s = zip_source_buffer(za, m.data.constData(), zip_uint64_t(m.data.size()), 0);
+        const zip_int64_t i = zip_file_add(za, m.name.toUtf8().constData(), s, 0);
+        if (m.name == linkMember)
+            zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+    }
+    zip_close(za);
+    zip_source_open(buf);
+    zip_source_seek(buf, 0, SEEK_END);
+    QByteArray out(qsizetype(zip_source_tell(buf)), '\0');
+    zip_source_seek(buf, 0, SEEK_SET);
+    zip_source_read(buf, out.data(), zip_uint64_t(out.size()));
+    zip_source_close(buf);
+    zip_source_free(buf);
+    zip_error_fini(&err);
+    return out;
+}
+
+QByteArray zipOf(const QList<ZipMember> &members, int level = 0)
+{
+    ArchiveWriteFailure failure;
+    auto z = buildZipArchive(members, level > 0 ? ZipMethod::Deflated : ZipMethod::Stored,
+                             std::max(level, 1), &failure);
+    EXPECT_TRUE(z) << failure.systemReason.toStdString();
+    return z.value_or(QByteArray());
+}
+
+QMap<QString, QByteArray> membersOf(const QByteArray &archive)
+{
+    QMap<QString, QByteArray> m;
+    ZipReader zip;
+    ZipError error;
+    if (!zip.openData(archive, &error))
+        return m;
+    for (int i = 0; i < zip.entries().size(); ++i)
+        m.insert(zip.entries()[i].name, zip.read(i, &error).value_or(QByteArray()));
+    return m;
+}
+
+AnimationFrame frame(const QString &a, const QString &b, int n, const QString &script)
+{
+    AnimationFrame f;
+    f.image1 = a;
+    f.image2 = b;
+    f.x1 = n;
+    f.y1 = -n;
+    f.x2 = 2 * n;
+    f.y2 = 3 * n;
+    f.scriptLine = script;
+    return f;
+}
+
+class PackageExchange : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setUiLanguage("EN");
+        ASSERT_TRUE(m_dir.isValid());
+        m_work = m_dir.filePath("work");
+        m_media = m_dir.filePath("media");
+        m_out = m_dir.filePath("out");
+        QDir().mkpath(m_work);
+        QDir().mkpath(m_out);
+    }
+
+    // A picture file and its image pool entry.
+    void addImage(Project &p, const QString &name, const QString &file)
+    {
+        const QString path = m_media + "/" + file;
+        writeFile(path, "picture " + file.toUtf8());
+        p.imagePool.fill(p.imagePool.firstFree(), name)->folder = path;
+        p.mediaTree.addChild(p.mediaTree.root(0), name, TreeImage::image);
+    }
+
+    // The exporting project: a character with frames and a room with
+    // placed objects, cell scripts and effect shapes.
+    std::unique_ptr<ProjectDocument> source()
+    {
+        auto doc = freshDocument();
+        Project *p = &doc->project();
+        addImage(*p, "hero_stand", "hero_stand.png");
+        addImage(*p, "hero_walk", "Hero_Walk.bmp");
+        addImage(*p, "hall", "hall.png");
+        addImage(*p, "door_closed", "door_closed.png");
+        addImage(*p, "door_open", "door_open.png");
+
+        CharacterDefinition *hero = p->characters.fill(1, "Hero");
+        hero->textcolor = 0x00FF8040;
+        hero->walkspeed = 7;
+        hero->width[1] = 40;
+        hero->height[1] = 90;
+        hero->middle[1] = { 20, 88 };
+        hero->animspeed[1] = 4;
+        hero->frame[1][1] = frame("hero_stand", "", 1, "");
+        hero->frame[1][2] = frame("hero_walk", "hero_stand", 2, "playsound(step;50)");
+        hero->frame[36][30] = frame("Hero_Walk", "", 3, "");
+        hero->extranames[3] = "Dance";
+        hero->memres = true; // not carried
+
+        ObjectDefinition *door = p->objects.fill(4, "Door");
+        door->width = 120;
+        door->height = 240;
+        door->drawadd = true;
+        door->animspeed[2] = 5;
+        door->frame[1][1] = frame("door_closed", "", 1, "");
+        door->frame[2][30] = frame("door_open", "", 3, "setbool(open;true)");
+
+        Room *hall = p->rooms.fill(1, "Hall");
+        hall->width = 1280;
+        hall->height = 480;
+        hall->position = { 40, 20 };
+        hall->deepline1 = 100;
+        hall->deepline2 = 400;
+        hall->zoomfactor = 5;
+        hall->mainimage = "hall";
+        hall->doubleWalkmap = true;
+        hall->has_itemmap = true;
+        hall->itemmap = { 1, 2, 3, 4 };
+        hall->itemwidth = 0.5;
+        hall->itemheight = 1.25;
+        hall->fxshape[2].active = true;
+        hall->fxshape[2].useroompos = true;
+        hall->fxshape[2].style = 2;
+        hall->fxshape[2].roomname = "Cellar";
+        hall->fxshape[2].strength = 77;
+        hall->fxshape[2].corners[1] = { 1, 2 };
+        hall->fxshape[2].corners[3] = { 9, 8 };
+        hall->walkmap.setAllBlocked(false);
+        hall->walkmap.setBlocked(5, 6, true);
+        hall->walkmap.setScript(192, 96, { "speech(Hero;Corner)" });
+        hall->walkmap.setScript(3, 4, { "// a comment", "x" });
+        hall->script = QStringList { "on(enter)", "{", "}" };
+        PlacedObject o;
+        o.instance = "FrontDoor";
+        o.source = "Door";
+        o.position = { 300, 200 };
+        o.state = 2;
+        o.viewstyle = 1;
+        o.viewpoint = 33;
+        o.locked = true;
+        o.script = QStringList { "on(click)", "{ speech(Hero;Locked.) }" };
+        hall->placedObjects.fill(3, o);
+        return doc;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_work, m_media, m_out;
+};
+
+} // namespace
+
+TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
+{
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
+    RecordingMessages m1;
+    Packages out(*srcDoc, m1, m_work);
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Friend")); // extension added
+    ASSERT_TRUE(QFileInfo::exists(m_out + "/Friend.adc"));
+    EXPECT_EQ(m1.lastText(), uiText(380));
+    // Only the package stands in its folder: nothing staged beside it.
+    EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList { "Friend.adc" });
+
+    const auto members = membersOf(fileBytes(m_out + "/Friend.adc"));
+    EXPECT_EQ(members.keys(), (QList<QString> { "char.dat", "gfx.chr", "list.gfx" }));
+    EXPECT_EQ(membersOf(members["gfx.chr"]).keys(),
+              (QList<QString> { "Hero_Walk.bmp", "hero_stand.png" }));
+    // One line per picture use, repeats kept.
+    EXPECT_EQ(partLines(members["list.gfx"]).size(), 4);
+
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    addImage(*dst, "hero_walk", "other_walk.bmp"); // already known: keeps its path
+    RecordingMessages m2;
+    Packages in(*dstDoc, m2, m_work);
+    ASSERT_TRUE(in.importCharacter(m_out + "/Friend.adc")) << m2.lastText().toStdString();
+    const CharacterDefinition *c = dst->characters.get(dst->characters.findFirst("Friend"));
+    ASSERT_TRUE(c);
+    const CharacterDefinition &hero = src->characters.at(1);
+    EXPECT_EQ(c->textcolor, hero.textcolor);
+    EXPECT_EQ(c->walkspeed, 7);
+    EXPECT_EQ(c->frame, hero.frame);
+    EXPECT_EQ(c->middle[1], (TPoint { 20, 88 }));
+    EXPECT_EQ(c->extranames[3], "Dance");
+    EXPECT_EQ(c->extranames[17], uiText(410));
+    EXPECT_FALSE(c->memres);
+    EXPECT_EQ(c->charzoom, 100);
+    EXPECT_TRUE(dstDoc->isModified());
+    EXPECT_FALSE(dstDoc->session().projectBusy);
+
+    // The new picture points into the import folder; the known one stays.
+    const QString folder = m_work + "/Imported Chars/Friend";
+    EXPECT_EQ(dst->imagePool.at(dst->imagePool.findFirst("hero_stand")).folder,
+              folder + "/hero_stand.png");
+    EXPECT_EQ(fileBytes(folder + "/hero_stand.png"), "picture hero_stand.png");
+    EXPECT_EQ(dst->imagePool.at(dst->imagePool.findFirst("hero_walk")).folder,
+              m_media + "/other_walk.bmp");
+    TreeNode *node = findTreeNode(&dst->mediaTree, "Friend", TreeImage::folder);
+    ASSERT_TRUE(node);
+    ASSERT_EQ(node->childCount(), 1);
+    EXPECT_EQ(node->child(0)->text, "hero_stand");
+    EXPECT_TRUE(findTreeNode(&dst->projectTree, "Friend", TreeImage::character));
+
+    // A second import of that name is refused and changes nothing.
+    RecordingMessages m3;
+    Packages again(*dstDoc, m3, m_work);
+    EXPECT_FALSE(again.importCharacter(m_out + "/Friend.adc"));
+    EXPECT_EQ(m3.lastText(), "Friend " + uiText(147));
+    EXPECT_EQ(dst->characters.count(), 1);
+}
+
+TEST_F(PackageExchange, RoomComesBackWithObjectsScriptsAndShapes)
+{
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
+    RecordingMessages m1;
+    Packages out(*srcDoc, m1, m_work);
+    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
+
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    dst->objects.fill(1, "door"); // another case: the package's Door is renamed
+    RecordingMessages m2;
+    Packages in(*dstDoc, m2, m_work);
+    ASSERT_TRUE(in.importRoom(m_out + "/Hall.adr")) << m2.lastText().toStdString();
+    const Room *room = dst->rooms.get(dst->rooms.findFirst("Hall"));
+    ASSERT_TRUE(room);
+    const Room &hall = src->rooms.at(1);
+    EXPECT_EQ(room->width, 1280);
+    EXPECT_EQ(room->position, (TPoint { 40, 20 }));
+    EXPECT_EQ(room->zoomfactor, 5);
+    EXPECT_TRUE(room->doubleWalkmap);
+    EXPECT_EQ(room->itemmap, hall.itemmap);
+    EXPECT_EQ(room->itemwidth, 0.5);
+    EXPECT_EQ(room->itemheight, 1.25);
+    EXPECT_EQ(room->fxshape[2].roomname, "Cellar");
+    EXPECT_EQ(room->fxshape[2].strength, 77);
+    EXPECT_TRUE(room->fxshape[2].useroompos);
+    EXPECT_EQ(room->fxshape[2].corners, hall.fxshape[2].corners);
+    EXPECT_EQ(room->fxshape[2].dragCentre, shapeCentre(hall.fxshape[2].corners));
+    EXPECT_EQ(room->light, RgbColor());
+    EXPECT_EQ(room->script, hall.script);
+    EXPECT_TRUE(room->walkmap.blocked(5, 6));
+    EXPECT_FALSE(room->walkmap.blocked(5, 7));
+    ASSERT_TRUE(room->walkmap.script(192, 96));
+    EXPECT_EQ(*room->walkmap.script(192, 96), QStringList { "speech(Hero;Corner)" });
+    // A script line that looks like a header comes back behind one blank.
+    EXPECT_EQ(*room->walkmap.script(3, 4), (QStringList { " // a comment", "x" }));
+    EXPECT_EQ(room->walkmap.scriptCount(), 2);
+
+    ASSERT_EQ(room->placedObjects.count(), 1);
+    const PlacedObject &o = room->placedObjects.at(1);
+    EXPECT_EQ(o.instance, "FrontDoor");
+    EXPECT_EQ(o.source, "Door1");
+    EXPECT_EQ(o.position, (TPoint { 300, 200 }));
+    EXPECT_EQ(o.state, 2);
+    EXPECT_EQ(o.viewpoint, 33);
+    EXPECT_EQ(o.middleplus, 66);
+    EXPECT_TRUE(o.locked);
+    EXPECT_EQ(o.script, hall.placedObjects.at(3).script);
+
+    const ObjectDefinition *door = dst->objects.get(dst->objects.findFirst("Door1"));
+    ASSERT_TRUE(door);
+    EXPECT_EQ(door->frame, src->objects.at(4).frame);
+    EXPECT_EQ(door->animspeed, src->objects.at(4).animspeed);
+    EXPECT_TRUE(door->drawadd);
+    EXPECT_EQ(door->pivot, (TPoint { 60, 120 }));
+    EXPECT_TRUE(findTreeNode(&dst->projectTree, "Door1", TreeImage::object));
+    EXPECT_TRUE(findTreeNode(&dst->projectTree, "Hall", TreeImage::room));
+    EXPECT_TRUE(dst->keywordLists.contains(KwRooms, "Hall"));
+    EXPECT_TRUE(dst->keywordLists.contains(KwPlacedObjects, "FrontDoor"));
+    for (const char *pic : { "hall", "door_closed", "door_open" })
+        EXPECT_EQ(dst->imagePool.at(dst->imagePool.findFirst(pic)).folder,
+                  m_work + "/Imported Rooms/Hall/" + pic + ".png");
+}
+
+TEST_F(PackageExchange, RenamedDefinitionsAreFollowedOnceEach)
+{
+    // The package holds door and door1; the project has door. door must not
+    // become door1 and then be taken along when door1 is renamed.
+    auto srcDoc = freshDocument();
+    Project *src = &srcDoc->project();
+    src->objects.fill(1, "door")->width = 1;
+    src->objects.fill(2, "door1")->width = 2;
+    Room *r = src->rooms.fill(1, "Yard");
+    for (int i = 0; i < 2; ++i) {
+        PlacedObject o;
+        o.instance = i ? "b" : "a";
+        o.source = i ? "door1" : "door";
+        r->placedObjects.fill(i + 1, o);
+    }
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportRoom("Yard", m_out + "/Yard.adr"));
+
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    dst->objects.fill(1, "door")->width = 9;
+    Room *other = dst->rooms.fill(1, "Street");
+    PlacedObject taken;
+    taken.instance = "A";
+    taken.source = "door";
+    other->placedObjects.fill(1, taken);
+    ASSERT_TRUE(Packages(*dstDoc, m, m_work).importRoom(m_out + "/Yard.adr"));
+    const Room &yard = dst->rooms.at(dst->rooms.findFirst("Yard"));
+    auto widthOf = [&](const QString &instance) {
+        const PlacedObject &o = yard.placedObjects.at(yard.placedObjects.findFirst(instance));
+        return dst->objects.at(dst->objects.findFirst(o.source)).width;
+    };
+    // "a" clashed with "A" in another room and was made unique.
+    EXPECT_EQ(widthOf("a1"), 1);
+    EXPECT_EQ(widthOf("b"), 2);
+    EXPECT_EQ(dst->objects.at(1).width, 9);
+    EXPECT_EQ(dst->objects.count(), 3);
+    EXPECT_TRUE(m.shown.size() >= 2);
+}
+
+TEST_F(PackageExchange, OldRoomPackagesAndStrayNumbersAreRead)
+{
+    // 96 x 48 walkmap, two-digit cell headers, no doppelwm/fxshape lines, a
+    // header for a cell outside the map, a short walkmap line and a
+    // placement of a definition the package does not carry.
+    QString walkmap;
+    for (int x = 1; x <= 96; ++x)
+        for (int y = 1; y <= 48; ++y)
+            walkmap += (x == 2 && y == 3) ? "01" : "00";
+    const QStringList roomDat = {
+        "//Room Old", "640", "480", "0", "0",           "5",     "10",
+        "3",          "bg",  "",    "0", "0;0;0;0;1;1", walkmap, ";;Roomobject ghost",
+        "Nothing",    "1",   "2",   "0", "0",           "0",     "0"
+    };
+    const QStringList scripts = { "//Room Old",           "say",  "//Walkmap 0203Old", "cell",
+                                  "//Walkmap #300001Old", "stray" };
+    writeFile(m_out + "/Old.adr",
+              zipOf({ { "room.dat", partBytes(roomDat) },
+                      { "script.dat", partBytes(scripts) },
+                      { "gfx.roo", zipOf({}) },
+                      { "list.gfx", {} } }));
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*dstDoc, m, m_work).importRoom(m_out + "/Old.adr"))
+        << m.lastText().toStdString();
+    const Room &room = dst->rooms.at(dst->rooms.findFirst("Old"));
+    EXPECT_FALSE(room.walkmap.blocked(96, 48));
+    EXPECT_TRUE(room.walkmap.blocked(97, 48));
+    EXPECT_TRUE(room.walkmap.blocked(96, 49));
+    ASSERT_TRUE(room.walkmap.script(2, 3));
+    EXPECT_EQ(*room.walkmap.script(2, 3), QStringList { "cell" });
+    EXPECT_EQ(room.walkmap.scriptCount(), 1);
+    EXPECT_EQ(room.placedObjects.count(), 0); // its definition is missing
+    EXPECT_EQ(room.fxshape[1].strength, 125);
+    EXPECT_EQ(room.script, QStringList { "say" });
+    bool noted = false;
+    for (const auto &s : m.shown)
+        noted = noted || (s.text.contains("ghost") && s.text.contains("outside") == false)
+            || s.text.contains("ghost");
+    EXPECT_TRUE(noted);
+
+    // A line shorter than its grid leaves the rest blocked.
+    QStringList shortDat = roomDat;
+    shortDat[12] = QString("00").repeated(10);
+    writeFile(m_out + "/Short.adr",
+              zipOf({ { "room.dat", partBytes(shortDat) },
+                      { "script.dat", partBytes({ "//Room Short" }) },
+                      { "gfx.roo", zipOf({}) },
+                      { "list.gfx", {} } }));
+    ASSERT_TRUE(Packages(*dstDoc, m, m_work).importRoom(m_out + "/Short.adr"));
+    const Room &s = dst->rooms.at(dst->rooms.findFirst("Short"));
+    EXPECT_FALSE(s.walkmap.blocked(1, 10));
+    EXPECT_TRUE(s.walkmap.blocked(1, 11));
+}
+
+TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
+{
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
+    const auto good = membersOf(fileBytes(m_out + "/Good.adc"));
+
+    const struct
+    {
+        const char *member;
+        bool inner; // inside gfx.chr
+        bool link;
+    } cases[] = {
+        { "../evil.png", true, false },   { "sub/evil.png", true, false },
+        { "sub\\evil.png", true, false }, { "/tmp/evil.png", true, false },
+        { "C:evil.png", true, false },    { "..", true, false },
+        { "evil.png", true, true },       { "../char.dat", false, false },
+        { "char.dat", false, true },
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.member);
+        const QString member = QString::fromUtf8(c.member);
+        QList<ZipMember> outer;
+        for (auto it = good.begin(); it != good.end(); ++it) {
+            if (it.key() == "gfx.chr" && c.inner)
+                outer << ZipMember { it.key(),
+                                     rawArchive({ { "ok.png", "x" }, { member, "evil" } },
+                                                c.link ? member : QString()) };
+            else if (!(it.key() == member && c.link))
+                outer << ZipMember { it.key(), it.value() };
+        }
+        if (!c.inner)
+            outer << ZipMember { member, "evil" };
+        const QString name = QStringLiteral("Bad%1").arg(++n);
+        const QString package = m_out + "/" + name + ".adc";
+        writeFile(package, rawArchive(outer, c.inner ? QString() : (c.link ? member : QString())));
+        QFile::setPermissions(package, QFile::ReadOwner);
+
+        auto dstDoc = freshDocument();
+        Project *dst = &dstDoc->project();
+        const QStringList before = folderListing(m_dir.path());
+        RecordingMessages bad;
+        EXPECT_FALSE(Packages(*dstDoc, bad, m_work).importCharacter(package));
+        EXPECT_TRUE(bad.lastText().contains(member)) << bad.lastText().toStdString();
+        EXPECT_TRUE(bad.lastText().contains(name + ".adc")) << bad.lastText().toStdString();
+        EXPECT_EQ(folderListing(m_dir.path()), before);
+        EXPECT_EQ(dst->characters.count(), 0);
+        EXPECT_EQ(QFile::permissions(package) & 0x7077, QFile::ReadOwner);
+        EXPECT_FALSE(dstDoc->session().projectBusy);
+    }
+}
+
+TEST_F(PackageExchange, DamagedPackagesChangeNothing)
+{
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
+    auto good = membersOf(fileBytes(m_out + "/Good.adc"));
+    QByteArray cut = good["char.dat"];
+    cut.truncate(cut.size() / 2);
+    const struct
+    {
+        const char *name;
+        QByteArray package;
+        const char *shown;
+    } cases[] = {
+        { "not an archive", "just text", "Short.adc" },
+        { "member missing",
+          zipOf({ { "char.dat", good["char.dat"] }, { "gfx.chr", good["gfx.chr"] } }), "list.gfx" },
+        { "text cut short",
+          zipOf({ { "char.dat", cut }, { "gfx.chr", good["gfx.chr"] }, { "list.gfx", {} } }),
+          "char.dat" },
+        { "inner archive damaged",
+          zipOf({ { "char.dat", good["char.dat"] },
+                  { "gfx.chr", "PK not really" },
+                  { "list.gfx", {} } }),
+          "gfx.chr" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(m_out + "/Short.adc", c.package);
+        auto dstDoc = freshDocument();
+        Project *dst = &dstDoc->project();
+        const QStringList before = folderListing(m_dir.path());
+        RecordingMessages r;
+        EXPECT_FALSE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Short.adc"));
+        EXPECT_TRUE(r.lastText().contains(c.shown)) << r.lastText().toStdString();
+        EXPECT_EQ(dst->characters.count(), 0);
+        EXPECT_EQ(dst->imagePool.count(), 0);
+        EXPECT_FALSE(dstDoc->isModified());
+        EXPECT_EQ(folderListing(m_dir.path()), before);
+    }
+}
+
+TEST_F(PackageExchange, AMemberOfAbsurdSizeRefusesThePackage)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
+    auto good = membersOf(fileBytes(m_out + "/Good.adc"));
+    // A stored picture whose headers claim 2 GiB.
+    QByteArray inner = zipOf({ { "huge.png", "tiny" } });
+    const quint32 claimed = 0x80000000u;
+    for (const char *signature : { "PK\x03\x04", "PK\x01\x02" }) {
+        const qsizetype at = inner.indexOf(QByteArray(signature, 4));
+        ASSERT_GE(at, 0);
+        const qsizetype field = at + (signature[2] == 3 ? 22 : 24);
+        for (int b = 0; b < 4; ++b)
+            inner[field + b] = char((claimed >> (8 * b)) & 0xff);
+    }
+    writeFile(m_out + "/Huge.adc",
+              zipOf({ { "char.dat", good["char.dat"] },
+                      { "gfx.chr", inner },
+                      { "list.gfx", good["list.gfx"] } }));
+    auto dstDoc = freshDocument();
+    const QStringList before = folderListing(m_dir.path());
+    RecordingMessages r;
+    EXPECT_FALSE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Huge.adc"));
+    EXPECT_TRUE(r.lastText().contains("huge.png")) << r.lastText().toStdString();
+    EXPECT_EQ(folderListing(m_dir.path()), before);
+    EXPECT_EQ(dstDoc->project().characters.count(), 0);
+}
+
+TEST_F(PackageExchange, PackageNamesMustGiveAName)
+{
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/x.adc"));
+    for (const char *name : { "...adc", "..adc", "().adc" }) {
+        SCOPED_TRACE(name);
+        const QString package = m_out + "/" + name;
+        QFile::copy(m_out + "/x.adc", package);
+        auto dstDoc = freshDocument();
+        Project *dst = &dstDoc->project();
+        RecordingMessages r;
+        EXPECT_FALSE(Packages(*dstDoc, r, m_work).importCharacter(package));
+        EXPECT_EQ(dst->characters.count(), 0);
+        EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Chars/.."));
+    }
+    // The rename rule cleans what is left.
+    QFile::copy(m_out + "/x.adc", m_out + "/Bob (old).adc");
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    ASSERT_TRUE(Packages(*dstDoc, m, m_work).importCharacter(m_out + "/Bob (old).adc"));
+    EXPECT_TRUE(dst->characters.findFirst("Bob old"));
+}
+
+TEST_F(PackageExchange, ExportStopsBeforeWritingAndKeepsTheOldFile)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(Project &)> spoil;
+        QString shown; // part of the last message
+    } cases[] = {
+        { "missing picture", [&](Project &) { QFile::remove(m_media + "/hero_stand.png"); },
+          "hero_stand.png" },
+        { "text outside Windows-1252",
+          [](Project &p) { p.characters.at(1).extranames[2] = QStringLiteral("Tanz \u821e"); },
+          "Export anyway?" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto srcDoc = source();
+        Project *src = &srcDoc->project();
+        c.spoil(*src);
+        writeFile(m_out + "/Hero.adc", "old");
+        RecordingMessages m;
+        m.answers << Messages::Answer::No;
+        EXPECT_FALSE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Hero.adc"));
+        EXPECT_TRUE(m.lastText().contains(c.shown)) << m.lastText().toStdString();
+        EXPECT_EQ(fileBytes(m_out + "/Hero.adc"), "old");
+        EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList { "Hero.adc" });
+        EXPECT_FALSE(srcDoc->session().projectBusy);
+    }
+}
+
+TEST_F(PackageExchange, PlacementsBeyondTheRoomsSlotsAreReported)
+{
+    QStringList roomDat = { "//Room Big",
+                            "640",
+                            "480",
+                            "0",
+                            "0",
+                            "5",
+                            "10",
+                            "3",
+                            "",
+                            "",
+                            "0",
+                            "0;0;0;0;1;1",
+                            QString("00").repeated(192 * 96) };
+    QStringList scripts = { "//Room Big" };
+    for (int i = 1; i <= kRoomObjects + 2; ++i) {
+        roomDat << QStringLiteral(";;Roomobject o%1").arg(i) << "Box"
+                << "1"
+                << "2"
+                << "0"
+                << "0"
+                << "0"
+                << "0";
+        scripts << QStringLiteral("//Object o%1;Big").arg(i) << QStringLiteral("say %1").arg(i);
+    }
+    roomDat << "//Object Box"
+            << "10"
+            << "10"
+            << "0";
+    for (int st = 1; st <= kObjStates; ++st) {
+        for (int f = 1; f <= kObjFrames; ++f)
+            roomDat << ""
+                    << ""
+                    << "0;0;0;0;";
+        roomDat << "20";
+    }
+    writeFile(m_out + "/Big.adr",
+              zipOf({ { "room.dat", partBytes(roomDat) },
+                      { "script.dat", partBytes(scripts) },
+                      { "gfx.roo", zipOf({}) },
+                      { "list.gfx", {} } }));
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*dstDoc, m, m_work).importRoom(m_out + "/Big.adr"));
+    const Room &room = dst->rooms.at(dst->rooms.findFirst("Big"));
+    EXPECT_EQ(room.placedObjects.count(), kRoomObjects);
+    EXPECT_EQ(room.placedObjects.at(kRoomObjects).script, QStringList { "say 255" });
+    bool reported = false;
+    for (const auto &shown : m.shown)
+        reported = reported || shown.text.contains("2 placed objects beyond");
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
+{
+    auto srcDoc = source();
+    Project *src = &srcDoc->project();
+    src->gameSettings.projectName = "Castle";
+    const QString icon = m_media + "/game.ico";
+    writeFile(icon, "icon");
+    src->gameIconPath = icon;
+    // Folders of two categories share a caption; images also stand
+    // directly under their root.
+    TreeNode *shared = src->mediaTree.addChild(src->mediaTree.root(0), "Intro", TreeImage::folder);
+    auto add = [&](MediaKind kind, const QString &name, const QString &file, TreeNode *parent,
+                   int image) {
+        const QString path = m_media + "/" + file;
+        writeFile(path, file.toUtf8());
+        src->pool(kind).fill(src->pool(kind).firstFree(), name)->folder = path;
+        src->mediaTree.addChild(parent, name, image);
+    };
+    add(MediaKind::Images, "title", "title.jpeg", shared, TreeImage::image);
+    TreeNode *introMusic =
+        src->mediaTree.addChild(src->mediaTree.root(1), "Intro", TreeImage::folder);
+    add(MediaKind::Music, "title", "title.xm", introMusic, TreeImage::music);
+    add(MediaKind::Sounds, "step", "step.wav", src->mediaTree.root(2), TreeImage::sound);
+    add(MediaKind::Videos, "film", "film.ogv", src->mediaTree.root(3), TreeImage::video);
+    QDir().mkpath(m_dir.filePath("proj"));
+    srcDoc->session().projectFolder = m_dir.filePath("proj");
+    srcDoc->notify(ProjectChange::SettingsChanged); // saved by the export
+
+    RecordingMessages m1;
+    ProjectFile file1(*srcDoc, m1, m_work);
+    Packages out(*srcDoc, m1, m_work);
+    ASSERT_TRUE(out.exportProject(file1, m_out + "/Castle.adz")) << m1.lastText().toStdString();
+    EXPECT_EQ(m1.lastText(), uiText(177) + " Castle.adz " + uiText(178));
+    EXPECT_FALSE(srcDoc->isModified());
+    EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList { "Castle.adz" });
+    const auto members = membersOf(fileBytes(m_out + "/Castle.adz"));
+    EXPECT_EQ(members.keys(),
+              (QList<QString> { "Castle.adv", "game.ico", "gfx.dat", "movie.dat", "music.dat",
+                                "sfx.dat" }));
+    EXPECT_EQ(membersOf(members["gfx.dat"]).keys(), (QList<QString> { "IMAGES.zip", "Intro.zip" }));
+
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    dstDoc->notify(ProjectChange::SettingsChanged);
+    RecordingMessages m2;
+    m2.answers << Messages::Answer::No; // do not save the open project
+    ProjectFile file2(*dstDoc, m2, m_work);
+    Packages in(*dstDoc, m2, m_work);
+    ASSERT_TRUE(in.importProject(file2, m_out + "/Castle.adz")) << m2.lastText().toStdString();
+    int questions = 0;
+    for (const auto &s : m2.shown)
+        questions += s.icon == Messages::Icon::Question;
+    EXPECT_EQ(questions, 1);
+    const QString folder = m_work + "/Imported Projects/Castle";
+    EXPECT_EQ(m2.lastText(), uiText(168) + " " + folder + " " + uiText(169));
+    EXPECT_EQ(dstDoc->session().projectFolder, folder);
+    EXPECT_EQ(dst->createPath, folder);
+    EXPECT_FALSE(dstDoc->isModified());
+    EXPECT_FALSE(dstDoc->session().projectBusy);
+    EXPECT_EQ(dst->gameIconPath, folder + "/game.ico");
+    auto pathOf = [&](MediaKind kind, const QString &name) {
+        return dst->pool(kind).at(dst->pool(kind).findFirst(name)).folder;
+    };
+    EXPECT_EQ(pathOf(MediaKind::Images, "title"), folder + "/Intro/title.jpeg");
+    EXPECT_EQ(pathOf(MediaKind::Music, "title"), folder + "/Intro/title.xm");
+    EXPECT_EQ(pathOf(MediaKind::Sounds, "step"), folder + "/SOUNDS/step.wav");
+    EXPECT_EQ(pathOf(MediaKind::Videos, "film"), folder + "/VIDEO/film.ogv");
+    EXPECT_EQ(pathOf(MediaKind::Images, "hall"), folder + "/IMAGES/hall.png");
+    EXPECT_EQ(fileBytes(pathOf(MediaKind::Videos, "film")), "film.ogv");
+    EXPECT_TRUE(dst->characters.findFirst("Hero"));
+    // What was saved is what is open.
+    auto reread = readParts(stored([&] {
+        ProjectParts parts;
+        const auto a = archiveParts(folder + "/Castle.adv", "Castle");
+        for (int i = 0; i < 4; ++i)
+            parts.data[size_t(i)] = a[size_t(i)];
+        return parts;
+    }()));
+    EXPECT_EQ(reread->soundPool.at(1).folder, folder + "/SOUNDS/step.wav");
+}
+
+TEST_F(PackageExchange, CraftedProjectPackagesWriteNothing)
+{
+    auto p = freshProject();
+    const QByteArray adv = zipOf(partMembers("Castle", writeProjectParts(*p)), 9);
+    const QByteArray fine = zipOf({ { "IMAGES.zip", zipOf({ { "a.png", "a" } }) } });
+    const struct
+    {
+        const char *name;
+        QByteArray package;
+        const char *shown;
+    } cases[] = {
+        { "folder archive climbing out",
+          zipOf({ { "Castle.adv", adv },
+                  { "gfx.dat", rawArchive({ { "../up.zip", zipOf({ { "x.png", "x" } }) } }) } }),
+          "../up.zip" },
+        { "folder named like the parent",
+          zipOf({ { "Castle.adv", adv },
+                  { "gfx.dat", zipOf({ { "...zip", zipOf({ { "x.png", "x" } }) } }) } }),
+          "...zip" },
+        { "file climbing out of its folder",
+          zipOf({ { "Castle.adv", adv },
+                  { "sfx.dat", fine },
+                  { "gfx.dat",
+                    zipOf({ { "Intro.zip", rawArchive({ { "../../evil.png", "x" } }) } }) } }),
+          "../../evil.png" },
+        { "linked file",
+          zipOf({ { "Castle.adv", adv },
+                  { "gfx.dat",
+                    zipOf({ { "Intro.zip",
+                              rawArchive({ { "evil.png", "/etc" } }, "evil.png") } }) } }),
+          "evil.png" },
+        { "no project inside", zipOf({ { "gfx.dat", fine } }), "*.adv" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(m_out + "/Crafted.adz", c.package);
+        auto dstDoc = freshDocument();
+        Project *dst = &dstDoc->project();
+        dst->items.fill(1, "Keep");
+        const QStringList before = folderListing(m_dir.path());
+        RecordingMessages m;
+        ProjectFile file(*dstDoc, m, m_work);
+        EXPECT_FALSE(Packages(*dstDoc, m, m_work).importProject(file, m_out + "/Crafted.adz"));
+        EXPECT_TRUE(m.lastText().contains(c.shown)) << m.lastText().toStdString();
+        EXPECT_TRUE(dst->items.findFirst("Keep"));
+        EXPECT_FALSE(dstDoc->session().projectBusy);
+        QStringList after = folderListing(m_dir.path());
+        after.removeIf([](const QString &f) { return f.startsWith("work/temp"); });
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(PackageExchange, ProjectImportThatCannotOpenSaysSo)
+{
+    // A package whose project is of a newer version.
+    writeFile(m_out + "/Future.adz",
+              zipOf({ { "Future.adv",
+                        zipOf({ { "Future.001", partBytes({ "9.x whatever" }) },
+                                { "Future.002", {} },
+                                { "Future.003", {} } }) } }));
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    RecordingMessages m;
+    ProjectFile file(*dstDoc, m, m_work);
+    EXPECT_FALSE(Packages(*dstDoc, m, m_work).importProject(file, m_out + "/Future.adz"));
+    for (const auto &s : m.shown)
+        EXPECT_FALSE(s.text.startsWith(uiText(168)));
+    EXPECT_FALSE(dstDoc->session().projectBusy);
+    EXPECT_FALSE(dstDoc->session().skipMissingCheck);
+
+    // An unsaved project cannot be exported.
+    auto unsavedDoc = freshDocument();
+    Project *unsaved = &unsavedDoc->project();
+    RecordingMessages m2;
+    ProjectFile f2(*unsavedDoc, m2, m_work);
+    EXPECT_FALSE(Packages(*unsavedDoc, m2, m_work).exportProject(f2, m_out + "/x.adz"));
+    EXPECT_EQ(m2.lastText(), uiText(122));
+}

@@ -1,0 +1,297 @@
+#include "render/bitmapfont.h"
+#include "render/paintercanvas.h"
+#include "render/recordingcanvas.h"
+#include "render/texturepool.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include "support/printers.h"
+
+using namespace bramblet::render;
+
+namespace {
+
+// The raster back end needs a QGuiApplication for its font-free drawing too
+// (QPainter on a QImage checks for one).
+QGuiApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "test_render";
+    static char *argv[] = { name, nullptr };
+    static QGuiApplication *a = QGuiApplication::instance()
+        ? static_cast<QGuiApplication *>(QGuiApplication::instance())
+        : new QGuiApplication(argc, argv);
+    return *a;
+}
+
+QImage blank(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    return image;
+}
+
+// The picture as rows of '#' (pixel set) and '.' (transparent).
+QStringList mask(const QImage &image)
+{
+    QStringList rows;
+    for (int y = 0; y < image.height(); ++y) {
+        QString row;
+        for (int x = 0; x < image.width(); ++x)
+            row += qAlpha(image.pixel(x, y)) ? QLatin1Char('#') : QLatin1Char('.');
+        rows << row;
+    }
+    return rows;
+}
+
+struct CoverageCase
+{
+    const char *name;
+    std::function<void(Canvas &)> draw;
+    QStringList expected;
+};
+
+class Coverage : public testing::TestWithParam<CoverageCase>
+{
+};
+
+TEST_P(Coverage, CoversExactlyThePixelsTheConventionsSay)
+{
+    app();
+    TexturePool pool;
+    QImage image = blank(6, 5);
+    {
+        PainterCanvas canvas(pool, image);
+        GetParam().draw(canvas);
+    }
+    EXPECT_EQ(mask(image), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PixelConventions, Coverage,
+    testing::Values(CoverageCase { "fillRectExcludesRightAndBottom",
+                                   [](Canvas &c) {
+                                       c.fillRect({ 1, 1, 4, 3 }, 0xFFFFFFFF);
+                                   },
+                                   { "......", ".###..", ".###..", "......", "......" } },
+                    CoverageCase { "frameRectIsTheBorderInside",
+                                   [](Canvas &c) {
+                                       c.frameRect({ 0, 0, 5, 4 }, 0xFFFFFFFF);
+                                   },
+                                   { "#####.", "#...#.", "#...#.", "#####.", "......" } },
+                    CoverageCase { "emptyRectDrawsNothing",
+                                   [](Canvas &c) {
+                                       c.fillRect({ 3, 1, 3, 4 }, 0xFFFFFFFF);
+                                       c.frameRect({ 4, 4, 2, 2 }, 0xFFFFFFFF);
+                                   },
+                                   { "......", "......", "......", "......", "......" } },
+                    CoverageCase { "lineForwardSkipsItsLastPixel",
+                                   [](Canvas &c) {
+                                       c.line({ 0, 1 }, { 4, 1 }, 0xFFFFFFFF);
+                                   },
+                                   { "......", "####..", "......", "......", "......" } },
+                    CoverageCase { "lineBackwardSkipsItsLastPixel",
+                                   [](Canvas &c) {
+                                       c.line({ 4, 1 }, { 0, 1 }, 0xFFFFFFFF);
+                                   },
+                                   { "......", ".####.", "......", "......", "......" } },
+                    CoverageCase { "verticalLineAndRoundingHalfToEven",
+                                   [](Canvas &c) {
+                                       c.line({ 2.5, 0 }, { 2.5, 3.5 }, 0xFFFFFFFF);
+                                   },
+                                   { "..#...", "..#...", "..#...", "..#...", "......" } },
+                    CoverageCase { "slantedLine",
+                                   [](Canvas &c) {
+                                       c.line({ 0, 0 }, { 4, 4 }, 0xFFFFFFFF);
+                                   },
+                                   { "#.....", ".#....", "..#...", "...#..", "......" } },
+                    CoverageCase { "clippedAtTheEdges",
+                                   [](Canvas &c) {
+                                       c.fillRect({ -3, 3, 100, 100 }, 0xFFFFFFFF);
+                                   },
+                                   { "......", "......", "......", "######", "######" } }),
+    [](const testing::TestParamInfo<CoverageCase> &info) { return std::string(info.param.name); });
+
+TEST(PainterCanvas, FrameCornersAreNotBlendedTwice)
+{
+    app();
+    TexturePool pool;
+    QImage image = blank(4, 4);
+    {
+        PainterCanvas canvas(pool, image);
+        canvas.frameRect({ 0, 0, 4, 4 }, 0x80FFFFFF);
+    }
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), qAlpha(image.pixel(1, 0)));
+    EXPECT_EQ(qAlpha(image.pixel(3, 3)), qAlpha(image.pixel(3, 1)));
+}
+
+TEST(PainterCanvas, AdditiveBlendingBrightensAndClamps)
+{
+    app();
+    TexturePool pool;
+    QImage image = blank(2, 1);
+    image.setPixel(0, 0, 0xFF402010);
+    image.setPixel(1, 0, 0xFFF0F0F0);
+    {
+        PainterCanvas canvas(pool, image);
+        canvas.fillRect({ 0, 0, 2, 1 }, 0xFF202020, Blend::Additive);
+    }
+    EXPECT_EQ(image.pixel(0, 0), 0xFF604030u);
+    EXPECT_EQ(image.pixel(1, 0), 0xFFFFFFFFu);
+}
+
+TEST(PainterCanvas, TextureIsTintedMirroredAndScaled)
+{
+    app();
+    TexturePool pool;
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, 0xFFFF0000);
+    picture.setPixel(1, 0, 0xFF00FF00);
+    const TextureId id = pool.add(picture);
+
+    QImage image = blank(8, 2);
+    {
+        PainterCanvas canvas(pool, image);
+        canvas.setFilter(Filter::Point);
+        canvas.drawTexture(id, { 0, 0, 2, 1 }, { 0, 0, 2, 1 }, 0xFFFFFFFF);
+        canvas.drawTexture(id, { 0, 0, 2, 1 }, { 2, 0, 4, 1 }, 0xFFFFFFFF, Blend::Normal, true);
+        canvas.drawTexture(id, { 0, 0, 2, 1 }, { 4, 0, 6, 1 }, 0xFF808080);
+        canvas.drawTexture(id, { 0, 0, 2, 1 }, { 0, 1, 4, 2 }, 0xFFFFFFFF);
+    }
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(image.pixel(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(image.pixel(2, 0), 0xFF00FF00u) << "mirrored";
+    EXPECT_EQ(image.pixel(3, 0), 0xFFFF0000u) << "mirrored";
+    EXPECT_EQ(image.pixel(4, 0), 0xFF800000u) << "tinted";
+    EXPECT_EQ(image.pixel(5, 0), 0xFF008000u) << "tinted";
+    EXPECT_EQ(image.pixel(0, 1), 0xFFFF0000u) << "point sampled";
+    EXPECT_EQ(image.pixel(1, 1), 0xFFFF0000u) << "point sampled";
+    EXPECT_EQ(image.pixel(3, 1), 0xFF00FF00u) << "point sampled";
+}
+
+TEST(PainterCanvas, TargetsKeepTheirPictureForTheNextFrame)
+{
+    app();
+    TexturePool pool;
+    const TextureId target = pool.addTarget({ 4, 4 });
+    {
+        PainterCanvas canvas(pool, target);
+        canvas.clear(0xFF0000FF);
+    }
+    QImage image = blank(4, 4);
+    {
+        PainterCanvas canvas(pool, image);
+        canvas.drawTexture(target, { 0, 0, 2, 2 }, { 0, 0, 2, 2 }, 0xFFFFFFFF);
+    }
+    EXPECT_EQ(image.pixel(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(image.pixel(2, 2), 0u);
+}
+
+TEST(TexturePool, TintedCopiesAreRemadeWhenThePictureChangesAndBounded)
+{
+    TexturePool pool;
+    QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(0xFFFFFFFF);
+    const TextureId id = pool.add(picture);
+    const QImage *red = pool.derived(id, 0xFFFF0000, false, 0);
+    ASSERT_TRUE(red);
+    EXPECT_EQ(red->pixel(0, 0), 0xFFFF0000u);
+    pool.mutableImage(id)->fill(0xFF000000);
+    pool.touch(id);
+    EXPECT_EQ(pool.derived(id, 0xFFFF0000, false, 0)->pixel(0, 0), 0xFF000000u);
+
+    pool.setCacheLimit(64 * 64 * 4 * 2);
+    for (Argb tint = 0xFF000001; tint < 0xFF000010; ++tint)
+        ASSERT_TRUE(pool.derived(id, tint, false, 0));
+    EXPECT_LE(pool.cacheBytes(), 64 * 64 * 4 * 2);
+
+    const QImage *half = pool.derived(id, 0xFFFFFFFF, false, 1);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->size(), QSize(32, 32));
+    pool.remove(id);
+    EXPECT_FALSE(pool.derived(id, 0xFFFF0000, false, 0));
+    EXPECT_EQ(pool.add(picture), id) << "freed ids are handed out again";
+}
+
+TEST(RecordingCanvas, DescribesEveryCallWithItsArguments)
+{
+    BitmapFont font;
+    ASSERT_TRUE(font.loadTable(
+        R"(<bitmapfont height="10" ascent="8"><glyph code="65" advance="7"/></bitmapfont>)"));
+    font.setName("systemfont");
+    RecordingCanvas c;
+    c.setFilter(Filter::Point);
+    c.fillRect({ 1, 2, 3, 4 }, 0xFF000000);
+    c.frameRect({ 1, 2, 3, 4 }, 0x66FF0000, Blend::Additive);
+    c.frameRectCorners({ 0, 0, 8, 8 }, { 0xAA00FF00, 0x6600FF00, 0xAA00FF00, 0x6600FF00 });
+    c.line({ 0, 5 }, { 5.5, 5 }, 0xFF222222, 0xEE222222);
+    c.circle({ 10, 10 }, 4, 12, 0xAAFF0000);
+    c.fillCircle({ 1, 2 }, 2, 6, 0xFF800000);
+    c.wireQuad({ QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1) }, 0xEE0000FF);
+    c.drawTexture(3, { 0, 0, 64, 32 }, { 10, 20, 74, 52 }, 0xFFFFFFFF, Blend::Additive, true);
+    c.drawText(font, { 4, 5 }, "AA", 0xFFFFFFFF);
+    EXPECT_EQ(c.lines(),
+              QStringList({ "filter point", "fillRect 1,2,3,4 #ff000000",
+                            "frameRect 1,2,3,4 #66ff0000 add",
+                            "frameRect 0,0,8,8 #aa00ff00 #6600ff00 #aa00ff00 #6600ff00",
+                            "line 0,5 5.5,5 #ff222222 #ee222222", "circle 10,10 r4 n12 #aaff0000",
+                            "fillCircle 1,2 r2 n6 #ff800000", "wireQuad 0,0 1,0 1,1 0,1 #ee0000ff",
+                            "texture 3 src 0,0,64,32 dst 10,20,74,52 #ffffffff mirrored add",
+                            "text systemfont 4,5 #ffffffff \"AA\"" }));
+    EXPECT_EQ(c.calls()[8].filter, Filter::Point);
+}
+
+TEST(BitmapFont, MeasuresWithFallbackAndRejectsBadTables)
+{
+    BitmapFont font;
+    ASSERT_TRUE(font.loadTable(
+        R"(<bitmapfont name="f" height="15" ascent="12"><glyph code="65" advance="9"/><glyph code="63" advance="5"/></bitmapfont>)"));
+    EXPECT_EQ(font.textWidth("AA"), 18);
+    EXPECT_EQ(font.textWidth(QString::fromUtf8("A\u20AC")), 14)
+        << "a missing glyph measures as '?'";
+    EXPECT_EQ(font.textHeight(), 15);
+
+    QString error;
+    EXPECT_FALSE(font.loadTable("<bitmapfont height=\"3\"></bitmapfont>", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(font.loadTable("<bitmapfont><glyph code=", &error));
+    EXPECT_FALSE(font.load("/nonexistent/font.xml", "/nonexistent/font.png", &error));
+    EXPECT_FALSE(font.isValid());
+}
+
+TEST(BitmapFont, ShippedFontsCoverLatin1AndDrawWhereTheOriginSays)
+{
+    app();
+    const QString dir = QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles/");
+    for (const char *base : { "font", "font2" }) {
+        BitmapFont font;
+        QString error;
+        ASSERT_TRUE(font.load(dir + base + ".xml", dir + base + ".png", &error))
+            << qPrintable(error);
+        for (char32_t c :
+             { U'A', U'z', U'\u00E4', U'\u00F6', U'\u00FC', U'\u00C4', U'\u00DF', U'\u00E9' })
+            EXPECT_TRUE(font.glyphs().contains(c)) << base << " " << uint(c);
+        EXPECT_GT(font.textWidth("Hello"), 0);
+
+        TexturePool pool;
+        font.setTexture(pool.add(font.atlas()));
+        QImage image = blank(60, 30);
+        {
+            PainterCanvas canvas(pool, image);
+            canvas.drawText(font, { 10.5, 4 }, QString::fromUtf8("Ä"), 0xFFFFFFFF);
+        }
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)))
+                    ink |= QRect(x, y, 1, 1);
+        EXPECT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), 10) << "the origin rounds half to even";
+        EXPECT_LT(ink.left(), 12);
+        EXPECT_GE(ink.top(), 4);
+        EXPECT_LE(ink.bottom(), 4 + font.lineHeight());
+    }
+}
+
+} // namespace
