@@ -26,16 +26,6 @@ using namespace bramblet::render;
 
 namespace {
 
-class NoSound : public PreviewSoundPlayer
-{
-public:
-    Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override { }
-    void stop(Stream) override { }
-    void release(Stream) override { }
-    bool isPlaying(Stream) const override { return false; }
-};
-
 struct Figures
 {
     double median = 0, min = 0;
@@ -181,7 +171,7 @@ int main(int argc, char **argv)
     auto project = std::make_unique<Project>();
     const int room = buildMaximalRoom(*project, dir.path());
 
-    NoSound sound;
+    SilentSoundPlayer sound;
     RenderHost host(sound);
     QString fault;
     const QString datfiles = QStringLiteral(BRAMBLET_DATFILES_DIR);

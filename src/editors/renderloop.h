@@ -33,22 +33,6 @@ private:
     audio::AudioSystem *m_audio;
 };
 
-// Nothing is open in any frame editor: the previews only tick.
-class IdlePreviewSource : public PreviewTickSource
-{
-public:
-    bool itemChosen() const override { return false; }
-    bool objectChosen() const override { return false; }
-    bool characterChosen() const override { return false; }
-    bool characterWindowVisible() const override { return false; }
-    QString objectFrameLine(int) const override { return {}; }
-    QString characterFrameLine(int) const override { return {}; }
-    QString walkSound() const override { return {}; }
-    bool usesLeftActions() const override { return false; }
-    int currentAction() const override { return 1; }
-    QString soundFile(const QString &) const override { return {}; }
-};
-
 // Runs the render host 50 times a second on the UI thread: one render pass
 // per timer event and as many logic ticks as the elapsed time asks for, so
 // the previews keep their pace when a frame comes late.

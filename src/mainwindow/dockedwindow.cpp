@@ -105,6 +105,11 @@ void DockedEditorWindow::showEvent(QShowEvent *event)
             g.setHeight(*v);
     }
     setGeometry(g);
+    if (QMdiArea *area = mdiArea(); area && area->isVisible()) {
+        const QSize panel = area->viewport()->size();
+        if (!panel.isEmpty())
+            move(fitDockedWindowInside(geometry(), panel));
+    }
     QMdiSubWindow::showEvent(event);
 }
 

@@ -1,6 +1,11 @@
 #include "mainwindow/mainwindow.h"
 #include "editors/renderloop.h"
 #include "editors/roomviewpanels.h"
+#include "editors/room/roomwindow.h"
+#include "mainwindow/convertform.h"
+#include "editors/frames/frameeditors.h"
+#include "editors/frames/smallpages.h"
+#include "model/edit/mediatree.h"
 #include "platform/imageio.h"
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
@@ -31,7 +36,11 @@
 #include "platform/audio/audiosystem.h"
 #include "projectfile/mergecommand.h"
 #include "projectfile/packages.h"
+#include "editors/fonts/fontwindow.h"
+#include "editors/presets/presetwindow.h"
+#include "editors/preview/previewwindow.h"
 #include "projectfile/projectfile.h"
+#include "build/gamebuildrunner.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -155,6 +164,14 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     });
 
     m_projectFile = std::make_unique<ProjectFile>(m_document, m_messages, setup.folders.workDir);
+    m_gameBuild = new GameBuildRunner(
+        this, m_document, m_messages,
+        GameBuildRunner::Hooks{ [this] { return m_projectFile->save(); },
+                                [this](const QString &text) { m_status[2]->setText(text); },
+                                [this](const QString &text) { showInfoBox(text); },
+                                [this] { hideInfoBox(); } },
+        setup.folders.workDir, setup.folders.programDir, setup.folders.dataDir,
+        setup.folders.tempDir);
     m_projectFile->hooks.status = [this](const QString &text) {
         m_status[2]->setText(text);
     };
@@ -281,7 +298,53 @@ MainWindow::~MainWindow()
     // The panels tell the render host they go; it must still be there.
     if (m_renderLoop)
         m_renderLoop->stop();
-    delete m_roomPanels;
+    m_frameEditors.reset();
+    delete m_convertForm;
+    delete m_roomWindow;
+}
+
+void MainWindow::toggleRoomFullscreen()
+{
+    DockedEditorWindow *room = dockedWindow(DockedWindow::Room);
+    if (!roomFullscreen) {
+        m_toolbarWasVisible = !m_toolBar->isHidden();
+        roomFullscreen = true;
+        m_roomWindowSize = room->size();
+        if (m_toolbarWasVisible)
+            toggleToolBar();
+        menuBar()->hide();
+        statusBar()->hide();
+        m_mainpanel->hide();
+        m_drawpanel->hide();
+        showFullScreen();
+        room->setWindowFlag(Qt::FramelessWindowHint, true);
+        room->showMaximized();
+        return;
+    }
+    roomFullscreen = false;
+    showNormal();
+    if (m_toolbarWasVisible)
+        toggleToolBar();
+    menuBar()->show();
+    statusBar()->show();
+    m_drawpanel->show();
+    m_mainpanel->show();
+    room->setWindowFlag(Qt::FramelessWindowHint, false);
+    room->showNormal();
+    room->resize(m_roomWindowSize);
+}
+
+bool MainWindow::roomConversionAvailable() const
+{
+    const Room *room = m_roomWindow->editor().room();
+    return room && room->width < m_project.viewWidth;
+}
+
+void MainWindow::openRoomConversion()
+{
+    if (!m_convertForm)
+        m_convertForm = new ConvertForm(m_roomWindow->editor(), m_messages, m_setup.folders.workDir);
+    m_convertForm->start({ this });
 }
 
 // --- Creation ----------------------------------------------------------------
@@ -300,8 +363,8 @@ void MainWindow::createActions()
         { "importroom", 379, 0, nullptr, 0, &MainWindow::importRoom },
         { "langtools", 440, 471, "L", 0x7f9f5f, &MainWindow::openLanguageTool },
         { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkScripts },
-        { "projectmakegame", 23, 66, "G", 0xcf5f4f, nullptr },
-        { "createapk", 641, 0, nullptr, 0, nullptr },
+        { "projectmakegame", 23, 66, "G", 0xcf5f4f, &MainWindow::makeGame },
+        { "createapk", 641, 0, nullptr, 0, &MainWindow::makeAndroidSet },
         { "projectexit", 24, 0, nullptr, 0, &MainWindow::exitProgram },
         { "insertpic", 25, 67, "P", 0x4f9fcf, &MainWindow::insertPictures },
         { "insertsound", 26, 68, "♫", 0xc76b98, &MainWindow::insertSounds },
@@ -351,6 +414,15 @@ void MainWindow::createActions()
         else
             a->setEnabled(false); // no command behind it: shown greyed
         m_actions.insert(QLatin1String(s.name), a);
+    }
+    {
+        // The runtime's folder has no text of the table.
+        auto *a = new QAction(this);
+        a->setObjectName(QStringLiteral("runtimekit"));
+        a->setText(ownText(QStringLiteral("Game runtime folder..."),
+                           QStringLiteral("Ordner der Spiel-Laufzeit...")));
+        connect(a, &QAction::triggered, this, &MainWindow::chooseRuntimeKit);
+        m_actions.insert(a->objectName(), a);
     }
     // Slots with a result cannot be connected through the table.
     connect(action(QStringLiteral("projectSave")), &QAction::triggered, this,
@@ -402,7 +474,7 @@ void MainWindow::createMenus()
     build(10, "projectMenu",
           { "projectNew", "projectOpen", "projectSave", "projectsaveunder", "-", "projectmerge",
             "projectimport", "projectexport", "-", "importchar", "importroom", "-", "langtools",
-            "-", "checkscripts", "projectmakegame", "createapk", "-", "projectexit" });
+            "-", "checkscripts", "projectmakegame", "createapk", "runtimekit", "-", "projectexit" });
     build(11, "insertMenu",
           { "insertpic", "insertsound", "insertmusic", "insertmovie", "-", "insertroom",
             "insertobject", "insertchar", "insertitem", "insertcutscene" });
@@ -595,11 +667,38 @@ void MainWindow::createDockedWindows()
     // The live panels draw 50 times a second from the first event on; the
     // room window shows the room handed to it.
     m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
-    m_roomPanels = new RoomViewPanels(m_renderLoop->host(), m_document);
-    dockedWindow(DockedWindow::Room)->setWidget(m_roomPanels);
-    dockedWindow(DockedWindow::Room)->onHandover = [this](const HandoverRequest &request) {
-        m_roomPanels->showRoomNamed(request.kind == HandoverRequest::Show ? request.value : QString());
+    m_roomWindow = new RoomWindow(m_renderLoop->host(), m_document, m_messages, m_setup.folders.workDir);
+    m_roomPanels = m_roomWindow->panels();
+    DockedEditorWindow *roomDock = dockedWindow(DockedWindow::Room);
+    roomDock->setWidget(m_roomWindow);
+    roomDock->onHandover = [this](const HandoverRequest &request) { m_roomWindow->editor().handle(request); };
+    // Drags onto the room view: an element from the project tree, a picture
+    // from the media tree.
+    m_roomWindow->elementDrag = [this](QObject *source) -> std::optional<TreeDragElement> {
+        if (source != m_projectTreeView && source != m_projectTreeView->viewport())
+            return std::nullopt;
+        return treeDragElement(m_projectTreeView->selectedNode());
     };
+    m_roomWindow->imageDrag = [this](QObject *source) -> std::optional<QString> {
+        if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())
+            return std::nullopt;
+        const TreeNode *n = m_mediaTreeView->selectedNode();
+        if (!n || !n->parent || n->children.size() || !m_roomWindow->editor().acceptsMediaDrop(mediaDragCategory))
+            return std::nullopt;
+        return n->text;
+    };
+    connect(m_roomWindow, &RoomWindow::statusHint, this, &MainWindow::showStatusHint);
+    connect(m_roomWindow, &RoomWindow::fullscreenRequested, this, &MainWindow::toggleRoomFullscreen);
+    connect(m_roomWindow, &RoomWindow::captionChanged, roomDock, &QWidget::setWindowTitle);
+    connect(m_roomWindow, &RoomWindow::showEditorWindow, this, [this](EditorWindow which) {
+        static const DockedWindow docked[] = {DockedWindow::Character, DockedWindow::Script, DockedWindow::Item,
+                                              DockedWindow::Object, DockedWindow::Room};
+        DockedEditorWindow *w = dockedWindow(docked[int(which)]);
+        if (w->toggleAction()->text() == uiText(w->spec().showText))
+            toggleWindow(docked[int(which)]);
+        w->raise();
+    });
+    createFrameEditors();
     // The game setup changes these in the model; the setters do nothing
     // while they stay the same.
     m_renderLoop->beforeFrame = [this] {
@@ -617,6 +716,43 @@ void MainWindow::createDockedWindows()
             w->spec().id != DockedWindow::Preview || (m_setup.audio && m_setup.audio->isStarted());
         w->setCreated(ready);
     }
+}
+
+void MainWindow::createFrameEditors()
+{
+    FrameEditorEnv env;
+    env.document = &m_document;
+    env.host = &m_renderLoop->host();
+    env.messages = &m_messages;
+    env.workDir = m_setup.folders.workDir;
+    env.mainWindow = this;
+    env.showHint = [this](const QString &hint) { m_status[2]->setText(hint); };
+    env.askActionName = [this](const TextEntryRequest &request, const QString &caption,
+                               const QList<QWidget *> &blocked) {
+        textEntryForm()->ask(request, caption, true, blocked);
+    };
+    // Only entries of the media tree can be dropped; the root says what kind.
+    env.mediaDrag = [this](const QObject *source) -> std::optional<MediaDrag> {
+        if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())
+            return std::nullopt;
+        const TreeNode *n = m_mediaTreeView->selectedNode();
+        if (!n)
+            return std::nullopt;
+        return MediaDrag{rootIndexOf(m_project.mediaTree, n), n->text, !isFolderOrRoot(n)};
+    };
+    m_frameEditors = std::make_unique<FrameEditors>(
+        env, *m_renderLoop,
+        FrameEditors::Windows{dockedWindow(DockedWindow::Item), dockedWindow(DockedWindow::Object),
+                              dockedWindow(DockedWindow::Character), dockedWindow(DockedWindow::Mouse)});
+    m_frameEditors->item()->editScript = [this](const QString &key) {
+        DockedEditorWindow *script = dockedWindow(DockedWindow::Script);
+        if (!script->isVisible())
+            toggleWindow(DockedWindow::Script);
+        m_document.writeHandover(HandoverSlot::Script, key);
+        script->show();
+        script->raise();
+        m_backpanel->setActiveSubWindow(script);
+    };
 }
 
 void MainWindow::readCreationSettings()
@@ -800,12 +936,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (roomFullscreen) {
         // Closing only leaves the full-screen room view.
-        roomFullscreen = false;
-        showNormal();
-        menuBar()->show();
-        statusBar()->show();
-        m_mainpanel->show();
-        m_drawpanel->show();
+        toggleRoomFullscreen();
         event->ignore();
         return;
     }
@@ -1345,6 +1476,21 @@ void MainWindow::checkScripts()
         m_messages.information(uiText(179));
 }
 
+void MainWindow::makeGame()
+{
+    m_gameBuild->makeGame();
+}
+
+void MainWindow::makeAndroidSet()
+{
+    m_gameBuild->makeAndroidSet();
+}
+
+void MainWindow::chooseRuntimeKit()
+{
+    m_gameBuild->chooseRuntimeKit();
+}
+
 QString MainWindow::toolBarCaption(bool visible)
 {
     // The caption names what the next click does. The German entries say so
@@ -1383,9 +1529,23 @@ void MainWindow::tileWindows()
 
 void MainWindow::toggleMode(RoomMode m)
 {
-    // The room editor reports a loaded room and its walkmap pen once it
-    // exists; until then no room is loaded.
-    const RoomModes::Effect e = m_modes.toggle(m, false, false);
+    // The room editor's page follows only while it holds a room; its undo
+    // buttons follow the mode and the walk-map pen.
+    RoomEditor &room = m_roomWindow->editor();
+    const bool drawingPen = room.penMode() == kPenFree || room.penMode() == kPenBlock;
+    const RoomModes::Effect e = m_modes.toggle(m, room.uiReady(), drawingPen);
+    RoomOverlay overlay = RoomOverlay::None;
+    if (m_modes.isOn(RoomMode::Walkmap))
+        overlay = RoomOverlay::Walkmap;
+    else if (m_modes.isOn(RoomMode::Deep))
+        overlay = RoomOverlay::Depth;
+    else if (m_modes.isOn(RoomMode::Itemmap))
+        overlay = RoomOverlay::ItemField;
+    else if (m_modes.isOn(RoomMode::Fx))
+        overlay = RoomOverlay::Effects;
+    else if (m_modes.isOn(RoomMode::Cam))
+        overlay = RoomOverlay::Camera;
+    m_roomWindow->setMode(overlay);
     updateModeCaptions();
     emit roomModeChanged(e);
 }

@@ -20,8 +20,11 @@ class QToolBar;
 namespace bramblet {
 
 class ProjectDocument;
+class FrameEditors;
 class RenderLoop;
 class RoomViewPanels;
+class RoomWindow;
+class ConvertForm;
 
 struct Project;
 class Messages;
@@ -33,6 +36,7 @@ class ProjectFile;
 class Packages;
 class ProjectMergeCommand;
 struct TreeNode;
+class GameBuildRunner;
 class GameSetupForm;
 class FontWindow;
 class PresetWindow;
@@ -78,6 +82,15 @@ public:
     // The live panels' render loop and the room window's panels.
     RenderLoop *renderLoop() const { return m_renderLoop.get(); }
     RoomViewPanels *roomPanels() const { return m_roomPanels; }
+    RoomWindow *roomWindow() const { return m_roomWindow; }
+    // The 16:9 conversion is offered while the open room is narrower than
+    // the view.
+    bool roomConversionAvailable() const;
+    // The room view filling the screen, entered and left from its minimap
+    // (closing the main window leaves it too).
+    void toggleRoomFullscreen();
+    void openRoomConversion();
+    FrameEditors *frameEditors() const { return m_frameEditors.get(); }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
     MirrorTree *gamePool() const { return m_projectTreeView; }
@@ -95,6 +108,7 @@ public:
     const EditorLimits &editorLimits() const { return m_limits; }
     // The project file commands; windows join its reset listeners.
     ProjectFile &projectFile() { return *m_projectFile; }
+    GameBuildRunner &gameBuild() { return *m_gameBuild; }
 
     // Read by the preview and the editors' drop handlers.
     bool previewAutoplay = false;
@@ -165,6 +179,9 @@ public slots:
     void setupCommands();
     void openLanguageTool();
     void checkScripts();
+    void makeGame();
+    void makeAndroidSet();
+    void chooseRuntimeKit();
     // Room-editor modes.
     void toggleWalkmapMode();
     void toggleDepthMode();
@@ -190,6 +207,7 @@ private:
     void createToolBar();
     void createPanels();
     void createDockedWindows();
+    void createFrameEditors();
     void readCreationSettings();
     void formResize();
     void toggleWindow(DockedWindow w);
@@ -231,6 +249,11 @@ private:
     std::array<DockedEditorWindow *, kDockedWindows> m_windows {};
     std::unique_ptr<RenderLoop> m_renderLoop;
     RoomViewPanels *m_roomPanels = nullptr;
+    RoomWindow *m_roomWindow = nullptr;
+    ConvertForm *m_convertForm = nullptr;
+    bool m_toolbarWasVisible = false;
+    QSize m_roomWindowSize;
+    std::unique_ptr<FrameEditors> m_frameEditors;
     void startRendering();
     // The panels follow the project's resolution and antialiasing choice.
     void syncRenderSettings();
@@ -247,6 +270,7 @@ private:
     std::unique_ptr<ProjectFile> m_projectFile;
     std::unique_ptr<Packages> m_packages;
     std::unique_ptr<ProjectMergeCommand> m_merge;
+    GameBuildRunner *m_gameBuild = nullptr;
     GameSetupForm *m_gameSetupForm = nullptr;
     FontWindow *m_fontWindow = nullptr;
     PresetWindow *m_presetWindow = nullptr;

@@ -81,6 +81,8 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
             writeIniValue(settings, workDir, key, value);
         });
     m_life->addListener(this);
+    convertAvailable = [&window] { return window.roomConversionAvailable(); };
+    connect(this, &ProjectTreeController::convertRequested, &window, [&window] { window.openRoomConversion(); });
 
     m_tree->canDrop = [this](TreeNode *dragged, TreeNode *target) {
         return m_life->canDrop(dragged, target);

@@ -427,6 +427,22 @@ std::optional<quint32> ZipWriter::checksumFile(QFile &source, qint64 expected)
     return crc;
 }
 
+// A copied file's entry, once its payload is written: the file must have
+// kept the size it had when it was opened (and, when encrypted, the
+// checksum of the first pass).
+bool ZipWriter::finishCopy(const QFile &source, Entry &e, qint64 expected, quint32 crc,
+                           qint64 total, qint64 payload)
+{
+    if (!m_file)
+        return false;
+    if (total != expected || (m_encrypting && crc != e.crc))
+        return fail(ArchiveWriteError::SourceChanged, source.fileName());
+    e.crc = crc;
+    e.size = total;
+    e.compressedSize = payload + (m_encrypting ? kEncryptionHeaderSize : 0);
+    return true;
+}
+
 bool ZipWriter::copyFileStored(QFile &source, Entry &e, qint64 expected)
 {
     QByteArray chunk(qsizetype(kChunkSize), Qt::Uninitialized);
@@ -444,14 +460,7 @@ bool ZipWriter::copyFileStored(QFile &source, Entry &e, qint64 expected)
         if (total > expected || !writePayload(chunk.constData(), n))
             break;
     }
-    if (!m_file)
-        return false;
-    if (total != expected || (m_encrypting && crc != e.crc))
-        return fail(ArchiveWriteError::SourceChanged, source.fileName());
-    e.crc = crc;
-    e.size = total;
-    e.compressedSize = total + (m_encrypting ? kEncryptionHeaderSize : 0);
-    return true;
+    return finishCopy(source, e, expected, crc, total, total);
 }
 
 bool ZipWriter::copyFileDeflated(QFile &source, Entry &e, qint64 expected)
@@ -496,14 +505,7 @@ bool ZipWriter::copyFileDeflated(QFile &source, Entry &e, qint64 expected)
         } while (ok && zs.avail_out == 0);
     }
     deflateEnd(&zs);
-    if (!m_file)
-        return false;
-    if (total != expected || (m_encrypting && crc != e.crc))
-        return fail(ArchiveWriteError::SourceChanged, source.fileName());
-    e.crc = crc;
-    e.size = total;
-    e.compressedSize = written + (m_encrypting ? kEncryptionHeaderSize : 0);
-    return true;
+    return finishCopy(source, e, expected, crc, total, written);
 }
 
 bool ZipWriter::addFile(const QString &name, const QString &sourcePath, ZipMethod method,

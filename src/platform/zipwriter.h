@@ -118,6 +118,8 @@ private:
     bool flushBuffer();
     bool copyFileStored(QFile &source, Entry &entry, qint64 expected);
     bool copyFileDeflated(QFile &source, Entry &entry, qint64 expected);
+    bool finishCopy(const QFile &source, Entry &entry, qint64 expected, quint32 crc, qint64 total,
+                    qint64 payload);
     std::optional<quint32> checksumFile(QFile &source, qint64 expected);
     void startEncryption(quint32 crc, QByteArray *header);
 

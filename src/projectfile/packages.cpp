@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 namespace bramblet {
 
@@ -111,20 +112,34 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
             return false;
         break;
     }
-    QString error;
-    const auto images = fileMembers(paths, &error);
-    if (!images) {
-        m_m.error(error);
+    // The pictures are copied piece by piece into their archive, which is
+    // built in a private scratch folder.
+    ScratchArchives scratch(m_workDir);
+    if (const QString problem = scratch.problem(); !problem.isEmpty()) {
+        m_m.error(problem);
         return false;
     }
-    const auto inner = zipped(*images, 0, &error);
-    QList<ZipMember> members;
-    for (const NamedText &t : texts)
-        members << ZipMember { QLatin1String(t.member), t.text.data };
-    if (inner)
-        members << ZipMember { QLatin1String(imagesMember), *inner };
-    if (!inner || !writeZipped(target, members, 9, &error)) {
-        m_m.error(cannotWriteText(target, error));
+    ZipWriter package(target);
+    bool written = package.open();
+    for (const NamedText &t : texts) {
+        written = written
+            && package.addData(QLatin1String(t.member), t.text.data, ZipMethod::Deflated,
+                               scratch.time());
+    }
+    if (!written) {
+        m_m.error(exportFailureText(target, package.failure()));
+        return false;
+    }
+    const bool added = scratch.add(
+        package, QLatin1String(imagesMember),
+        [&](ZipWriter &images) { return addFileMembers(images, paths, scratch.time()); },
+        ZipMethod::Deflated);
+    if (!added) {
+        m_m.error(exportFailureText(target, scratch.failure()));
+        return false;
+    }
+    if (!package.commit()) {
+        m_m.error(exportFailureText(target, package.failure()));
         return false;
     }
     m_m.message(uiText(380), uiText(367), Messages::Icon::Information);
@@ -221,45 +236,78 @@ bool Packages::addImportedImages(const ImageImport &import)
     return true;
 }
 
-bool Packages::importCharacter(const QString &file)
+// What both element imports do first: ask for the package, find the
+// element's name and slot, then read the package with its picture archive.
+// The command is busy from the reading on.
+bool Packages::beginElementImport(const ElementImportKind &kind, const QString &file,
+                                  std::optional<Busy> &busy, ElementImport &in)
 {
-    const QString package =
-        file.isEmpty() ? m_m.openFileName(QString(), m_s.openPath, characterFilter()) : file;
+    const bool isCharacter = kind.kind == ElementKind::Character;
+    const QString package = file.isEmpty()
+        ? m_m.openFileName(QString(), m_s.openPath, isCharacter ? characterFilter() : roomFilter())
+        : file;
     if (package.isEmpty())
         return false;
-    const QString name = importName(package, kCharacterExtension);
-    if (name.isEmpty())
+    in.name = importName(package, kind.extension);
+    if (in.name.isEmpty())
         return false;
-    if (m_p.characters.containsCI(name)) {
-        m_m.error(name + u' ' + uiText(147));
+    if (isCharacter ? m_p.characters.containsCI(in.name) : m_p.rooms.containsCI(in.name)) {
+        m_m.error(in.name + u' ' + uiText(147));
         return false;
     }
-    const int slot = m_p.characters.firstFree();
-    if (slot == 0) {
-        m_m.error(uiText(143));
+    in.slot = isCharacter ? m_p.characters.firstFree() : m_p.rooms.firstFree();
+    if (in.slot == 0) {
+        m_m.error(uiText(kind.fullText));
         return false;
     }
 
-    Busy busy(*this);
-    const QString shown = QFileInfo(package).fileName();
-    const ArchiveMembers outer = readArchiveFile(package);
-    if (!outer.error.isEmpty()) {
-        m_m.error(outer.error);
+    busy.emplace(*this);
+    in.shown = QFileInfo(package).fileName();
+    in.outer = readArchiveFile(package);
+    if (!in.outer.error.isEmpty()) {
+        m_m.error(in.outer.error);
         return false;
     }
-    for (const char *member : { kCharacterDat, kCharacterImages, kImageList }) {
-        if (!outer.has(QLatin1String(member))) {
-            m_m.error(damagedText(shown, missingMemberText(QLatin1String(member))));
+    QList<const char *> members = kind.textMembers;
+    members << kind.imagesMember << kImageList;
+    for (const char *member : members) {
+        if (!in.outer.has(QLatin1String(member))) {
+            m_m.error(damagedText(in.shown, missingMemberText(QLatin1String(member))));
             return false;
         }
     }
-    ImageImport images;
-    images.images = readArchiveData(outer.data.value(QLatin1String(kCharacterImages)),
-                                    innerName(shown, QLatin1String(kCharacterImages)));
-    if (!images.images.error.isEmpty()) {
-        m_m.error(images.images.error);
+    in.images.images = readArchiveData(in.outer.data.value(QLatin1String(kind.imagesMember)),
+                                       innerName(in.shown, QLatin1String(kind.imagesMember)));
+    if (!in.images.images.error.isEmpty()) {
+        m_m.error(in.images.images.error);
         return false;
     }
+    in.images.folder = isCharacter ? characterFolder(in.name) : roomFolder(in.name);
+    in.images.treeFolder = in.name;
+    return true;
+}
+
+// A new element's node, first under its kind's root of the project tree.
+void Packages::addElementNode(ElementKind kind, const QString &name, int image)
+{
+    if (TreeNode *root = m_p.projectTree.root(int(kind))) {
+        TreeNode *node = m_p.projectTree.addChild(root, name, image);
+        moveNodeToFirstChild(node, root);
+    }
+}
+
+bool Packages::importCharacter(const QString &file)
+{
+    static const ElementImportKind kind { ElementKind::Character, kCharacterExtension, 143,
+                                          kCharacterImages, { kCharacterDat } };
+    std::optional<Busy> busy;
+    ElementImport in;
+    if (!beginElementImport(kind, file, busy, in))
+        return false;
+    const QString &name = in.name;
+    const QString &shown = in.shown;
+    const ArchiveMembers &outer = in.outer;
+    ImageImport &images = in.images;
     CharacterDefinition character;
     try {
         character = readCharacterDat(outer.data.value(QLatin1String(kCharacterDat)));
@@ -268,17 +316,12 @@ bool Packages::importCharacter(const QString &file)
         m_m.error(damagedText(shown, memberLineText(QLatin1String(kCharacterDat), e)));
         return false;
     }
-    images.folder = characterFolder(name);
-    images.treeFolder = name;
     if (!addImportedImages(images))
         return false;
 
     character.name = name;
-    m_p.characters.fill(slot, character);
-    if (TreeNode *root = m_p.projectTree.root(int(ElementKind::Character))) {
-        TreeNode *node = m_p.projectTree.addChild(root, name, TreeImage::character);
-        moveNodeToFirstChild(node, root);
-    }
+    m_p.characters.fill(in.slot, character);
+    addElementNode(ElementKind::Character, name, TreeImage::character);
     m_doc.notify(
         ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Character, name));
     if (hooks.changed)
@@ -334,43 +377,16 @@ bool instanceUsed(const Project &p, const QString &instance)
 
 bool Packages::importRoom(const QString &file)
 {
-    const QString package =
-        file.isEmpty() ? m_m.openFileName(QString(), m_s.openPath, roomFilter()) : file;
-    if (package.isEmpty())
+    static const ElementImportKind kind { ElementKind::Room, kRoomExtension, 145, kRoomImages,
+                                          { kRoomDat, kRoomScripts } };
+    std::optional<Busy> busy;
+    ElementImport in;
+    if (!beginElementImport(kind, file, busy, in))
         return false;
-    const QString name = importName(package, kRoomExtension);
-    if (name.isEmpty())
-        return false;
-    if (m_p.rooms.containsCI(name)) {
-        m_m.error(name + u' ' + uiText(147));
-        return false;
-    }
-    const int slot = m_p.rooms.firstFree();
-    if (slot == 0) {
-        m_m.error(uiText(145));
-        return false;
-    }
-
-    Busy busy(*this);
-    const QString shown = QFileInfo(package).fileName();
-    const ArchiveMembers outer = readArchiveFile(package);
-    if (!outer.error.isEmpty()) {
-        m_m.error(outer.error);
-        return false;
-    }
-    for (const char *member : { kRoomDat, kRoomScripts, kRoomImages, kImageList }) {
-        if (!outer.has(QLatin1String(member))) {
-            m_m.error(damagedText(shown, missingMemberText(QLatin1String(member))));
-            return false;
-        }
-    }
-    ImageImport images;
-    images.images = readArchiveData(outer.data.value(QLatin1String(kRoomImages)),
-                                    innerName(shown, QLatin1String(kRoomImages)));
-    if (!images.images.error.isEmpty()) {
-        m_m.error(images.images.error);
-        return false;
-    }
+    const QString &name = in.name;
+    const QString &shown = in.shown;
+    const ArchiveMembers &outer = in.outer;
+    ImageImport &images = in.images;
     RoomPackage pkg;
     const char *reading = kRoomDat;
     try {
@@ -422,8 +438,6 @@ bool Packages::importRoom(const QString &file)
         instances.insert(asciiLower(instance));
     }
 
-    images.folder = roomFolder(name);
-    images.treeFolder = name;
     if (!addImportedImages(images))
         return false;
 
@@ -433,24 +447,18 @@ bool Packages::importRoom(const QString &file)
             continue; // a second definition of the same name in the package
         o.name = final;
         m_p.objects.fill(m_p.objects.firstFree(), o);
-        if (TreeNode *root = m_p.projectTree.root(int(ElementKind::Object))) {
-            TreeNode *node = m_p.projectTree.addChild(root, final, TreeImage::object);
-            moveNodeToFirstChild(node, root);
-        }
+        addElementNode(ElementKind::Object, final, TreeImage::object);
     }
     room.name = name;
     for (int s = 1; s <= 3; ++s)
         room.fxshape[s].dragCentre = shapeCentre(room.fxshape[s].corners);
-    Room *stored = m_p.rooms.fill(slot, room);
+    Room *stored = m_p.rooms.fill(in.slot, room);
     m_p.keywordLists.add(KwRooms, name);
     m_p.keywordLists.sort(KwRooms);
     stored->placedObjects.forEachUsed(
         [&](int, const PlacedObject &o) { m_p.keywordLists.add(KwPlacedObjects, o.instance); });
     m_p.keywordLists.sort(KwPlacedObjects);
-    if (TreeNode *root = m_p.projectTree.root(int(ElementKind::Room))) {
-        TreeNode *node = m_p.projectTree.addChild(root, name, TreeImage::room);
-        moveNodeToFirstChild(node, root);
-    }
+    addElementNode(ElementKind::Room, name, TreeImage::room);
     m_doc.notify(ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Room, name));
     if (hooks.changed)
         hooks.changed();

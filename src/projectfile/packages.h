@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace bramblet {
 
@@ -10,6 +11,7 @@ class ProjectDocument;
 class ProjectFile;
 struct Project;
 struct SessionState;
+enum class ElementKind;
 
 // What the windows do around the package commands. The main window fills
 // these in; the headless tool and the tests leave them empty.
@@ -30,8 +32,9 @@ struct PackageHooks
 // whole projects with their media (".adz"). Packages come from outside:
 // they are read member by member into memory, and only files of plain
 // names are ever written, inside the import folders of the work folder.
-// Exports are assembled in memory and written under a temporary name that
-// replaces the target only once complete.
+// Exports copy media files piece by piece, never whole into memory, and
+// are written under a temporary name that replaces the target only once
+// complete.
 class Packages
 {
 public:
@@ -73,6 +76,11 @@ private:
     bool writeElementPackage(const QString &target, QList<NamedText> texts,
                              const QStringList &pictures, const char *imagesMember);
     bool addImportedImages(const ImageImport &import);
+    struct ElementImportKind;
+    struct ElementImport;
+    bool beginElementImport(const ElementImportKind &kind, const QString &file,
+                            std::optional<Busy> &busy, ElementImport &in);
+    void addElementNode(ElementKind kind, const QString &name, int image);
 
     ProjectDocument &m_doc;
     Project &m_p;

@@ -114,27 +114,6 @@ ArchiveMembers readArchiveData(const QByteArray &data, const QString &shown)
     return readMembers(zip, shown);
 }
 
-// Archives are built in memory; the texts of their failures are ours.
-std::optional<QByteArray> zipped(const QList<ZipMember> &members, int level, QString *error)
-{
-    ArchiveWriteFailure failure;
-    auto bytes = buildZipArchive(members, level > 0 ? ZipMethod::Deflated : ZipMethod::Stored,
-                                 std::max(level, 1), &failure);
-    if (!bytes)
-        *error = archiveWriteFailureText(failure);
-    return bytes;
-}
-
-bool writeZipped(const QString &path, const QList<ZipMember> &members, int level, QString *error)
-{
-    ArchiveWriteFailure failure;
-    if (writeZipArchive(path, members, level > 0 ? ZipMethod::Deflated : ZipMethod::Stored,
-                        std::max(level, 1), &failure))
-        return true;
-    *error = archiveWriteFailureText(failure);
-    return false;
-}
-
 QStringList textLines(const QByteArray &data)
 {
     QStringList lines;
@@ -180,25 +159,63 @@ QStringList missingFiles(const QStringList &paths)
 }
 
 // Archive members from files, each file name once (the first path wins).
-std::optional<QList<ZipMember>> fileMembers(const QStringList &paths, QString *error)
+bool addFileMembers(ZipWriter &zip, const QStringList &paths, const QDateTime &modified)
 {
-    QList<ZipMember> members;
     QSet<QString> names;
     for (const QString &p : paths) {
         const QString name = lastPathPart(p);
         if (names.contains(name))
             continue;
-        QFile f(p);
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = ownText(QStringLiteral("\"%1\" cannot be read: %2"),
-                             QStringLiteral("\"%1\" kann nicht gelesen werden: %2"))
-                         .arg(QDir::toNativeSeparators(p), f.errorString());
-            return std::nullopt;
-        }
         names.insert(name);
-        members << ZipMember { name, f.readAll() };
+        if (!zip.addFile(name, p, ZipMethod::Stored, modified))
+            return false;
     }
-    return members;
+    return true;
+}
+
+QString cannotReadText(const QString &path, const QString &reason)
+{
+    return ownText(QStringLiteral("\"%1\" cannot be read: %2"),
+                   QStringLiteral("\"%1\" kann nicht gelesen werden: %2"))
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString exportFailureText(const QString &target, const ArchiveWriteFailure &failure)
+{
+    if (failure.kind == ArchiveWriteError::CannotReadSource)
+        return cannotReadText(failure.path, failure.systemReason);
+    return cannotWriteText(target, archiveWriteFailureText(failure));
+}
+
+ScratchArchives::ScratchArchives(const QString &workDir)
+    : m_root(workDir + QStringLiteral("/temp"))
+    , m_time(QDateTime::currentDateTime())
+{
+    QDir().mkpath(m_root);
+    m_dir = std::make_unique<QTemporaryDir>(m_root + QStringLiteral("/export-XXXXXX"));
+}
+
+QString ScratchArchives::problem() const
+{
+    return m_dir->isValid() ? QString() : cannotWriteText(m_root, m_dir->errorString());
+}
+
+bool ScratchArchives::add(ZipWriter &into, const QString &name,
+                          const std::function<bool(ZipWriter &)> &fill, ZipMethod method)
+{
+    const QString path = m_dir->filePath(QString::number(++m_files));
+    ZipWriter inner(path);
+    if (!inner.open() || !fill(inner) || !inner.commit()) {
+        // A failure of an archive inside this one was kept already.
+        if (!m_failure)
+            m_failure = inner.failure();
+        return false;
+    }
+    const bool added = into.addFile(name, path, method, m_time);
+    QFile::remove(path);
+    if (!added && !m_failure)
+        m_failure = into.failure();
+    return added;
 }
 
 bool endsWithExtension(const QString &name, const char *extension)

@@ -5,6 +5,7 @@
 
 #include "packages.h"
 
+#include "model/data/elementkind.h"
 #include "model/data/mediapool.h"
 #include "model/document/projectdocument.h"
 #include "model/format/packageformat.h"
@@ -13,10 +14,14 @@
 #include "platform/zipwriter.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace bramblet {
@@ -90,12 +95,6 @@ ArchiveMembers readArchiveFile(const QString &path);
 
 ArchiveMembers readArchiveData(const QByteArray &data, const QString &shown);
 
-// Archives are built in memory; the texts of their failures are ours.
-std::optional<QByteArray> zipped(const QList<ZipMember> &members, int level, QString *error);
-
-// Written under a temporary name and renamed over `path` when complete.
-bool writeZipped(const QString &path, const QList<ZipMember> &members, int level, QString *error);
-
 // The lines of a Windows-1252 text member.
 QStringList textLines(const QByteArray &data);
 
@@ -110,8 +109,45 @@ QString picturePath(const MediaPool &pool, const QString &picture);
 // The paths among `paths` that name no file, each once.
 QStringList missingFiles(const QStringList &paths);
 
-// Archive members from files, each file name once (the first path wins).
-std::optional<QList<ZipMember>> fileMembers(const QStringList &paths, QString *error);
+// Adds the files to an archive, stored and copied piece by piece, each
+// under its file name once (the first path wins).
+bool addFileMembers(ZipWriter &zip, const QStringList &paths, const QDateTime &modified);
+
+// A file that could not be read, and why.
+QString cannotReadText(const QString &path, const QString &reason);
+
+// Why an export stopped: a media file that cannot be read is named as
+// such; anything else is a failure to write `target`.
+QString exportFailureText(const QString &target, const ArchiveWriteFailure &failure);
+
+// Archives built in a private scratch folder below the work folder and
+// then added to another archive as one member: what they hold is copied
+// piece by piece and never held whole in memory. Every member gets the
+// time the export began.
+class ScratchArchives
+{
+public:
+    explicit ScratchArchives(const QString &workDir);
+
+    // The message when the scratch folder could not be made; empty when
+    // it is there.
+    QString problem() const;
+    const QDateTime &time() const { return m_time; }
+
+    // Adds what `fill` writes into a new scratch archive to `into` as
+    // member `name`, then drops the scratch copy.
+    bool add(ZipWriter &into, const QString &name, const std::function<bool(ZipWriter &)> &fill,
+             ZipMethod method = ZipMethod::Stored);
+    // The first failure of an add(), for the one message.
+    const ArchiveWriteFailure &failure() const { return m_failure; }
+
+private:
+    QString m_root;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    int m_files = 0;
+    QDateTime m_time;
+    ArchiveWriteFailure m_failure;
+};
 
 // Whether a file name ends in the extension, compared exactly.
 bool endsWithExtension(const QString &name, const char *extension);
@@ -143,6 +179,16 @@ private:
     Packages &m_owner;
 };
 
+// How the character and the room package differ on import.
+struct Packages::ElementImportKind
+{
+    ElementKind kind; // Character or Room
+    const char *extension;
+    int fullText; // the message when every slot is taken
+    const char *imagesMember;
+    QList<const char *> textMembers; // besides the pictures and their list
+};
+
 struct Packages::NamedText
 {
     const char *member;
@@ -155,6 +201,16 @@ struct Packages::ImageImport
     QString treeFolder; // caption of the media-tree folder
     QStringList list; // lines of list.gfx
     packaging::ArchiveMembers images; // the inner archive
+};
+
+// A package being imported, once its element has a name and a slot.
+struct Packages::ElementImport
+{
+    QString name;
+    int slot = 0;
+    QString shown; // the package's file name, for messages
+    packaging::ArchiveMembers outer;
+    ImageImport images;
 };
 
 } // namespace bramblet

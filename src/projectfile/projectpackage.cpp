@@ -86,51 +86,50 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
         return false;
     }
 
-    QList<ZipMember> members;
-    QString error;
+    // Media can be larger than memory: each file is copied piece by piece
+    // into its folder's archive, the folder archives into the category's
+    // archive and that into the package. The inner archives are built in a
+    // private scratch folder; the package itself appears only once complete.
+    ScratchArchives scratch(m_workDir);
+    if (const QString problem = scratch.problem(); !problem.isEmpty()) {
+        m_m.error(problem);
+        return false;
+    }
+    ZipWriter package(target);
+    if (!package.open()) {
+        m_m.error(exportFailureText(target, package.failure()));
+        return false;
+    }
     for (const MediaArchive &a : kMediaArchives) {
         const QList<Group> &list = groups[size_t(a.kind)];
         if (list.isEmpty() && a.kind != MediaKind::Images)
             continue;
         if (hooks.progress)
             hooks.progress(uiText(a.zipText));
-        QList<ZipMember> folders;
-        for (const Group &g : list) {
-            if (hooks.progress) {
-                for (const QString &p : g.paths)
-                    hooks.progress(lastPathPart(p) + u' ' + uiText(171));
+        const bool added = scratch.add(package, QLatin1String(a.member), [&](ZipWriter &dat) {
+            for (const Group &g : list) {
+                if (hooks.progress) {
+                    for (const QString &p : g.paths)
+                        hooks.progress(lastPathPart(p) + u' ' + uiText(171));
+                }
+                if (!scratch.add(dat, g.folder + QStringLiteral(".zip"), [&](ZipWriter &folder) {
+                        return addFileMembers(folder, g.paths, scratch.time());
+                    }))
+                    return false;
             }
-            const auto files = fileMembers(g.paths, &error);
-            if (!files) {
-                m_m.error(error);
-                return false;
-            }
-            const auto zip = zipped(*files, 0, &error);
-            if (!zip) {
-                m_m.error(cannotWriteText(target, error));
-                return false;
-            }
-            folders << ZipMember { g.folder + QStringLiteral(".zip"), *zip };
-        }
-        const auto dat = zipped(folders, 0, &error);
-        if (!dat) {
-            m_m.error(cannotWriteText(target, error));
+            return true;
+        });
+        if (!added) {
+            m_m.error(exportFailureText(target, scratch.failure()));
             return false;
         }
-        members << ZipMember { QLatin1String(a.member), *dat };
     }
 
     QStringList own { projectFile.archivePath() };
     if (!m_p.gameIconPath.isEmpty() && QFileInfo(m_p.gameIconPath).isFile())
         own << m_p.gameIconPath;
-    const auto files = fileMembers(own, &error);
-    if (!files) {
-        m_m.error(error);
-        return false;
-    }
-    members << *files;
-    if (!writeZipped(target, members, 0, &error)) {
-        m_m.error(cannotWriteText(target, error));
+    if (!addFileMembers(package, own, scratch.time()) || !package.commit()) {
+        m_m.error(exportFailureText(target, package.failure()));
         return false;
     }
     if (hooks.infoBox)

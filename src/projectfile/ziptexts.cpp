@@ -8,19 +8,20 @@ namespace bramblet {
 
 namespace {
 
-// libzip words its reasons in English only; the user reads ours.
+// libzip words its reasons in English only; the user reads ours. The German
+// reasons name the file, because they follow a package, a project or a file.
 QString libraryReasonText(const ZipError &error)
 {
     switch (error.reason) {
     case ZipError::Reason::NotAnArchive:
         return ownText(QStringLiteral("it is not a ZIP archive."),
-                       QStringLiteral("sie ist kein ZIP-Archiv."));
+                       QStringLiteral("die Datei ist kein ZIP-Archiv."));
     case ZipError::Reason::CannotOpen:
         return ownText(QStringLiteral("it cannot be opened."),
-                       QStringLiteral("sie lässt sich nicht öffnen."));
+                       QStringLiteral("die Datei lässt sich nicht öffnen."));
     case ZipError::Reason::ReadFailed:
         return ownText(QStringLiteral("it cannot be read."),
-                       QStringLiteral("sie lässt sich nicht lesen."));
+                       QStringLiteral("die Datei lässt sich nicht lesen."));
     case ZipError::Reason::Damaged:
         return ownText(QStringLiteral("the archive is damaged."),
                        QStringLiteral("das Archiv ist beschädigt."));

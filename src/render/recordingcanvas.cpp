@@ -92,10 +92,12 @@ QString DrawCall::describe() const
     return {};
 }
 
-DrawCall &RecordingCanvas::push(DrawCall::Op op)
+DrawCall &RecordingCanvas::push(DrawCall::Op op, Argb colour, Blend blend)
 {
     DrawCall &c = m_calls.emplace_back();
     c.op = op;
+    c.colour = colour;
+    c.blend = blend;
     return c;
 }
 
@@ -107,90 +109,72 @@ void RecordingCanvas::setFilter(Filter filter)
 
 void RecordingCanvas::clear(Argb colour)
 {
-    push(DrawCall::Op::Clear).colour = colour;
+    push(DrawCall::Op::Clear, colour);
 }
 
 void RecordingCanvas::fillRect(const Rect &rect, Argb colour, Blend blend)
 {
-    DrawCall &c = push(DrawCall::Op::FillRect);
-    c.rect = rect;
-    c.colour = colour;
-    c.blend = blend;
+    push(DrawCall::Op::FillRect, colour, blend).rect = rect;
 }
 
 void RecordingCanvas::frameRect(const Rect &rect, Argb colour, Blend blend)
 {
-    DrawCall &c = push(DrawCall::Op::FrameRect);
-    c.rect = rect;
-    c.colour = colour;
-    c.blend = blend;
+    push(DrawCall::Op::FrameRect, colour, blend).rect = rect;
 }
 
 void RecordingCanvas::frameRectCorners(const Rect &rect, const CornerColours &colours, Blend blend)
 {
-    DrawCall &c = push(DrawCall::Op::FrameRectCorners);
+    DrawCall &c = push(DrawCall::Op::FrameRectCorners, 0, blend);
     c.rect = rect;
     c.corners = colours;
-    c.blend = blend;
 }
 
 void RecordingCanvas::line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend blend,
                            bool smooth)
 {
-    DrawCall &c = push(DrawCall::Op::Line);
+    DrawCall &c = push(DrawCall::Op::Line, colourA, blend);
     c.a = a;
     c.b = b;
-    c.colour = colourA;
     c.colour2 = colourB;
-    c.blend = blend;
     c.smooth = smooth;
+}
+
+void RecordingCanvas::pushCircle(DrawCall::Op op, QPointF centre, double radius, int steps,
+                                 Argb colour, Blend blend)
+{
+    DrawCall &c = push(op, colour, blend);
+    c.a = centre;
+    c.radius = radius;
+    c.steps = steps;
 }
 
 void RecordingCanvas::circle(QPointF centre, double radius, int steps, Argb colour, Blend blend)
 {
-    DrawCall &c = push(DrawCall::Op::Circle);
-    c.a = centre;
-    c.radius = radius;
-    c.steps = steps;
-    c.colour = colour;
-    c.blend = blend;
+    pushCircle(DrawCall::Op::Circle, centre, radius, steps, colour, blend);
 }
 
 void RecordingCanvas::fillCircle(QPointF centre, double radius, int steps, Argb colour, Blend blend)
 {
-    DrawCall &c = push(DrawCall::Op::FillCircle);
-    c.a = centre;
-    c.radius = radius;
-    c.steps = steps;
-    c.colour = colour;
-    c.blend = blend;
+    pushCircle(DrawCall::Op::FillCircle, centre, radius, steps, colour, blend);
 }
 
 void RecordingCanvas::fillQuad(const Quad &quad, Argb colour, Blend blend)
 {
-    DrawCall &c = push(DrawCall::Op::FillQuad);
-    c.quad = quad;
-    c.colour = colour;
-    c.blend = blend;
+    push(DrawCall::Op::FillQuad, colour, blend).quad = quad;
 }
 
 void RecordingCanvas::wireQuad(const Quad &quad, Argb colour, Blend blend)
 {
-    DrawCall &c = push(DrawCall::Op::WireQuad);
-    c.quad = quad;
-    c.colour = colour;
-    c.blend = blend;
+    push(DrawCall::Op::WireQuad, colour, blend).quad = quad;
 }
 
 void RecordingCanvas::drawTexture(TextureId texture, const RectF &source, const RectF &dest,
                                   Argb tint, Blend blend, bool mirrored)
 {
-    DrawCall &c = push(DrawCall::Op::DrawTexture);
+    DrawCall &c = push(DrawCall::Op::DrawTexture, tint, blend);
     c.texture = texture;
     c.source = source;
     c.dest = dest;
-    c.colour = tint;
-    c.blend = blend;
     c.mirrored = mirrored;
     c.filter = m_filter;
 }
@@ -198,11 +182,10 @@ void RecordingCanvas::drawTexture(TextureId texture, const RectF &source, const 
 void RecordingCanvas::drawText(const BitmapFont &font, QPointF origin, const QString &text,
                                Argb colour)
 {
-    DrawCall &c = push(DrawCall::Op::DrawText);
+    DrawCall &c = push(DrawCall::Op::DrawText, colour);
     c.font = font.name();
     c.a = origin;
     c.text = text;
-    c.colour = colour;
 }
 
 QStringList RecordingCanvas::lines() const

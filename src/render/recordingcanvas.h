@@ -90,7 +90,10 @@ public:
     void reset() { m_calls.clear(); }
 
 private:
-    DrawCall &push(DrawCall::Op op);
+    // A new call with the colour and blending most calls carry.
+    DrawCall &push(DrawCall::Op op, Argb colour = 0, Blend blend = Blend::Normal);
+    void pushCircle(DrawCall::Op op, QPointF centre, double radius, int steps, Argb colour,
+                    Blend blend);
 
     QSize m_size;
     Filter m_filter = Filter::Linear;

@@ -19,6 +19,8 @@ inline constexpr char poolSplitter[] = "Panelteiler";
 inline constexpr char panelWidth[] = "Drawpanel";
 inline constexpr char openPath[] = "Openpath";
 inline constexpr char createPath[] = "Createpath";
+// The folder with the game runtime's files the builds copy.
+inline constexpr char runtimeKit[] = "RuntimeKit";
 inline constexpr char numberObjects[] = "NumberObj";
 inline constexpr char fitImages[] = "Fit";
 inline constexpr char mainWindowState[] = "Mainform";

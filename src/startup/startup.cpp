@@ -318,4 +318,11 @@ QPoint keepDockedWindowInside(const QRect &window, const QSize &backPanel, bool 
     return { left, top };
 }
 
+QPoint fitDockedWindowInside(const QRect &window, const QSize &backPanel)
+{
+    const int left = std::max(0, std::min(window.left(), backPanel.width() - window.width()));
+    const int top = std::max(0, std::min(window.top(), backPanel.height() - window.height()));
+    return { left, top };
+}
+
 } // namespace bramblet

@@ -184,4 +184,10 @@ QRect placeOverOwner(const QSize &window, const QRect &owner, const QRect &scree
 // of it (the placement after a move; resizing applies only the upper bounds).
 QPoint keepDockedWindowInside(const QRect &window, const QSize &backPanel, bool lowerBounds);
 
+// Where a docked editor window opens: where it was put, moved just far enough
+// that all of it lies in the back panel; a window larger than the panel keeps
+// its top-left corner at the panel's. Its default and stored places were made
+// for a larger main window and would otherwise hide its controls.
+QPoint fitDockedWindowInside(const QRect &window, const QSize &backPanel);
+
 } // namespace bramblet

@@ -9,31 +9,6 @@ using namespace bramblet;
 
 namespace {
 
-class Silent : public PreviewSoundPlayer
-{
-public:
-    Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override { }
-    void stop(Stream) override { }
-    void release(Stream) override { }
-    bool isPlaying(Stream) const override { return false; }
-};
-
-class NoEditors : public PreviewTickSource
-{
-public:
-    bool itemChosen() const override { return false; }
-    bool objectChosen() const override { return false; }
-    bool characterChosen() const override { return false; }
-    bool characterWindowVisible() const override { return false; }
-    QString objectFrameLine(int) const override { return {}; }
-    QString characterFrameLine(int) const override { return {}; }
-    QString walkSound() const override { return {}; }
-    bool usesLeftActions() const override { return false; }
-    int currentAction() const override { return 1; }
-    QString soundFile(const QString &) const override { return {}; }
-};
-
 TEST(RoomViewPanels, ShowTheRoomHandedToThemAndItsThumbnail)
 {
     QTemporaryDir dir;
@@ -48,8 +23,8 @@ TEST(RoomViewPanels, ShowTheRoomHandedToThemAndItsThumbnail)
     room->height = 300;
     room->mainimage = "hall";
 
-    Silent silent;
-    NoEditors none;
+    SilentSoundPlayer silent;
+    IdlePreviewSource none;
     RenderHost host(silent);
     ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
                                 false, nullptr));

@@ -9,6 +9,7 @@
 #include "mainwindow/mirrortree.h"
 #include "editors/renderpanel.h"
 #include "editors/roomviewpanels.h"
+#include "editors/room/roomwindow.h"
 #include "model/document/projectdocument.h"
 #include "model/data/project.h"
 #include "model/texts/messages.h"
@@ -132,6 +133,8 @@ TEST_F(MainWindowTest, StartsWithItsCaptionsTreesAndHiddenEditors)
 TEST_F(MainWindowTest, ToggleCaptionIsTheWindowState)
 {
     MainWindow &w = make();
+    // Room for the largest window at the restored place.
+    w.resize(1400, 900);
     struct Case
     {
         const char *action;
@@ -166,6 +169,28 @@ TEST_F(MainWindowTest, ToggleCaptionIsTheWindowState)
         EXPECT_EQ(w.dockedWindow(c.window)->pos(), QPoint(33, 44));
         a->trigger();
     }
+}
+
+TEST_F(MainWindowTest, TheRoomWindowFollowsTheModesOnceItHoldsARoom)
+{
+    project.rooms.fill(1, "Hall")->width = 640;
+    MainWindow &w = make();
+    RoomEditor &editor = w.roomWindow()->editor();
+    w.action(QStringLiteral("toggledeep"))->trigger();
+    EXPECT_EQ(editor.mode(), RoomOverlay::Depth);
+    EXPECT_EQ(editor.page(), int(PageContents)); // no room yet
+    w.action(QStringLiteral("toggledeep"))->trigger();
+
+    document.writeHandover(HandoverSlot::Room, "Hall");
+    w.dockedWindow(DockedWindow::Room)->poll();
+    ASSERT_EQ(editor.roomSlot(), 1);
+    w.action(QStringLiteral("togglefx"))->trigger();
+    EXPECT_EQ(editor.mode(), RoomOverlay::Effects);
+    EXPECT_EQ(editor.page(), int(PageEffects));
+    w.action(QStringLiteral("togglefx"))->trigger();
+    EXPECT_EQ(editor.mode(), RoomOverlay::None);
+    EXPECT_EQ(editor.page(), int(PageContents));
+    EXPECT_EQ(w.dockedWindow(DockedWindow::Room)->windowTitle(), QStringLiteral("Room (Hall)"));
 }
 
 TEST_F(MainWindowTest, ModeCommandsAreExclusive)
@@ -501,6 +526,21 @@ TEST_F(MainWindowTest, DockedWindowsArePushedBackIntoTheBackPanel)
     // The preview is not kept inside without sound.
     EXPECT_FALSE(w.dockedWindow(DockedWindow::Preview)->created());
     EXPECT_TRUE(m->created());
+}
+
+TEST_F(MainWindowTest, DockedWindowsOpenWhollyInsideASmallBackPanel)
+{
+    MainWindow &w = make();
+    w.resize(1024, 720);
+    // The preview's first place lies beyond the right and lower edges of this
+    // panel; its play button would be out of reach.
+    w.action(QStringLiteral("windowpreview"))->trigger();
+    DockedEditorWindow *p = w.dockedWindow(DockedWindow::Preview);
+    ASSERT_TRUE(p->isVisible());
+    const QRect panel(QPoint(0, 0), w.backPanel()->viewport()->size());
+    ASSERT_LT(panel.width(), 604 + 240);
+    EXPECT_TRUE(panel.contains(p->geometry())) << p->x() << "," << p->y();
+    EXPECT_EQ(p->size(), QSize(240, 180));
 }
 
 TEST_F(MainWindowTest, LowRenderModeNarrowsTheEditorWindows)

@@ -9,25 +9,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 using namespace bramblet;
+using testfiles::readBytes;
+using testfiles::writeBytes;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data, const QDateTime &modified = {})
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(data), data.size());
-    if (modified.isValid()) {
-        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
-    }
-}
 
 // An independent reader of the format: follows the table to every record
 // and checks each record's sizes and CRC against its inflated data.
@@ -75,9 +63,9 @@ TEST(AsvfWriter, RecordsReadBackThroughTheTable)
     const QByteArray image = QByteArray("PNG-ish image rows ").repeated(50000);
     QDir(dir.path()).mkpath("a");
     QDir(dir.path()).mkpath("b");
-    writeFile(dir.filePath("a/Baeume.png"), "first tree", fileTime);
-    writeFile(dir.filePath("b/Baeume.png"), image, fileTime);
-    writeFile(dir.filePath("step.wav"), {}, fileTime);
+    writeBytes(dir.filePath("a/Baeume.png"), "first tree", fileTime);
+    writeBytes(dir.filePath("b/Baeume.png"), image, fileTime);
+    writeBytes(dir.filePath("step.wav"), {}, fileTime);
     const QDateTime dataTime(QDate(1999, 12, 31), QTime(6, 0));
 
     AsvfWriter w(dir.filePath("gfx.asvf"));
@@ -122,7 +110,7 @@ TEST(AsvfWriter, RecordsReadBackThroughTheTable)
         offset += 21 + r["physical"].toInteger();
     }
     EXPECT_EQ(view["tableOffset"].toInteger(), offset);
-    EXPECT_LT(readAll(dir.filePath("gfx.asvf")).size(), image.size() / 50);
+    EXPECT_LT(readBytes(dir.filePath("gfx.asvf")).size(), image.size() / 50);
 }
 
 TEST(AsvfWriter, EmptyArchiveIsTheHeaderAlone)
@@ -130,7 +118,7 @@ TEST(AsvfWriter, EmptyArchiveIsTheHeaderAlone)
     QTemporaryDir dir;
     AsvfWriter w(dir.filePath("music.asvf"));
     ASSERT_TRUE(w.commit());
-    EXPECT_EQ(readAll(dir.filePath("music.asvf")),
+    EXPECT_EQ(readBytes(dir.filePath("music.asvf")),
               QByteArray("ASVF\0\0\0\0\x10\0\0\0\0\0\0\0", 16));
 }
 
@@ -138,7 +126,7 @@ TEST(AsvfWriter, AFailedWriteKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("sfx.asvf");
-    writeFile(target, "old archive");
+    writeBytes(target, "old archive");
     struct Case
     {
         const char *what;
@@ -157,7 +145,7 @@ TEST(AsvfWriter, AFailedWriteKeepsTheOldFile)
         EXPECT_FALSE(w.commit());
         EXPECT_EQ(w.failure().kind, c.kind);
         EXPECT_EQ(w.failure().member, c.key);
-        EXPECT_EQ(readAll(target), "old archive");
+        EXPECT_EQ(readBytes(target), "old archive");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "sfx.asvf" });
     }
 }

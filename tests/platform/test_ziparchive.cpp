@@ -7,47 +7,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <zip.h>
+
+#include "support/files.h"
+#include "support/rawzip.h"
 
 using namespace bramblet;
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// An archive written with libzip itself, for what our writer never makes.
-QByteArray rawArchive(const QList<ZipMember> &members, bool asLink = false)
-{
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t *buf = zip_source_buffer_create(nullptr, 0, 0, &err);
-    zip_t *za = zip_open_from_source(buf, ZIP_TRUNCATE, &err);
-    zip_source_keep(buf);
-    for (const ZipMember &m : members) {
-        zip_source_t *s = zip_source_buffer(za, m.data.constData(), zip_uint64_t(m.data.size()), 0);
-        const zip_int64_t i = zip_file_add(za, m.name.toUtf8().constData(), s, 0);
-        if (asLink)
-            zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX,
-                                             zip_uint32_t(S_IFLNK | 0777) << 16);
-    }
-    zip_close(za);
-    zip_source_open(buf);
-    zip_source_seek(buf, 0, SEEK_END);
-    QByteArray out(qsizetype(zip_source_tell(buf)), '\0');
-    zip_source_seek(buf, 0, SEEK_SET);
-    zip_source_read(buf, out.data(), zip_uint64_t(out.size()));
-    zip_source_close(buf);
-    zip_source_free(buf);
-    zip_error_fini(&err);
-    return out;
-}
-
-} // namespace
+using testfiles::readBytes;
+using testfiles::rawArchive;
 
 TEST(ZipArchive, WritesDeflatedMembersAndReadsThemBackIntoMemory)
 {
@@ -142,11 +108,11 @@ TEST(ZipArchive, RefusesMembersThatAreNotPlainFiles)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.member);
         const QByteArray archive =
-            rawArchive({ { "ok.002", "fine" }, { c.member, "data" } }, false);
+            rawArchive({ { "ok.002", "fine" }, { c.member, "data" } });
         ZipReader zip;
         ZipError error;
         if (c.link) {
-            ASSERT_TRUE(zip.openData(rawArchive({ { c.member, "target" } }, true), &error));
+            ASSERT_TRUE(zip.openData(rawArchive({ { c.member, "target" } }, c.member), &error));
         } else {
             ASSERT_TRUE(zip.openData(archive, &error)) << error.detail.toStdString();
         }
@@ -246,7 +212,7 @@ TEST(ZipArchive, ReadsSeveralMembersTogetherWithinATotal)
     EXPECT_TRUE(zip.readMembers({ 0, 1 }, &error, n, n + 13));
 
     // A flipped byte, in deflated or in stored data, names the member.
-    QByteArray bytes = readAll(ours);
+    QByteArray bytes = readBytes(ours);
     for (const auto &[at, member] :
          { std::pair { bytes.indexOf("a.001") + 5 + 40, QString("a.001") },
            std::pair { bytes.indexOf("kept as it is") + 3, QString("a.002") } }) {
@@ -268,7 +234,7 @@ TEST(ZipArchive, FailedWriteKeepsTheOldFile)
     const QString path = dir.filePath("old.adv");
     ArchiveWriteFailure error;
     ASSERT_TRUE(writeZipArchive(path, { { "old.001", "old" } }, ZipMethod::Deflated, 9, &error));
-    const QByteArray before = readAll(path);
+    const QByteArray before = readBytes(path);
     // The folder the archive should go to is a file: nothing can be created.
     QFile::remove(dir.filePath("blocker"));
     QFile blocker(dir.filePath("blocker"));
@@ -278,5 +244,5 @@ TEST(ZipArchive, FailedWriteKeepsTheOldFile)
                                  ZipMethod::Deflated, 9, &error));
     EXPECT_EQ(error.kind, ArchiveWriteError::CannotCreate);
     EXPECT_FALSE(error.systemReason.isEmpty());
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(readBytes(path), before);
 }

@@ -10,25 +10,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 using namespace bramblet;
+using testfiles::readBytes;
+using testfiles::writeBytes;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data, const QDateTime &modified = {})
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(data), data.size());
-    if (modified.isValid()) {
-        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
-    }
-}
 
 // Bytes that deflate cannot shrink much, so sizes and chunking show.
 QByteArray noise(qsizetype size, quint32 seed)
@@ -100,9 +88,9 @@ TEST(ZipWriter, EveryKindOfMemberReadsBackElsewhere)
         const QByteArray text = QByteArray("line of a script part\r\n").repeated(20000);
         // Larger than one copy chunk, so chunk boundaries are crossed.
         const QByteArray big = noise(ZipWriter::kChunkSize * 2 + 12345, 7);
-        writeFile(dir.filePath("big.ogg"), big, fileTime);
-        writeFile(dir.filePath("page.txt"), text, fileTime);
-        writeFile(dir.filePath("empty.wav"), {}, fileTime);
+        writeBytes(dir.filePath("big.ogg"), big, fileTime);
+        writeBytes(dir.filePath("page.txt"), text, fileTime);
+        writeBytes(dir.filePath("empty.wav"), {}, fileTime);
 
         ZipWriter w(dir.filePath("out.dat"));
         w.setPassword(password);
@@ -152,8 +140,8 @@ TEST(ZipWriter, EveryKindOfMemberReadsBackElsewhere)
         EXPECT_NE(unzipTest(dir.filePath("out.dat"), "wrongPassword"), 0);
         EXPECT_TRUE(pythonView(dir.filePath("out.dat"), "wrongPassword").contains("error"));
         // Nothing of the plain data shows in the encrypted archive.
-        EXPECT_FALSE(readAll(dir.filePath("out.dat")).contains("line of a script part"));
-        EXPECT_FALSE(readAll(dir.filePath("out.dat")).contains(big.mid(1000, 64)));
+        EXPECT_FALSE(readBytes(dir.filePath("out.dat")).contains("line of a script part"));
+        EXPECT_FALSE(readBytes(dir.filePath("out.dat")).contains(big.mid(1000, 64)));
     }
 }
 
@@ -199,8 +187,8 @@ TEST(ZipWriter, AFailedWriteKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("gfx.dat");
-    writeFile(target, "the old archive");
-    writeFile(dir.filePath("a.png"), "image");
+    writeBytes(target, "the old archive");
+    writeBytes(dir.filePath("a.png"), "image");
 
     struct Case
     {
@@ -237,7 +225,7 @@ TEST(ZipWriter, AFailedWriteKeepsTheOldFile)
         EXPECT_FALSE(w.addData("more", "x", ZipMethod::Stored));
         EXPECT_FALSE(w.commit());
         EXPECT_EQ(w.failure().kind, c.kind);
-        EXPECT_EQ(readAll(target), "the old archive");
+        EXPECT_EQ(readBytes(target), "the old archive");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList { "a.png", "gfx.dat" }));
     }
 
@@ -247,7 +235,7 @@ TEST(ZipWriter, AFailedWriteKeepsTheOldFile)
         ASSERT_TRUE(w.open());
         ASSERT_TRUE(w.addData("x", "y", ZipMethod::Stored));
     }
-    EXPECT_EQ(readAll(target), "the old archive");
+    EXPECT_EQ(readBytes(target), "the old archive");
 
     ZipWriter nowhere(dir.filePath("no/such/folder/x.zip"));
     EXPECT_FALSE(nowhere.open());
@@ -281,7 +269,7 @@ TEST(ZipWriter, ParallelWholeArchiveMatchesZipNine)
 
     // Info-ZIP's archive of the same files is the yardstick for size.
     for (const ZipMember &m : members)
-        writeFile(dir.filePath(m.name), m.data);
+        writeBytes(dir.filePath(m.name), m.data);
     QProcess zip;
     zip.setWorkingDirectory(dir.path());
     zip.start("zip",

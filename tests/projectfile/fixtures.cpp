@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace bramblet {
@@ -413,6 +414,18 @@ QStringList folderListing(const QString &folder)
     }
     out.sort();
     return out;
+}
+
+ToolRun runAdvtool(QStringList args, const QString &workDir)
+{
+    args.insert(1, "--workdir");
+    args.insert(2, workDir);
+    QProcess p;
+    p.start(QStringLiteral(BRAMBLET_BIN_DIR) + "/advtool", args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+             QString::fromUtf8(p.readAllStandardOutput()),
+             QString::fromUtf8(p.readAllStandardError()) };
 }
 
 } // namespace bramblet

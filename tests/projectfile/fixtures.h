@@ -49,6 +49,15 @@ std::array<QByteArray, 4> archiveParts(const QString &path, const QString &name)
 void expectSameBytes(const QByteArray &actual, const QByteArray &expected, int part);
 
 QByteArray fileBytes(const QString &path);
+
+// A run of the built advtool with "--workdir <workDir>" behind the command:
+// its exit code (-1 when it crashed) and what it printed.
+struct ToolRun
+{
+    int status = -1;
+    QString out, err;
+};
+ToolRun runAdvtool(QStringList args, const QString &workDir);
 // Every file below `folder`, relative, sorted, with its size.
 QStringList folderListing(const QString &folder);
 

@@ -18,12 +18,6 @@ using namespace bramblet;
 
 namespace {
 
-struct ToolRun
-{
-    int status = -1;
-    QString out, err;
-};
-
 class AdvTool : public ::testing::Test
 {
 protected:
@@ -36,17 +30,7 @@ protected:
         QFile(m_icon).open(QIODevice::WriteOnly);
     }
 
-    ToolRun run(QStringList args)
-    {
-        args.insert(1, "--workdir");
-        args.insert(2, m_dir.filePath("work"));
-        QProcess p;
-        p.start(QStringLiteral(BRAMBLET_BIN_DIR) + "/advtool", args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                 QString::fromUtf8(p.readAllStandardOutput()),
-                 QString::fromUtf8(p.readAllStandardError()) };
-    }
+    ToolRun run(const QStringList &args) { return runAdvtool(args, m_dir.filePath("work")); }
 
     QString in(const QString &name) const { return m_dir.filePath("in/" + name); }
     QString out(const QString &name = {}) const { return m_dir.filePath("out/" + name); }

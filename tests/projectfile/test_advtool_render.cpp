@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -17,12 +16,6 @@
 using namespace bramblet;
 
 namespace {
-
-struct ToolRun
-{
-    int status = -1;
-    QString out, err;
-};
 
 QImage pattern(int w, int h, QColor a, QColor b, bool holes)
 {
@@ -108,17 +101,7 @@ protected:
         writeArchive(m_project, partMembers("Golden", writeProjectParts(*p)));
     }
 
-    ToolRun run(QStringList args)
-    {
-        args.insert(1, "--workdir");
-        args.insert(2, m_dir.filePath("work"));
-        QProcess p;
-        p.start(QStringLiteral(BRAMBLET_BIN_DIR) + "/advtool", args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                 QString::fromUtf8(p.readAllStandardOutput()),
-                 QString::fromUtf8(p.readAllStandardError()) };
-    }
+    ToolRun run(const QStringList &args) { return runAdvtool(args, m_dir.filePath("work")); }
 
     // Compares with the kept picture; BRAMBLET_WRITE_GOLDEN=1 writes it anew.
     void expectGolden(const QString &file, const QString &golden)

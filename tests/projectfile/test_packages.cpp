@@ -21,10 +21,11 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <zip.h>
+
+#include "support/rawzip.h"
 
 using namespace bramblet;
+using testfiles::rawArchive;
 
 namespace {
 
@@ -34,34 +35,6 @@ void writeFile(const QString &path, const QByteArray &data)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
-}
-
-// An archive written with libzip itself, for members our writer never
-// makes: unsafe names and links.
-QByteArray rawArchive(const QList<ZipMember> &members, const QString &linkMember = {})
-{
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t *buf = zip_source_buffer_create(nullptr, 0, 0, &err);
-    zip_t *za = zip_open_from_source(buf, ZIP_TRUNCATE, &err);
-    zip_source_keep(buf);
-    for (const ZipMember &m : members) {
-        zip_source_t *s = zip_source_buffer(za, m.data.constData(), zip_uint64_t(m.data.size()), 0);
-        const zip_int64_t i = zip_file_add(za, m.name.toUtf8().constData(), s, 0);
-        if (m.name == linkMember)
-            zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX,
-                                             zip_uint32_t(S_IFLNK | 0777) << 16);
-    }
-    zip_close(za);
-    zip_source_open(buf);
-    zip_source_seek(buf, 0, SEEK_END);
-    QByteArray out(qsizetype(zip_source_tell(buf)), '\0');
-    zip_source_seek(buf, 0, SEEK_SET);
-    zip_source_read(buf, out.data(), zip_uint64_t(out.size()));
-    zip_source_close(buf);
-    zip_source_free(buf);
-    zip_error_fini(&err);
-    return out;
 }
 
 QByteArray zipOf(const QList<ZipMember> &members, int level = 0)
@@ -735,6 +708,39 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
         return parts;
     }()));
     EXPECT_EQ(reread->soundPool.at(1).folder, folder + "/SOUNDS/step.wav");
+}
+
+TEST_F(PackageExchange, ProjectExportThatCannotFinishKeepsTheOldPackage)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> spoil;
+        QString shown; // part of the last message
+    } cases[] = {
+        { "missing media file", [&] { QFile::remove(m_media + "/hall.png"); }, "hall.png" },
+        // The media archives are built in the work folder's scratch folder.
+        { "no scratch folder", [&] { writeFile(m_work + "/temp", "in the way"); },
+          QDir::toNativeSeparators(m_work + "/temp") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto srcDoc = source();
+        srcDoc->project().gameSettings.projectName = "Castle";
+        QDir().mkpath(m_dir.filePath("proj"));
+        srcDoc->session().projectFolder = m_dir.filePath("proj");
+        srcDoc->notify(ProjectChange::SettingsChanged);
+        c.spoil();
+        writeFile(m_out + "/Castle.adz", "old");
+        RecordingMessages m;
+        ProjectFile file(*srcDoc, m, m_work);
+        EXPECT_FALSE(Packages(*srcDoc, m, m_work).exportProject(file, m_out + "/Castle.adz"));
+        EXPECT_TRUE(m.lastText().contains(c.shown)) << m.lastText().toStdString();
+        EXPECT_EQ(fileBytes(m_out + "/Castle.adz"), "old");
+        EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList { "Castle.adz" });
+        EXPECT_FALSE(srcDoc->session().projectBusy);
+        QFile::remove(m_work + "/temp");
+    }
 }
 
 TEST_F(PackageExchange, CraftedProjectPackagesWriteNothing)

@@ -45,7 +45,7 @@ TEST(ZipTexts, ErrorsAreWordedInTheInterfaceLanguage)
     } cases[] = {
         { "EN", "it is not a ZIP archive.", "it cannot be opened.",
           "the ZIP library reports: Multi-disk zip archives not supported" },
-        { "DE", "sie ist kein ZIP-Archiv.", "sie lässt sich nicht öffnen.",
+        { "DE", "die Datei ist kein ZIP-Archiv.", "die Datei lässt sich nicht öffnen.",
           "die ZIP-Bibliothek meldet: Multi-disk zip archives not supported" },
     };
     for (const auto &c : cases) {

@@ -385,3 +385,22 @@ TEST(Geometry, DockedWindowsStayHalfInside)
     for (const Case &c : cases)
         EXPECT_EQ(keepDockedWindowInside(c.window, panel, c.lower), c.expected);
 }
+
+TEST(Geometry, DockedWindowsOpenWhollyInside)
+{
+    const QSize panel(768, 640);
+    struct Case
+    {
+        QRect window;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        { QRect(100, 80, 240, 180), QPoint(100, 80) }, // already inside: stays
+        { QRect(604, 462, 240, 180), QPoint(528, 460) }, // hangs out right and below
+        { QRect(-20, -10, 240, 180), QPoint(0, 0) },
+        { QRect(10, 10, 800, 560), QPoint(0, 10) }, // wider than the panel: corner at its left
+        { QRect(2000, 2000, 900, 700), QPoint(0, 0) },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fitDockedWindowInside(c.window, panel), c.expected) << c.window.left();
+}

@@ -4,6 +4,7 @@
 
 #include "base/files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,11 +14,15 @@
 
 namespace testfiles {
 
-inline void writeBytes(const QString &path, const QByteArray &bytes)
+// `modified`, when valid, becomes the file's modification time.
+inline void writeBytes(const QString &path, const QByteArray &bytes, const QDateTime &modified = {})
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
+    ASSERT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
+    if (modified.isValid()) {
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
 }
 
 inline QByteArray readBytes(const QString &path)

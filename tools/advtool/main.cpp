@@ -2,6 +2,7 @@
 // developers and for tests that drive them end to end.
 
 #include "base/files.h"
+#include "gamebuild/buildcommand.h"
 #include "base/settingsfile.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
@@ -25,10 +26,12 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 #include <clocale>
+#include <functional>
 #include <memory>
 
 using namespace bramblet;
@@ -45,7 +48,10 @@ const char kUsage[] = "usage:\n"
                       "  advtool merge     [--workdir DIR] IN.adv OTHER.adv OUTDIR [NAME]\n"
                       "  advtool render    [--workdir DIR] IN.adv ROOM OUT.png [--view WxH] [--scroll X,Y]\n"
                       "                    [--mode none|walkmap|depth|fx|items|camera] [--minimap MINI.png]\n"
-                      "                    [--frames N]\n";
+                      "                    [--frames N]\n"
+                      "  advtool build     [--workdir DIR] IN.adv TARGET.exe --runtime-kit KIT"
+                      " [--update] [--protect]\n"
+                      "  advtool build-android [--workdir DIR] IN.adv NAME.apk --runtime-kit KIT\n";
 
 QTextStream &err()
 {
@@ -79,6 +85,9 @@ struct Options
     QString lang;
     QString exportKind; // "character", "room" or "project"
     QString exportName;
+    QString runtimeKit;
+    bool update = false;
+    bool protect = false;
     QStringList args;
     QHash<QString, QString> values; // --view, --scroll, --mode, --minimap, --frames
 };
@@ -91,12 +100,12 @@ std::optional<Options> parse(const QStringList &argv, QString *problem)
     Options o;
     for (int i = 1; i < argv.size(); ++i) {
         const QString &a = argv[i];
-        if (a == u"--workdir" || a == u"--lang") {
+        if (a == u"--workdir" || a == u"--lang" || a == u"--runtime-kit") {
             if (i + 1 >= argv.size()) {
                 *problem = a + QStringLiteral(" needs a value");
                 return std::nullopt;
             }
-            (a == u"--workdir" ? o.workDir : o.lang) = argv[++i];
+            (a == u"--workdir" ? o.workDir : a == u"--lang" ? o.lang : o.runtimeKit) = argv[++i];
         } else if (a == u"--character" || a == u"--room") {
             if (i + 1 >= argv.size()) {
                 *problem = a + QStringLiteral(" needs a name");
@@ -112,6 +121,10 @@ std::optional<Options> parse(const QStringList &argv, QString *problem)
                 return std::nullopt;
             }
             o.values.insert(a, argv[++i]);
+        } else if (a == u"--update") {
+            o.update = true;
+        } else if (a == u"--protect") {
+            o.protect = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             *problem = QStringLiteral("unknown option ") + a;
             return std::nullopt;
@@ -179,21 +192,38 @@ std::unique_ptr<ProjectDocument> openProject(const Options &o, RecordingMessages
     return document;
 }
 
+// The commands that work on IN.adv: opened, worked on, and what was said
+// printed; exit code 0 when both the open and the work succeeded.
+using ProjectWork = std::function<bool(ProjectDocument &, ProjectFile &, RecordingMessages &)>;
+
+int onOpenProject(const Options &o, const ProjectWork &work)
+{
+    RecordingMessages messages;
+    std::unique_ptr<ProjectFile> file;
+    auto document = openProject(o, messages, file);
+    const bool ok = document && work(*document, *file, messages);
+    printMessages(messages);
+    return ok ? 0 : 1;
+}
+
+// Saves the open project as OUTDIR/NAME.adv, OUTDIR being argument `at`
+// and NAME the one after it, or the project's own name when it is left out.
+bool saveIntoArguments(const Options &o, int at, ProjectDocument &document, ProjectFile &file,
+                       RecordingMessages &messages)
+{
+    const QString name =
+        o.args.size() > at + 1 ? o.args[at + 1] : document.project().gameSettings.projectName;
+    return saveAsInto(file, messages, o.args[at], name);
+}
+
 int openSave(const Options &o)
 {
     if (o.args.size() != 2 && o.args.size() != 3)
         return usage();
-    RecordingMessages messages;
-    std::unique_ptr<ProjectFile> file;
-    auto project = openProject(o, messages, file);
-    bool ok = project != nullptr;
-    if (ok) {
-        const QString name =
-            o.args.size() == 3 ? o.args[2] : project->project().gameSettings.projectName;
-        ok = saveAsInto(*file, messages, o.args[1], name);
-    }
-    printMessages(messages);
-    return ok ? 0 : 1;
+    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
+                                RecordingMessages &messages) {
+        return saveIntoArguments(o, 1, document, file, messages);
+    });
 }
 
 int check(const Options &o)
@@ -216,30 +246,23 @@ int exportPackage(const Options &o)
 {
     if (o.args.size() != 2 || o.exportKind.isEmpty())
         return usage();
-    RecordingMessages messages;
-    std::unique_ptr<ProjectFile> file;
-    auto project = openProject(o, messages, file);
-    bool ok = project != nullptr;
-    if (ok) {
-        Packages packages(*project, messages, o.workDir);
+    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
+                                RecordingMessages &messages) {
+        Packages packages(document, messages, o.workDir);
         const QString target = QFileInfo(o.args[1]).absoluteFilePath();
-        if (o.exportKind == u"project") {
-            ok = packages.exportProject(*file, target);
-        } else {
-            const bool character = o.exportKind == u"character";
-            ok = character ? project->project().characters.findFirst(o.exportName) != 0
-                           : project->project().rooms.findFirst(o.exportName) != 0;
-            if (!ok)
-                messages.error(QStringLiteral("The project has no %1 named \"%2\".")
-                                   .arg(o.exportKind, o.exportName));
-            else if (character)
-                ok = packages.exportCharacter(o.exportName, target);
-            else
-                ok = packages.exportRoom(o.exportName, target);
+        if (o.exportKind == u"project")
+            return packages.exportProject(file, target);
+        const bool character = o.exportKind == u"character";
+        const bool known = character ? document.project().characters.findFirst(o.exportName) != 0
+                                     : document.project().rooms.findFirst(o.exportName) != 0;
+        if (!known) {
+            messages.error(QStringLiteral("The project has no %1 named \"%2\".")
+                               .arg(o.exportKind, o.exportName));
+            return false;
         }
-    }
-    printMessages(messages);
-    return ok ? 0 : 1;
+        return character ? packages.exportCharacter(o.exportName, target)
+                         : packages.exportRoom(o.exportName, target);
+    });
 }
 
 // A character or room package is imported into IN.adv, which is then saved
@@ -249,60 +272,30 @@ int importPackage(const Options &o)
 {
     if (o.args.size() != 3 && o.args.size() != 4)
         return usage();
-    RecordingMessages messages;
-    std::unique_ptr<ProjectFile> file;
-    auto project = openProject(o, messages, file);
-    bool ok = project != nullptr;
-    if (ok) {
-        Packages packages(*project, messages, o.workDir);
+    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
+                                RecordingMessages &messages) {
+        Packages packages(document, messages, o.workDir);
         const QString package = QFileInfo(o.args[1]).absoluteFilePath();
-        if (package.endsWith(QLatin1String(".adz"))) {
-            ok = packages.importProject(*file, package);
-        } else {
-            ok = package.endsWith(QLatin1String(".adr")) ? packages.importRoom(package)
-                                                         : packages.importCharacter(package);
-            if (ok) {
-                const QString name =
-                    o.args.size() == 4 ? o.args[3] : project->project().gameSettings.projectName;
-                ok = saveAsInto(*file, messages, o.args[2], name);
-            }
-        }
-    }
-    printMessages(messages);
-    return ok ? 0 : 1;
+        if (package.endsWith(QLatin1String(".adz")))
+            return packages.importProject(file, package);
+        const bool imported = package.endsWith(QLatin1String(".adr"))
+            ? packages.importRoom(package)
+            : packages.importCharacter(package);
+        return imported && saveIntoArguments(o, 2, document, file, messages);
+    });
 }
 
 int mergeProject(const Options &o)
 {
     if (o.args.size() != 3 && o.args.size() != 4)
         return usage();
-    RecordingMessages messages;
-    std::unique_ptr<ProjectFile> file;
-    auto project = openProject(o, messages, file);
-    bool ok = project != nullptr;
-    if (ok) {
-        ProjectMergeCommand merge(*project, messages, o.workDir);
-        ok = merge.run(QFileInfo(o.args[1]).absoluteFilePath());
-        if (ok) {
-            const QString name =
-                o.args.size() == 4 ? o.args[3] : project->project().gameSettings.projectName;
-            ok = saveAsInto(*file, messages, o.args[2], name);
-        }
-    }
-    printMessages(messages);
-    return ok ? 0 : 1;
+    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
+                                RecordingMessages &messages) {
+        ProjectMergeCommand merge(document, messages, o.workDir);
+        return merge.run(QFileInfo(o.args[1]).absoluteFilePath())
+            && saveIntoArguments(o, 2, document, file, messages);
+    });
 }
-
-// A silent sound player: rendering plays nothing.
-class NoSound : public PreviewSoundPlayer
-{
-public:
-    Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override {}
-    void stop(Stream) override {}
-    void release(Stream) override {}
-    bool isPlaying(Stream) const override { return false; }
-};
 
 std::optional<QSize> parseSize(const QString &text, QChar separator)
 {
@@ -378,7 +371,7 @@ int renderCommand(const Options &o)
     input.roomSlot = room;
     input.cameraPos = QPoint(document->session().camPos.x, document->session().camPos.y);
 
-    NoSound sound;
+    SilentSoundPlayer sound;
     RenderHost host(sound);
     QString fault;
     if (!host.initialise(QCoreApplication::applicationDirPath() + QStringLiteral("/datfiles"), false, &fault)) {
@@ -448,11 +441,75 @@ int renderCommand(const Options &o)
     return 0;
 }
 
+// Questions take their safe answer: No, except that --update answers the
+// update question with Yes.
+class HeadlessMessages : public RecordingMessages
+{
+public:
+    bool update = false;
+    Answer question(const QString &text, const QString &caption, bool withCancel) override
+    {
+        RecordingMessages::question(text, caption, withCancel);
+        return update && text == uiText(123) ? Answer::Yes : Answer::No;
+    }
+};
+
+int build(const Options &o, bool android)
+{
+    if (o.args.size() != 2 || o.runtimeKit.isEmpty())
+        return usage();
+    HeadlessMessages messages;
+    messages.update = o.update;
+    std::unique_ptr<ProjectFile> file;
+    auto document = openProject(o, messages, file);
+    if (!document) {
+        printMessages(messages);
+        return 1;
+    }
+    const QString target = QFileInfo(o.args[1]).absoluteFilePath();
+    if (o.protect)
+        document->project().gameSettings.secureGameFiles = true;
+    if (o.update && !android) {
+        // As if this editor run had built the game there before.
+        document->session().gameBuiltBefore = true;
+        document->session().builtGameProgram = target;
+    }
+    messages.fileAnswers << target;
+    GameBuildCommand command(*document, messages, [&] { return file->save(); },
+                             BuildEnvironment{ QFileInfo(o.runtimeKit).absoluteFilePath(),
+                                               QCoreApplication::applicationDirPath(), o.workDir,
+                                               QDir(o.workDir).filePath(QStringLiteral("temp")) });
+    command.startGame = nullptr;
+    bool ok = false;
+    if (android) {
+        if (auto job = command.prepareAndroid())
+            ok = command.finishAndroid(*job, runAndroidBuild(*job));
+    } else if (auto job = command.prepareDesktop()) {
+        ok = command.finishDesktop(*job, runDesktopBuild(*job));
+    }
+    printMessages(messages);
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The builds draw game fonts as glyph pages, which needs a GUI
+    // application (no window is ever shown); the other commands stay with
+    // the core one.
+    bool drawing = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "build" || a == "build-android")
+            drawing = true;
+    }
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     std::setlocale(LC_NUMERIC, "C");
     QString problem;
     const auto options = parse(app.arguments(), &problem);
@@ -472,6 +529,10 @@ int main(int argc, char **argv)
         return mergeProject(*options);
     if (options->command == u"render")
         return renderCommand(*options);
+    if (options->command == u"build")
+        return build(*options, false);
+    if (options->command == u"build-android")
+        return build(*options, true);
     return usage(options->command.isEmpty()
                      ? QString()
                      : QStringLiteral("unknown command ") + options->command);

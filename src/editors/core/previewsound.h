@@ -23,6 +23,18 @@ public:
     virtual bool isPlaying(Stream stream) const = 0;
 };
 
+// Plays nothing: for drawing without sound (the headless tool, benchmarks,
+// tests).
+class SilentSoundPlayer : public PreviewSoundPlayer
+{
+public:
+    Stream open(const QString &, bool) override { return 0; }
+    void play(Stream) override { }
+    void stop(Stream) override { }
+    void release(Stream) override { }
+    bool isPlaying(Stream) const override { return false; }
+};
+
 // Three slots of frame sounds: each new sound takes the next slot and frees
 // what was playing there, so at most three overlap.
 class FrameSoundRing

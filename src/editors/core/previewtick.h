@@ -36,6 +36,22 @@ public:
     virtual QString soundFile(const QString &name) const = 0;
 };
 
+// Nothing is open in any frame editor: the previews only tick.
+class IdlePreviewSource : public PreviewTickSource
+{
+public:
+    bool itemChosen() const override { return false; }
+    bool objectChosen() const override { return false; }
+    bool characterChosen() const override { return false; }
+    bool characterWindowVisible() const override { return false; }
+    QString objectFrameLine(int) const override { return {}; }
+    QString characterFrameLine(int) const override { return {}; }
+    QString walkSound() const override { return {}; }
+    bool usesLeftActions() const override { return false; }
+    int currentAction() const override { return 1; }
+    QString soundFile(const QString &) const override { return {}; }
+};
+
 // The four running previews of the frame editors.
 struct PreviewAnimations
 {

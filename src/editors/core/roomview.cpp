@@ -103,7 +103,6 @@ private:
     void drawObject(int slot, const PlacedObject &o);
     void drawCharacter(int slot, const PlacedCharacter &rc, const CharacterDefinition *def);
     void drawPlaceholder(const TPoint &position, const QString &instance, Argb colour);
-    int characterRow(const PlacedCharacter &rc, const CharacterDefinition *def) const;
     void hoverLabels();
     void hoverLabel(const QString &item, bool second);
     void cameraOverlay();
@@ -172,15 +171,6 @@ void RoomPainter::drawObject(int slot, const PlacedObject &o)
     if (cornersShown())
         drawCornerFrame(c, makeRect(o.position.x - sx, o.position.y - sy, def.width, def.height),
                         corner);
-}
-
-int RoomPainter::characterRow(const PlacedCharacter &rc, const CharacterDefinition *def) const
-{
-    const double u = project.resWidth / 64.0;
-    if (u <= 0)
-        return 1;
-    const int footY = def ? def->middle[characterPose(*def, rc.startdirection).action].y : 0;
-    return std::max(1, roundEven((footY + rc.position.y) / u));
 }
 
 void RoomPainter::drawCharacter(int slot, const PlacedCharacter &rc, const CharacterDefinition *def)
@@ -277,7 +267,7 @@ void RoomPainter::draw()
             return;
         const int d = findCharacter(project, rc.source);
         const CharacterDefinition *def = d > 0 ? &project.characters.at(d) : nullptr;
-        const int row = characterRow(rc, def);
+        const int row = characterDepthRow(project, rc);
         if (row <= kDepthRows)
             charRows[size_t(row)].push_back({ slot, &rc, def });
     });
@@ -649,6 +639,20 @@ CharacterPose characterPose(const CharacterDefinition &character, int startDirec
     default:
         return { 1, false }; // 1, and whatever else a file holds
     }
+}
+
+int characterDepthRow(const Project &project, const PlacedCharacter &rc)
+{
+    const double u = project.resWidth / 64.0;
+    if (u <= 0)
+        return 1;
+    const int d = findCharacter(project, rc.source);
+    int footY = 0;
+    if (d > 0) {
+        const CharacterDefinition &def = project.characters.at(d);
+        footY = def.middle[characterPose(def, rc.startdirection).action].y;
+    }
+    return std::max(1, roundEven((footY + rc.position.y) / u));
 }
 
 int boundedDepthLine(int line)

@@ -59,6 +59,10 @@ CharacterPose characterPose(const CharacterDefinition &character, int startDirec
 // `footRow` (a real row number) in `room`.
 double characterScale(const Room &room, const CharacterDefinition &character, double footRow);
 
+// The depth row (1-based walk-map row of its feet) a placed character is
+// drawn in; the room editor's hit test visits the characters by this row.
+int characterDepthRow(const Project &project, const PlacedCharacter &character);
+
 // The room's depth lines, bounded to the walk map's rows.
 int boundedDepthLine(int line);
 

@@ -22,6 +22,7 @@ struct ProjectChange
         MediaChanged, // media pools or the media tree
         ScriptChanged, // a script's lines; name: its script key
         TextsChanged, // translation lists and languages
+        ElementEdited, // an element's own data (frames, sizes, options); element, name
         ProjectRenamed, // Save As gave the project a new name: name (the new one)
         FontsChanged, // the game fonts; deleting or moving one renumbers characters' fonts
         SoundPresetsChanged, // the sound effect presets; slot: the preset's when known

@@ -33,6 +33,8 @@ struct SessionState
     bool openWithoutDialog = false;
     bool skipMissingCheck = false;
     bool gameBuiltBefore = false;
+    // The game program the last build wrote: an update writes there again.
+    QString builtGameProgram;
     // The translation lists were brought up to date since the language
     // tool was opened.
     bool langListsFresh = false;

@@ -5,6 +5,7 @@
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
 #include "base/text.h"
+#include "model/format/projectparts.h"
 #include "model/format/treetext.h"
 #include "model/texts/uitext.h"
 
@@ -65,10 +66,7 @@ void defaultCharacter(CharacterDefinition &c, const Project &p)
     c.walkspeed = 5;
     c.charzoom = 100;
     c.dontzoom = c.useleft = c.memres = c.ghost = false;
-    for (int i = 1; i <= 16; ++i)
-        c.extranames[i] = QStringLiteral("Extra %1").arg(i);
-    for (int i = 17; i <= kExtraActions; ++i)
-        c.extranames[i] = uiText(410 + i - 17);
+    defaultExtraNames(c);
 }
 
 void defaultItem(ItemDefinition &item)

@@ -15,22 +15,6 @@ void addPicture(QStringList &names, const QString &name)
         names << name;
 }
 
-QString extraNamesLine(const CharacterDefinition &c)
-{
-    QString line;
-    for (const QString &e : c.extranames)
-        line += e + u';';
-    return line;
-}
-
-void defaultExtraNames(CharacterDefinition &c)
-{
-    for (int n = 1; n <= 16; ++n)
-        c.extranames[n] = QStringLiteral("Extra %1").arg(n);
-    for (int n = 17; n <= kExtraActions; ++n)
-        c.extranames[n] = uiText(410 + n - 17);
-}
-
 PackageText finished(PartWriter &w)
 {
     PackageText t;
@@ -80,15 +64,7 @@ PackageText writeCharacterDat(const CharacterDefinition &c)
     w.line(QLatin1String("//Character "), c.name);
     w.line(qint64(qint32(c.textcolor)));
     w.line(c.walkspeed);
-    for (int a = 1; a <= kCharActions; ++a) {
-        w.line(c.width[a]);
-        w.line(c.height[a]);
-        w.line(c.middle[a].x);
-        w.line(c.middle[a].y);
-        for (int f = 1; f <= kCharFrames; ++f)
-            writeFrameLines(w, c.frame[a][f]);
-        w.line(c.animspeed[a]);
-    }
+    writeCharacterActions(w, c);
     w.line(extraNamesLine(c));
     return finished(w);
 }
@@ -100,15 +76,7 @@ CharacterDefinition readCharacterDat(const QByteArray &data)
     r.skip(); // the header names the character as it was exported
     c.textcolor = TColor(r.nextInt());
     c.walkspeed = quint8(r.nextInt());
-    for (int a = 1; a <= kCharActions; ++a) {
-        c.width[a] = quint16(r.nextInt());
-        c.height[a] = quint16(r.nextInt());
-        c.middle[a].x = r.nextInt();
-        c.middle[a].y = r.nextInt();
-        for (int f = 1; f <= kCharFrames; ++f)
-            readFrameLines(r, c.frame[a][f]);
-        c.animspeed[a] = quint8(r.nextInt());
-    }
+    readCharacterActions(r, c);
     c.walksound.clear();
     c.selfont = 0;
     c.useleft = c.dontzoom = false;
@@ -155,33 +123,16 @@ RoomObjectUse roomObjectDefinitions(const Project &p, const Room &room)
 PackageText writeRoomDat(const Room &r, const QList<const ObjectDefinition *> &definitions)
 {
     PartWriter w(0);
-    w.line(QLatin1String("//Room "), r.name);
-    w.line(r.width);
-    w.line(r.height);
-    w.line(r.position.x);
-    w.line(r.position.y);
-    w.line(r.deepline1);
-    w.line(r.deepline2);
-    w.line(r.zoomfactor);
-    w.line(r.mainimage);
-    w.line(r.paraimage);
+    writeRoomHead(w, r);
     w.line(QLatin1String("doppelwm"), boolToStr(r.doubleWalkmap));
     w.line("fxshape");
     for (const EffectShape &s : r.fxshape)
         writeShapeLines(w, s);
     w.boolLine(r.has_itemmap);
-    w.line(QString::number(r.itemmap.left) + u';' + QString::number(r.itemmap.top) + u';'
-           + QString::number(r.itemmap.right) + u';' + QString::number(r.itemmap.bottom) + u';'
-           + realToStr(r.itemwidth) + u';' + realToStr(r.itemheight));
+    w.line(itemMapFields(r));
     w.asciiLine(walkmapLine(r.walkmap));
     r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
-        w.line(QLatin1String(";;Roomobject "), o.instance);
-        w.line(o.source);
-        w.line(o.position.x);
-        w.line(o.position.y);
-        w.line(o.state);
-        w.line(o.viewstyle);
-        w.line(o.viewpoint);
+        writePlacedObjectHead(w, o);
         w.boolLine(o.locked);
     });
     for (const ObjectDefinition *o : definitions) {
@@ -189,11 +140,7 @@ PackageText writeRoomDat(const Room &r, const QList<const ObjectDefinition *> &d
         w.line(o->width);
         w.line(o->height);
         w.boolLine(o->drawadd);
-        for (int s = 1; s <= kObjStates; ++s) {
-            for (int f = 1; f <= kObjFrames; ++f)
-                writeFrameLines(w, o->frame[s][f]);
-            w.line(o->animspeed[s]);
-        }
+        writeObjectStates(w, *o);
     }
     return finished(w);
 }
@@ -214,46 +161,13 @@ PackageText writeRoomScripts(const Room &r)
     return finished(w);
 }
 
-namespace {
-
-// Packages before the fine grid stored 96 x 48 cells. A line shorter than
-// its grid leaves the cells it does not reach blocked and without script.
-void readPackageWalkmap(QByteArrayView line, WalkMap &map)
-{
-    map.setAllBlocked(true);
-    map.clearAllScripts();
-    const bool coarse = line.size() < 15001;
-    const int cols = coarse ? kWalkColumns / 2 : kWalkColumns;
-    const int rows = coarse ? kWalkStoredRows / 2 : kWalkStoredRows;
-    qsizetype at = 0;
-    for (int x = 1; x <= cols; ++x) {
-        for (int y = 1; y <= rows; ++y, at += 2) {
-            if (at + 1 >= line.size())
-                return;
-            map.setBlocked(x, y, line[at] == '1');
-            if (line[at + 1] == '1')
-                map.setScript(x, y);
-        }
-    }
-}
-
-} // namespace
-
 RoomPackage readRoomDat(const QByteArray &data)
 {
     PartReader r(data, 0);
     RoomPackage pkg;
     Room &room = pkg.room;
     r.skip(); // the header names the room as it was exported
-    room.width = r.nextInt();
-    room.height = r.nextInt();
-    room.position.x = r.nextInt();
-    room.position.y = r.nextInt();
-    room.deepline1 = r.nextInt();
-    room.deepline2 = r.nextInt();
-    room.zoomfactor = r.nextInt();
-    room.mainimage = r.next();
-    room.paraimage = r.next();
+    readRoomHead(r, room, true);
     room.light = RgbColor();
     for (int s = 1; s <= 3; ++s)
         resetShape(room.fxshape[s], s);
@@ -271,23 +185,15 @@ RoomPackage readRoomDat(const QByteArray &data)
         room.fxshape[s].dragCentre = shapeCentre(room.fxshape[s].corners);
     room.has_itemmap = r.toBool(line);
     const LineFields im(r.nextRaw());
-    room.itemmap = { r.toInt(im[1]), r.toInt(im[2]), r.toInt(im[3]), r.toInt(im[4]) };
-    room.itemwidth = im[5].isEmpty() ? 1.0 : r.toReal(im[5]);
-    room.itemheight = im[6].isEmpty() ? 1.0 : r.toReal(im[6]);
+    readItemMapFields(r, im, room);
     room.itemspacing = 10;
-    readPackageWalkmap(r.nextRaw(), room.walkmap);
+    // A line shorter than its grid leaves the cells it does not reach
+    // blocked and without script.
+    readWalkmapLine(r.nextRaw(), room.walkmap);
 
     int placed = 0;
     while (r.peekStartsWith(";;Roomobject")) {
-        PlacedObject o;
-        o.instance = PartReader::text(fromPosition(r.nextRaw(), 14));
-        o.source = r.next();
-        o.position.x = r.nextInt();
-        o.position.y = r.nextInt();
-        o.state = quint8(r.nextInt());
-        o.viewstyle = quint8(r.nextInt());
-        o.viewpoint = r.nextInt();
-        o.middleplus = 2 * o.viewpoint;
+        PlacedObject o = readPlacedObjectHead(r);
         o.locked = r.nextBool();
         if (o.instance.isEmpty())
             continue;
@@ -312,11 +218,7 @@ RoomPackage readRoomDat(const QByteArray &data)
         o.height = quint16(r.nextInt());
         o.pivot = { o.width / 2, o.height / 2 };
         o.drawadd = r.nextBool();
-        for (int s = 1; s <= kObjStates; ++s) {
-            for (int f = 1; f <= kObjFrames; ++f)
-                readFrameLines(r, o.frame[s][f]);
-            o.animspeed[s] = quint8(r.nextInt());
-        }
+        readObjectStates(r, o);
         if (!o.name.isEmpty())
             pkg.objects << o;
     }

@@ -116,6 +116,172 @@ void resetShape(EffectShape &fx, int shape)
     fx.corners[4] = { 105 * shape, 200 };
 }
 
+void writeObjectStates(PartWriter &w, const ObjectDefinition &o)
+{
+    for (int s = 1; s <= kObjStates; ++s) {
+        for (int f = 1; f <= kObjFrames; ++f)
+            writeFrameLines(w, o.frame[s][f]);
+        w.line(o.animspeed[s]);
+    }
+}
+
+void readObjectStates(PartReader &r, ObjectDefinition &o)
+{
+    for (int s = 1; s <= kObjStates; ++s) {
+        for (int f = 1; f <= kObjFrames; ++f)
+            readFrameLines(r, o.frame[s][f]);
+        o.animspeed[s] = quint8(r.nextInt());
+    }
+}
+
+void writeCharacterActions(PartWriter &w, const CharacterDefinition &c)
+{
+    for (int a = 1; a <= kCharActions; ++a) {
+        w.line(c.width[a]);
+        w.line(c.height[a]);
+        w.line(c.middle[a].x);
+        w.line(c.middle[a].y);
+        for (int f = 1; f <= kCharFrames; ++f)
+            writeFrameLines(w, c.frame[a][f]);
+        w.line(c.animspeed[a]);
+    }
+}
+
+void readCharacterActions(PartReader &r, CharacterDefinition &c)
+{
+    for (int a = 1; a <= kCharActions; ++a) {
+        c.width[a] = quint16(r.nextInt());
+        c.height[a] = quint16(r.nextInt());
+        c.middle[a].x = r.nextInt();
+        c.middle[a].y = r.nextInt();
+        for (int f = 1; f <= kCharFrames; ++f)
+            readFrameLines(r, c.frame[a][f]);
+        c.animspeed[a] = quint8(r.nextInt());
+    }
+}
+
+QString extraNamesLine(const CharacterDefinition &c)
+{
+    QString line;
+    for (const QString &e : c.extranames)
+        line += e + u';';
+    return line;
+}
+
+void defaultExtraNames(CharacterDefinition &c)
+{
+    for (int n = 1; n <= 16; ++n)
+        c.extranames[n] = QStringLiteral("Extra %1").arg(n);
+    for (int n = 17; n <= kExtraActions; ++n)
+        c.extranames[n] = uiText(410 + n - 17);
+}
+
+void writeRoomHead(PartWriter &w, const Room &r)
+{
+    w.line(QLatin1String("//Room "), r.name);
+    w.line(r.width);
+    w.line(r.height);
+    w.line(r.position.x);
+    w.line(r.position.y);
+    w.line(r.deepline1);
+    w.line(r.deepline2);
+    w.line(r.zoomfactor);
+    w.line(r.mainimage);
+    w.line(r.paraimage);
+}
+
+void readRoomHead(PartReader &r, Room &room, bool withZoom)
+{
+    room.width = r.nextInt();
+    room.height = r.nextInt();
+    room.position.x = r.nextInt();
+    room.position.y = r.nextInt();
+    room.deepline1 = r.nextInt();
+    room.deepline2 = r.nextInt();
+    room.zoomfactor = withZoom ? r.nextInt() : 3;
+    room.mainimage = r.next();
+    room.paraimage = r.next();
+}
+
+QString itemMapFields(const Room &r)
+{
+    return QString::number(r.itemmap.left) + u';' + QString::number(r.itemmap.top) + u';'
+        + QString::number(r.itemmap.right) + u';' + QString::number(r.itemmap.bottom) + u';'
+        + realToStr(r.itemwidth) + u';' + realToStr(r.itemheight);
+}
+
+void readItemMapFields(const PartReader &r, const LineFields &im, Room &room)
+{
+    room.itemmap = { r.toInt(im[1]), r.toInt(im[2]), r.toInt(im[3]), r.toInt(im[4]) };
+    room.itemwidth = im[5].isEmpty() ? 1.0 : r.toReal(im[5]);
+    room.itemheight = im[6].isEmpty() ? 1.0 : r.toReal(im[6]);
+}
+
+namespace {
+
+struct StoredGrid
+{
+    int columns, rows;
+};
+
+// Files before the fine grid stored 96 x 48 cells.
+StoredGrid storedGrid(QByteArrayView line)
+{
+    const bool coarse = line.size() < 15001;
+    return { coarse ? kWalkColumns / 2 : kWalkColumns,
+             coarse ? kWalkStoredRows / 2 : kWalkStoredRows };
+}
+
+} // namespace
+
+int walkmapCellsIn(QByteArrayView line)
+{
+    const StoredGrid grid = storedGrid(line);
+    return grid.columns * grid.rows;
+}
+
+void readWalkmapLine(QByteArrayView line, WalkMap &map)
+{
+    map.setAllBlocked(true);
+    map.clearAllScripts();
+    const StoredGrid grid = storedGrid(line);
+    qsizetype at = 0;
+    for (int x = 1; x <= grid.columns; ++x) {
+        for (int y = 1; y <= grid.rows; ++y, at += 2) {
+            if (at + 1 >= line.size())
+                return;
+            map.setBlocked(x, y, line[at] == '1');
+            if (line[at + 1] == '1')
+                map.setScript(x, y);
+        }
+    }
+}
+
+void writePlacedObjectHead(PartWriter &w, const PlacedObject &o)
+{
+    w.line(QLatin1String(";;Roomobject "), o.instance);
+    w.line(o.source);
+    w.line(o.position.x);
+    w.line(o.position.y);
+    w.line(o.state);
+    w.line(o.viewstyle);
+    w.line(o.viewpoint);
+}
+
+PlacedObject readPlacedObjectHead(PartReader &r)
+{
+    PlacedObject o;
+    o.instance = PartReader::text(fromPosition(r.nextRaw(), 14));
+    o.source = r.next();
+    o.position.x = r.nextInt();
+    o.position.y = r.nextInt();
+    o.state = quint8(r.nextInt());
+    o.viewstyle = quint8(r.nextInt());
+    o.viewpoint = r.nextInt();
+    o.middleplus = saturatedInt(2 * qint64(o.viewpoint));
+    return o;
+}
+
 void writePart2(const Project &p, PartWriter &w)
 {
     w.line(kPart23Header);
@@ -152,11 +318,7 @@ void writePart2(const Project &p, PartWriter &w)
         w.line(QString::number(o.height) + u';' + QString::number(o.pivot.x) + u';'
                + QString::number(o.pivot.y));
         w.boolLine(o.drawadd);
-        for (int s = 1; s <= kObjStates; ++s) {
-            for (int f = 1; f <= kObjFrames; ++f)
-                writeFrameLines(w, o.frame[s][f]);
-            w.line(o.animspeed[s]);
-        }
+        writeObjectStates(w, o);
     });
 
     p.characters.forEachUsed([&](int, const CharacterDefinition &c) {
@@ -168,21 +330,10 @@ void writePart2(const Project &p, PartWriter &w)
         w.boolLine(c.memres);
         w.boolLine(c.ghost);
         w.line(c.walksound);
-        QString extras;
-        for (const QString &e : c.extranames)
-            extras += e + u';';
-        w.line(extras);
+        w.line(extraNamesLine(c));
         w.line(c.selfont);
         w.line(c.charzoom);
-        for (int a = 1; a <= kCharActions; ++a) {
-            w.line(c.width[a]);
-            w.line(c.height[a]);
-            w.line(c.middle[a].x);
-            w.line(c.middle[a].y);
-            for (int f = 1; f <= kCharFrames; ++f)
-                writeFrameLines(w, c.frame[a][f]);
-            w.line(c.animspeed[a]);
-        }
+        writeCharacterActions(w, c);
     });
 
     p.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
@@ -197,35 +348,17 @@ void writePart2(const Project &p, PartWriter &w)
     });
 
     p.rooms.forEachUsed([&](int, const Room &r) {
-        w.line(QLatin1String("//Room "), r.name);
-        w.line(r.width);
-        w.line(r.height);
-        w.line(r.position.x);
-        w.line(r.position.y);
-        w.line(r.deepline1);
-        w.line(r.deepline2);
-        w.line(r.zoomfactor);
-        w.line(r.mainimage);
-        w.line(r.paraimage);
+        writeRoomHead(w, r);
         w.boolLine(r.doubleWalkmap);
         w.line(QString::number(r.light.r) + u';' + QString::number(r.light.g) + u';'
                + QString::number(r.light.b));
         for (const EffectShape &s : r.fxshape)
             writeShapeLines(w, s);
         w.boolLine(r.has_itemmap);
-        w.line(QString::number(r.itemmap.left) + u';' + QString::number(r.itemmap.top) + u';'
-               + QString::number(r.itemmap.right) + u';' + QString::number(r.itemmap.bottom) + u';'
-               + realToStr(r.itemwidth) + u';' + realToStr(r.itemheight) + u';'
-               + QString::number(r.itemspacing));
+        w.line(itemMapFields(r) + u';' + QString::number(r.itemspacing));
         w.asciiLine(walkmapLine(r.walkmap));
         r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
-            w.line(QLatin1String(";;Roomobject "), o.instance);
-            w.line(o.source);
-            w.line(o.position.x);
-            w.line(o.position.y);
-            w.line(o.state);
-            w.line(o.viewstyle);
-            w.line(o.viewpoint);
+            writePlacedObjectHead(w, o);
             w.line(o.middleplus);
             w.boolLine(o.locked);
         });
@@ -335,11 +468,7 @@ private:
         o->pivot.x = size[2].isEmpty() ? o->width / 2 : m_r.toInt(size[2]);
         o->pivot.y = size[3].isEmpty() ? o->height / 2 : m_r.toInt(size[3]);
         o->drawadd = m_r.nextBool();
-        for (int s = 1; s <= kObjStates; ++s) {
-            for (int f = 1; f <= kObjFrames; ++f)
-                readFrameLines(m_r, o->frame[s][f]);
-            o->animspeed[s] = quint8(m_r.nextInt());
-        }
+        readObjectStates(m_r, *o);
     }
 
     void readCharacter()
@@ -361,10 +490,7 @@ private:
             c->ghost = m_r.nextBool();
         if (m_v >= 8) {
             c->walksound = m_r.next();
-            for (int n = 1; n <= 16; ++n)
-                c->extranames[n] = QStringLiteral("Extra %1").arg(n);
-            for (int n = 17; n <= kExtraActions; ++n)
-                c->extranames[n] = uiText(410 + n - 17);
+            defaultExtraNames(*c);
         }
         if (m_v >= 20) {
             const LineFields fl(m_r.nextRaw());
@@ -375,15 +501,7 @@ private:
         }
         c->selfont = m_v >= 8 ? m_r.nextInt() : 0;
         c->charzoom = m_v >= 9 ? m_r.nextInt() : 100;
-        for (int a = 1; a <= kCharActions; ++a) {
-            c->width[a] = quint16(m_r.nextInt());
-            c->height[a] = quint16(m_r.nextInt());
-            c->middle[a].x = m_r.nextInt();
-            c->middle[a].y = m_r.nextInt();
-            for (int f = 1; f <= kCharFrames; ++f)
-                readFrameLines(m_r, c->frame[a][f]);
-            c->animspeed[a] = quint8(m_r.nextInt());
-        }
+        readCharacterActions(m_r, *c);
     }
 
     void readRoomChar()
@@ -410,26 +528,13 @@ private:
     void readWalkmap(WalkMap &map)
     {
         const QByteArrayView line = m_r.nextRaw();
-        // Files before the fine grid stored 96 x 48 cells.
-        const bool coarse = line.size() < 15001;
-        const int cols = coarse ? kWalkColumns / 2 : kWalkColumns;
-        const int rows = coarse ? kWalkStoredRows / 2 : kWalkStoredRows;
-        if (line.size() < qsizetype(cols) * rows * 2)
+        const int cells = walkmapCellsIn(line);
+        if (line.size() < qsizetype(cells) * 2)
             m_r.fail(ownText(QStringLiteral("the walkmap holds %1 characters instead of %2."),
                              QStringLiteral("die Laufkarte enthält %1 Zeichen statt %2."))
                          .arg(line.size())
-                         .arg(cols * rows * 2));
-        map.setAllBlocked(true);
-        map.clearAllScripts();
-        const char *p = line.data();
-        for (int x = 1; x <= cols; ++x) {
-            for (int y = 1; y <= rows; ++y) {
-                map.setBlocked(x, y, p[0] == '1');
-                if (p[1] == '1')
-                    map.setScript(x, y);
-                p += 2;
-            }
-        }
+                         .arg(cells * 2));
+        readWalkmapLine(line, map);
     }
 
     void readRoom()
@@ -439,17 +544,11 @@ private:
             nextSlot(m_rooms, kRooms, QStringLiteral("rooms"), QStringLiteral("Räume"));
         Room scratch;
         Room *room = name.isEmpty() ? &scratch : m_p.rooms.fill(slot, name);
-        room->width = m_r.nextInt();
-        room->height = m_r.nextInt();
+        readRoomHead(m_r, *room, m_v >= 4.5);
         // The camera start snaps down to whole walkmap cells.
         const int cell = qMax(1, m_p.walkCell);
-        room->position.x = m_r.nextInt() / cell * cell;
-        room->position.y = m_r.nextInt() / cell * cell;
-        room->deepline1 = m_r.nextInt();
-        room->deepline2 = m_r.nextInt();
-        room->zoomfactor = m_v >= 4.5 ? m_r.nextInt() : 3;
-        room->mainimage = m_r.next();
-        room->paraimage = m_r.next();
+        room->position.x = room->position.x / cell * cell;
+        room->position.y = room->position.y / cell * cell;
         if (m_v >= 19)
             room->doubleWalkmap = m_r.nextBool();
         if (m_v >= 23) {
@@ -469,9 +568,7 @@ private:
         }
         room->has_itemmap = m_r.nextBool();
         const LineFields im(m_r.nextRaw());
-        room->itemmap = { m_r.toInt(im[1]), m_r.toInt(im[2]), m_r.toInt(im[3]), m_r.toInt(im[4]) };
-        room->itemwidth = im[5].isEmpty() ? 1.0 : m_r.toReal(im[5]);
-        room->itemheight = im[6].isEmpty() ? 1.0 : m_r.toReal(im[6]);
+        readItemMapFields(m_r, im, *room);
         room->itemspacing = im[7].isEmpty() ? 10 : m_r.toInt(im[7]);
         readWalkmap(room->walkmap);
         if (!name.isEmpty())
@@ -484,15 +581,7 @@ private:
 
     void readRoomObject(Room &room, int &placed, bool keep)
     {
-        PlacedObject o;
-        o.instance = PartReader::text(fromPosition(m_r.nextRaw(), 14));
-        o.source = m_r.next();
-        o.position.x = m_r.nextInt();
-        o.position.y = m_r.nextInt();
-        o.state = quint8(m_r.nextInt());
-        o.viewstyle = quint8(m_r.nextInt());
-        o.viewpoint = m_r.nextInt();
-        o.middleplus = saturatedInt(2 * qint64(o.viewpoint));
+        PlacedObject o = readPlacedObjectHead(m_r);
         if (m_v >= 25)
             o.middleplus = m_r.nextInt();
         o.locked = m_r.nextBool();

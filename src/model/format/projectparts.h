@@ -13,6 +13,10 @@ namespace bramblet {
 struct Project;
 struct AnimationFrame;
 struct EffectShape;
+struct CharacterDefinition;
+struct ObjectDefinition;
+struct PlacedObject;
+struct Room;
 class WalkMap;
 
 // The first line of part 1, and of parts 2 and 3. Only the first three
@@ -72,6 +76,34 @@ void readShapeLines(PartReader &reader, EffectShape &shape);
 void resetShape(EffectShape &fx, int shape);
 // The fine walkmap as one line, two characters a cell, columns outer.
 QByteArray walkmapLine(const WalkMap &map);
+// Reads a walkmap line into the map. A line of fewer than 15001
+// characters holds the coarse grid of older files (96 x 48 cells); cells
+// the line does not reach stay blocked and without script.
+void readWalkmapLine(QByteArrayView line, WalkMap &map);
+// How many cells such a line must hold to fill its grid.
+int walkmapCellsIn(QByteArrayView line);
+// An object's states 1..10: their frames, then the speed.
+void writeObjectStates(PartWriter &writer, const ObjectDefinition &object);
+void readObjectStates(PartReader &reader, ObjectDefinition &object);
+// A character's actions 1..36: size, middle point, frames and speed.
+void writeCharacterActions(PartWriter &writer, const CharacterDefinition &character);
+void readCharacterActions(PartReader &reader, CharacterDefinition &character);
+// The extra action names as one line, each followed by ";".
+QString extraNamesLine(const CharacterDefinition &character);
+// The names the extra actions have before the author names them.
+void defaultExtraNames(CharacterDefinition &character);
+// "//Room <name>" and the lines from the size to the parallax image. The
+// reader starts behind the header line; without the zoom line (the oldest
+// files) the room gets zoom 3.
+void writeRoomHead(PartWriter &writer, const Room &room);
+void readRoomHead(PartReader &reader, Room &room, bool withZoom);
+// The item map's left;top;right;bottom;width;height.
+QString itemMapFields(const Room &room);
+void readItemMapFields(const PartReader &reader, const LineFields &fields, Room &room);
+// ";;Roomobject <instance>" and the lines up to the view point; the
+// reader sets the middle offset the view point implies.
+void writePlacedObjectHead(PartWriter &writer, const PlacedObject &object);
+PlacedObject readPlacedObjectHead(PartReader &reader);
 // Script lines, each beginning like a header behind one blank.
 void writeScriptLines(PartWriter &writer, const QStringList &lines);
 

@@ -66,6 +66,31 @@ ScriptSession::ScriptSession(ProjectDocument &document, QString &handover)
     , m_handover(handover)
     , m_title(uiText(185))
 {
+    m_documentConnection = QObject::connect(&document, &ProjectDocument::changed, [this](const ProjectChange &c) {
+        if (c.kind == ProjectChange::ScriptChanged && !m_notifying && !m_key.isEmpty() && c.name == m_key)
+            cellScriptReplaced();
+    });
+}
+
+ScriptSession::~ScriptSession()
+{
+    QObject::disconnect(m_documentConnection);
+}
+
+void ScriptSession::cellScriptReplaced()
+{
+    const auto parsed = ScriptKey::parse(m_key);
+    if (!parsed || parsed->kind != ScriptKey::WalkCell)
+        return;
+    const ScriptTarget target = resolveScriptKey(m_project, *parsed);
+    if (!target.exists) {
+        // The cell lost its script: nothing is left to edit or store.
+        clearEditor();
+    } else {
+        m_lines = withoutTabs(*target.cellLines);
+        m_undoEnabled = false;
+    }
+    changed();
 }
 
 void ScriptSession::changed()
@@ -178,11 +203,13 @@ void ScriptSession::editorChanged(const QStringList &lines)
 {
     m_lines = lines;
     m_undoEnabled = true;
-    m_typing = true;
+    m_keepCellList = true;
     if (!m_key.isEmpty())
         storeEditedScript(m_key);
-    m_typing = false;
+    m_keepCellList = false;
+    m_notifying = true;
     m_document.notify(ProjectChange::ScriptChanged, m_key);
+    m_notifying = false;
 }
 
 void ScriptSession::editorChanged(const QString &text)
@@ -226,7 +253,7 @@ void ScriptSession::storeEditedScript(const QString &key)
             // A cell script emptied while typing keeps its (empty) list;
             // leaving it without any text (a line break is text) lets the
             // cell lose its script.
-            if (m_lines.join(u'\n').isEmpty() && !m_typing)
+            if (m_lines.join(u'\n').isEmpty() && !m_keepCellList)
                 r.walkmap.clearScript(parsed->x, parsed->y);
         });
         if (stop)
@@ -234,11 +261,14 @@ void ScriptSession::storeEditedScript(const QString &key)
         break;
     }
     case ScriptKey::PlacedObject:
-        // Only while the slot still holds the object that was loaded.
+        // Into the slot that holds the loaded object now: set to back or
+        // front may have moved it since it was loaded.
         if (!m_objectInstance.isEmpty()) {
             forEachExact(m_project.rooms, name, [&](Room &r) {
-                PlacedObject *o = r.placedObjects.get(parsed->slot);
-                if (o && o->instance == m_objectInstance)
+                int slot = parsed->slot;
+                if (r.placedObjects.key(slot) != m_objectInstance)
+                    slot = r.placedObjects.findFirst(m_objectInstance);
+                if (PlacedObject *o = r.placedObjects.get(slot))
                     o->script = m_lines;
             });
         }
@@ -317,8 +347,11 @@ void ScriptSession::chooseRecent(int i)
 
 void ScriptSession::beforeElementChange()
 {
+    // The editor stays on its script: an emptied cell keeps its list.
+    m_keepCellList = true;
     if (!m_key.isEmpty())
         storeEditedScript(m_key);
+    m_keepCellList = false;
 }
 
 void ScriptSession::elementRenamed(ElementKind kind, const QString &oldName, const QString &newName)

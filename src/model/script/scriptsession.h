@@ -3,6 +3,7 @@
 #include "model/edit/lifecycle.h"
 #include "model/script/scriptkeys.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,6 +31,9 @@ public:
 
     // `handover` is the script editor's hand-over string.
     ScriptSession(ProjectDocument &document, QString &handover);
+    ~ScriptSession() override;
+    ScriptSession(const ScriptSession &) = delete;
+    ScriptSession &operator=(const ScriptSession &) = delete;
 
     // Called whenever the session changed on its own (released or re-keyed
     // by a life-cycle change), so the window can show the new state.
@@ -92,6 +96,8 @@ public:
 
 private:
     void load(const QString &key, const ScriptKey &parsed, const ScriptTarget &target);
+    // Another editor replaced or removed the walk-map cell script shown.
+    void cellScriptReplaced();
     void clearEditor();
     void removeRecent(int i);
     void changed();
@@ -106,7 +112,12 @@ private:
     QString m_title;
     int m_topLine = 0;
     bool m_undoEnabled = false;
-    bool m_typing = false;
+    // While set, a cell script emptied in the editor keeps its (empty) list:
+    // it is let go only when the editor moves on to another script.
+    bool m_keepCellList = false;
+    // The session's own changes are not news to it.
+    bool m_notifying = false;
+    QMetaObject::Connection m_documentConnection;
     QString m_objectInstance;
     QString m_characterInstance;
 };

@@ -15,31 +15,6 @@ using namespace bramblet::render;
 
 namespace {
 
-class Silent : public PreviewSoundPlayer
-{
-public:
-    Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override { }
-    void stop(Stream) override { }
-    void release(Stream) override { }
-    bool isPlaying(Stream) const override { return false; }
-};
-
-class NoEditors : public PreviewTickSource
-{
-public:
-    bool itemChosen() const override { return false; }
-    bool objectChosen() const override { return false; }
-    bool characterChosen() const override { return false; }
-    bool characterWindowVisible() const override { return false; }
-    QString objectFrameLine(int) const override { return {}; }
-    QString characterFrameLine(int) const override { return {}; }
-    QString walkSound() const override { return {}; }
-    bool usesLeftActions() const override { return false; }
-    int currentAction() const override { return 1; }
-    QString soundFile(const QString &) const override { return {}; }
-};
-
 // Fills its panel with a colour that changes with every picture drawn.
 class CountingSource : public PanelSource
 {
@@ -92,7 +67,7 @@ QGuiApplication &app()
 TEST(RenderHost, LoadsFontsAndPicturesAndFailsOnlyWithoutTheSystemFont)
 {
     app();
-    Silent silent;
+    SilentSoundPlayer silent;
     RenderHost host(silent);
     QString fault;
     ASSERT_TRUE(host.initialise(shipped(), false, &fault));
@@ -122,8 +97,8 @@ TEST(RenderHost, LoadsFontsAndPicturesAndFailsOnlyWithoutTheSystemFont)
 TEST(RenderHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
 {
     app();
-    Silent silent;
-    NoEditors none;
+    SilentSoundPlayer silent;
+    IdlePreviewSource none;
     RenderHost host(silent);
     ASSERT_TRUE(host.initialise(shipped(), false, nullptr));
     CountingSource room;
@@ -170,7 +145,7 @@ TEST(RenderHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
 TEST(RenderHost, PresentRectanglesFollowThePanelsAndTheGame)
 {
     app();
-    Silent silent;
+    SilentSoundPlayer silent;
     RenderHost host(silent);
     ASSERT_TRUE(host.initialise(shipped(), true, nullptr));
     CountingSource room, mouse, mini;

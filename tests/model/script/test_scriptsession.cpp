@@ -248,6 +248,47 @@ TEST_F(SessionFixture, PlacedObjectScriptIsStoredOnlyWhileItsSlotHoldsTheLoadedO
     EXPECT_EQ(*p.rooms.at(2).placedObjects.at(230).script, QStringList { "gate script" });
 }
 
+TEST_F(SessionFixture, EmptiedCellScriptOutlivesAnElementCommandSoLaterTypingIsKept)
+{
+    request("5012034Hall");
+    session.editorChanged(QString());
+    // Any create, rename, delete or duplicate stores what the editor shows
+    // first; the editor is still on the cell afterwards.
+    session.beforeElementChange();
+    ASSERT_TRUE(p.rooms.at(2).walkmap.hasScript(12, 34));
+    session.editorChanged(QStringLiteral("typed after"));
+    EXPECT_EQ(*p.rooms.at(2).walkmap.script(12, 34), QStringList { "typed after" });
+}
+
+TEST_F(SessionFixture, PlacedObjectScriptFollowsItsObjectToAnotherSlot)
+{
+    request("6001Hall");
+    // Set to front moved the lamp from slot 1 to slot 230 and the door down.
+    p.rooms.at(2).placedObjects.swap(1, 230);
+    session.editorChanged(QStringLiteral("lamp typed"));
+    EXPECT_EQ(*p.rooms.at(2).placedObjects.at(230).script, QStringList { "lamp typed" });
+    EXPECT_EQ(*p.rooms.at(2).placedObjects.at(1).script, QStringList { "door script" });
+}
+
+TEST_F(SessionFixture, CellScriptReplacedElsewhereIsReloadedNotOverwritten)
+{
+    request("5012034Hall");
+    // The room editor pastes another cell's script into the cell shown.
+    p.rooms.at(2).walkmap.setScript(12, 34, { "pasted" });
+    doc.notify(ProjectChange::ScriptChanged, QStringLiteral("5012034Hall"));
+    EXPECT_EQ(session.lines(), QStringList { "pasted" });
+    request("free");
+    EXPECT_EQ(*p.rooms.at(2).walkmap.script(12, 34), QStringList { "pasted" });
+
+    // An erase lets the editor go; nothing is stored back into the cell.
+    request("5012034Hall");
+    p.rooms.at(2).walkmap.clearScript(12, 34);
+    doc.notify(ProjectChange::ScriptChanged, QStringLiteral("5012034Hall"));
+    EXPECT_FALSE(session.hasScript());
+    request("free");
+    EXPECT_FALSE(p.rooms.at(2).walkmap.hasScript(12, 34));
+}
+
 // --- recent scripts ---------------------------------------------------------
 
 TEST_F(SessionFixture, ChoosingARecentEntryBringsItToTheTopWithItsTopLine)

@@ -1,0 +1,153 @@
+#include "build/gamebuildrunner.h"
+
+#include "base/settingsfile.h"
+#include "model/document/projectdocument.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+#include "startup/settingskeys.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+namespace bramblet {
+
+GameBuildRunner::GameBuildRunner(QWidget *window, ProjectDocument &document, Messages &messages,
+                                 Hooks hooks, QString workFolder, QString programFolder,
+                                 QString defaultKit, QString tempFolder)
+    : QObject(window)
+    , m_window(window)
+    , m_document(document)
+    , m_messages(messages)
+    , m_hooks(std::move(hooks))
+    , m_workFolder(std::move(workFolder))
+    , m_programFolder(std::move(programFolder))
+    , m_defaultKit(std::move(defaultKit))
+    , m_tempFolder(std::move(tempFolder))
+{
+}
+
+QString GameBuildRunner::runtimeKit() const
+{
+    const QString kit = readIniValue(QLatin1String(kSettingsFile), m_workFolder,
+                                     QLatin1String(SettingsKey::runtimeKit));
+    return kit.isEmpty() || kit == QLatin1String(SettingsValue::missing) ? m_defaultKit : kit;
+}
+
+void GameBuildRunner::chooseRuntimeKit()
+{
+    const QString folder =
+        m_messages.folderName(ownText(QStringLiteral("Folder of the game runtime"),
+                                      QStringLiteral("Ordner der Spiel-Laufzeit")),
+                              runtimeKit());
+    if (!folder.isEmpty())
+        writeIniValue(QLatin1String(kSettingsFile), m_workFolder,
+                      QLatin1String(SettingsKey::runtimeKit), folder);
+}
+
+GameBuildCommand GameBuildRunner::makeCommand()
+{
+    GameBuildCommand command(
+        m_document, m_messages, m_hooks.save,
+        BuildEnvironment { runtimeKit(), m_programFolder, m_workFolder, m_tempFolder });
+    command.setStatus(m_hooks.status);
+    return command;
+}
+
+void GameBuildRunner::makeGame()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    GameBuildCommand command = makeCommand();
+    if (m_hooks.showInfo)
+        m_hooks.showInfo(uiText(114));
+    std::optional<DesktopBuildJob> job = command.prepareDesktop();
+    if (m_hooks.hideInfo)
+        m_hooks.hideInfo();
+    if (!job) {
+        m_running = false;
+        return;
+    }
+    // Back to the event loop first, so pending repaints are done before
+    // the window goes grey.
+    auto shared = std::make_shared<DesktopBuildJob>(std::move(*job));
+    QTimer::singleShot(300, this, [this, shared] { runSecondPhase(shared); });
+}
+
+void GameBuildRunner::makeAndroidSet()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    GameBuildCommand command = makeCommand();
+    if (m_hooks.showInfo)
+        m_hooks.showInfo(uiText(114));
+    std::optional<AndroidBuildJob> job = command.prepareAndroid();
+    if (!job) {
+        if (m_hooks.hideInfo)
+            m_hooks.hideInfo();
+        m_running = false;
+        return;
+    }
+    m_document.session().projectBusy = true;
+    if (m_window)
+        m_window->setEnabled(false);
+    if (m_hooks.showInfo)
+        m_hooks.showInfo(uiText(124));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BuildResult result = runAndroidBuild(*job, m_hooks.status);
+    QApplication::restoreOverrideCursor();
+    m_document.session().projectBusy = false;
+    if (m_window)
+        m_window->setEnabled(true);
+    if (m_hooks.hideInfo)
+        m_hooks.hideInfo();
+    const bool ok = command.finishAndroid(*job, result);
+    m_running = false;
+    emit finished(ok);
+}
+
+void GameBuildRunner::runSecondPhase(std::shared_ptr<DesktopBuildJob> job)
+{
+    m_document.session().projectBusy = true;
+    if (m_window)
+        m_window->setEnabled(false);
+    if (m_hooks.showInfo)
+        m_hooks.showInfo(uiText(124));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto result = std::make_shared<BuildResult>();
+    QPointer<GameBuildRunner> self(this);
+    auto progress = [self](const QString &text) {
+        QMetaObject::invokeMethod(
+            self,
+            [self, text] {
+                if (self && self->m_hooks.status)
+                    self->m_hooks.status(text);
+            },
+            Qt::QueuedConnection);
+    };
+    QThread *worker =
+        QThread::create([job, result, progress] { *result = runDesktopBuild(*job, progress); });
+    connect(worker, &QThread::finished, this, [this, worker, job, result] {
+        worker->deleteLater();
+        QApplication::restoreOverrideCursor();
+        m_document.session().projectBusy = false;
+        if (m_window)
+            m_window->setEnabled(true);
+        if (m_hooks.hideInfo)
+            m_hooks.hideInfo();
+        if (m_window) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
+        GameBuildCommand command = makeCommand();
+        const bool ok = command.finishDesktop(*job, *result);
+        m_running = false;
+        emit finished(ok);
+    });
+    worker->start();
+}
+
+} // namespace bramblet

@@ -1,0 +1,163 @@
+#include "editors/core/frames/characteractions.h"
+
+#include "base/text.h"
+#include "editors/core/frames/frameeditorcore.h"
+#include "model/data/project.h"
+#include "model/texts/uitext.h"
+
+#include <algorithm>
+
+namespace bramblet {
+
+namespace {
+
+CharacterDefinition *openCharacter(FrameEditorCore &core)
+{
+    if (core.adapter().kind() != FrameEditorKind::Character || !core.hasElement())
+        return nullptr;
+    return &core.project().characters.at(core.element());
+}
+
+} // namespace
+
+QString actionCaption(const CharacterDefinition &character, int action)
+{
+    if (action >= 1 && action <= 16)
+        return uiText(348 + action);
+    if (action >= 17 && action <= kCharActions) {
+        const QString own = character.extranames[action - 16];
+        if (!own.isEmpty())
+            return own;
+        return action <= 32 ? QStringLiteral("Extra %1").arg(action - 16) : uiText(410 + action - 33);
+    }
+    return {};
+}
+
+bool actionRenamable(int action)
+{
+    return action >= 17 && action <= kCharActions;
+}
+
+void copyAction(FrameEditorCore &core)
+{
+    CharacterDefinition *c = openCharacter(core);
+    if (!c)
+        return;
+    const int a = core.state();
+    CopiedAction &clip = core.project().actionClipboard;
+    clip.full = true;
+    clip.frames = c->frame[a];
+    clip.width = c->width[a];
+    clip.height = c->height[a];
+    clip.middle = c->middle[a];
+    clip.animspeed = c->animspeed[a];
+}
+
+bool canPasteAction(const Project &project)
+{
+    return project.actionClipboard.full;
+}
+
+void pasteAction(FrameEditorCore &core)
+{
+    CharacterDefinition *c = openCharacter(core);
+    if (!c || !canPasteAction(core.project()))
+        return;
+    const int a = core.state();
+    const CopiedAction &clip = core.project().actionClipboard;
+    c->animspeed[a] = quint8(std::clamp(clip.animspeed, 1, 100));
+    c->frame[a] = clip.frames;
+    c->width[a] = quint16(clip.width);
+    c->height[a] = quint16(clip.height);
+    c->middle[a] = clip.middle;
+    core.touch();
+    core.stopPreview();
+    core.resetPreview();
+}
+
+void resetAction(FrameEditorCore &core)
+{
+    CharacterDefinition *c = openCharacter(core);
+    if (!c)
+        return;
+    const int a = core.state();
+    const Project &p = core.project();
+    c->animspeed[a] = 20;
+    for (AnimationFrame &f : c->frame[a]) {
+        f.image1.clear();
+        f.image2.clear();
+        f.scriptLine.clear();
+    }
+    const int w = roundHalfEven(p.resWidth * 0.1875);
+    const int h = roundHalfEven(p.resHeight * 0.4166);
+    c->width[a] = quint16(w);
+    c->height[a] = quint16(h);
+    c->middle[a] = {w / 2, h - 1};
+    core.touch();
+    core.stopPreview();
+    core.resetPreview();
+}
+
+void renameAction(FrameEditorCore &core, const QString &name)
+{
+    CharacterDefinition *c = openCharacter(core);
+    if (!c || !actionRenamable(core.state()) || c->extranames[core.state() - 16] == name)
+        return;
+    c->extranames[core.state() - 16] = name;
+    core.touch();
+}
+
+void equaliseSizes(FrameEditorCore &core)
+{
+    CharacterDefinition *c = openCharacter(core);
+    if (!c)
+        return;
+    const int a = core.state();
+    for (int i = 1; i <= kCharActions; ++i) {
+        c->width[i] = c->width[a];
+        c->height[i] = c->height[a];
+        c->middle[i] = c->middle[a];
+    }
+    core.touch();
+}
+
+void equaliseActions(FrameEditorCore &core)
+{
+    CharacterDefinition *c = openCharacter(core);
+    if (!c)
+        return;
+    const int a = core.state();
+    for (int i = 1; i <= kCharActions; ++i) {
+        c->frame[i] = c->frame[a];
+        c->width[i] = c->width[a];
+        c->height[i] = c->height[a];
+        c->middle[i] = c->middle[a];
+        c->animspeed[i] = c->animspeed[a];
+    }
+    core.touch();
+}
+
+QString actionPlayTime(int lastPictureFrame, int speed)
+{
+    const double seconds = lastPictureFrame / (50.0 / std::clamp(speed, 1, 100));
+    return QString::number(seconds, 'g', 15) + QStringLiteral(" s");
+}
+
+int startZoomFromText(const QString &text, int stored)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 100;
+    for (QChar c : t) {
+        if (!c.isDigit() || c.unicode() >= 128)
+            return stored;
+    }
+    if (t.size() > 6)
+        return 300;
+    const int v = t.toInt();
+    if (v == 0)
+        return 100;
+    return std::clamp(v, 10, 300);
+}
+
+} // namespace bramblet

@@ -1,0 +1,98 @@
+#include "editors/core/room/roomconversion.h"
+
+#include "editors/core/room/roomeditor.h"
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/texts/uitext.h"
+
+#include <algorithm>
+
+namespace bramblet {
+
+namespace {
+
+// Objects above this slot are never drawn and are left where they are.
+constexpr int kMovedObjects = 200;
+
+} // namespace
+
+WideningOffset wideningOffset(const Project &project, int roomSlot)
+{
+    WideningOffset offset;
+    const Room *room = project.rooms.get(roomSlot);
+    const int cell = project.resWidth / 32;
+    if (!room || cell <= 0)
+        return offset;
+    // A room already as wide as the view (or wider) does not move.
+    const int half = std::max(0, (project.viewWidth - room->width) / 2);
+    offset.cells = half / cell;
+    offset.pixels = cell * offset.cells;
+    if (room->doubleWalkmap)
+        offset.cells *= 2;
+    return offset;
+}
+
+QString wideningOffsetText(const WideningOffset &offset)
+{
+    return uiText(609)
+        + QStringLiteral(" %1px (%2 on Walkmap)").arg(offset.pixels).arg(offset.cells);
+}
+
+void widenOpenRoom(RoomEditor &editor, const WideningChoice &choice)
+{
+    Room *room = editor.room();
+    if (!room)
+        return;
+    Project &project = editor.document().project();
+    const WideningOffset offset = wideningOffset(project, editor.roomSlot());
+    const int cell = project.resWidth / 32;
+    room->width = project.viewWidth;
+    if (cell > 0)
+        editor.setRoomWidthCells(project.viewWidth / cell);
+    const int dx = offset.pixels;
+    if (choice.objects) {
+        room->placedObjects.forEachUsed([&](int slot, PlacedObject &o) {
+            if (slot <= kMovedObjects)
+                o.position.x += dx;
+        });
+    }
+    if (choice.characters) {
+        project.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
+            if (c.iswhere == room->name)
+                c.position.x += dx;
+        });
+    }
+    // The field's right edge holds its column count, which stays.
+    if (choice.itemField && room->has_itemmap)
+        room->itemmap.left += dx;
+    if (choice.effects) {
+        for (EffectShape &shape : room->fxshape) {
+            if (!shape.active)
+                continue;
+            shape.dragCentre.x += dx;
+            for (TPoint &corner : shape.corners)
+                corner.x += dx;
+        }
+    }
+    const int n = offset.cells;
+    if (choice.walkmap && n > 0) {
+        WalkMap &map = room->walkmap;
+        for (int x = kWalkColumns - n; x >= 1; --x) {
+            for (int y = 1; y <= kWalkRows; ++y) {
+                map.setBlocked(x + n, y, map.blocked(x, y));
+                map.clearScript(x + n, y);
+                if (const QStringList *lines = map.script(x, y))
+                    map.setScript(x + n, y, *lines);
+            }
+        }
+        for (int x = 1; x <= n && x <= kWalkColumns; ++x) {
+            for (int y = 1; y <= kWalkRows; ++y) {
+                map.setBlocked(x, y, true);
+                map.clearScript(x, y);
+            }
+        }
+    }
+    editor.document().notify(ProjectChange::PlacementsChanged, room->name);
+}
+
+} // namespace bramblet

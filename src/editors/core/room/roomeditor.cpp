@@ -1,0 +1,2007 @@
+#include "editors/core/room/roomeditor.h"
+
+#include "base/text.h"
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/script/scriptkeys.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+
+#include <QUndoCommand>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bramblet {
+
+namespace {
+
+constexpr int kFlagColumns = kWalkColumns; // 192
+constexpr int kFlagRows = kWalkStoredRows; // 96
+constexpr int kDepthRows = 96;
+constexpr int kNothingGrabbed = 9999;
+constexpr int kResizeGrab = 10000;
+
+int roundEven(double v)
+{
+    return int(std::lrint(v));
+}
+
+// Cuts towards zero, as the room's positions are computed.
+int truncate(double v)
+{
+    return int(std::trunc(v));
+}
+
+// The cell size of the size sliders for a game resolution, 0 for one the
+// editor does not know.
+int sliderCell(int resWidth)
+{
+    switch (resWidth) {
+    case 320:
+        return 10;
+    case 640:
+        return 20;
+    case 800:
+        return 25;
+    case 1024:
+        return 32;
+    case 1440:
+        return 45;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+QString RoomElement::toString() const
+{
+    switch (kind) {
+    case Object:
+        return QStringLiteral("obj%1").arg(slot);
+    case Character:
+        return QStringLiteral("chr%1").arg(slot);
+    case DepthHandle:
+        return QStringLiteral("mid%1").arg(slot);
+    case Camera:
+        return QStringLiteral("cam");
+    case None:
+        break;
+    }
+    return {};
+}
+
+// The snapshot a gesture starts from; pushed when the gesture changed
+// something.
+struct RoomEditor::PendingUndo
+{
+    enum Kind { Object, Character, Depth, Walkmap } kind = Object;
+    QString instance;
+    int a = 0, b = 0;
+    std::vector<quint8> flags;
+};
+
+// One position, depth or character move. It names its placement by
+// instance, so reordering or removing placements in between never restores
+// values into another placement; a placement that is gone is skipped.
+class RoomEditor::PositionCommand : public QUndoCommand
+{
+public:
+    PositionCommand(RoomEditor &editor, PendingUndo::Kind kind, QString instance, int oldA,
+                    int oldB, int newA, int newB)
+        : m_editor(editor)
+        , m_kind(kind)
+        , m_instance(std::move(instance))
+        , m_old { oldA, oldB }
+        , m_new { newA, newB }
+    {
+    }
+    void redo() override
+    {
+        // Pushed after the move was made.
+        if (m_first) {
+            m_first = false;
+            return;
+        }
+        apply(m_new);
+    }
+    void undo() override { apply(m_old); }
+
+private:
+    void apply(const QPoint &v)
+    {
+        Project &p = m_editor.project();
+        if (m_kind == PendingUndo::Character) {
+            if (PlacedCharacter *c = p.roomChars.get(p.roomChars.findFirst(m_instance))) {
+                c->position = { v.x(), v.y() };
+                m_editor.changedPlacements();
+            }
+            return;
+        }
+        Room *r = m_editor.room();
+        PlacedObject *o =
+            r ? r->placedObjects.get(r->placedObjects.findFirst(m_instance)) : nullptr;
+        if (!o)
+            return;
+        if (m_kind == PendingUndo::Depth) {
+            o->viewpoint = v.x();
+            o->middleplus = v.y();
+        } else {
+            o->position = { v.x(), v.y() };
+        }
+        m_editor.changedPlacements();
+    }
+
+    RoomEditor &m_editor;
+    PendingUndo::Kind m_kind;
+    QString m_instance;
+    QPoint m_old, m_new;
+    bool m_first = true;
+};
+
+// One walk-map stroke: the blocked flags before and after it.
+class RoomEditor::WalkmapCommand : public QUndoCommand
+{
+public:
+    WalkmapCommand(RoomEditor &editor, std::vector<quint8> before, std::vector<quint8> after)
+        : m_editor(editor)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+    {
+    }
+    void redo() override
+    {
+        if (m_first) {
+            m_first = false;
+            return;
+        }
+        m_editor.setWalkmapFlags(m_after);
+    }
+    void undo() override { m_editor.setWalkmapFlags(m_before); }
+
+private:
+    RoomEditor &m_editor;
+    std::vector<quint8> m_before, m_after;
+    bool m_first = true;
+};
+
+RoomEditor::RoomEditor(ProjectDocument &document, Messages &messages, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_messages(messages)
+{
+    m_positionUndo.setUndoLimit(0);
+    m_walkmapUndo.setUndoLimit(0);
+}
+
+RoomEditor::~RoomEditor() = default;
+
+Project &RoomEditor::project()
+{
+    return m_document.project();
+}
+
+const Project &RoomEditor::project() const
+{
+    return m_document.project();
+}
+
+Room *RoomEditor::room()
+{
+    return project().rooms.get(m_roomSlot);
+}
+
+const Room *RoomEditor::room() const
+{
+    return project().rooms.get(m_roomSlot);
+}
+
+int RoomEditor::magnification() const
+{
+    return project().resWidth == 320 ? 2 : 1;
+}
+
+double RoomEditor::cellSize() const
+{
+    const Room *r = room();
+    return r && r->doubleWalkmap ? project().walkCellDouble : double(project().walkCell);
+}
+
+QString RoomEditor::caption() const
+{
+    const Room *r = room();
+    return r ? uiText(209) + r->name + QLatin1Char(')') : uiText(210);
+}
+
+void RoomEditor::changedPlacements()
+{
+    if (const Room *r = room())
+        m_document.notify(ProjectChange::PlacementsChanged, r->name);
+    emitChanged();
+}
+
+void RoomEditor::changedRoom()
+{
+    if (const Room *r = room())
+        m_document.notify(
+            ProjectChange::ofElement(ProjectChange::ElementEdited, ElementKind::Room, r->name));
+    emitChanged();
+}
+
+void RoomEditor::writeScriptHandover(const QString &key)
+{
+    m_document.writeHandover(HandoverSlot::Script, key);
+}
+
+QString RoomEditor::objectScriptKey(int slot) const
+{
+    const Room *r = room();
+    return r ? ScriptKey::placedObject(r->name, slot).toString() : QString();
+}
+
+// --- The open room -----------------------------------------------------------
+
+bool RoomEditor::poll()
+{
+    if (m_document.session().projectBusy)
+        return false;
+    const HandoverRequest request = takeHandover(m_document.handovers().room);
+    if (request.kind == HandoverRequest::None)
+        return false;
+    handle(request);
+    return true;
+}
+
+void RoomEditor::handle(const HandoverRequest &request)
+{
+    if (request.kind == HandoverRequest::Show)
+        loadRoom(request.value);
+    else if (request.kind == HandoverRequest::Free)
+        releaseRoom();
+}
+
+void RoomEditor::resetPen()
+{
+    m_copiedCell = { -1, -1 };
+    if (m_penMode == kPenScriptErase || m_penMode == kPenScriptPaste)
+        m_penMode = kPenFree;
+}
+
+void RoomEditor::loadRoom(const QString &name)
+{
+    const int slot = name.isEmpty() ? 0 : project().rooms.findFirst(name);
+    if (slot <= 0) {
+        // Nothing to show: the editor lets what it shows go.
+        releaseRoom();
+        return;
+    }
+    m_uiReady = false;
+    m_positionUndo.clear();
+    m_walkmapUndo.clear();
+    m_pending.reset();
+    resetPen();
+    m_roomSlot = slot;
+    emit releaseRoomImages();
+    m_fxShape = 1;
+    m_selected = {};
+    m_hover = m_hover2 = {};
+    m_uiReady = true;
+    int page = PageContents;
+    switch (m_mode) {
+    case RoomOverlay::Effects:
+        page = PageEffects;
+        break;
+    case RoomOverlay::Depth:
+        page = PageDepth;
+        break;
+    case RoomOverlay::ItemField:
+        page = PageItemField;
+        break;
+    case RoomOverlay::Walkmap:
+        page = PageWalkmap;
+        break;
+    case RoomOverlay::Camera:
+        page = PageCamera;
+        break;
+    case RoomOverlay::None:
+        break;
+    }
+    setPage(page);
+    Room &r = *room();
+    TPoint &cam = m_document.session().camPos;
+    cam.x = std::min(cam.x, r.width - project().resWidth);
+    cam.y = std::min(cam.y, r.height - project().resHeight);
+    clampScroll(magnification());
+    emitChanged();
+}
+
+void RoomEditor::releaseRoom()
+{
+    setPage(PageContents);
+    m_positionUndo.clear();
+    m_walkmapUndo.clear();
+    m_pending.reset();
+    resetPen();
+    m_uiReady = false;
+    m_roomSlot = -1;
+    emit releaseRoomImages();
+    m_selected = {};
+    m_hover = m_hover2 = {};
+    emitChanged();
+}
+
+// --- View state --------------------------------------------------------------
+
+void RoomEditor::setPage(int page)
+{
+    if (m_page == page)
+        return;
+    m_page = page;
+    emit pageChanged(page);
+}
+
+void RoomEditor::setMode(RoomOverlay mode)
+{
+    m_mode = mode;
+    // What the pointer pointed at in the old mode means nothing in the new.
+    m_hover = m_hover2 = {};
+    m_cameraDragging = false;
+    m_depthGrab1 = m_depthGrab2 = -1;
+    m_fxHandle = {};
+    m_bandValid = false;
+    m_pending.reset();
+    if (m_uiReady) {
+        int page = PageContents;
+        switch (mode) {
+        case RoomOverlay::Effects:
+            page = PageEffects;
+            break;
+        case RoomOverlay::Depth:
+            page = PageDepth;
+            break;
+        case RoomOverlay::ItemField:
+            page = PageItemField;
+            break;
+        case RoomOverlay::Walkmap:
+            page = PageWalkmap;
+            break;
+        case RoomOverlay::Camera:
+            page = PageCamera;
+            break;
+        case RoomOverlay::None:
+            break;
+        }
+        setPage(page);
+    }
+    emitChanged();
+}
+
+void RoomEditor::setPanelSize(QSize size)
+{
+    m_panelSize = size;
+    clampScroll(1);
+    emitChanged();
+}
+
+void RoomEditor::setScroll(QPoint scroll)
+{
+    m_scroll = scroll;
+    emitChanged();
+}
+
+void RoomEditor::clampScroll(int divisor)
+{
+    const Room *r = room();
+    if (!r)
+        return;
+    const int pw = m_panelSize.width() / divisor, ph = m_panelSize.height() / divisor;
+    if (r->width - m_scroll.x() < pw)
+        m_scroll.setX(r->width - pw);
+    if (r->height - m_scroll.y() < ph)
+        m_scroll.setY(r->height - ph);
+    m_scroll.setX(std::max(0, m_scroll.x()));
+    m_scroll.setY(std::max(0, m_scroll.y()));
+}
+
+void RoomEditor::setShowCorners(bool on)
+{
+    m_showCorners = on;
+    emitChanged();
+}
+
+void RoomEditor::setWalkmapColor(quint32 rgb)
+{
+    m_walkmapColor = rgb & 0xFFFFFF;
+    emitChanged();
+}
+
+bool RoomEditor::holds(const RoomElement &e) const
+{
+    const Room *r = room();
+    if (!r)
+        return false;
+    switch (e.kind) {
+    case RoomElement::Object:
+    case RoomElement::DepthHandle: {
+        const PlacedObject *o = r->placedObjects.get(e.slot);
+        return o && o->instance == e.instance;
+    }
+    case RoomElement::Character: {
+        const PlacedCharacter *c = project().roomChars.get(e.slot);
+        return c && c->instance == e.instance && c->iswhere == r->name;
+    }
+    case RoomElement::Camera:
+        return true;
+    case RoomElement::None:
+        break;
+    }
+    return false;
+}
+
+RoomElement RoomEditor::validSelection() const
+{
+    return holds(m_selected) ? m_selected : RoomElement {};
+}
+
+RoomElement RoomEditor::objectElement(int slot, RoomElement::Kind kind) const
+{
+    const Room *r = room();
+    const PlacedObject *o = r ? r->placedObjects.get(slot) : nullptr;
+    return o ? RoomElement { kind, slot, o->instance } : RoomElement {};
+}
+
+RoomElement RoomEditor::characterElement(int slot) const
+{
+    const PlacedCharacter *c = project().roomChars.get(slot);
+    return c ? RoomElement { RoomElement::Character, slot, c->instance } : RoomElement {};
+}
+
+void RoomEditor::fillViewInput(RoomViewInput &in) const
+{
+    in.roomSlot = room() ? m_roomSlot : -1;
+    in.scroll = m_scroll;
+    in.mode = m_mode;
+    const RoomElement sel = validSelection();
+    in.selectedItem = sel.toString();
+    in.hoverItem = holds(m_hover) ? m_hover.toString() : QString();
+    in.hoverItem2 = holds(m_hover2) ? m_hover2.toString() : QString();
+    in.showCorners = m_showCorners;
+    in.cursorRoomPos = m_cursorRoomPos;
+    in.cursorCell = m_cursorCell;
+    in.copiedScriptCell = m_copiedCell;
+    in.penMode = m_penMode;
+    in.penSize = m_penSize;
+    in.walkmapColor = m_walkmapColor;
+    in.bandRect = m_bandRect;
+    in.bandValid = m_bandValid;
+}
+
+void RoomEditor::fillMinipanelInput(MinipanelInput &in) const
+{
+    in.roomSlot = room() ? m_roomSlot : -1;
+    in.scroll = m_scroll;
+    in.roomViewSize = m_panelSize;
+    in.showCorners = m_showCorners;
+    in.hot = m_miniHot;
+    in.pressed = m_miniPressed;
+    in.panelMouse = m_miniMouse;
+}
+
+// --- Pointer -----------------------------------------------------------------
+
+void RoomEditor::mapPointer(QPoint panel)
+{
+    m_panelMouse = panel;
+    const Room *r = room();
+    if (!r)
+        return;
+    const int q = magnification();
+    const int x = panel.x() / q + m_scroll.x(), y = panel.y() / q + m_scroll.y();
+    m_cursorRoomPos = { x, y };
+    const double c = cellSize();
+    if (c <= 0)
+        return;
+    int cx = roundEven((x - c / 2) / c) + 1;
+    int cy = roundEven((y - c / 2) / c) + 1;
+    cx = std::max(1, cx);
+    cy = std::max(1, cy);
+    cx = std::min(cx, r->doubleWalkmap ? 192 : 96);
+    cy = std::min(cy, r->doubleWalkmap ? 96 : 48);
+    if (cx > r->width / c)
+        cx = roundEven(r->width / c);
+    if (cy > r->height / c)
+        cy = roundEven(r->height / c);
+    m_cursorCell = { cx, cy };
+}
+
+QSize RoomEditor::objectSize(const PlacedObject &o) const
+{
+    const int d = findObject(project(), o.source);
+    if (d < 0)
+        return { kPlaceholderSize, kPlaceholderSize };
+    const ObjectDefinition &def = project().objects.at(d);
+    return { def.width, def.height };
+}
+
+QSize RoomEditor::characterSize(const PlacedCharacter &c) const
+{
+    const int d = findCharacter(project(), c.source);
+    if (d < 0)
+        return { kPlaceholderSize, kPlaceholderSize };
+    const CharacterDefinition &def = project().characters.at(d);
+    const int a = characterPose(def, c.startdirection).action;
+    return { def.width[a], def.height[a] };
+}
+
+bool RoomEditor::objectHit(int slot, int x, int y) const
+{
+    const PlacedObject *o = room()->placedObjects.get(slot);
+    if (!o)
+        return false;
+    const QSize s = objectSize(*o);
+    const int px = o->position.x - m_scroll.x(), py = o->position.y - m_scroll.y();
+    return px < x && x < px + s.width() && py < y && y < py + s.height();
+}
+
+void RoomEditor::hoverSearch(int x, int y)
+{
+    m_hover = m_hover2 = {};
+    const Room &r = *room();
+    auto push = [this](const RoomElement &e) {
+        m_hover2 = m_hover;
+        m_hover = e;
+    };
+    const auto &objects = r.placedObjects;
+    for (int n : objects.usedSlots()) {
+        if (objects.at(n).viewstyle == 0 && objectHit(n, x, y))
+            push(objectElement(n));
+    }
+    // Characters by the row they are drawn in, each row in slot order.
+    std::vector<std::vector<int>> charRows(kDepthRows + 1);
+    project().roomChars.forEachUsed([&](int slot, const PlacedCharacter &c) {
+        if (c.iswhere != r.name)
+            return;
+        const int row = characterDepthRow(project(), c);
+        if (row >= 1 && row <= kDepthRows)
+            charRows[size_t(row)].push_back(slot);
+    });
+    std::vector<std::vector<int>> objectRows(kDepthRows + 1);
+    for (int n : objects.usedSlots()) {
+        const PlacedObject &o = objects.at(n);
+        if (o.viewstyle == 1 && o.middleplus >= 1 && o.middleplus <= kDepthRows)
+            objectRows[size_t(o.middleplus)].push_back(n);
+    }
+    const double u = project().resWidth / 64.0;
+    const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
+    for (int row = 1; row <= kDepthRows; ++row) {
+        for (int n : objectRows[size_t(row)]) {
+            const PlacedObject &o = objects.at(n);
+            if (objectHit(n, x, y))
+                push(objectElement(n));
+            if (row * u - u / 2 - 6 < ry && ry < row * u - u / 2 + 6 && o.position.x - 2 < rx
+                && rx < o.position.x + 10)
+                push(objectElement(n, RoomElement::DepthHandle));
+        }
+        for (int n : charRows[size_t(row)]) {
+            const PlacedCharacter &c = project().roomChars.at(n);
+            const QSize s = characterSize(c);
+            if (c.position.x < rx && rx < c.position.x + s.width() && c.position.y < ry
+                && ry < c.position.y + s.height())
+                push(characterElement(n));
+        }
+    }
+    for (int n : objects.usedSlots()) {
+        if (objects.at(n).viewstyle == 2 && objectHit(n, x, y))
+            push(objectElement(n));
+    }
+}
+
+void RoomEditor::mouseMove(QPoint panel, Qt::MouseButtons buttons)
+{
+    if (m_mode != RoomOverlay::Walkmap && m_mode != RoomOverlay::Depth)
+        emit statusHint(uiText(211));
+    mapPointer(panel);
+    if (!room()) {
+        emitChanged();
+        return;
+    }
+    const bool left = buttons & Qt::LeftButton;
+    const int q = magnification();
+    const int x = panel.x() / q, y = panel.y() / q;
+    switch (m_mode) {
+    case RoomOverlay::None:
+        m_cursor = Qt::ArrowCursor;
+        hoverSearch(x, y);
+        if (left)
+            dragSelection(x, y);
+        break;
+    case RoomOverlay::Walkmap:
+        if (left)
+            walkmapDown();
+        break;
+    case RoomOverlay::Depth:
+        depthMove(panel.y(), left);
+        break;
+    case RoomOverlay::Effects:
+        effectsMove(x, y, left);
+        break;
+    case RoomOverlay::ItemField:
+        itemFieldMove(x, y, left);
+        break;
+    case RoomOverlay::Camera:
+        cameraMove(panel, left);
+        break;
+    }
+    emitChanged();
+}
+
+void RoomEditor::dragSelection(int x, int y)
+{
+    const RoomElement sel = validSelection();
+    Room &r = *room();
+    switch (sel.kind) {
+    case RoomElement::DepthHandle: {
+        PlacedObject &o = r.placedObjects.at(sel.slot);
+        const double u = project().resWidth / 64.0;
+        if (u <= 0)
+            return;
+        int v = truncate((y - m_dragAnchor.y()) / u) + m_grabStartMiddleplus;
+        // The room view sorts by at most 96 rows.
+        v = std::min({ v, truncate(r.height / u), kDepthRows });
+        v = std::max(2, v);
+        if (o.middleplus != v || o.viewpoint != v / 2) {
+            o.middleplus = v;
+            o.viewpoint = v / 2;
+            changedPlacements();
+        }
+        break;
+    }
+    case RoomElement::Object: {
+        PlacedObject &o = r.placedObjects.at(sel.slot);
+        if (o.locked)
+            return;
+        const QSize s = objectSize(o);
+        const int nx = o.position.x + x - m_dragAnchor.x(),
+                  ny = o.position.y + y - m_dragAnchor.y();
+        const TPoint before = o.position;
+        if (10 - s.width() < nx && nx < r.width - 10)
+            o.position.x = nx;
+        if (10 - s.height() < ny && ny < r.height - 10)
+            o.position.y = ny;
+        m_dragAnchor = { x, y };
+        if (!(o.position == before))
+            changedPlacements();
+        break;
+    }
+    case RoomElement::Character: {
+        PlacedCharacter &c = project().roomChars.at(sel.slot);
+        if (c.locked)
+            return;
+        const int nx = c.position.x + x - m_dragAnchor.x(),
+                  ny = c.position.y + y - m_dragAnchor.y();
+        const TPoint before = c.position;
+        if (0 <= nx && nx < r.width - 10)
+            c.position.x = nx;
+        if (0 <= ny && ny < r.height - 10)
+            c.position.y = ny;
+        m_dragAnchor = { x, y };
+        if (!(c.position == before))
+            changedPlacements();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void RoomEditor::selectElement(const RoomElement &e)
+{
+    m_selected = e;
+    const Room *r = room();
+    if (e.kind == RoomElement::Object) {
+        setPage(PageObject);
+        writeScriptHandover(ScriptKey::placedObject(r->name, e.slot).toString());
+    } else if (e.kind == RoomElement::Character) {
+        setPage(PageCharacter);
+        writeScriptHandover(ScriptKey::placedCharacter(e.slot).toString());
+    }
+}
+
+RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
+{
+    m_pending.reset();
+    Room *r = room();
+    if (!r)
+        return RoomMenu::None;
+    mapPointer(panel);
+    const int q = magnification();
+    const int x = panel.x() / q, y = panel.y() / q;
+    RoomMenu menu = RoomMenu::None;
+    switch (m_mode) {
+    case RoomOverlay::None: {
+        if (button == Qt::MiddleButton)
+            m_hover = m_hover2;
+        const RoomElement hover = holds(m_hover) ? m_hover : RoomElement {};
+        if (hover.kind != RoomElement::DepthHandle && hover.kind != RoomElement::Character)
+            writeScriptHandover(ScriptKey::room(r->name).toString());
+        switch (hover.kind) {
+        case RoomElement::DepthHandle: {
+            const PlacedObject &o = r->placedObjects.at(hover.slot);
+            m_selected = hover;
+            m_grabStartValue = o.viewpoint;
+            m_grabStartMiddleplus = o.middleplus;
+            m_pending.reset(
+                new PendingUndo { PendingUndo::Depth, o.instance, o.viewpoint, o.middleplus, {} });
+            break;
+        }
+        case RoomElement::Object: {
+            const PlacedObject &o = r->placedObjects.at(hover.slot);
+            selectElement(hover);
+            if (!o.locked)
+                m_pending.reset(new PendingUndo {
+                    PendingUndo::Object, o.instance, o.position.x, o.position.y, {} });
+            break;
+        }
+        case RoomElement::Character: {
+            const PlacedCharacter &c = project().roomChars.at(hover.slot);
+            selectElement(hover);
+            if (!c.locked)
+                m_pending.reset(new PendingUndo {
+                    PendingUndo::Character, c.instance, c.position.x, c.position.y, {} });
+            break;
+        }
+        default:
+            m_selected = {};
+            break;
+        }
+        m_dragAnchor = { x, y };
+        if (m_selected.isNone())
+            setPage(PageContents);
+        break;
+    }
+    case RoomOverlay::Walkmap:
+        if (button == Qt::LeftButton) {
+            emit statusHint(uiText(213));
+            walkmapDown();
+        } else if (button == Qt::RightButton) {
+            menu = RoomMenu::WalkmapPen;
+        }
+        break;
+    case RoomOverlay::Depth: {
+        const int s = project().resWidth == 320 ? 640 : project().resWidth;
+        const int k = q;
+        const int rowHeight = std::max(1, s / 32);
+        const int row = (panel.y() + k * m_scroll.y() + s / 64) / rowHeight;
+        if (row == r->deepline1)
+            m_depthGrab1 = row;
+        if (row == r->deepline2)
+            m_depthGrab2 = row;
+        break;
+    }
+    case RoomOverlay::Effects:
+        if (m_fxHandle.kind) {
+            m_dragAnchor = { x, y };
+            if (m_fxHandle.kind == 3)
+                m_grabStartValue = r->fxshape[m_fxHandle.shape].middle;
+        }
+        break;
+    case RoomOverlay::ItemField: {
+        if (!r->has_itemmap) {
+            m_bandStart = { x, y };
+            break;
+        }
+        const int iw = roundEven(r->itemwidth / 0.02), ih = roundEven(r->itemheight / 0.02);
+        const int cw = std::max(1, iw + r->itemspacing), ch = std::max(1, ih + r->itemspacing);
+        const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
+        const int hx = r->itemmap.left + r->itemmap.right * cw,
+                  hy = r->itemmap.top + r->itemmap.bottom * ch;
+        if (r->itemmap.left < rx && rx < hx + 30 && r->itemmap.top < ry && ry < hy)
+            m_dragAnchor = { x, y };
+        else
+            m_dragAnchor = { kNothingGrabbed, kNothingGrabbed };
+        if (hx + 15 < rx && rx < hx + 35 && hy - 15 < ry && ry < hy + 5)
+            m_dragAnchor = { x + kResizeGrab, y + kResizeGrab };
+        break;
+    }
+    case RoomOverlay::Camera:
+        if (m_hover.kind == RoomElement::Camera) {
+            m_dragAnchor = panel;
+            m_cameraDragging = true;
+        }
+        break;
+    }
+    emitChanged();
+    return menu;
+}
+
+void RoomEditor::pushPending()
+{
+    if (!m_pending)
+        return;
+    const PendingUndo p = *m_pending;
+    m_pending.reset();
+    Room *r = room();
+    if (!r)
+        return;
+    switch (p.kind) {
+    case PendingUndo::Object:
+    case PendingUndo::Depth: {
+        const PlacedObject *o = r->placedObjects.get(r->placedObjects.findFirst(p.instance));
+        if (!o)
+            return;
+        const QPoint now = p.kind == PendingUndo::Object ? QPoint(o->position.x, o->position.y)
+                                                         : QPoint(o->viewpoint, o->middleplus);
+        if (now != QPoint(p.a, p.b))
+            m_positionUndo.push(
+                new PositionCommand(*this, p.kind, p.instance, p.a, p.b, now.x(), now.y()));
+        break;
+    }
+    case PendingUndo::Character: {
+        const PlacedCharacter *c =
+            project().roomChars.get(project().roomChars.findFirst(p.instance));
+        if (c && (c->position.x != p.a || c->position.y != p.b))
+            m_positionUndo.push(new PositionCommand(*this, p.kind, p.instance, p.a, p.b,
+                                                    c->position.x, c->position.y));
+        break;
+    }
+    case PendingUndo::Walkmap: {
+        std::vector<quint8> now = walkmapFlags();
+        if (now != p.flags)
+            m_walkmapUndo.push(new WalkmapCommand(*this, p.flags, std::move(now)));
+        break;
+    }
+    }
+}
+
+RoomMenu RoomEditor::mouseUp(QPoint panel, Qt::MouseButton button)
+{
+    Q_UNUSED(panel);
+    pushPending();
+    m_cameraDragging = false;
+    m_depthGrab1 = m_depthGrab2 = -1;
+    m_fxHandle = {};
+    RoomMenu menu = RoomMenu::None;
+    const Room *r = room();
+    if (button == Qt::RightButton && r && m_mode == RoomOverlay::None) {
+        const RoomElement sel = validSelection();
+        if (sel.kind == RoomElement::Object)
+            menu = RoomMenu::PlacedObject;
+        else if (sel.kind == RoomElement::Character)
+            menu = RoomMenu::PlacedCharacter;
+        else if (!r->mainimage.isEmpty() || !r->paraimage.isEmpty())
+            menu = RoomMenu::Background;
+    }
+    if (r && m_mode == RoomOverlay::ItemField)
+        menu = itemFieldUp(button);
+    emitChanged();
+    return menu;
+}
+
+void RoomEditor::mouseLeave()
+{
+    m_hover = m_hover2 = {};
+    emitChanged();
+}
+
+void RoomEditor::doubleClick()
+{
+    if (m_penMode != kPenScriptErase && m_penMode != kPenScriptPaste)
+        editCellScript();
+}
+
+// --- Keys --------------------------------------------------------------------
+
+bool RoomEditor::keyDown(int key)
+{
+    Room *r = room();
+    if (!r)
+        return false;
+    if (m_mode == RoomOverlay::ItemField) {
+        if (key == Qt::Key_Delete) {
+            removeItemField();
+            return true;
+        }
+        return false;
+    }
+    if (m_mode != RoomOverlay::None)
+        return false;
+    const RoomElement sel = validSelection();
+    if (sel.kind == RoomElement::Object || sel.kind == RoomElement::Character) {
+        switch (key) {
+        case Qt::Key_Delete:
+            if (sel.kind == RoomElement::Object)
+                removeSelectedObject();
+            else
+                removeSelectedCharacter();
+            return true;
+        case Qt::Key_Left:
+            moveSelectionBy(-1, 0);
+            return true;
+        case Qt::Key_Right:
+            moveSelectionBy(1, 0);
+            return true;
+        case Qt::Key_Up:
+            moveSelectionBy(0, -1);
+            return true;
+        case Qt::Key_Down:
+            moveSelectionBy(0, 1);
+            return true;
+        case Qt::Key_PageUp:
+            step(true);
+            return true;
+        case Qt::Key_PageDown:
+            step(false);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (key == Qt::Key_Delete && !r->mainimage.isEmpty()) {
+        removeBackground();
+        return true;
+    }
+    return false;
+}
+
+void RoomEditor::moveSelectionBy(int dx, int dy)
+{
+    const RoomElement sel = validSelection();
+    Room &r = *room();
+    TPoint *pos = nullptr;
+    bool locked = false;
+    if (sel.kind == RoomElement::Object) {
+        pos = &r.placedObjects.at(sel.slot).position;
+        locked = r.placedObjects.at(sel.slot).locked;
+    } else if (sel.kind == RoomElement::Character) {
+        pos = &project().roomChars.at(sel.slot).position;
+        locked = project().roomChars.at(sel.slot).locked;
+    }
+    if (!pos || locked)
+        return;
+    if ((dx < 0 && pos->x > 0) || (dx > 0 && pos->x < r.width - 10))
+        pos->x += dx;
+    else if ((dy < 0 && pos->y > 0) || (dy > 0 && pos->y < r.height - 10))
+        pos->y += dy;
+    else
+        return;
+    changedPlacements();
+}
+
+void RoomEditor::step(bool up)
+{
+    const RoomElement sel = validSelection();
+    const Room &r = *room();
+    const auto &objects = r.placedObjects;
+    const auto &chars = project().roomChars;
+    auto isChar = [&](int k) {
+        const PlacedCharacter *c = chars.get(k);
+        return c && c->iswhere == r.name;
+    };
+    auto isObj = [&](int k) {
+        return objects.isUsed(k);
+    };
+    struct Run
+    {
+        bool objects;
+        int from, to; // inclusive; walked downwards when from > to
+    };
+    const int n = sel.slot;
+    std::vector<Run> runs;
+    if (sel.kind == RoomElement::Character) {
+        if (up)
+            runs = { { false, n - 1, 1 }, { true, kRoomObjects, 1 }, { false, kRoomChars, n } };
+        else
+            runs = { { false, n + 1, kRoomChars }, { true, 1, kRoomObjects }, { false, 1, n } };
+    } else {
+        if (up)
+            runs = { { true, n - 1, 1 }, { false, kRoomChars, 1 }, { true, kRoomObjects, n } };
+        else
+            runs = { { true, n + 1, kRoomObjects }, { false, 1, kRoomChars }, { true, 1, n } };
+    }
+    for (const Run &run : runs) {
+        const int dir = run.from <= run.to ? 1 : -1;
+        if ((dir > 0 && run.from > run.to) || run.from < 1)
+            continue;
+        for (int k = run.from; dir > 0 ? k <= run.to : k >= run.to; k += dir) {
+            if (run.objects ? isObj(k) : isChar(k)) {
+                const RoomElement e = run.objects ? objectElement(k) : characterElement(k);
+                selectElement(e);
+                m_hover = e;
+                emitChanged();
+                return;
+            }
+        }
+    }
+}
+
+// --- Drops -------------------------------------------------------------------
+
+bool RoomEditor::acceptsElementDrop(const std::optional<TreeDragElement> &element) const
+{
+    if (!room() || m_mode != RoomOverlay::None || !element)
+        return false;
+    if (element->kind == ElementKind::Object)
+        return findObject(project(), element->name) > 0;
+    if (element->kind == ElementKind::Character)
+        return findCharacter(project(), element->name) > 0;
+    return false;
+}
+
+bool RoomEditor::acceptsMediaDrop(int mediaCategory) const
+{
+    return room() && mediaCategory == 0;
+}
+
+int RoomEditor::dropElement(const TreeDragElement &element, QPoint panel)
+{
+    if (!acceptsElementDrop(element))
+        return 0;
+    Room &r = *room();
+    Project &p = project();
+    const int q = magnification();
+    const int x = panel.x() / q, y = panel.y() / q;
+    const QString &text = element.name;
+    if (element.kind == ElementKind::Object) {
+        const int slot = r.placedObjects.firstFree();
+        if (!slot)
+            return 0;
+        QString name = text;
+        int b = 1;
+        if (p.gameSettings.firstObjNumber) {
+            name = text + QLatin1Char('1');
+            b = 2;
+        }
+        // Instance names are unique over every room.
+        bool clash = true;
+        while (clash) {
+            clash = false;
+            p.rooms.forEachUsed([&](int, const Room &other) {
+                if (other.placedObjects.containsCI(name)) {
+                    name = text + QString::number(b++);
+                    clash = true;
+                }
+            });
+        }
+        PlacedObject *o = r.placedObjects.fill(slot, name);
+        p.keywordLists.addName(KwPlacedObjects, name);
+        o->source = text;
+        o->state = 1;
+        o->viewstyle = 2;
+        o->script = QStringList();
+        o->position = { x + m_scroll.x(), y + m_scroll.y() };
+        o->locked = false;
+        const int walkCell = std::max(1, p.walkCell);
+        const int yr = y + m_scroll.y();
+        o->viewpoint = yr / walkCell < 1 ? 1 : yr / walkCell + 1;
+        o->middleplus = 2 * o->viewpoint;
+        m_selected = { RoomElement::Object, slot, name };
+        setPage(PageObject);
+        writeScriptHandover(ScriptKey::placedObject(r.name, slot).toString());
+        changedPlacements();
+        return slot;
+    }
+    const int slot = p.roomChars.firstFree();
+    if (!slot)
+        return 0;
+    QString name = text;
+    int b = 1;
+    while (p.roomChars.containsCI(name))
+        name = text + QString::number(b++);
+    PlacedCharacter *c = p.roomChars.fill(slot, name);
+    p.keywordLists.addName(KwPlacedCharacters, name);
+    c->source = text;
+    c->startdirection = 1;
+    c->script = QStringList();
+    c->position = { x + m_scroll.x(), y + m_scroll.y() };
+    c->iswhere = r.name;
+    c->moveable = true;
+    c->locked = false;
+    m_selected = { RoomElement::Character, slot, name };
+    writeScriptHandover(ScriptKey::placedCharacter(slot).toString());
+    changedPlacements();
+    return slot;
+}
+
+RoomMenu RoomEditor::dropImage()
+{
+    return room() ? RoomMenu::AddBackground : RoomMenu::None;
+}
+
+void RoomEditor::setMainImage(const QString &name)
+{
+    if (Room *r = room()) {
+        r->mainimage = name;
+        changedRoom();
+    }
+}
+
+void RoomEditor::setParallaxImage(const QString &name)
+{
+    if (Room *r = room()) {
+        r->paraimage = name;
+        changedRoom();
+    }
+}
+
+// --- Menus -------------------------------------------------------------------
+
+bool RoomEditor::ask(int text, const QString &middle, int tail)
+{
+    if (project().silentDelete)
+        return true;
+    const QString question = uiText(text) + middle + (tail ? uiText(tail) : QString());
+    return m_messages.question(question, uiText(365), false) == Messages::Answer::Yes;
+}
+
+void RoomEditor::rotateObjects(int from, int to)
+{
+    auto &objects = room()->placedObjects;
+    if (from > to) {
+        for (int k = from; k > to; --k)
+            objects.swap(k, k - 1);
+    } else {
+        for (int k = from; k < to; ++k)
+            objects.swap(k, k + 1);
+    }
+}
+
+void RoomEditor::rotateCharacters(int from, int to)
+{
+    auto &chars = project().roomChars;
+    if (from > to) {
+        for (int k = from; k > to; --k)
+            chars.swap(k, k - 1);
+    } else {
+        for (int k = from; k < to; ++k)
+            chars.swap(k, k + 1);
+    }
+}
+
+void RoomEditor::removeSelectedObject()
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Object)
+        return;
+    Room &r = *room();
+    const int last = r.placedObjects.highestUsed();
+    if (!ask(214, sel.instance, 215))
+        return;
+    project().keywordLists.removeName(KwPlacedObjects, sel.instance);
+    writeScriptHandover(Handovers::kFree);
+    rotateObjects(sel.slot, last);
+    m_selected = {};
+    r.placedObjects.free(last);
+    changedPlacements();
+}
+
+void RoomEditor::removeSelectedCharacter()
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Character)
+        return;
+    const int last = project().roomChars.highestUsed();
+    if (!ask(217, sel.instance, 215))
+        return;
+    project().keywordLists.removeName(KwPlacedCharacters, sel.instance);
+    writeScriptHandover(Handovers::kFree);
+    rotateCharacters(sel.slot, last);
+    m_selected = {};
+    project().roomChars.free(last);
+    changedPlacements();
+}
+
+void RoomEditor::setSelectedToBack()
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind == RoomElement::Object)
+        rotateObjects(sel.slot, 1);
+    else if (sel.kind == RoomElement::Character)
+        rotateCharacters(sel.slot, 1);
+    else
+        return;
+    // The selection follows the element it named.
+    m_selected.slot = 1;
+    changedPlacements();
+}
+
+void RoomEditor::setSelectedToFront()
+{
+    const RoomElement sel = validSelection();
+    int last = 0;
+    if (sel.kind == RoomElement::Object)
+        last = room()->placedObjects.highestUsed();
+    else if (sel.kind == RoomElement::Character)
+        last = project().roomChars.highestUsed();
+    if (!last || sel.slot > last)
+        return;
+    if (sel.kind == RoomElement::Object)
+        rotateObjects(sel.slot, last);
+    else
+        rotateCharacters(sel.slot, last);
+    m_selected.slot = last;
+    changedPlacements();
+}
+
+void RoomEditor::showSelectedInEditor()
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind == RoomElement::Object) {
+        m_document.writeHandover(HandoverSlot::Object, room()->placedObjects.at(sel.slot).source);
+        emit showWindow(EditorWindow::Object);
+    } else if (sel.kind == RoomElement::Character) {
+        m_document.writeHandover(HandoverSlot::Character, project().roomChars.at(sel.slot).source);
+        emit showWindow(EditorWindow::Character);
+    }
+}
+
+void RoomEditor::removeBackground()
+{
+    Room *r = room();
+    if (!r || !ask(218))
+        return;
+    r->mainimage.clear();
+    changedRoom();
+}
+
+void RoomEditor::removeParallaxBackground()
+{
+    Room *r = room();
+    if (!r || !ask(219))
+        return;
+    r->paraimage.clear();
+    changedRoom();
+}
+
+// --- Content list ------------------------------------------------------------
+
+QStringList RoomEditor::contentList() const
+{
+    QStringList list;
+    const Room *r = room();
+    if (!r)
+        return list;
+    r->placedObjects.forEachUsed(
+        [&](int, const PlacedObject &o) { list << o.instance + QStringLiteral(" (obj)"); });
+    project().roomChars.forEachUsed([&](int, const PlacedCharacter &c) {
+        if (c.iswhere == r->name)
+            list << c.instance + QStringLiteral(" (chr)");
+    });
+    return list;
+}
+
+void RoomEditor::selectContent(const QString &entry)
+{
+    const Room *r = room();
+    if (!r || entry.size() < 6)
+        return;
+    const QString kind = entry.mid(entry.size() - 4, 3);
+    const QString name = entry.left(entry.size() - 6);
+    if (kind == QLatin1String("obj")) {
+        const int n = r->placedObjects.findFirst(name);
+        if (n > 0)
+            selectElement(objectElement(n));
+    } else if (kind == QLatin1String("chr")) {
+        const int n = project().roomChars.findFirst(name);
+        if (n > 0)
+            selectElement(characterElement(n));
+    }
+    emitChanged();
+}
+
+// --- Pages -------------------------------------------------------------------
+
+void RoomEditor::setObjectLocked(bool on)
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Object)
+        return;
+    room()->placedObjects.at(sel.slot).locked = on;
+    changedPlacements();
+}
+
+void RoomEditor::setObjectState(int state)
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Object || state < 0 || state > kObjStates)
+        return;
+    room()->placedObjects.at(sel.slot).state = quint8(state);
+    changedPlacements();
+}
+
+void RoomEditor::setObjectViewStyle(int style)
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Object || style < 0 || style > 2)
+        return;
+    room()->placedObjects.at(sel.slot).viewstyle = quint8(style);
+    changedPlacements();
+}
+
+void RoomEditor::editSelectedScript()
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind == RoomElement::Object) {
+        emit showWindow(EditorWindow::Script);
+        writeScriptHandover(ScriptKey::placedObject(room()->name, sel.slot).toString());
+    } else if (sel.kind == RoomElement::Character) {
+        emit showWindow(EditorWindow::Script);
+        writeScriptHandover(ScriptKey::placedCharacter(sel.slot).toString());
+    }
+}
+
+void RoomEditor::setCharacterLocked(bool on)
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Character)
+        return;
+    project().roomChars.at(sel.slot).locked = on;
+    changedPlacements();
+}
+
+void RoomEditor::setCharacterUnmoveable(bool on)
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Character)
+        return;
+    project().roomChars.at(sel.slot).moveable = !on;
+    changedPlacements();
+}
+
+void RoomEditor::setCharacterDirection(int direction)
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Character || direction < 1 || direction > 4)
+        return;
+    project().roomChars.at(sel.slot).startdirection = quint8(direction);
+    changedPlacements();
+}
+
+void RoomEditor::snapCharacter()
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Character)
+        return;
+    PlacedCharacter &c = project().roomChars.at(sel.slot);
+    const int d = findCharacter(project(), c.source);
+    const double e = cellSize();
+    if (d < 0 || e <= 0)
+        return;
+    const CharacterDefinition &def = project().characters.at(d);
+    const TPoint m = def.middle[characterPose(def, c.startdirection).action];
+    c.position.x = roundEven(e * truncate((m.x + c.position.x) / e) + e / 2) - m.x;
+    c.position.y = roundEven(e * truncate((m.y + c.position.y) / e) + e / 2) - m.y;
+    changedPlacements();
+}
+
+void RoomEditor::setDoubleWalkmap(bool on)
+{
+    if (Room *r = room()) {
+        r->doubleWalkmap = on;
+        changedRoom();
+    }
+}
+
+void RoomEditor::setZoomFactor(int factor)
+{
+    Room *r = room();
+    if (!r || factor < 1 || factor > 9)
+        return;
+    r->zoomfactor = factor;
+    changedRoom();
+}
+
+void RoomEditor::setItemIconWidth(int position)
+{
+    if (Room *r = room()) {
+        r->itemwidth = position * 0.02;
+        changedRoom();
+    }
+}
+
+void RoomEditor::setItemIconHeight(int position)
+{
+    if (Room *r = room()) {
+        r->itemheight = position * 0.02;
+        changedRoom();
+    }
+}
+
+void RoomEditor::setItemSpacing(int spacing)
+{
+    if (Room *r = room()) {
+        r->itemspacing = spacing;
+        changedRoom();
+    }
+}
+
+void RoomEditor::setStartPosition()
+{
+    if (Room *r = room()) {
+        r->position = m_document.session().camPos;
+        changedRoom();
+    }
+}
+
+int RoomEditor::roomWidthCells() const
+{
+    const Room *r = room();
+    return r && project().walkCell > 0 ? r->width / project().walkCell : 0;
+}
+
+int RoomEditor::roomHeightCells() const
+{
+    const Room *r = room();
+    const int rowHeight = project().screenRows > 0 ? project().resHeight / project().screenRows : 0;
+    return r && rowHeight > 0 ? r->height / rowHeight : 0;
+}
+
+void RoomEditor::setRoomWidthCells(int cells)
+{
+    Room *r = room();
+    if (!r || !m_uiReady)
+        return;
+    const Project &p = project();
+    r->width = sliderCell(p.resWidth) * cells;
+    clampScroll(1);
+    clampRoomContents();
+    r->position.x = std::max(0, std::min(r->position.x, r->width - p.viewWidth));
+    r->position.y = std::min(r->position.y, r->height - p.resHeight);
+    TPoint &cam = m_document.session().camPos;
+    cam.x = std::max(0, std::min(cam.x, r->width - p.viewWidth));
+    cam.y = std::min(cam.y, r->height - p.resHeight);
+    changedRoom();
+}
+
+void RoomEditor::setRoomHeightCells(int cells)
+{
+    Room *r = room();
+    if (!r || !m_uiReady)
+        return;
+    const Project &p = project();
+    r->height = sliderCell(p.resWidth) * cells;
+    clampScroll(1);
+    clampRoomContents();
+    r->position.x = std::min(r->position.x, r->width - p.resWidth);
+    r->position.y = std::min(r->position.y, r->height - p.resHeight);
+    TPoint &cam = m_document.session().camPos;
+    cam.x = std::min(cam.x, r->width - p.resWidth);
+    cam.y = std::min(cam.y, r->height - p.resHeight);
+    changedRoom();
+}
+
+void RoomEditor::clampRoomContents()
+{
+    Room *r = room();
+    if (!r)
+        return;
+    const Project &p = project();
+    const int walkCell = p.walkCell;
+    r->placedObjects.forEachUsed([&](int, PlacedObject &o) {
+        o.position.x = std::min(o.position.x, r->width - 10);
+        o.position.y = std::min(o.position.y, r->height - 10);
+        if (walkCell > 0 && r->height < walkCell * o.viewpoint)
+            o.viewpoint = r->height / walkCell;
+    });
+    r->position.x = std::max(0, std::min(r->position.x, r->width - p.resWidth));
+    r->position.y = std::max(0, std::min(r->position.y, r->height - p.resHeight));
+    project().roomChars.forEachUsed([&](int, PlacedCharacter &c) {
+        if (c.iswhere != r->name)
+            return;
+        c.position.x = std::min(c.position.x, r->width - 10);
+        c.position.y = std::min(c.position.y, r->height - 10);
+    });
+    if (walkCell > 0 && r->deepline2 * walkCell > r->height - 10) {
+        r->deepline2 = (r->height - 20) / walkCell;
+        if (r->deepline1 >= r->deepline2)
+            r->deepline1 = r->deepline2 - 1;
+    }
+}
+
+// --- Effects page ------------------------------------------------------------
+
+void RoomEditor::chooseEffectsShape(int shape)
+{
+    if (shape < 1 || shape > 3)
+        return;
+    m_fxShape = shape;
+    emitChanged();
+}
+
+void RoomEditor::setEffectsActive(bool on)
+{
+    if (Room *r = room()) {
+        r->fxshape[m_fxShape].active = on;
+        changedRoom();
+    }
+}
+
+void RoomEditor::setEffectsStyle(int style)
+{
+    Room *r = room();
+    if (!r || style < 0 || style > 2)
+        return;
+    r->fxshape[m_fxShape].style = style;
+    changedRoom();
+}
+
+void RoomEditor::setEffectsStrength(int strength)
+{
+    if (Room *r = room()) {
+        r->fxshape[m_fxShape].strength = std::clamp(strength, 0, 255);
+        changedRoom();
+    }
+}
+
+void RoomEditor::setEffectsUseRoomPos(bool on)
+{
+    if (Room *r = room()) {
+        r->fxshape[m_fxShape].useroompos = on;
+        changedRoom();
+    }
+}
+
+EffectsPage RoomEditor::effectsPage() const
+{
+    EffectsPage page;
+    const Room *r = room();
+    if (!r)
+        return page;
+    const EffectShape &s = r->fxshape[m_fxShape];
+    if (!s.active)
+        return page;
+    page.typeEnabled = true;
+    if (s.style == 0 || s.style == 1)
+        page.strengthEnabled = true;
+    if (s.style == 1) {
+        page.mirrorShown = true;
+        page.roomPosEnabled = true;
+        page.mirrorFront = { s.useroompos ? 25 : s.mirrorview.x / 2 + 25, s.mirrorview.y / 2 + 24 };
+    }
+    return page;
+}
+
+void RoomEditor::mirrorPress(QPoint p)
+{
+    m_mirrorAnchor = p;
+}
+
+void RoomEditor::mirrorDrag(QPoint p)
+{
+    Room *r = room();
+    if (!r)
+        return;
+    EffectShape &s = r->fxshape[m_fxShape];
+    s.mirrorview.x = std::clamp(s.mirrorview.x + 2 * (p.x() - m_mirrorAnchor.x()), -100, 100);
+    s.mirrorview.y = std::clamp(s.mirrorview.y + 2 * (p.y() - m_mirrorAnchor.y()), -100, 60);
+    m_mirrorAnchor = p;
+    changedRoom();
+}
+
+// --- Walk map ----------------------------------------------------------------
+
+std::vector<quint8> RoomEditor::walkmapFlags() const
+{
+    std::vector<quint8> flags(size_t(kFlagColumns * kFlagRows));
+    if (const Room *r = room()) {
+        for (int x = 1; x <= kFlagColumns; ++x)
+            for (int y = 1; y <= kFlagRows; ++y)
+                flags[size_t((x - 1) * kFlagRows + y - 1)] = r->walkmap.blocked(x, y) ? 1 : 0;
+    }
+    return flags;
+}
+
+void RoomEditor::setWalkmapFlags(const std::vector<quint8> &flags)
+{
+    Room *r = room();
+    if (!r || flags.size() != size_t(kFlagColumns * kFlagRows))
+        return;
+    for (int x = 1; x <= kFlagColumns; ++x)
+        for (int y = 1; y <= kFlagRows; ++y)
+            r->walkmap.setBlocked(x, y, flags[size_t((x - 1) * kFlagRows + y - 1)] != 0);
+    changedRoom();
+}
+
+void RoomEditor::setPen(const QString &mode)
+{
+    if (mode == kPenScriptPaste && !canPasteScript())
+        return;
+    m_penMode = mode;
+    if (mode == kPenScriptPaste || mode == kPenScriptErase)
+        m_penSize = 1;
+    if (mode == kPenScriptErase)
+        writeScriptHandover(Handovers::kFree);
+    emitChanged();
+}
+
+void RoomEditor::setPenSize(int size)
+{
+    m_penSize = std::clamp(size, 1, 3);
+    emitChanged();
+}
+
+void RoomEditor::paintPen(QPoint cell)
+{
+    static const QPoint size2[] = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 } };
+    static const QPoint size3[] = { { 2, 0 }, { -2, 0 }, { 0, 2 },  { 0, -2 },
+                                    { 1, 1 }, { 1, -1 }, { -1, 1 }, { -1, -1 } };
+    std::vector<QPoint> cells { cell };
+    if (m_penSize >= 2)
+        for (QPoint d : size2)
+            cells.push_back(cell + d);
+    if (m_penSize >= 3)
+        for (QPoint d : size3)
+            cells.push_back(cell + d);
+    const bool block = m_penMode == kPenBlock;
+    WalkMap &map = room()->walkmap;
+    for (QPoint c : cells) {
+        if (c.x() >= 1 && c.x() <= kFlagColumns && c.y() >= 1 && c.y() <= kFlagRows)
+            map.setBlocked(c.x(), c.y(), block);
+    }
+}
+
+void RoomEditor::walkmapDown()
+{
+    if (m_penMode == kPenScriptPaste) {
+        pasteScript();
+    } else if (m_penMode == kPenScriptErase) {
+        eraseScript();
+    } else {
+        if (!m_pending)
+            m_pending.reset(new PendingUndo { PendingUndo::Walkmap, {}, 0, 0, walkmapFlags() });
+        paintPen(m_cursorCell);
+        changedRoom();
+    }
+}
+
+bool RoomEditor::canCopyScript() const
+{
+    const Room *r = room();
+    return r && r->walkmap.hasScript(m_cursorCell.x(), m_cursorCell.y());
+}
+
+void RoomEditor::copyScript()
+{
+    if (!canCopyScript())
+        return;
+    m_copiedCell = m_cursorCell;
+    emitChanged();
+}
+
+void RoomEditor::pasteScript()
+{
+    Room *r = room();
+    if (!r || m_copiedCell.x() < 0 || m_copiedCell == m_cursorCell)
+        return;
+    const QStringList *source = r->walkmap.script(m_copiedCell.x(), m_copiedCell.y());
+    if (!source) {
+        m_copiedCell = { -1, -1 };
+        emitChanged();
+        return;
+    }
+    const QStringList lines = *source;
+    r->walkmap.setScript(m_cursorCell.x(), m_cursorCell.y(), lines);
+    // The script editor reloads the cell when it shows it.
+    m_document.notify(ProjectChange::ScriptChanged,
+                      ScriptKey::walkCell(r->name, m_cursorCell.x(), m_cursorCell.y()).toString());
+    emitChanged();
+}
+
+void RoomEditor::eraseScript()
+{
+    Room *r = room();
+    const QPoint c = m_cursorCell;
+    if (!r || !r->walkmap.hasScript(c.x(), c.y()))
+        return;
+    r->walkmap.clearScript(c.x(), c.y());
+    if (m_copiedCell == c)
+        m_copiedCell = { -1, -1 };
+    m_document.notify(ProjectChange::ScriptChanged,
+                      ScriptKey::walkCell(r->name, c.x(), c.y()).toString());
+    emitChanged();
+}
+
+void RoomEditor::editCellScript()
+{
+    Room *r = room();
+    if (!r || m_mode != RoomOverlay::Walkmap)
+        return;
+    const QPoint c = m_cursorCell;
+    const QString key = ScriptKey::walkCell(r->name, c.x(), c.y()).toString();
+    if (!r->walkmap.hasScript(c.x(), c.y())) {
+        r->walkmap.setScript(c.x(), c.y());
+        m_document.notify(ProjectChange::ScriptChanged, key);
+    }
+    emit showWindow(EditorWindow::Script);
+    writeScriptHandover(key);
+}
+
+// --- Depth lines -------------------------------------------------------------
+
+void RoomEditor::depthMove(int y, bool leftDown)
+{
+    emit statusHint(uiText(212));
+    Room &r = *room();
+    const int s = project().resWidth == 320 ? 640 : project().resWidth;
+    const int k = magnification();
+    const int rowHeight = std::max(1, s / 32);
+    const int row = (y + k * m_scroll.y() + s / 64) / rowHeight;
+    if (!leftDown)
+        return;
+    if (m_depthGrab1 > 0 && 0 < row && row < r.deepline2 && r.deepline1 != row) {
+        r.deepline1 = row;
+        changedRoom();
+    }
+    const int walkCell = std::max(1, project().walkCell);
+    if (m_depthGrab2 > 0 && r.deepline1 < row && row < r.height / walkCell && r.deepline2 != row) {
+        r.deepline2 = row;
+        changedRoom();
+    }
+}
+
+// --- Effects shapes ----------------------------------------------------------
+
+void RoomEditor::effectsMove(int x, int y, bool leftDown)
+{
+    Room &r = *room();
+    const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
+    const int walkCell = std::max(1, project().walkCell);
+    if (!leftDown) {
+        m_fxHandle = {};
+        for (int s = 1; s <= 3; ++s) {
+            const EffectShape &fx = r.fxshape[s];
+            if (!fx.active)
+                continue;
+            const TPoint c = fx.dragCentre;
+            if (c.x - 11 < rx && rx < c.x + 11 && c.y - 11 < ry && ry < c.y + 11)
+                m_fxHandle = { 1, s, 0 };
+            for (int k = 1; k <= 4; ++k) {
+                const TPoint e = fx.corners[k];
+                if (e.x - 6 < rx && rx < e.x + 6 && e.y - 6 < ry && ry < e.y + 6)
+                    m_fxHandle = { 2, s, k };
+            }
+            if (fx.style == 1 && fx.middle * walkCell - 6 < ry && ry < fx.middle * walkCell + 6
+                && c.x - 6 < rx && rx < c.x + 6)
+                m_fxHandle = { 3, s, 0 };
+        }
+        m_cursor = m_fxHandle.kind ? Qt::PointingHandCursor : Qt::ArrowCursor;
+        return;
+    }
+    if (!m_fxHandle.kind)
+        return;
+    EffectShape &fx = r.fxshape[m_fxHandle.shape];
+    switch (m_fxHandle.kind) {
+    case 1: {
+        const int dx = x - m_dragAnchor.x(), dy = y - m_dragAnchor.y();
+        bool fitsX = true, fitsY = true;
+        for (const TPoint &e : fx.corners) {
+            fitsX = fitsX && 0 < e.x + dx && e.x + dx < r.width;
+            fitsY = fitsY && 0 < e.y + dy && e.y + dy < r.height;
+        }
+        for (TPoint &e : fx.corners) {
+            if (fitsX)
+                e.x += dx;
+            if (fitsY)
+                e.y += dy;
+        }
+        m_dragAnchor = { x, y };
+        project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
+        break;
+    }
+    case 2: {
+        TPoint &e = fx.corners[m_fxHandle.corner];
+        const int nx = e.x + x - m_dragAnchor.x(), ny = e.y + y - m_dragAnchor.y();
+        if (0 < nx && nx < r.width)
+            e.x = nx;
+        if (0 < ny && ny < r.height)
+            e.y = ny;
+        m_dragAnchor = { x, y };
+        project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
+        break;
+    }
+    case 3: {
+        const int v = (y - m_dragAnchor.y()) / walkCell + m_grabStartValue;
+        fx.middle = std::clamp(v, 1, std::max(1, r.height / walkCell));
+        break;
+    }
+    }
+    changedRoom();
+}
+
+// --- Inventory field ---------------------------------------------------------
+
+void RoomEditor::itemFieldMove(int x, int y, bool leftDown)
+{
+    Room &r = *room();
+    const int iw = roundEven(r.itemwidth / 0.02), ih = roundEven(r.itemheight / 0.02);
+    // A cell never measures less than a pixel, whatever the sliders say.
+    const int cw = std::max(1, iw + r.itemspacing), ch = std::max(1, ih + r.itemspacing);
+    const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
+    TRect &f = r.itemmap;
+    if (leftDown) {
+        if (!r.has_itemmap) {
+            m_bandRect = { m_bandStart.x(), m_bandStart.y(), x, y };
+            m_bandValid = m_bandStart.x() < x && m_bandStart.y() < y;
+        } else if (m_dragAnchor.x() < kNothingGrabbed) {
+            f.left = std::clamp(f.left + x - m_dragAnchor.x(), 0, std::max(0, r.width - 10));
+            f.top = std::clamp(f.top + y - m_dragAnchor.y(), 0, std::max(0, r.height - 10));
+            m_dragAnchor = { x, y };
+            changedRoom();
+        } else if (m_dragAnchor.x() > kNothingGrabbed && m_dragAnchor.x() < 2 * kResizeGrab) {
+            const int dx = x - m_dragAnchor.x() + kResizeGrab;
+            if (dx > cw || dx < -cw) {
+                f.right += dx / cw;
+                m_dragAnchor.setX(x + kResizeGrab);
+            }
+            const int dy = y - m_dragAnchor.y() + kResizeGrab;
+            if (dy > ch || dy < -ch) {
+                f.bottom += dy / ch;
+                m_dragAnchor.setY(y + kResizeGrab);
+            }
+            f.right = std::clamp(f.right, 1, 10);
+            f.bottom = std::clamp(f.bottom, 1, 7);
+            changedRoom();
+        }
+    }
+    const int hx = f.left + f.right * cw, hy = f.top + f.bottom * ch;
+    const bool inHandle = hx + 15 < rx && rx < hx + 35 && hy - 15 < ry && ry < hy + 5;
+    if (r.has_itemmap && inHandle)
+        m_cursor = Qt::SizeFDiagCursor;
+    else if (!leftDown && !m_fxHandle.kind)
+        m_cursor = Qt::ArrowCursor;
+}
+
+RoomMenu RoomEditor::itemFieldUp(Qt::MouseButton button)
+{
+    Room &r = *room();
+    RoomMenu menu = RoomMenu::None;
+    if (button == Qt::RightButton && r.has_itemmap)
+        menu = RoomMenu::ItemField;
+    if (m_bandValid) {
+        m_bandValid = false;
+        const int iw = roundEven(r.itemwidth / 0.02), ih = roundEven(r.itemheight / 0.02);
+        const int cw = std::max(1, iw + r.itemspacing), ch = std::max(1, ih + r.itemspacing);
+        const int cols = std::min(10, (m_bandRect.right - m_bandRect.left - 25) / cw);
+        const int rows = std::min(7, (m_bandRect.bottom - m_bandRect.top) / ch);
+        if (cols > 0 && rows > 0) {
+            r.itemmap = { m_bandRect.left + m_scroll.x(), m_bandRect.top + m_scroll.y(), cols,
+                          rows };
+            r.has_itemmap = true;
+            changedRoom();
+        }
+    }
+    return menu;
+}
+
+void RoomEditor::removeItemField()
+{
+    Room *r = room();
+    if (!r || !r->has_itemmap || !ask(216))
+        return;
+    r->has_itemmap = false;
+    changedRoom();
+}
+
+// --- Camera ------------------------------------------------------------------
+
+void RoomEditor::cameraMove(QPoint panel, bool leftDown)
+{
+    const Room &r = *room();
+    const Project &p = project();
+    TPoint &cam = m_document.session().camPos;
+    m_hover = m_hover2 = {};
+    m_cursor = Qt::ArrowCursor;
+    const int cx = cam.x + p.viewWidth / 2 - m_scroll.x(),
+              cy = cam.y + p.resHeight / 2 - m_scroll.y();
+    const int x = panel.x(), y = panel.y();
+    if (cx - 100 < x && x < cx + 100 && cy - 50 < y && y < cy + 50) {
+        m_hover = { RoomElement::Camera, 0, {} };
+        m_cursor = Qt::PointingHandCursor;
+    }
+    if (!m_cameraDragging || !leftDown || p.walkCell <= 0)
+        return;
+    const int cell = p.walkCell;
+    const int n = (x - m_dragAnchor.x()) / cell;
+    m_dragAnchor.rx() += n * cell;
+    cam.x = std::max(0, std::min(cam.x + n * cell, r.width - p.viewWidth));
+    const int m = (y - m_dragAnchor.y()) / cell;
+    m_dragAnchor.ry() += m * cell;
+    cam.y = std::min(std::max(0, cam.y + m * cell), r.height - p.resHeight);
+}
+
+// --- Minimap -----------------------------------------------------------------
+
+void RoomEditor::minimapMove(QPoint p, const TRect &viewRect, bool lowRenderMode)
+{
+    const Room *r = room();
+    m_miniMouse = p;
+    if (!r)
+        return;
+    const int x = p.x(), y = p.y();
+    QString hot;
+    if (70 < x && x < 87 && 5 < y && y < 23)
+        hot = QStringLiteral("reload");
+    else if (96 < x && x < 108 && 6 < y && y < 21)
+        hot = QStringLiteral("light");
+    else if (117 < x && x < 133 && 6 < y && y < 21)
+        hot = QStringLiteral("corners");
+    else if (!lowRenderMode && 143 < x && x < 163 && 6 < y && y < 21)
+        hot = QStringLiteral("fullscreen");
+    m_cursor = Qt::ArrowCursor;
+    if (viewRect.left < x && x < viewRect.right && viewRect.top < y && y < viewRect.bottom) {
+        hot = QStringLiteral("viewrect");
+        m_cursor = Qt::PointingHandCursor;
+    }
+    m_miniHot = hot;
+    if (m_miniDragging) {
+        const QPoint scale = minimapScale(project());
+        m_scroll.rx() += (x - m_miniDragPoint.x()) * scale.x();
+        m_scroll.ry() += (y - m_miniDragPoint.y()) * scale.y();
+        m_miniDragPoint = p;
+        clampScroll(magnification());
+    }
+    emitChanged();
+}
+
+QString RoomEditor::minimapDown(QPoint p, Qt::MouseButton button)
+{
+    if (button == Qt::RightButton || !room())
+        return {};
+    QString action;
+    if (m_miniHot == QLatin1String("light")) {
+        m_miniHot = QStringLiteral("none");
+        action = QStringLiteral("light");
+    } else if (m_miniHot == QLatin1String("reload")) {
+        m_miniPressed = true;
+        emit releaseRoomImages();
+    } else if (m_miniHot == QLatin1String("corners")) {
+        m_miniPressed = true;
+        m_showCorners = !m_showCorners;
+    } else if (m_miniHot == QLatin1String("viewrect")) {
+        m_miniDragPoint = p;
+        m_miniDragging = true;
+    } else if (m_miniHot == QLatin1String("fullscreen")) {
+        m_miniPressed = true;
+        action = QStringLiteral("fullscreen");
+    }
+    emitChanged();
+    return action;
+}
+
+void RoomEditor::minimapUp()
+{
+    m_miniPressed = false;
+    m_miniDragging = false;
+    emitChanged();
+}
+
+void RoomEditor::setLight(int red, int green, int blue)
+{
+    Room *r = room();
+    if (!r)
+        return;
+    r->light.b = quint8(red);
+    r->light.g = quint8(green);
+    r->light.r = quint8(blue);
+    changedRoom();
+}
+
+// --- Undo --------------------------------------------------------------------
+
+void RoomEditor::undoPosition()
+{
+    if (!m_positionUndo.canUndo())
+        return;
+    m_positionUndo.undo();
+    emitChanged();
+}
+
+void RoomEditor::undoWalkmap()
+{
+    if (!m_walkmapUndo.canUndo())
+        return;
+    m_walkmapUndo.undo();
+    emitChanged();
+}
+
+} // namespace bramblet

@@ -1,0 +1,329 @@
+#pragma once
+
+#include "editors/core/minimap.h"
+#include "editors/core/roomview.h"
+#include "model/edit/elementkinds.h"
+#include "model/edit/handover.h"
+#include "model/edit/projecttree.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUndoStack>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace bramblet {
+
+class Messages;
+class ProjectDocument;
+struct Room;
+
+// An element of the open room the editor points at. Placements are named by
+// slot and instance: a slot that no longer holds that instance names
+// nothing.
+struct RoomElement
+{
+    enum Kind { None, Object, Character, DepthHandle, Camera };
+    Kind kind = None;
+    int slot = 0;
+    QString instance;
+
+    bool isNone() const { return kind == None; }
+    // "obj7", "chr3", "mid7", "cam", or empty.
+    QString toString() const;
+    bool operator==(const RoomElement &) const = default;
+};
+
+// The pages of the room window, by index.
+enum RoomPage {
+    PageObject = 0,
+    PageCharacter = 1,
+    PageWalkmap = 2,
+    PageDepth = 3,
+    PageContents = 4,
+    PageEffects = 5,
+    PageItemField = 6,
+    PageCamera = 7,
+};
+
+// A menu the window opens at the pointer.
+enum class RoomMenu {
+    None,
+    PlacedObject,
+    PlacedCharacter,
+    Background,
+    AddBackground,
+    WalkmapPen,
+    ItemField
+};
+
+// The walk-map pens.
+inline const QString kPenFree = QStringLiteral("free");
+inline const QString kPenBlock = QStringLiteral("block");
+inline const QString kPenScriptPaste = QStringLiteral("scriptpaste");
+inline const QString kPenScriptErase = QStringLiteral("scripterase");
+
+// How the effects page looks for the shape it shows.
+struct EffectsPage
+{
+    bool typeEnabled = false;
+    bool strengthEnabled = false;
+    bool roomPosEnabled = false;
+    bool mirrorShown = false;
+    QPoint mirrorFront; // left/top of the mirrored picture
+};
+
+// The widget-free room editor: the open room, selection and hover, the
+// drags, drops, keys and modes, and the two undo stacks. The room window
+// forwards its input here and shows what this says; every change to the
+// project goes through the document.
+class RoomEditor : public QObject
+{
+    Q_OBJECT
+public:
+    RoomEditor(ProjectDocument &document, Messages &messages, QObject *parent = nullptr);
+    ~RoomEditor() override;
+
+    // --- The open room -----------------------------------------------------
+    // Takes the room hand-over (not while the project is busy). Answers true
+    // when it loaded or released a room.
+    bool poll();
+    // Carries out a request taken from the hand-over string; a name that
+    // matches no room lets the room go.
+    void handle(const HandoverRequest &request);
+    void loadRoom(const QString &name);
+    void releaseRoom();
+
+    ProjectDocument &document() { return m_document; }
+    int roomSlot() const { return m_roomSlot; }
+    Room *room();
+    const Room *room() const;
+    bool uiReady() const { return m_uiReady; }
+    // The window's caption.
+    QString caption() const;
+
+    // --- View state ----------------------------------------------------------
+    void setMode(RoomOverlay mode);
+    RoomOverlay mode() const { return m_mode; }
+    int page() const { return m_page; }
+    void setPage(int page);
+    void setPanelSize(QSize size);
+    QSize panelSize() const { return m_panelSize; }
+    QPoint scroll() const { return m_scroll; }
+    void setScroll(QPoint scroll);
+    const RoomElement &selected() const { return m_selected; }
+    // The selection when its slot still holds what it named, else nothing.
+    RoomElement validSelection() const;
+    const RoomElement &hover() const { return m_hover; }
+    const RoomElement &hover2() const { return m_hover2; }
+    QPoint cursorRoomPos() const { return m_cursorRoomPos; }
+    QPoint cursorCell() const { return m_cursorCell; }
+    Qt::CursorShape cursor() const { return m_cursor; }
+    bool showCorners() const { return m_showCorners; }
+    void setShowCorners(bool on);
+    // Blocked cells' colour, 0x00RRGGBB.
+    quint32 walkmapColor() const { return m_walkmapColor; }
+    void setWalkmapColor(quint32 rgb);
+    void fillViewInput(RoomViewInput &input) const;
+    void fillMinipanelInput(MinipanelInput &input) const;
+
+    // --- Pointer and keys ----------------------------------------------------
+    void mouseMove(QPoint panel, Qt::MouseButtons buttons);
+    RoomMenu mouseDown(QPoint panel, Qt::MouseButton button);
+    RoomMenu mouseUp(QPoint panel, Qt::MouseButton button);
+    void mouseLeave();
+    void doubleClick();
+    // Answers true when the key was used.
+    bool keyDown(int key);
+
+    // --- Drops ---------------------------------------------------------------
+    bool acceptsElementDrop(const std::optional<TreeDragElement> &element) const;
+    bool acceptsMediaDrop(int mediaCategory) const;
+    // Places an object or character at the panel point; answers the slot, 0
+    // when nothing was placed.
+    int dropElement(const TreeDragElement &element, QPoint panel);
+    // An image was dropped: the window then asks where it goes.
+    RoomMenu dropImage();
+    void setMainImage(const QString &name);
+    void setParallaxImage(const QString &name);
+
+    // --- Menus ---------------------------------------------------------------
+    void removeSelectedObject();
+    void removeSelectedCharacter();
+    void setSelectedToBack();
+    void setSelectedToFront();
+    void showSelectedInEditor();
+    void removeBackground();
+    void removeParallaxBackground();
+
+    // --- Content list --------------------------------------------------------
+    QStringList contentList() const;
+    void selectContent(const QString &entry);
+
+    // --- Pages ---------------------------------------------------------------
+    void setObjectLocked(bool on);
+    void setObjectState(int state);
+    void setObjectViewStyle(int style);
+    void editSelectedScript();
+    void setCharacterLocked(bool on);
+    void setCharacterUnmoveable(bool on);
+    void setCharacterDirection(int direction);
+    void snapCharacter();
+    void setDoubleWalkmap(bool on);
+    void setZoomFactor(int factor);
+    void setItemIconWidth(int position);
+    void setItemIconHeight(int position);
+    void setItemSpacing(int spacing);
+    void setStartPosition();
+    // The size sliders, in walk-map cells.
+    void setRoomWidthCells(int cells);
+    void setRoomHeightCells(int cells);
+    int roomWidthCells() const;
+    int roomHeightCells() const;
+    // Keeps the room's contents inside its size.
+    void clampRoomContents();
+
+    // The effects page.
+    int effectsShape() const { return m_fxShape; }
+    void chooseEffectsShape(int shape);
+    void setEffectsActive(bool on);
+    void setEffectsStyle(int style);
+    void setEffectsStrength(int strength);
+    void setEffectsUseRoomPos(bool on);
+    void mirrorPress(QPoint p);
+    void mirrorDrag(QPoint p);
+    EffectsPage effectsPage() const;
+
+    // --- Walk-map pens -------------------------------------------------------
+    const QString &penMode() const { return m_penMode; }
+    int penSize() const { return m_penSize; }
+    void setPen(const QString &mode);
+    void setPenSize(int size);
+    QPoint copiedScriptCell() const { return m_copiedCell; }
+    bool canCopyScript() const;
+    bool canPasteScript() const { return m_copiedCell.x() >= 0; }
+    void copyScript();
+    void pasteScript();
+    void eraseScript();
+    void editCellScript();
+
+    // --- Inventory field ---------------------------------------------------
+    void removeItemField();
+
+    // --- Minimap -----------------------------------------------------------
+    void minimapMove(QPoint p, const TRect &viewRect, bool lowRenderMode);
+    // Answers what the window must do: "light" (colour dialog),
+    // "fullscreen" (toggle), or nothing.
+    QString minimapDown(QPoint p, Qt::MouseButton button);
+    void minimapUp();
+    const QString &minimapHot() const { return m_miniHot; }
+    // The colour dialog's answer for the room light (red, green, blue).
+    void setLight(int red, int green, int blue);
+
+    // --- Undo ----------------------------------------------------------------
+    QUndoStack &positionUndo() { return m_positionUndo; }
+    QUndoStack &walkmapUndo() { return m_walkmapUndo; }
+    void undoPosition();
+    void undoWalkmap();
+
+    // The walk map's blocked flags, columns 1..192 outer, rows 1..96 inner.
+    std::vector<quint8> walkmapFlags() const;
+    void setWalkmapFlags(const std::vector<quint8> &flags);
+
+    // Script key helpers the window and tests share.
+    QString objectScriptKey(int slot) const;
+
+signals:
+    // The view, the pages or the selection changed: draw and show again.
+    void stateChanged();
+    void pageChanged(int page);
+    void showWindow(bramblet::EditorWindow window);
+    void statusHint(const QString &text);
+    // Cached pictures of rooms are dropped, so they are read again.
+    void releaseRoomImages();
+
+private:
+    struct PendingUndo;
+    class PositionCommand;
+    class WalkmapCommand;
+
+    Project &project();
+    const Project &project() const;
+    int magnification() const;
+    double cellSize() const;
+    bool objectHit(int slot, int x, int y) const;
+    QSize objectSize(const PlacedObject &o) const;
+    QSize characterSize(const PlacedCharacter &c) const;
+    bool holds(const RoomElement &e) const;
+    RoomElement objectElement(int slot, RoomElement::Kind kind = RoomElement::Object) const;
+    RoomElement characterElement(int slot) const;
+    void mapPointer(QPoint panel);
+    void hoverSearch(int x, int y);
+    void selectElement(const RoomElement &e);
+    void dragSelection(int x, int y);
+    void pushPending();
+    void changedPlacements();
+    void changedRoom();
+    void emitChanged() { emit stateChanged(); }
+    void writeScriptHandover(const QString &key);
+    void clampScroll(int divisor);
+    void step(bool up);
+    void moveSelectionBy(int dx, int dy);
+    void paintPen(QPoint cell);
+    void walkmapDown();
+    void rotateObjects(int from, int to);
+    void rotateCharacters(int from, int to);
+    bool ask(int text, const QString &middle = {}, int tail = 0);
+    int fxHandleAt(int rx, int ry);
+    void effectsMove(int x, int y, bool leftDown);
+    void itemFieldMove(int x, int y, bool leftDown);
+    RoomMenu itemFieldUp(Qt::MouseButton button);
+    void cameraMove(QPoint panel, bool leftDown);
+    void depthMove(int y, bool leftDown);
+    void resetPen();
+
+    ProjectDocument &m_document;
+    Messages &m_messages;
+    int m_roomSlot = -1;
+    bool m_uiReady = false;
+    RoomOverlay m_mode = RoomOverlay::None;
+    int m_page = PageContents;
+    QSize m_panelSize { 640, 480 };
+    QPoint m_scroll;
+    RoomElement m_selected, m_hover, m_hover2;
+    QPoint m_cursorRoomPos, m_cursorCell { 1, 1 }, m_panelMouse, m_dragAnchor;
+    int m_grabStartValue = 0, m_grabStartMiddleplus = 0;
+    Qt::CursorShape m_cursor = Qt::ArrowCursor;
+    std::unique_ptr<PendingUndo> m_pending;
+    QUndoStack m_positionUndo, m_walkmapUndo;
+    QString m_penMode = kPenFree;
+    int m_penSize = 1;
+    QPoint m_copiedCell { -1, -1 };
+    int m_fxShape = 1;
+    bool m_showCorners = true;
+    quint32 m_walkmapColor = 0xFF8040;
+    int m_depthGrab1 = -1, m_depthGrab2 = -1;
+    // The effects handle under the pointer: kind 0 none, 1 centre, 2 corner,
+    // 3 mirror line.
+    struct FxHandle
+    {
+        int kind = 0, shape = 0, corner = 0;
+    } m_fxHandle;
+    QPoint m_bandStart;
+    TRect m_bandRect;
+    bool m_bandValid = false;
+    bool m_cameraDragging = false;
+    QString m_miniHot;
+    bool m_miniPressed = false;
+    bool m_miniDragging = false;
+    QPoint m_miniDragPoint;
+    QPoint m_miniMouse;
+    QPoint m_mirrorAnchor;
+};
+
+} // namespace bramblet

@@ -1,0 +1,192 @@
+#include "gamebuild/androidset.h"
+
+#include "base/files.h"
+#include "gamebuild/gamedata.h"
+#include "gamebuild/glyphpages.h"
+#include "model/texts/uitext.h"
+#include "platform/asvfwriter.h"
+#include "projectfile/ziptexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+
+namespace bramblet {
+
+namespace {
+
+QString stepError(const QString &step, const QString &file, const QString &reason)
+{
+    return ownText(QStringLiteral("The Android data set could not be written.\nStep: %1\nFile: "
+                                  "%2\n%3"),
+                   QStringLiteral("Der Android-Datensatz konnte nicht geschrieben "
+                                  "werden.\nSchritt: %1\nDatei: %2\n%3"))
+        .arg(step, QDir::toNativeSeparators(file), reason);
+}
+
+bool copyFile(const QString &from, const QString &to, QString *reason)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(from.toStdString(), to.toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        *reason = QString::fromStdString(ec.message());
+        return false;
+    }
+    if (QFileInfo(to).size() != QFileInfo(from).size()) {
+        *reason = ownText(QStringLiteral("The copy is incomplete."),
+                          QStringLiteral("Die Kopie ist unvollständig."));
+        return false;
+    }
+    return true;
+}
+
+// Inside the work folder, absolute, and a real folder rather than a link.
+bool safeTempFolder(const QString &temp, const QString &work)
+{
+    if (temp.isEmpty() || work.isEmpty() || QDir::isRelativePath(temp))
+        return false;
+    const QFileInfo t(temp);
+    if (t.isSymLink())
+        return false;
+    const QString canonicalWork = QFileInfo(work).canonicalFilePath();
+    const QString canonicalTemp = t.canonicalFilePath();
+    return !canonicalWork.isEmpty() && !canonicalTemp.isEmpty() && canonicalTemp != canonicalWork
+        && canonicalTemp.startsWith(canonicalWork + u'/');
+}
+
+const MediaEntry *firstNamed(const MediaPool &pool, const QString &name)
+{
+    const QString wanted = name.toLower();
+    const MediaEntry *found = nullptr;
+    pool.forEachUsed([&](int, const MediaEntry &e) {
+        if (!found && e.name == wanted)
+            found = &e;
+    });
+    return found;
+}
+
+} // namespace
+
+QString androidMediaKey(const QString &sourcePath)
+{
+    return asciiName(fileNameOf(sourcePath));
+}
+
+BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
+{
+    BuildResult result;
+    Project &p = job.project;
+    QString step = uiText(124);
+    auto say = [&](const QString &text) {
+        if (progress)
+            progress(text);
+    };
+    auto failed = [&](const QString &file, const QString &reason) {
+        result.error = stepError(step, file, reason);
+        return result;
+    };
+    say(step);
+    const QString tempPath = QDir::cleanPath(job.tempFolder);
+    if (!QDir().mkpath(tempPath))
+        return failed(tempPath, QString());
+    if (!safeTempFolder(tempPath, job.workFolder))
+        return failed(tempPath,
+                      ownText(QStringLiteral("The temp folder must be a folder inside "
+                                             "the work folder."),
+                              QStringLiteral("Der Temp-Ordner muss ein Ordner im "
+                                             "Arbeitsordner sein.")));
+    const QDir temp(tempPath);
+    for (const char *sub : { "fonts", "game", "movie" })
+        temp.mkpath(QLatin1String(sub));
+    if (!clearFolder(tempPath))
+        return failed(tempPath, QString());
+
+    for (const auto &[base, name] :
+         { std::pair<QString, QString> { QStringLiteral("loading"), p.loadingImage },
+           std::pair<QString, QString> { QStringLiteral("settings"),
+                                         p.gameSettings.settingsImage } }) {
+        if (name.isEmpty())
+            continue;
+        if (const MediaEntry *e = firstNamed(p.imagePool, name)) {
+            QString reason;
+            if (!copyFile(e->folder, temp.filePath(base + u'.' + pictureExtension(e->folder)),
+                          &reason))
+                return failed(e->folder, reason);
+        }
+    }
+
+    step = uiText(125);
+    say(step);
+    QStringList substituted;
+    if (const QString error =
+            writeLooseGlyphPages(p, temp.filePath(QStringLiteral("fonts")), &substituted);
+        !error.isEmpty())
+        return failed(temp.filePath(QStringLiteral("fonts")), error);
+    if (!substituted.isEmpty())
+        result.warnings << ownText(QStringLiteral("These fonts are not installed and were drawn "
+                                                  "with a similar one:"),
+                                   QStringLiteral("Diese Schriften sind nicht installiert und "
+                                                  "wurden mit einer ähnlichen gezeichnet:"))
+                + u'\n' + substituted.join(u'\n');
+    for (const QString &asset : androidRuntimeFiles()) {
+        QString reason;
+        const QString from = QDir(job.kitFolder).filePath(asset);
+        if (!copyFile(from, temp.filePath(asset), &reason))
+            return failed(from, reason);
+    }
+
+    step = uiText(126);
+    say(step);
+    int badPart = 0;
+    const QList<ZipMember> members = gameDataMembers(p, {}, &badPart);
+    if (badPart != 0)
+        return failed(QStringLiteral("game.00%1").arg(badPart), QString());
+    for (const ZipMember &m : members) {
+        if (m.name == u"game.006")
+            continue; // the Android runtime has no sound lists
+        const QString path = temp.filePath(QStringLiteral("game/") + m.name);
+        if (QString e; !writeFileAtomically(path, m.data, &e))
+            return failed(path, e);
+    }
+    if (QString e;
+        !writeFileAtomically(temp.filePath(QLatin1String(kGameInfoFile)), gameInfoFile(p), &e))
+        return failed(temp.filePath(QLatin1String(kGameInfoFile)), e);
+
+    const struct
+    {
+        int status;
+        const MediaPool *pool;
+        const char *file;
+    } archives[] = { { 129, &p.imagePool, "gfx.asvf" },
+                     { 130, &p.soundPool, "sfx.asvf" },
+                     { 131, &p.musicPool, "music.asvf" } };
+    for (const auto &a : archives) {
+        step = uiText(a.status);
+        say(step);
+        AsvfWriter writer(temp.filePath(QLatin1String(a.file)));
+        a.pool->forEachUsed(
+            [&](int, const MediaEntry &e) { writer.addFile(androidMediaKey(e.folder), e.folder); });
+        if (!writer.commit())
+            return failed(writer.failure().path.isEmpty() ? temp.filePath(QLatin1String(a.file))
+                                                          : writer.failure().path,
+                          archiveWriteFailureText(writer.failure()));
+    }
+    step = uiText(132);
+    say(step);
+    QString videoFailure, videoReason;
+    p.videoPool.forEachUsed([&](int, const MediaEntry &e) {
+        if (!videoFailure.isEmpty())
+            return;
+        if (!copyFile(e.folder, temp.filePath(QStringLiteral("movie/") + androidMediaKey(e.folder)),
+                      &videoReason))
+            videoFailure = e.folder;
+    });
+    if (!videoFailure.isEmpty())
+        return failed(videoFailure, videoReason);
+    result.ok = true;
+    return result;
+}
+
+} // namespace bramblet

@@ -1,0 +1,249 @@
+#include "gamebuild/buildcommand.h"
+
+#include "base/files.h"
+#include "base/text.h"
+#include "gamebuild/textmarkers.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/translationlists.h"
+#include "model/script/scriptcheck.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace bramblet {
+
+namespace {
+
+// A folder that holds nothing, only a game of this project, or only our
+// marker may take the build without a question.
+bool looksLikeOurGame(const QString &folder, const QString &projectName)
+{
+    const QDir dir(folder);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entries.isEmpty() || entries == QStringList(QLatin1String(kBuildMarkerFile)))
+        return true;
+    QFile nfo(dir.filePath(QStringLiteral("data/game.nfo")));
+    if (!nfo.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = splitLines(fromCp1252(nfo.read(4096)));
+    return !lines.isEmpty() && lines.first() == projectName;
+}
+
+} // namespace
+
+GameBuildCommand::GameBuildCommand(ProjectDocument &document, Messages &messages,
+                                   std::function<bool()> save, BuildEnvironment environment)
+    : m_document(document)
+    , m_messages(messages)
+    , m_save(std::move(save))
+    , m_env(std::move(environment))
+{
+    startGame = [](const QString &program) {
+        QProcess::startDetached(program, { QStringLiteral("-devmode") },
+                                QFileInfo(program).absolutePath());
+    };
+}
+
+QString GameBuildCommand::refusedTargetText()
+{
+    return ownText(QStringLiteral("The game cannot be built into this folder: it is the "
+                                  "runtime's, the work folder or the root folder."),
+                   QStringLiteral("In diesen Ordner kann das Spiel nicht erstellt werden: er "
+                                  "gehört der Laufzeit, ist der Arbeitsordner oder das "
+                                  "Wurzelverzeichnis."));
+}
+
+QString GameBuildCommand::foreignFolderQuestion(const QString &folder)
+{
+    return ownText(QStringLiteral("The folder \"%1\" is not empty and holds no game of this "
+                                  "project. Build the game there anyway?"),
+                   QStringLiteral("Der Ordner \"%1\" ist nicht leer und enthält kein Spiel "
+                                  "dieses Projekts. Das Spiel trotzdem dort erstellen?"))
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+void GameBuildCommand::status(const QString &text)
+{
+    if (m_status)
+        m_status(text);
+}
+
+bool GameBuildCommand::checksAndSave(const QStringList &kitFiles)
+{
+    Project &p = m_document.project();
+    status(uiText(114));
+    if (const QString problem = projectBuildProblem(p); !problem.isEmpty()) {
+        m_messages.error(problem);
+        return false;
+    }
+    if (const QStringList missing = missingRuntimeFiles(m_env.runtimeKit, kitFiles);
+        !missing.isEmpty()) {
+        m_messages.error(missingRuntimeText(missing));
+        return false;
+    }
+    status(uiText(121));
+    if (!checkAllScripts(p, m_messages)) {
+        status(QString());
+        return false;
+    }
+    const bool android = kitFiles == androidRuntimeFiles();
+    if (const QString collisions = collidingNamesText(p, android); !collisions.isEmpty())
+        m_messages.message(collisions,
+                           ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
+                           Messages::Icon::Warning);
+    updateTranslationLists(m_document);
+    m_save();
+    if (m_document.session().projectFolder.isEmpty() || m_document.isModified()) {
+        m_messages.error(uiText(122));
+        return false;
+    }
+    return true;
+}
+
+QString GameBuildCommand::chooseTarget(const QString &suffix, const QString &filter)
+{
+    SessionState &session = m_document.session();
+    const Project &p = m_document.project();
+    m_update = false;
+    QString path;
+    if (session.gameBuiltBefore) {
+        if (m_messages.confirm(uiText(123)) == Messages::Answer::Yes) {
+            m_update = true;
+            path = session.builtGameProgram.endsWith(suffix, Qt::CaseInsensitive)
+                ? session.builtGameProgram
+                : QDir(p.createPath).filePath(p.gameSettings.projectName + suffix);
+        } else {
+            session.gameBuiltBefore = false;
+        }
+    }
+    if (path.isEmpty())
+        path = m_messages.saveFileName(uiText(23), p.createPath, filter,
+                                       p.gameSettings.projectName + suffix);
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return QFileInfo(path).absoluteFilePath();
+}
+
+bool GameBuildCommand::targetAllowed(const QString &folder)
+{
+    if (sameFile(folder, m_env.programFolder)) {
+        m_messages.error(uiText(375));
+        return false;
+    }
+    for (const QString &refused : { m_env.runtimeKit, m_env.workFolder, QStringLiteral("/") }) {
+        if (sameFile(folder, refused)) {
+            m_messages.error(refusedTargetText());
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<DesktopBuildJob> GameBuildCommand::prepareDesktop()
+{
+    if (!checksAndSave(desktopRuntimeFiles()))
+        return std::nullopt;
+    const QString program =
+        chooseTarget(QStringLiteral(".exe"),
+                     ownText(QStringLiteral("Executable|*.exe"), QStringLiteral("Programm|*.exe")));
+    if (program.isEmpty())
+        return std::nullopt;
+    const QString folder = QFileInfo(program).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        m_messages.error(uiText(115) + u' ' + folder + u' ' + uiText(116));
+        return std::nullopt;
+    }
+    if (!targetAllowed(folder))
+        return std::nullopt;
+    if (!looksLikeOurGame(folder, m_document.project().gameSettings.projectName)
+        && m_messages.confirm(foreignFolderQuestion(folder)) != Messages::Answer::Yes)
+        return std::nullopt;
+    QFile marker(QDir(folder).filePath(QLatin1String(kBuildMarkerFile)));
+    if (!marker.open(QIODevice::WriteOnly)) {
+        m_messages.error(marker.fileName() + u' ' + marker.errorString());
+        return std::nullopt;
+    }
+    marker.close();
+    // The build runs on this copy: what the user does meanwhile is not built.
+    return DesktopBuildJob { m_document.project(), program, m_env.runtimeKit, m_update };
+}
+
+void GameBuildCommand::remember(const QString &target)
+{
+    Project &p = m_document.project();
+    SessionState &session = m_document.session();
+    // The game was built without the new-entry marks; the project drops
+    // them too, as the next save will show.
+    stripNewMarks(p.languages[0]);
+    p.createPath = QFileInfo(target).absolutePath();
+    session.imagesChanged = session.soundsChanged = session.musicChanged = session.videosChanged =
+        false;
+    session.builtGameProgram = target;
+    m_document.notify(ProjectChange::TextsChanged);
+    status(uiText(133));
+}
+
+QString GameBuildCommand::androidDoneText(const QString &folder)
+{
+    return ownText(QStringLiteral("The Android data set was written to \"%1\"."),
+                   QStringLiteral("Der Android-Datensatz wurde nach \"%1\" geschrieben."))
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+std::optional<AndroidBuildJob> GameBuildCommand::prepareAndroid()
+{
+    if (!checksAndSave(androidRuntimeFiles()))
+        return std::nullopt;
+    const QString package =
+        chooseTarget(QStringLiteral(".apk"), QStringLiteral("Android Application Package|*.apk"));
+    if (package.isEmpty() || !targetAllowed(QFileInfo(package).absolutePath()))
+        return std::nullopt;
+    return AndroidBuildJob { m_document.project(), package, m_env.runtimeKit, m_env.tempFolder,
+                             m_env.workFolder };
+}
+
+bool GameBuildCommand::finishAndroid(const AndroidBuildJob &job, const BuildResult &result)
+{
+    if (!result.ok) {
+        status(QString());
+        m_messages.error(result.error);
+        return false;
+    }
+    remember(job.packagePath);
+    for (const QString &warning : result.warnings)
+        m_messages.message(warning, ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
+                           Messages::Icon::Warning);
+    m_messages.information(androidDoneText(job.tempFolder));
+    m_document.session().gameBuiltBefore = true;
+    return true;
+}
+
+bool GameBuildCommand::finishDesktop(const DesktopBuildJob &job, const BuildResult &result)
+{
+    if (!result.ok) {
+        status(QString());
+        m_messages.error(result.error);
+        return false;
+    }
+    remember(job.programPath);
+    for (const QString &warning : result.warnings)
+        m_messages.message(warning, ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
+                           Messages::Icon::Warning);
+    if (result.runtimeInstalled
+        && m_messages.confirm(uiText(134) + u' ' + QDir::toNativeSeparators(job.programPath) + u' '
+                              + uiText(135) + QStringLiteral("\r\r") + uiText(136))
+            == Messages::Answer::Yes
+        && startGame)
+        startGame(job.programPath);
+    m_document.session().gameBuiltBefore = true;
+    return true;
+}
+
+} // namespace bramblet

@@ -1,0 +1,481 @@
+#include "gamebuild/gamebuild.h"
+
+#include "base/files.h"
+#include "base/text.h"
+#include "gamebuild/gamedata.h"
+#include "gamebuild/glyphpages.h"
+#include "gamebuild/mediaarchives.h"
+#include "model/texts/uitext.h"
+#include "platform/peresources.h"
+#include "projectfile/ziptexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+
+namespace bramblet {
+
+namespace {
+
+QString missingFileText(const QString &path)
+{
+    return uiText(115) + u' ' + path + u' ' + uiText(116);
+}
+
+// The file of every pool entry must be there.
+QString missingPoolFile(const MediaPool &pool)
+{
+    QString problem;
+    pool.forEachUsed([&](int, const MediaEntry &e) {
+        if (problem.isEmpty() && !QFileInfo(e.folder).isFile())
+            problem = missingFileText(e.folder);
+    });
+    return problem;
+}
+
+// Every entry of that name must have its file; `notThere` when none has it.
+QString missingNamedPicture(const MediaPool &pool, const QString &name, const QString &notThere)
+{
+    const QString wanted = name.toLower();
+    bool found = false;
+    QString problem;
+    pool.forEachUsed([&](int, const MediaEntry &e) {
+        if (e.name != wanted)
+            return;
+        found = true;
+        if (problem.isEmpty() && !QFileInfo(e.folder).isFile())
+            problem = missingFileText(e.folder);
+    });
+    return found ? problem : notThere;
+}
+
+const MediaEntry *firstNamed(const MediaPool &pool, const QString &name)
+{
+    const QString wanted = name.toLower();
+    const MediaEntry *found = nullptr;
+    pool.forEachUsed([&](int, const MediaEntry &e) {
+        if (!found && e.name == wanted)
+            found = &e;
+    });
+    return found;
+}
+
+// Outputs written under temporary names beside their final ones, renamed
+// into place only when the whole build succeeded; old files stay untouched
+// until then.
+class Staging
+{
+public:
+    ~Staging() { discard(); }
+
+    QString stage(const QString &finalPath)
+    {
+        const QString temp = finalPath + QStringLiteral(".bramblet-new");
+        QFile::remove(temp);
+        m_files.append({ temp, finalPath });
+        return temp;
+    }
+    // Removed once the new files are in place.
+    void retire(const QString &path) { m_retired << path; }
+
+    bool commit(QString *failedFile, QString *reason)
+    {
+        for (const auto &[temp, finalPath] : m_files) {
+            std::error_code ec;
+            std::filesystem::rename(temp.toStdString(), finalPath.toStdString(), ec);
+            if (ec) {
+                *failedFile = finalPath;
+                *reason = QString::fromStdString(ec.message());
+                return false;
+            }
+        }
+        m_files.clear();
+        for (const QString &path : m_retired)
+            QFile::remove(path);
+        return true;
+    }
+    void discard()
+    {
+        for (const auto &entry : m_files)
+            QFile::remove(entry.first);
+        m_files.clear();
+    }
+
+private:
+    QList<std::pair<QString, QString>> m_files;
+    QStringList m_retired;
+};
+
+// A copy that keeps the source's time and is checked for its full size.
+bool copyChecked(const QString &source, const QString &destination, QString *reason)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(source.toStdString(), destination.toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        *reason = QString::fromStdString(ec.message());
+        return false;
+    }
+    const QFileInfo in(source), out(destination);
+    if (!out.exists() || out.size() != in.size()) {
+        *reason = ownText(QStringLiteral("The copy is incomplete."),
+                          QStringLiteral("Die Kopie ist unvollständig."));
+        return false;
+    }
+    QFile f(destination);
+    if (f.open(QIODevice::ReadWrite))
+        f.setFileTime(in.lastModified(), QFileDevice::FileModificationTime);
+    return true;
+}
+
+QString iconReplaceFailureText(const IconReplaceFailure &f, const QString &icon)
+{
+    QString text;
+    switch (f.kind) {
+    case IconReplaceError::CannotReadIcon:
+    case IconReplaceError::NotAnIcon:
+        text = ownText(QStringLiteral("The icon \"%1\" cannot be read as an icon file."),
+                       QStringLiteral("Das Symbol \"%1\" ist keine lesbare Symboldatei."))
+                   .arg(QDir::toNativeSeparators(icon));
+        break;
+    case IconReplaceError::NotAProgram:
+    case IconReplaceError::CannotReadProgram:
+    case IconReplaceError::NoSuchGroup:
+        text = ownText(QStringLiteral("The program file of the runtime is damaged or has no icon "
+                                      "group."),
+                       QStringLiteral("Die Programmdatei der Laufzeit ist beschädigt oder hat "
+                                      "keine Symbolgruppe."));
+        break;
+    default:
+        text = ownText(QStringLiteral("The icon could not be written into the program file."),
+                       QStringLiteral("Das Symbol konnte nicht in die Programmdatei geschrieben "
+                                      "werden."));
+        break;
+    }
+    if (!f.systemReason.isEmpty())
+        text += u' ' + f.systemReason;
+    return text;
+}
+
+QString stepError(const QString &step, const QString &file, const QString &reason)
+{
+    return ownText(QStringLiteral("The game could not be created.\nStep: %1\nFile: %2\n%3"),
+                   QStringLiteral("Das Spiel konnte nicht erstellt werden.\nSchritt: %1\nDatei: "
+                                  "%2\n%3"))
+        .arg(step, QDir::toNativeSeparators(file), reason);
+}
+
+} // namespace
+
+QStringList desktopRuntimeFiles()
+{
+    return { QLatin1String(kRuntimeProgram),  QLatin1String(kRuntimeSettingsProgram),
+             QStringLiteral("bass.dll"),      QStringLiteral("bass_fx.dll"),
+             QStringLiteral("delzip192.dll"), QStringLiteral("font.png"),
+             QStringLiteral("font.xml"),      QStringLiteral("hole.png") };
+}
+
+QStringList androidRuntimeFiles()
+{
+    QStringList files = { QStringLiteral("font.png"), QStringLiteral("font.xml"),
+                          QStringLiteral("hole.png") };
+    for (int i = 1; i <= 4; ++i)
+        files << QStringLiteral("greynoise%1.jpg").arg(i);
+    for (int i = 1; i <= 4; ++i)
+        files << QStringLiteral("colornoise%1.jpg").arg(i);
+    files << QStringLiteral("scanlines.png");
+    return files;
+}
+
+QStringList missingRuntimeFiles(const QString &kitFolder, const QStringList &files)
+{
+    QStringList missing;
+    const QDir kit(kitFolder);
+    for (const QString &f : files) {
+        if (kitFolder.isEmpty() || !QFileInfo(kit.filePath(f)).isFile())
+            missing << QDir::toNativeSeparators(kit.absoluteFilePath(f));
+    }
+    return missing;
+}
+
+QString missingRuntimeText(const QStringList &missing)
+{
+    return ownText(QStringLiteral("The game runtime is incomplete. These files are missing:"),
+                   QStringLiteral("Die Spiel-Laufzeit ist unvollständig. Es fehlen:"))
+        + u'\n' + missing.join(u'\n');
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0
+        || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString projectBuildProblem(const Project &p)
+{
+    if (QString s = missingPoolFile(p.imagePool); !s.isEmpty())
+        return s;
+    if (p.gameSettings.useTextSceneImage && !p.textSceneImage.isEmpty()) {
+        if (QString s = missingNamedPicture(p.imagePool, p.textSceneImage, uiText(424));
+            !s.isEmpty())
+            return s;
+    }
+    if (!p.loadingImage.isEmpty()) {
+        if (QString s = missingNamedPicture(p.imagePool, p.loadingImage, uiText(404)); !s.isEmpty())
+            return s;
+    }
+    for (const MediaPool *pool : { &p.musicPool, &p.soundPool, &p.videoPool }) {
+        if (QString s = missingPoolFile(*pool); !s.isEmpty())
+            return s;
+    }
+    if (p.fonts.key(1).isEmpty())
+        return uiText(117);
+    const GameSettings &g = p.gameSettings;
+    if (g.startScript.isEmpty())
+        return uiText(118);
+    if (!p.cutscenes.containsCI(g.startScript))
+        return uiText(283) + u' ' + uiText(116);
+    if (g.taskbar && g.taskbarRoom.isEmpty())
+        return uiText(119);
+    if (g.coinMenu && g.coinMenuRoom.isEmpty())
+        return uiText(472);
+    if (g.customMenu && g.customMenuRoom.isEmpty())
+        return uiText(120);
+    return {};
+}
+
+QString collidingNamesText(const Project &project, bool androidKeys)
+{
+    QList<MediaArchivePlan> plans = planMediaArchives(project);
+    if (androidKeys) {
+        for (MediaArchivePlan &plan : plans) {
+            plan.fileName = plan.kind == MediaKind::Videos
+                ? QStringLiteral("movie")
+                : plan.fileName.section(u'.', 0, 0) + QStringLiteral(".asvf");
+            for (auto &m : plan.members)
+                m.name = asciiName(m.name);
+        }
+    }
+    const QStringList names = collidingMemberNames(plans);
+    if (names.isEmpty())
+        return {};
+    return ownText(QStringLiteral("These media files share a file name; the game finds only one "
+                                  "of each:"),
+                   QStringLiteral("Diese Mediendateien haben denselben Dateinamen; das Spiel "
+                                  "findet jeweils nur eine:"))
+        + u'\n' + names.join(u'\n');
+}
+
+QString pictureExtension(const QString &sourcePath)
+{
+    QString ext = QFileInfo(sourcePath).suffix().toLower();
+    if (ext == u"jpeg")
+        ext = QStringLiteral("jpg");
+    return ext;
+}
+
+BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
+{
+    BuildResult result;
+    Project &p = job.project;
+    auto say = [&](const QString &text) {
+        if (progress)
+            progress(text);
+    };
+    const QFileInfo program(job.programPath);
+    const QDir target(program.absolutePath());
+    const QString markerPath = target.filePath(QLatin1String(kBuildMarkerFile));
+    const bool installRuntime = QFileInfo::exists(markerPath);
+    const QDir kit(job.kitFolder);
+    Staging staging;
+    QString step = uiText(124);
+    auto failed = [&](const QString &file, const QString &reason) {
+        staging.discard();
+        QFile::remove(markerPath);
+        result.error = stepError(step, file, reason);
+        return result;
+    };
+
+    say(step);
+    if (!target.mkpath(QStringLiteral("data")))
+        return failed(target.filePath(QStringLiteral("data")), QString());
+    const QDir data(target.filePath(QStringLiteral("data")));
+
+    // Loading and settings pictures; the older variants go once the new one
+    // is in place.
+    const std::pair<QString, QString> pictures[] = {
+        { QStringLiteral("loading"), p.loadingImage },
+        { QStringLiteral("settings"), p.gameSettings.settingsImage },
+    };
+    for (const auto &[base, name] : pictures) {
+        if (name.isEmpty())
+            continue;
+        const MediaEntry *entry = firstNamed(p.imagePool, name);
+        if (!entry)
+            continue;
+        const QString finalPath = data.filePath(base + u'.' + pictureExtension(entry->folder));
+        QString reason;
+        if (!copyChecked(entry->folder, staging.stage(finalPath), &reason))
+            return failed(entry->folder, reason);
+        for (const QFileInfo &old : data.entryInfoList(QDir::Files)) {
+            const QString lower = old.fileName().toLower();
+            for (const char *ext : { ".bmp", ".jpg", ".gif", ".png" }) {
+                if (lower == base + QLatin1String(ext)
+                    && old.absoluteFilePath() != QFileInfo(finalPath).absoluteFilePath())
+                    staging.retire(old.absoluteFilePath());
+            }
+        }
+    }
+
+    // Fonts as glyph pages, each font in its archive, all in fonts.dat.
+    step = uiText(125);
+    say(step);
+    {
+        const QString fontsDat = data.filePath(QStringLiteral("fonts.dat"));
+        QStringList substituted;
+        if (const QString error = writeFontsArchive(p, staging.stage(fontsDat), &substituted);
+            !error.isEmpty())
+            return failed(fontsDat, error);
+        if (!substituted.isEmpty())
+            result.warnings << ownText(QStringLiteral("These fonts are not installed and were "
+                                                      "drawn with a similar one:"),
+                                       QStringLiteral("Diese Schriften sind nicht installiert und "
+                                                      "wurden mit einer ähnlichen gezeichnet:"))
+                    + u'\n' + substituted.join(u'\n');
+    }
+    // The runtime's own font pictures sit beside the game's fonts.
+    for (const char *asset : { "font.png", "font.xml", "hole.png" }) {
+        const QString from = kit.filePath(QLatin1String(asset));
+        QString reason;
+        if (!copyChecked(from, staging.stage(data.filePath(QLatin1String(asset))), &reason))
+            return failed(from, reason);
+    }
+
+    // Game data.
+    step = uiText(126);
+    say(step);
+    const bool protect = p.gameSettings.secureGameFiles;
+    const QByteArray password = protect ? makeMediaPassword() : QByteArray();
+    int badPart = 0;
+    const QList<ZipMember> members = gameDataMembers(p, password, &badPart);
+    if (badPart != 0)
+        return failed(data.filePath(QStringLiteral("game.00%1").arg(badPart)),
+                      ownText(QStringLiteral("It holds a character the game's code page cannot "
+                                             "hold."),
+                              QStringLiteral("Sie enthält ein Zeichen, das die Codepage des "
+                                             "Spiels nicht kennt.")));
+    {
+        const QString gameDat = data.filePath(QLatin1String(kGameDataArchive));
+        ArchiveWriteFailure failure;
+        if (!writeZipArchive(staging.stage(gameDat), members, ZipMethod::Deflated, 9, &failure))
+            return failed(gameDat, archiveWriteFailureText(failure));
+        const QString nfo = data.filePath(QLatin1String(kGameInfoFile));
+        QString reason;
+        if (!writeFileAtomically(staging.stage(nfo), gameInfoFile(p), &reason))
+            return failed(nfo, reason);
+    }
+
+    // Media archives, the four at once: they are bound by the disk, not by
+    // the processor, and each streams its files in chunks.
+    {
+        const QList<MediaArchivePlan> plans = planMediaArchives(p);
+        struct Outcome
+        {
+            QString step, path;
+            bool ok = true;
+            ArchiveWriteFailure failure;
+        };
+        std::vector<std::future<Outcome>> running;
+        static const int kStatus[4] = { 129, 130, 131, 132 };
+        for (int i = 0; i < plans.size(); ++i) {
+            const MediaArchivePlan &plan = plans[i];
+            const QString archive = data.filePath(plan.fileName);
+            const QString manifest = archive + QLatin1String(kManifestSuffix);
+            if (plan.members.isEmpty()) {
+                staging.retire(archive);
+                staging.retire(manifest);
+                continue;
+            }
+            if (job.update && !protect && mediaArchiveUpToDate(data.path(), plan, false))
+                continue;
+            say(uiText(kStatus[i]));
+            const QString tempArchive = staging.stage(archive);
+            const QString tempManifest = staging.stage(manifest);
+            running.push_back(std::async(std::launch::async, [=, &plan] {
+                Outcome o { uiText(kStatus[i]), archive };
+                o.ok = writeMediaArchive(plan, tempArchive, tempManifest, password, &o.failure);
+                return o;
+            }));
+        }
+        std::optional<Outcome> firstFailure;
+        for (auto &r : running) {
+            Outcome o = r.get();
+            if (!o.ok && !firstFailure)
+                firstFailure = o;
+        }
+        if (firstFailure) {
+            step = firstFailure->step;
+            return failed(firstFailure->failure.path.isEmpty() ? firstFailure->path
+                                                               : firstFailure->failure.path,
+                          archiveWriteFailureText(firstFailure->failure));
+        }
+    }
+
+    // Libraries: the audio ones on every build, the ZIP one only when missing.
+    step = uiText(127);
+    say(step);
+    for (const char *dll : { "bass.dll", "bass_fx.dll", "delzip192.dll" }) {
+        const QString name = QLatin1String(dll);
+        const QString dest = target.filePath(name);
+        if (name == u"delzip192.dll" && QFileInfo::exists(dest))
+            continue;
+        QString reason;
+        if (!copyChecked(kit.filePath(name), staging.stage(dest), &reason))
+            return failed(kit.filePath(name), reason);
+    }
+
+    // The runtime, only while the marker says this build installs it.
+    if (installRuntime) {
+        step = uiText(124);
+        const QString icon = p.gameIconPath;
+        const bool withIcon = !icon.isEmpty() && QFileInfo(icon).isFile();
+        const std::pair<const char *, QString> programs[] = {
+            { kRuntimeProgram, job.programPath },
+            { kRuntimeSettingsProgram, target.filePath(QLatin1String(kSettingsProgram)) },
+        };
+        for (const auto &[source, dest] : programs) {
+            const QString from = kit.filePath(QLatin1String(source));
+            const QString temp = staging.stage(dest);
+            QString reason;
+            if (!copyChecked(from, temp, &reason))
+                return failed(from, reason);
+            IconReplaceFailure iconFailure;
+            if (withIcon
+                && !replaceIconGroup(temp, QLatin1String(kMainIconGroup), icon, kLanguageEnglishUs,
+                                     &iconFailure))
+                return failed(dest, iconReplaceFailureText(iconFailure, icon));
+        }
+    }
+
+    step = uiText(133);
+    QString failedFile, reason;
+    if (!staging.commit(&failedFile, &reason))
+        return failed(failedFile, reason);
+    QFile::remove(markerPath);
+    result.ok = true;
+    result.runtimeInstalled = installRuntime;
+    return result;
+}
+
+} // namespace bramblet

@@ -1,0 +1,910 @@
+#include "editors/core/room/roomeditor.h"
+
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/script/scriptsession.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+
+// A 640 x 480 game (walk cell 20) with rooms Hall (1280 x 480) and Yard,
+// objects Lamp (40 x 60) and Table (100 x 50), character Bob (40 x 80, feet
+// at 20/78).
+struct RoomEditorTest : ::testing::Test
+{
+    ProjectDocument doc;
+    Project &p = doc.project();
+    RecordingMessages msgs;
+    RoomEditor editor { doc, msgs };
+
+    void SetUp() override
+    {
+        setUiLanguage(QStringLiteral("EN"));
+        Room *hall = p.rooms.fill(1, "Hall");
+        hall->width = 1280;
+        hall->height = 480;
+        Room *yard = p.rooms.fill(2, "Yard");
+        yard->width = 640;
+        yard->height = 480;
+        ObjectDefinition *lamp = p.objects.fill(1, "Lamp");
+        lamp->width = 40;
+        lamp->height = 60;
+        ObjectDefinition *table = p.objects.fill(2, "Table");
+        table->width = 100;
+        table->height = 50;
+        CharacterDefinition *bob = p.characters.fill(1, "Bob");
+        for (int a = 1; a <= kCharActions; ++a) {
+            bob->width[a] = 40;
+            bob->height[a] = 80;
+            bob->middle[a] = { 20, 78 };
+        }
+        editor.setPanelSize({ 640, 480 });
+        open("Hall");
+    }
+
+    void open(const QString &name)
+    {
+        doc.writeHandover(HandoverSlot::Room, name);
+        editor.poll();
+    }
+    Room &hall() { return p.rooms.at(1); }
+    PlacedObject &place(int slot, const QString &instance, const QString &source, TPoint pos,
+                        int viewstyle = 2)
+    {
+        PlacedObject *o = hall().placedObjects.fill(slot, instance);
+        o->source = source;
+        o->position = pos;
+        o->viewstyle = quint8(viewstyle);
+        o->state = 1;
+        return *o;
+    }
+    PlacedCharacter &placeChar(int slot, const QString &instance, TPoint pos,
+                               const QString &room = "Hall")
+    {
+        PlacedCharacter *c = p.roomChars.fill(slot, instance);
+        c->source = "Bob";
+        c->position = pos;
+        c->iswhere = room;
+        c->startdirection = 1;
+        c->script = QStringList { instance + " script" };
+        return *c;
+    }
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        editor.mouseMove(at, Qt::NoButton);
+        editor.mouseDown(at, button);
+        editor.mouseUp(at, button);
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        editor.mouseMove(from, Qt::NoButton);
+        editor.mouseDown(from, Qt::LeftButton);
+        editor.mouseMove(to, Qt::LeftButton);
+        editor.mouseUp(to, Qt::LeftButton);
+    }
+    void stroke(const std::vector<QPoint> &points)
+    {
+        editor.mouseMove(points.front(), Qt::NoButton);
+        editor.mouseDown(points.front(), Qt::LeftButton);
+        for (size_t i = 1; i < points.size(); ++i)
+            editor.mouseMove(points[i], Qt::LeftButton);
+        editor.mouseUp(points.back(), Qt::LeftButton);
+    }
+    int blockedCount()
+    {
+        int n = 0;
+        for (int x = 1; x <= 192; ++x)
+            for (int y = 1; y <= 96; ++y)
+                n += hall().walkmap.blocked(x, y);
+        return n;
+    }
+};
+
+// --- The open room ---------------------------------------------------------
+
+TEST_F(RoomEditorTest, TheHandOverLoadsWaitsWhileBusyAndAnUnknownNameActsAsFree)
+{
+    EXPECT_EQ(editor.roomSlot(), 1);
+    EXPECT_EQ(editor.caption(), "Room (Hall)");
+    EXPECT_TRUE(doc.handovers().room.isEmpty());
+
+    doc.session().projectBusy = true;
+    doc.writeHandover(HandoverSlot::Room, "Yard");
+    EXPECT_FALSE(editor.poll());
+    EXPECT_EQ(editor.roomSlot(), 1);
+    doc.session().projectBusy = false;
+    EXPECT_TRUE(editor.poll());
+    EXPECT_EQ(editor.roomSlot(), 2);
+
+    open("Cellar");
+    EXPECT_EQ(editor.roomSlot(), -1);
+    EXPECT_FALSE(editor.uiReady());
+    EXPECT_EQ(editor.caption(), "Room (none)");
+    // Names are compared exactly.
+    open("hall");
+    EXPECT_EQ(editor.roomSlot(), -1);
+}
+
+TEST_F(RoomEditorTest, LoadingARoomEmptiesBothUndoStacksAndResetsAScriptPen)
+{
+    place(1, "lamp", "Lamp", { 100, 100 });
+    drag({ 110, 110 }, { 150, 110 });
+    editor.setMode(RoomOverlay::Walkmap);
+    hall().walkmap.setScript(3, 3, { "x" });
+    editor.mouseMove({ 50, 50 }, Qt::NoButton);
+    editor.copyScript();
+    editor.setPen(kPenScriptPaste);
+    stroke({ { 200, 200 } });
+    hall().walkmap.setAllBlocked(false);
+    editor.setPen(kPenBlock);
+    stroke({ { 300, 300 } });
+    EXPECT_TRUE(editor.positionUndo().canUndo());
+    EXPECT_TRUE(editor.walkmapUndo().canUndo());
+    editor.setPen(kPenScriptPaste);
+
+    open("Hall");
+    EXPECT_FALSE(editor.positionUndo().canUndo());
+    EXPECT_FALSE(editor.walkmapUndo().canUndo());
+    EXPECT_EQ(editor.penMode(), kPenFree);
+    EXPECT_EQ(editor.copiedScriptCell(), QPoint(-1, -1));
+    EXPECT_EQ(editor.page(), PageWalkmap); // the mode's page
+}
+
+TEST_F(RoomEditorTest, ContentListHasObjectsThenThisRoomsCharactersInSlotOrder)
+{
+    place(3, "lamp", "Lamp", { 0, 0 });
+    place(1, "table", "Table", { 0, 0 });
+    placeChar(5, "bob", { 0, 0 });
+    placeChar(2, "ann", { 0, 0 }, "Yard");
+    placeChar(1, "cid", { 0, 0 });
+    EXPECT_EQ(editor.contentList(),
+              (QStringList { "table (obj)", "lamp (obj)", "cid (chr)", "bob (chr)" }));
+
+    editor.selectContent("lamp (obj)");
+    EXPECT_EQ(editor.selected().toString(), "obj3");
+    EXPECT_EQ(editor.page(), PageObject);
+    EXPECT_EQ(doc.handovers().script, "6003Hall");
+    editor.selectContent("bob (chr)");
+    EXPECT_EQ(editor.selected().toString(), "chr5");
+    EXPECT_EQ(editor.page(), PageCharacter);
+    EXPECT_EQ(doc.handovers().script, "7005");
+}
+
+// --- Pointer mapping and hover ---------------------------------------------
+
+TEST_F(RoomEditorTest, PointerMapsToRoomPixelsAndWalkmapCells)
+{
+    struct Case
+    {
+        int resWidth;
+        bool doubleMap;
+        QPoint scroll, panel, room, cell;
+    };
+    const Case cases[] = {
+        { 640, false, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 1, 1 } },
+        { 640, false, { 0, 0 }, { 30, 50 }, { 30, 50 }, { 2, 3 } }, // (30-10)/20 = 1 -> 2;
+                                                                    // (50-10)/20 = 2 -> 3
+        { 640, false, { 0, 0 }, { 50, 70 }, { 50, 70 }, { 3, 4 } }, // 2.0 -> 2 -> 3; 3.0 -> 4
+        { 640, false, { 0, 0 }, { 40, 40 }, { 40, 40 }, { 3, 3 } }, // 1.5 rounds to even 2
+        { 640, false, { 100, 20 }, { 30, 50 }, { 130, 70 }, { 7, 4 } },
+        { 640, true, { 0, 0 }, { 30, 50 }, { 30, 50 }, { 3, 5 } }, // cells of 10: 2.5 -> 2, 4.5 ->
+                                                                   // 4
+        { 640, false, { 0, 0 }, { 1279, 479 }, { 1279, 479 }, { 64, 24 } }, // width/20 = 64, rows
+                                                                            // at most 48
+        { 320, false, { 0, 0 }, { 60, 40 }, { 30, 20 }, { 3, 3 } }, // halved, cells of 10: 2.5 ->
+                                                                    // 2, 1.5 -> 2
+    };
+    for (const Case &c : cases) {
+        p.resWidth = c.resWidth;
+        p.walkCell = c.resWidth / 32;
+        p.walkCellDouble = c.resWidth / 64.0;
+        hall().doubleWalkmap = c.doubleMap;
+        editor.setPanelSize({ 2000, 2000 });
+        open("Hall");
+        editor.setScroll(c.scroll);
+        editor.mouseMove(c.panel, Qt::NoButton);
+        EXPECT_EQ(editor.cursorRoomPos(), c.room) << c.panel.x() << "," << c.panel.y();
+        EXPECT_EQ(editor.cursorCell(), c.cell) << c.panel.x() << "," << c.panel.y();
+    }
+}
+
+TEST_F(RoomEditorTest, HoverFollowsTheDrawingOrderAndTheMiddleButtonTakesTheOneBelow)
+{
+    place(2, "front", "Lamp", { 100, 100 }, 2);
+    place(1, "back", "Lamp", { 110, 110 }, 0);
+    PlacedObject &sorted = place(3, "sorted", "Lamp", { 120, 100 }, 1);
+    sorted.middleplus = 12;
+    placeChar(1, "bob", { 90, 80 }); // feet at row (78 + 80) / 10 = 16 (rounded)
+
+    editor.mouseMove({ 125, 125 }, Qt::NoButton);
+    EXPECT_EQ(editor.hover().toString(), "obj2");
+    EXPECT_EQ(editor.hover2().toString(), "chr1");
+
+    editor.mouseMove({ 115, 115 }, Qt::NoButton); // back, bob, front
+    EXPECT_EQ(editor.hover().toString(), "obj2");
+    EXPECT_EQ(editor.hover2().toString(), "chr1");
+    editor.mouseDown({ 115, 115 }, Qt::MiddleButton);
+    EXPECT_EQ(editor.selected().toString(), "chr1");
+    editor.mouseUp({ 115, 115 }, Qt::MiddleButton);
+
+    // The depth handle sits at the left edge on the sorting row (12 x 10 - 5);
+    // bob stands on row 16, so he is drawn over it.
+    hall().placedObjects.free(2);
+    editor.mouseMove({ 121, 115 }, Qt::NoButton);
+    EXPECT_EQ(editor.hover().toString(), "chr1");
+    EXPECT_EQ(editor.hover2().toString(), "mid3");
+    editor.mouseMove({ 121, 70 }, Qt::NoButton);
+    EXPECT_TRUE(editor.hover().isNone());
+
+    // Hit tests are strict at the edges.
+    editor.mouseMove({ 120, 100 }, Qt::NoButton);
+    EXPECT_NE(editor.hover().toString(), "obj3");
+
+    editor.mouseLeave();
+    EXPECT_TRUE(editor.hover().isNone());
+    EXPECT_TRUE(editor.hover2().isNone());
+}
+
+TEST_F(RoomEditorTest, ClickingSelectsAndPointsTheScriptEditorAtIt)
+{
+    place(1, "lamp", "Lamp", { 100, 100 });
+    placeChar(4, "bob", { 300, 100 });
+    click({ 110, 110 });
+    EXPECT_EQ(editor.selected().toString(), "obj1");
+    EXPECT_EQ(editor.page(), PageObject);
+    EXPECT_EQ(doc.handovers().script, "6001Hall");
+    click({ 310, 110 });
+    EXPECT_EQ(editor.selected().toString(), "chr4");
+    EXPECT_EQ(editor.page(), PageCharacter);
+    EXPECT_EQ(doc.handovers().script, "7004");
+    click({ 600, 400 });
+    EXPECT_TRUE(editor.selected().isNone());
+    EXPECT_EQ(editor.page(), PageContents);
+    EXPECT_EQ(doc.handovers().script, "8Hall");
+}
+
+// --- Dragging ---------------------------------------------------------------
+
+TEST_F(RoomEditorTest, DragsStayInsideTheRoomPerAxis)
+{
+    PlacedObject &lamp = place(1, "lamp", "Lamp", { 100, 100 });
+    drag({ 110, 110 }, { 90, 130 });
+    EXPECT_EQ(lamp.position, (TPoint { 80, 120 }));
+    // x may go to 10 - width (exclusive); y beyond height - 10 is refused.
+    drag({ 85, 125 }, { 36, 500 });
+    EXPECT_EQ(lamp.position, (TPoint { 31, 120 }));
+    drag({ 35, 125 }, { -26, 125 }); // -30 is not above 10 - 40
+    EXPECT_EQ(lamp.position, (TPoint { 31, 120 }));
+
+    PlacedCharacter &bob = placeChar(1, "bob", { 300, 100 });
+    drag({ 310, 110 }, { 10, 110 });
+    EXPECT_EQ(bob.position, (TPoint { 0, 100 }));
+    drag({ 5, 110 }, { 0, 110 });
+    EXPECT_EQ(bob.position, (TPoint { 0, 100 }));
+
+    // A locked object is selected but neither moves nor makes an entry.
+    lamp.locked = true;
+    const int entries = editor.positionUndo().count();
+    drag({ 40, 130 }, { 200, 200 });
+    EXPECT_EQ(editor.selected().toString(), "obj1");
+    EXPECT_EQ(lamp.position, (TPoint { 31, 120 }));
+    EXPECT_EQ(editor.positionUndo().count(), entries);
+}
+
+TEST_F(RoomEditorTest, DepthHandleDragStepsRowsBetweenTwoAndRowNinetySix)
+{
+    PlacedObject &lamp = place(1, "lamp", "Lamp", { 100, 100 }, 1);
+    lamp.locked = true; // the handle ignores the lock
+    lamp.middleplus = 12;
+    lamp.viewpoint = 6;
+    hall().height = 2000;
+    drag({ 101, 115 }, { 101, 155 }); // 40 pixels = 4 rows
+    EXPECT_EQ(lamp.middleplus, 16);
+    EXPECT_EQ(lamp.viewpoint, 8);
+    drag({ 101, 155 }, { 101, -500 });
+    EXPECT_EQ(lamp.middleplus, 2);
+    drag({ 101, 15 }, { 101, 1900 });
+    EXPECT_EQ(lamp.middleplus, 96);
+    EXPECT_EQ(lamp.viewpoint, 48);
+}
+
+// --- Drops ------------------------------------------------------------------
+
+TEST_F(RoomEditorTest, DroppedObjectsGetInstanceNamesUniqueInEveryRoom)
+{
+    const TreeDragElement lamp { ElementKind::Object, "Lamp" };
+    EXPECT_EQ(editor.dropElement(lamp, { 100, 200 }), 1);
+    EXPECT_EQ(editor.dropElement(lamp, { 100, 200 }), 2);
+    EXPECT_EQ(hall().placedObjects.at(1).instance, "Lamp");
+    EXPECT_EQ(hall().placedObjects.at(2).instance, "Lamp1");
+    // Another room already holds "lamp2" (case does not matter).
+    p.rooms.at(2).placedObjects.fill(1, "lamp2");
+    editor.dropElement(lamp, { 100, 200 });
+    EXPECT_EQ(hall().placedObjects.at(3).instance, "Lamp3");
+    EXPECT_TRUE(p.keywordLists.contains(KwPlacedObjects, "Lamp3"));
+
+    const PlacedObject &o = hall().placedObjects.at(3);
+    EXPECT_EQ(o.source, "Lamp");
+    EXPECT_EQ(o.position, (TPoint { 100, 200 }));
+    EXPECT_EQ(o.viewstyle, 2);
+    EXPECT_EQ(o.state, 1);
+    EXPECT_EQ(o.viewpoint, 11); // 200 div 20 + 1
+    EXPECT_EQ(o.middleplus, 22);
+    EXPECT_EQ(editor.selected().toString(), "obj3");
+    EXPECT_EQ(doc.handovers().script, "6003Hall");
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_TRUE(editor.contentList().contains("Lamp3 (obj)"));
+}
+
+TEST_F(RoomEditorTest, NumberingTheFirstObjectStartsAtOne)
+{
+    p.gameSettings.firstObjNumber = true;
+    const TreeDragElement table { ElementKind::Object, "Table" };
+    editor.dropElement(table, { 0, 0 });
+    editor.dropElement(table, { 0, 0 });
+    EXPECT_EQ(hall().placedObjects.at(1).instance, "Table1");
+    EXPECT_EQ(hall().placedObjects.at(2).instance, "Table2");
+    EXPECT_EQ(hall().placedObjects.at(1).viewpoint, 1);
+}
+
+TEST_F(RoomEditorTest, DroppedCharactersAreNumberedAndLandInAScrolledView)
+{
+    placeChar(1, "bob", { 0, 0 }, "Yard");
+    editor.setPanelSize({ 320, 240 });
+    editor.setScroll({ 200, 100 });
+    const TreeDragElement bob { ElementKind::Character, "Bob" };
+    EXPECT_EQ(editor.dropElement(bob, { 10, 20 }), 2);
+    EXPECT_EQ(editor.dropElement(bob, { 10, 20 }), 3);
+    const PlacedCharacter &c = p.roomChars.at(2);
+    EXPECT_EQ(c.instance, "Bob1");
+    EXPECT_EQ(p.roomChars.at(3).instance, "Bob2");
+    EXPECT_EQ(c.position, (TPoint { 210, 120 }));
+    EXPECT_EQ(c.iswhere, "Hall");
+    EXPECT_TRUE(c.moveable);
+    EXPECT_EQ(c.startdirection, 1);
+    EXPECT_EQ(doc.handovers().script, "7003");
+    EXPECT_TRUE(p.keywordLists.contains(KwPlacedCharacters, "Bob2"));
+
+    // A drop at the top of the scrolled view takes the depth row of its
+    // room position.
+    editor.dropElement({ ElementKind::Object, "Lamp" }, { 10, 0 });
+    EXPECT_EQ(hall().placedObjects.at(1).viewpoint, 6);
+}
+
+TEST_F(RoomEditorTest, ASmallGameHalvesThePointerForDropsAndDrags)
+{
+    p.resWidth = 320;
+    p.walkCell = 10;
+    p.walkCellDouble = 5;
+    editor.dropElement({ElementKind::Object, "Lamp"}, {100, 200});
+    PlacedObject &lamp = hall().placedObjects.at(1);
+    EXPECT_EQ(lamp.position, (TPoint{50, 100}));
+    EXPECT_EQ(lamp.viewpoint, 11);
+    drag({110, 210}, {130, 250}); // 10 and 20 room pixels
+    EXPECT_EQ(lamp.position, (TPoint{60, 120}));
+}
+
+TEST_F(RoomEditorTest, OnlyElementsWithADefinitionAreAcceptedAndOnlyWithoutAMode)
+{
+    EXPECT_TRUE(editor.acceptsElementDrop(TreeDragElement { ElementKind::Object, "Lamp" }));
+    EXPECT_TRUE(editor.acceptsElementDrop(TreeDragElement { ElementKind::Character, "Bob" }));
+    EXPECT_FALSE(editor.acceptsElementDrop(std::nullopt)); // a folder carries nothing
+    EXPECT_FALSE(editor.acceptsElementDrop(TreeDragElement { ElementKind::Object, "Gone" }));
+    EXPECT_FALSE(editor.acceptsElementDrop(TreeDragElement { ElementKind::Item, "Lamp" }));
+    EXPECT_EQ(editor.dropElement({ ElementKind::Object, "Gone" }, { 0, 0 }), 0);
+    EXPECT_TRUE(editor.acceptsMediaDrop(0));
+    EXPECT_FALSE(editor.acceptsMediaDrop(1));
+    editor.setMode(RoomOverlay::Walkmap);
+    EXPECT_FALSE(editor.acceptsElementDrop(TreeDragElement { ElementKind::Object, "Lamp" }));
+    EXPECT_TRUE(editor.acceptsMediaDrop(0));
+    open("free");
+    EXPECT_FALSE(editor.acceptsMediaDrop(0));
+}
+
+TEST_F(RoomEditorTest, AFullRoomTakesNoMoreObjects)
+{
+    for (int s = 1; s <= kRoomObjects; ++s)
+        place(s, QStringLiteral("o%1").arg(s), "Lamp", { 0, 0 });
+    EXPECT_EQ(editor.dropElement({ ElementKind::Object, "Lamp" }, { 0, 0 }), 0);
+    EXPECT_EQ(hall().placedObjects.count(), kRoomObjects);
+}
+
+// --- Keys -------------------------------------------------------------------
+
+TEST_F(RoomEditorTest, ArrowsMoveTheSelectionInsideTheRoomUnlessLocked)
+{
+    PlacedObject &lamp = place(1, "lamp", "Lamp", { 0, 469 });
+    click({ 5, 475 });
+    EXPECT_TRUE(editor.keyDown(Qt::Key_Left));
+    EXPECT_TRUE(editor.keyDown(Qt::Key_Down));
+    EXPECT_EQ(lamp.position, (TPoint { 0, 470 }));
+    editor.keyDown(Qt::Key_Down);
+    editor.keyDown(Qt::Key_Right);
+    editor.keyDown(Qt::Key_Up);
+    EXPECT_EQ(lamp.position, (TPoint { 1, 469 }));
+    lamp.locked = true;
+    editor.keyDown(Qt::Key_Right);
+    EXPECT_EQ(lamp.position, (TPoint { 1, 469 }));
+    EXPECT_FALSE(editor.positionUndo().canUndo());
+}
+
+TEST_F(RoomEditorTest, PageKeysStepThroughObjectsThenCharactersAndWrap)
+{
+    place(2, "a", "Lamp", { 0, 0 });
+    place(5, "b", "Lamp", { 0, 0 });
+    placeChar(3, "c", { 0, 0 });
+    placeChar(4, "x", { 0, 0 }, "Yard");
+    editor.selectContent("b (obj)");
+    editor.keyDown(Qt::Key_PageDown);
+    EXPECT_EQ(editor.selected().toString(), "chr3");
+    EXPECT_EQ(doc.handovers().script, "7003");
+    editor.keyDown(Qt::Key_PageDown);
+    EXPECT_EQ(editor.selected().toString(), "obj2");
+    editor.keyDown(Qt::Key_PageUp);
+    EXPECT_EQ(editor.selected().toString(), "chr3");
+    editor.keyDown(Qt::Key_PageUp);
+    EXPECT_EQ(editor.selected().toString(), "obj5");
+    EXPECT_EQ(editor.hover().toString(), "obj5");
+
+    // Without characters the last object wraps to the first.
+    p.roomChars.free(3);
+    editor.keyDown(Qt::Key_PageDown);
+    EXPECT_EQ(editor.selected().toString(), "obj2");
+}
+
+TEST_F(RoomEditorTest, DeleteRemovesTheSelectionOrAsksAboutTheBackground)
+{
+    place(1, "a", "Lamp", { 0, 0 });
+    place(2, "b", "Lamp", { 100, 0 });
+    place(3, "c", "Lamp", { 200, 0 });
+    p.keywordLists.addName(KwPlacedObjects, "a");
+    click({ 5, 5 });
+    msgs.answers << Messages::Answer::No;
+    editor.keyDown(Qt::Key_Delete);
+    EXPECT_EQ(hall().placedObjects.count(), 3);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, "Delete the Object \"a\" from your room?");
+
+    editor.keyDown(Qt::Key_Delete);
+    EXPECT_EQ(hall().placedObjects.count(), 2);
+    EXPECT_EQ(hall().placedObjects.at(1).instance, "b");
+    EXPECT_EQ(hall().placedObjects.at(2).instance, "c");
+    EXPECT_FALSE(hall().placedObjects.isUsed(3));
+    EXPECT_FALSE(p.keywordLists.contains(KwPlacedObjects, "a"));
+    EXPECT_EQ(doc.handovers().script, "free");
+    EXPECT_TRUE(editor.selected().isNone());
+    EXPECT_EQ(editor.contentList(), (QStringList { "b (obj)", "c (obj)" }));
+
+    // Nothing selected: Delete asks to remove the background.
+    hall().mainimage = "hallpic";
+    p.silentDelete = true;
+    editor.keyDown(Qt::Key_Delete);
+    EXPECT_TRUE(hall().mainimage.isEmpty());
+}
+
+// --- Stale selections and shifted slots ---------------------------------------
+
+TEST_F(RoomEditorTest, DeletingACharacterLeavesTheScriptOfTheOneThatMovesDownAlone)
+{
+    p.silentDelete = true;
+    placeChar(1, "A", { 100, 100 });
+    placeChar(2, "B", { 300, 100 });
+    ScriptSession session(doc, doc.handovers().script);
+    click({ 110, 110 });
+    session.poll();
+    ASSERT_EQ(session.loadedCharacterInstance(), "A");
+    editor.keyDown(Qt::Key_Delete);
+    EXPECT_EQ(p.roomChars.at(1).instance, "B");
+    session.poll();
+    EXPECT_EQ(*p.roomChars.at(1).script, QStringList { "B script" });
+    EXPECT_FALSE(session.hasScript());
+}
+
+TEST_F(RoomEditorTest, ASelectionWhoseSlotChangedHandsNamesNothing)
+{
+    p.silentDelete = true;
+    place(1, "a", "Lamp", { 0, 0 });
+    place(2, "b", "Lamp", { 100, 0 });
+    click({ 5, 5 });
+    // Deleted elsewhere; another object took the slot.
+    hall().placedObjects.free(1);
+    place(1, "z", "Lamp", { 0, 0 });
+    EXPECT_TRUE(editor.validSelection().isNone());
+    EXPECT_FALSE(editor.keyDown(Qt::Key_Delete));
+    EXPECT_FALSE(editor.keyDown(Qt::Key_Right));
+    editor.setSelectedToFront();
+    editor.setObjectLocked(true);
+    EXPECT_EQ(hall().placedObjects.at(1).instance, "z");
+    EXPECT_FALSE(hall().placedObjects.at(1).locked);
+    EXPECT_EQ(hall().placedObjects.count(), 2);
+}
+
+TEST_F(RoomEditorTest, SetToBackAndFrontTakeTheSelectionAlong)
+{
+    place(1, "a", "Lamp", { 0, 0 });
+    place(2, "b", "Lamp", { 100, 0 });
+    place(3, "c", "Lamp", { 200, 0 });
+    click({ 105, 5 });
+    editor.setSelectedToBack();
+    EXPECT_EQ(hall().placedObjects.at(1).instance, "b");
+    EXPECT_EQ(hall().placedObjects.at(2).instance, "a");
+    EXPECT_EQ(editor.selected().toString(), "obj1");
+    editor.setSelectedToFront();
+    EXPECT_EQ(hall().placedObjects.at(3).instance, "b");
+    EXPECT_EQ(hall().placedObjects.at(2).instance, "c");
+    EXPECT_EQ(editor.selected().toString(), "obj3");
+    editor.setObjectLocked(true);
+    EXPECT_TRUE(hall().placedObjects.at(3).locked);
+
+    placeChar(1, "x", { 0, 300 });
+    placeChar(2, "y", { 100, 300 });
+    placeChar(3, "z", { 0, 0 }, "Yard");
+    click({ 105, 305 });
+    editor.setSelectedToBack();
+    EXPECT_EQ(p.roomChars.at(1).instance, "y");
+    EXPECT_EQ(editor.selected().toString(), "chr1");
+    editor.setSelectedToFront();
+    EXPECT_EQ(p.roomChars.at(3).instance, "y");
+    EXPECT_EQ(p.roomChars.at(2).instance, "z");
+    EXPECT_EQ(editor.selected().toString(), "chr3");
+}
+
+// --- Undo -------------------------------------------------------------------
+
+TEST_F(RoomEditorTest, EveryUndoKindRestoresWhatItRecorded)
+{
+    PlacedObject &lamp = place(1, "lamp", "Lamp", { 100, 100 }, 1);
+    lamp.middleplus = 12;
+    lamp.viewpoint = 6;
+    PlacedCharacter &bob = placeChar(1, "bob", { 400, 100 });
+    drag({ 110, 140 }, { 130, 150 }); // object
+    drag({ 131, 150 }, { 141, 160 }); // again
+    drag({ 410, 110 }, { 420, 130 }); // character
+    drag({ 131, 115 }, { 131, 145 }); // depth handle, at the moved lamp's left edge
+    EXPECT_EQ(editor.positionUndo().count(), 4);
+    editor.undoPosition();
+    EXPECT_EQ(lamp.middleplus, 12);
+    EXPECT_EQ(lamp.viewpoint, 6);
+    editor.undoPosition();
+    EXPECT_EQ(bob.position, (TPoint { 400, 100 }));
+    editor.undoPosition();
+    EXPECT_EQ(lamp.position, (TPoint { 120, 110 }));
+    editor.undoPosition();
+    EXPECT_EQ(lamp.position, (TPoint { 100, 100 }));
+    EXPECT_FALSE(editor.positionUndo().canUndo());
+
+    // A drag back to where it started records nothing.
+    drag({ 110, 110 }, { 110, 110 });
+    EXPECT_FALSE(editor.positionUndo().canUndo());
+}
+
+TEST_F(RoomEditorTest, PositionUndoFollowsItsPlacementAcrossReordering)
+{
+    place(1, "a", "Lamp", { 0, 0 });
+    PlacedObject &b = place(2, "b", "Lamp", { 200, 0 });
+    drag({ 205, 5 }, { 255, 5 });
+    EXPECT_EQ(b.position.x, 250);
+    editor.setSelectedToBack(); // b to slot 1, a to slot 2
+    editor.undoPosition();
+    EXPECT_EQ(hall().placedObjects.at(1).position.x, 200);
+    EXPECT_EQ(hall().placedObjects.at(2).position.x, 0);
+
+    // An undo of a placement that is gone changes nothing.
+    p.silentDelete = true;
+    drag({ 205, 5 }, { 305, 5 });
+    editor.removeSelectedObject();
+    editor.undoPosition();
+    EXPECT_EQ(hall().placedObjects.at(1).instance, "a");
+    EXPECT_EQ(hall().placedObjects.at(1).position.x, 0);
+}
+
+// --- Walkmap mode -----------------------------------------------------------
+
+TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
+{
+    hall().walkmap.setAllBlocked(false);
+    editor.setMode(RoomOverlay::Walkmap);
+    editor.setPen(kPenBlock);
+    editor.setPenSize(3);
+    stroke({ { 0, 0 } }); // cell (1, 1): only six cells of the diamond lie inside
+    EXPECT_EQ(blockedCount(), 6);
+    for (QPoint c :
+         { QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(1, 2), QPoint(1, 3), QPoint(2, 2) })
+        EXPECT_TRUE(hall().walkmap.blocked(c.x(), c.y())) << c.x() << "," << c.y();
+
+    editor.setPenSize(2);
+    stroke({ { 200, 200 }, { 280, 200 } }); // cells (11, 11) and (15, 11): two crosses
+    EXPECT_EQ(blockedCount(), 6 + 10);
+    editor.setPen(kPenFree);
+    editor.setPenSize(1);
+    stroke({ { 0, 0 } });
+    EXPECT_FALSE(hall().walkmap.blocked(1, 1));
+
+    EXPECT_EQ(editor.walkmapUndo().count(), 3);
+    editor.undoWalkmap();
+    EXPECT_TRUE(hall().walkmap.blocked(1, 1));
+    editor.undoWalkmap();
+    EXPECT_EQ(blockedCount(), 6);
+    editor.undoWalkmap();
+    EXPECT_EQ(blockedCount(), 0);
+    EXPECT_FALSE(editor.walkmapUndo().canUndo());
+}
+
+TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
+{
+    editor.setMode(RoomOverlay::Walkmap);
+    hall().walkmap.setScript(2, 2, { "on (enter)" });
+    editor.mouseMove({ 30, 30 }, Qt::NoButton); // cell (2, 2)
+    EXPECT_EQ(editor.mouseDown({ 30, 30 }, Qt::RightButton), RoomMenu::WalkmapPen);
+    EXPECT_TRUE(editor.canCopyScript());
+    editor.copyScript();
+    EXPECT_EQ(editor.copiedScriptCell(), QPoint(2, 2));
+
+    editor.setPen(kPenScriptPaste);
+    EXPECT_EQ(editor.penSize(), 1);
+    stroke({ { 70, 30 }, { 90, 30 } }); // cells (4, 2) and (5, 2)
+    EXPECT_EQ(*hall().walkmap.script(4, 2), QStringList { "on (enter)" });
+    EXPECT_EQ(*hall().walkmap.script(5, 2), QStringList { "on (enter)" });
+    EXPECT_FALSE(editor.walkmapUndo().canUndo()); // script pens keep no undo
+
+    editor.setPen(kPenScriptErase);
+    EXPECT_EQ(doc.handovers().script, "free");
+    stroke({ { 30, 30 } });
+    EXPECT_FALSE(hall().walkmap.hasScript(2, 2));
+    EXPECT_EQ(editor.copiedScriptCell(), QPoint(-1, -1));
+    EXPECT_FALSE(editor.canPasteScript());
+
+    // A double click opens (and makes) the cell's script, not with a script pen.
+    editor.mouseMove({ 150, 150 }, Qt::NoButton); // cell (8, 8)
+    editor.doubleClick();
+    EXPECT_FALSE(hall().walkmap.hasScript(8, 8));
+    editor.setPen(kPenFree);
+    editor.doubleClick();
+    EXPECT_TRUE(hall().walkmap.hasScript(8, 8));
+    EXPECT_EQ(doc.handovers().script, "5008008Hall");
+}
+
+TEST_F(RoomEditorTest, PastingACopyWhoseCellLostItsScriptCancelsTheCopy)
+{
+    editor.setMode(RoomOverlay::Walkmap);
+    hall().walkmap.setScript(2, 2, { "x" });
+    editor.mouseMove({ 30, 30 }, Qt::NoButton);
+    editor.copyScript();
+    hall().walkmap.clearScript(2, 2);
+    editor.setPen(kPenScriptPaste);
+    stroke({ { 70, 30 } });
+    EXPECT_FALSE(hall().walkmap.hasScript(4, 2));
+    EXPECT_EQ(editor.copiedScriptCell(), QPoint(-1, -1));
+}
+
+TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
+{
+    editor.setMode(RoomOverlay::Walkmap);
+    hall().walkmap.setScript(2, 2, { "copied" });
+    hall().walkmap.setScript(4, 2, { "old" });
+    ScriptSession session(doc, doc.handovers().script);
+    doc.writeHandover(HandoverSlot::Script, "5004002Hall");
+    session.poll();
+    ASSERT_EQ(session.lines(), QStringList { "old" });
+    editor.mouseMove({ 30, 30 }, Qt::NoButton);
+    editor.copyScript();
+    editor.setPen(kPenScriptPaste);
+    stroke({ { 70, 30 } });
+    EXPECT_EQ(session.lines(), QStringList { "copied" });
+    session.release(); // stores what it shows
+    EXPECT_EQ(*hall().walkmap.script(4, 2), QStringList { "copied" });
+}
+
+// --- Depth, effects, inventory field, camera ---------------------------------
+
+TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
+{
+    editor.setMode(RoomOverlay::Depth);
+    hall().deepline1 = 5;
+    hall().deepline2 = 10;
+    // Row r is under panel y = 20 r - 10 .. 20 r + 9.
+    drag({ 300, 100 }, { 300, 300 }); // grab line 1 at row 5, to row 15: refused
+    EXPECT_EQ(hall().deepline1, 5);
+    drag({ 300, 100 }, { 300, 180 }); // row 9
+    EXPECT_EQ(hall().deepline1, 9);
+    drag({ 300, 200 }, { 300, 470 }); // line 2 to row 24: not below row 23
+    EXPECT_EQ(hall().deepline2, 10);
+    drag({ 300, 200 }, { 300, 450 }); // row 23
+    EXPECT_EQ(hall().deepline2, 23);
+}
+
+TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
+{
+    editor.setMode(RoomOverlay::Effects);
+    EffectShape &fx = hall().fxshape[2];
+    fx.active = true;
+    fx.corners[1] = { 100, 100 };
+    fx.corners[2] = { 200, 100 };
+    fx.corners[3] = { 200, 200 };
+    fx.corners[4] = { 100, 200 };
+    p.updateShapeCentre(1, 2);
+    ASSERT_EQ(fx.dragCentre, (TPoint { 150, 150 }));
+    drag({ 150, 150 }, { 170, 140 });
+    EXPECT_EQ(fx.corners[1], (TPoint { 120, 90 }));
+    EXPECT_EQ(fx.dragCentre, (TPoint { 170, 140 }));
+    // Upwards would take the top corners out of the room: only x moves.
+    drag({ 170, 140 }, { 180, 40 });
+    EXPECT_EQ(fx.corners[1], (TPoint { 130, 90 }));
+    // A corner alone is refused per axis.
+    drag({ 130, 90 }, { 10, -200 });
+    EXPECT_EQ(fx.corners[1], (TPoint { 10, 90 }));
+
+    // The wall mirror's line moves by whole rows, at least row 1.
+    fx.style = 1;
+    fx.middle = 10;
+    p.updateShapeCentre(1, 2);
+    const TPoint c = fx.dragCentre;
+    drag({ c.x, 200 }, { c.x, 245 });
+    EXPECT_EQ(fx.middle, 12);
+    drag({ c.x, 240 }, { c.x, -400 });
+    EXPECT_EQ(fx.middle, 1);
+}
+
+TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
+{
+    editor.setMode(RoomOverlay::ItemField);
+    hall().itemspacing = 10; // cells of 60 x 60
+    drag({ 100, 100 }, { 184, 160 }); // 84 - 25 < 60: no field
+    EXPECT_FALSE(hall().has_itemmap);
+    drag({ 100, 100 }, { 900, 200 }); // wide: 10 columns, 1 row
+    ASSERT_TRUE(hall().has_itemmap);
+    EXPECT_EQ(hall().itemmap, (TRect { 100, 100, 10, 1 }));
+
+    drag({ 150, 120 }, { 170, 110 }); // moved
+    EXPECT_EQ(hall().itemmap, (TRect { 120, 90, 10, 1 }));
+    // The resize handle sits right of the last cell's lower corner.
+    const int hx = 120 + 10 * 60, hy = 90 + 60;
+    drag({ hx + 20, hy - 5 }, { hx + 20 - 200, hy + 200 });
+    EXPECT_EQ(hall().itemmap, (TRect { 120, 90, 7, 4 }));
+    drag({ 120 + 7 * 60 + 20, 90 + 4 * 60 - 5 }, { 0, 0 });
+    EXPECT_EQ(hall().itemmap.right, 1);
+    EXPECT_EQ(hall().itemmap.bottom, 1);
+
+    // Sliders that leave no room per icon count a cell as one pixel.
+    hall().itemwidth = 0;
+    hall().itemspacing = 0;
+    editor.mouseMove({ 130, 100 }, Qt::LeftButton);
+
+    msgs.answers << Messages::Answer::Yes;
+    EXPECT_TRUE(editor.keyDown(Qt::Key_Delete));
+    EXPECT_FALSE(hall().has_itemmap);
+    EXPECT_EQ(msgs.lastText(), "Delete Inventoryfield?");
+}
+
+TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
+{
+    editor.setMode(RoomOverlay::Camera);
+    TPoint &cam = doc.session().camPos;
+    cam = { 0, 0 };
+    // The handle is the middle of the 840 x 480 camera: (420, 240).
+    editor.mouseMove({ 420, 240 }, Qt::NoButton);
+    EXPECT_EQ(editor.hover().toString(), "cam");
+    editor.mouseDown({ 420, 240 }, Qt::LeftButton);
+    editor.mouseMove({ 455, 240 }, Qt::LeftButton);
+    EXPECT_EQ(cam.x, 20);
+    editor.mouseMove({ 2000, 900 }, Qt::LeftButton);
+    EXPECT_EQ(cam.x, 1280 - 840);
+    EXPECT_EQ(cam.y, 0);
+    editor.mouseUp({ 2000, 900 }, Qt::LeftButton);
+    editor.setStartPosition();
+    EXPECT_EQ(hall().position, (TPoint { 440, 0 }));
+}
+
+TEST_F(RoomEditorTest, SwitchingModesClearsTheHover)
+{
+    place(1, "lamp", "Lamp", { 100, 100 });
+    editor.mouseMove({ 110, 110 }, Qt::NoButton);
+    ASSERT_FALSE(editor.hover().isNone());
+    editor.setMode(RoomOverlay::Depth);
+    EXPECT_TRUE(editor.hover().isNone());
+    EXPECT_EQ(editor.page(), PageDepth);
+    editor.setMode(RoomOverlay::None);
+    EXPECT_EQ(editor.page(), PageContents);
+}
+
+// --- Pages ------------------------------------------------------------------
+
+TEST_F(RoomEditorTest, ShrinkingTheRoomPullsItsContentsBack)
+{
+    place(1, "lamp", "Lamp", { 1200, 400 }).viewpoint = 30;
+    placeChar(1, "bob", { 1250, 470 });
+    placeChar(2, "other", { 1250, 470 }, "Yard");
+    hall().position = { 600, 0 };
+    hall().deepline2 = 23;
+    doc.session().camPos = { 640, 0 };
+    editor.setRoomWidthCells(32); // 640 wide: narrower than the 840 view
+    EXPECT_EQ(hall().width, 640);
+    EXPECT_EQ(hall().placedObjects.at(1).position, (TPoint { 630, 400 }));
+    EXPECT_EQ(p.roomChars.at(1).position, (TPoint { 630, 470 }));
+    EXPECT_EQ(p.roomChars.at(2).position, (TPoint { 1250, 470 }));
+    EXPECT_EQ(hall().position.x, 0);
+    EXPECT_EQ(doc.session().camPos.x, 0);
+
+    editor.setRoomHeightCells(20); // 400 high
+    EXPECT_EQ(hall().height, 400);
+    EXPECT_EQ(hall().placedObjects.at(1).position.y, 390);
+    EXPECT_EQ(hall().placedObjects.at(1).viewpoint, 20);
+    EXPECT_EQ(hall().deepline2, 19);
+    EXPECT_EQ(editor.roomWidthCells(), 32);
+}
+
+TEST_F(RoomEditorTest, SnappingPutsTheFeetOnTheMiddleOfTheirCell)
+{
+    PlacedCharacter &bob = placeChar(1, "bob", { 103, 95 });
+    click({ 110, 110 });
+    editor.snapCharacter();
+    // Feet at (123, 173) -> cell centre (130, 170).
+    EXPECT_EQ(bob.position, (TPoint { 110, 92 }));
+    hall().doubleWalkmap = true;
+    editor.snapCharacter();
+    EXPECT_EQ(bob.position, (TPoint { 115, 97 }));
+}
+
+TEST_F(RoomEditorTest, EffectsPageFollowsTheShapesStyle)
+{
+    editor.chooseEffectsShape(3);
+    EXPECT_FALSE(editor.effectsPage().typeEnabled);
+    editor.setEffectsActive(true);
+    editor.setEffectsStyle(1);
+    EXPECT_TRUE(hall().fxshape[3].active);
+    EffectsPage page = editor.effectsPage();
+    EXPECT_TRUE(page.mirrorShown);
+    EXPECT_EQ(page.mirrorFront, QPoint(-10 / 2 + 25, -7 / 2 + 24));
+    editor.mirrorPress({ 0, 0 });
+    editor.mirrorDrag({ 100, 100 });
+    EXPECT_EQ(hall().fxshape[3].mirrorview, (TPoint { 100, 60 }));
+    editor.setEffectsUseRoomPos(true);
+    EXPECT_EQ(editor.effectsPage().mirrorFront.x(), 25);
+    editor.setEffectsStyle(2);
+    page = editor.effectsPage();
+    EXPECT_TRUE(page.typeEnabled);
+    EXPECT_FALSE(page.strengthEnabled);
+}
+
+TEST_F(RoomEditorTest, ContextMenusFollowTheSelectionAndTheBackground)
+{
+    place(1, "lamp", "Lamp", { 100, 100 });
+    editor.mouseMove({ 110, 110 }, Qt::NoButton);
+    editor.mouseDown({ 110, 110 }, Qt::RightButton);
+    EXPECT_EQ(editor.mouseUp({ 110, 110 }, Qt::RightButton), RoomMenu::PlacedObject);
+    editor.showSelectedInEditor();
+    EXPECT_EQ(doc.handovers().object, "Lamp");
+    editor.mouseMove({ 500, 400 }, Qt::NoButton);
+    editor.mouseDown({ 500, 400 }, Qt::RightButton);
+    EXPECT_EQ(editor.mouseUp({ 500, 400 }, Qt::RightButton), RoomMenu::None);
+    hall().paraimage = "sky";
+    editor.mouseDown({ 500, 400 }, Qt::RightButton);
+    EXPECT_EQ(editor.mouseUp({ 500, 400 }, Qt::RightButton), RoomMenu::Background);
+}
+
+TEST_F(RoomEditorTest, MinimapDragsTheViewAndTogglesCorners)
+{
+    const TRect view { 10, 30, 60, 60 };
+    editor.minimapMove({ 120, 10 }, view, false);
+    EXPECT_EQ(editor.minimapHot(), "corners");
+    editor.minimapDown({ 120, 10 }, Qt::LeftButton);
+    EXPECT_FALSE(editor.showCorners());
+    editor.minimapUp();
+    editor.minimapMove({ 150, 10 }, view, true); // no full screen in low render mode
+    EXPECT_EQ(editor.minimapHot(), "");
+    editor.minimapMove({ 20, 40 }, view, false);
+    EXPECT_EQ(editor.minimapHot(), "viewrect");
+    editor.minimapDown({ 20, 40 }, Qt::LeftButton);
+    editor.minimapMove({ 30, 40 }, view, false);
+    EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 0));
+    editor.minimapMove({ 200, 40 }, view, false);
+    EXPECT_EQ(editor.scroll().x(), 1280 - 640);
+    editor.minimapUp();
+}
+
+} // namespace

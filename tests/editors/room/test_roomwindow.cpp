@@ -1,0 +1,165 @@
+#include "editors/room/roomwindow.h"
+
+#include "editors/core/renderhost.h"
+#include "editors/renderpanel.h"
+#include "editors/roomviewpanels.h"
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/projectreset.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+#include "projectfile/projectfile.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+
+namespace {
+
+class Silent : public PreviewSoundPlayer
+{
+public:
+    Stream open(const QString &, bool) override { return 0; }
+    void play(Stream) override { }
+    void stop(Stream) override { }
+    void release(Stream) override { }
+    bool isPlaying(Stream) const override { return false; }
+};
+
+void mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+           Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void dragWithMouse(QWidget *w, QPoint from, QPoint to)
+{
+    mouse(w, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    mouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+struct RoomWindowTest : ::testing::Test
+{
+    QTemporaryDir dir;
+    ProjectDocument doc;
+    Project &p = doc.project();
+    RecordingMessages msgs;
+    Silent silent;
+    RenderHost host { silent };
+    std::unique_ptr<RoomWindow> window;
+
+    void SetUp() override
+    {
+        setUiLanguage(QStringLiteral("EN"));
+        resetProject(doc);
+        p.gameSettings.backups = false;
+        Room *hall = p.rooms.fill(1, "Hall");
+        hall->width = 640;
+        hall->height = 480;
+        hall->walkmap.setAllBlocked(false);
+        ObjectDefinition *lamp = p.objects.fill(1, "Lamp");
+        lamp->width = 40;
+        lamp->height = 60;
+        ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
+                                    false, nullptr));
+        window = std::make_unique<RoomWindow>(host, doc, msgs, dir.path());
+        window->resize(1000, 600);
+        window->show();
+        window->elementDrag = [](QObject *) {
+            return std::optional(TreeDragElement { ElementKind::Object, "Lamp" });
+        };
+        doc.writeHandover(HandoverSlot::Room, "Hall");
+        window->editor().poll();
+    }
+    QWidget *view() { return window->panels()->roomPanel(); }
+    template<typename T>
+    T *child(const char *name)
+    {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+TEST_F(RoomWindowTest, ARoomBuiltByHandIsSavedAndReopenedAsLeft)
+{
+    ASSERT_EQ(view()->size(), QSize(800, 600));
+    ASSERT_EQ(window->editor().roomSlot(), 1);
+    QMimeData mime;
+    QDragEnterEvent enter(QPoint(100, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view(), &drop);
+    ASSERT_TRUE(p.rooms.at(1).placedObjects.isUsed(1));
+    EXPECT_EQ(child<QStackedWidget>("PageControl1")->currentIndex(), int(PageObject));
+    EXPECT_EQ(child<QListWidget>("selectbox")->item(0)->text(), "Lamp (obj)");
+
+    dragWithMouse(view(), { 110, 210 }, { 160, 230 });
+    EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).position, (TPoint { 150, 220 }));
+    EXPECT_TRUE(child<QToolButton>("undobutton")->isEnabled());
+
+    window->setMode(RoomOverlay::Walkmap);
+    EXPECT_EQ(child<QStackedWidget>("PageControl1")->currentIndex(), int(PageWalkmap));
+    child<QToolButton>("bn_penblock")->click();
+    dragWithMouse(view(), { 30, 30 }, { 70, 30 }); // cells (2, 2) and (4, 2)
+    dragWithMouse(view(), { 210, 210 }, { 210, 210 }); // cell (11, 11)
+    QToolButton *undo = child<QToolButton>("undowalkmap");
+    ASSERT_TRUE(undo->isVisible());
+    undo->click();
+    EXPECT_FALSE(p.rooms.at(1).walkmap.blocked(11, 11));
+
+    ProjectFile file(doc, msgs, dir.path());
+    msgs.fileAnswers << dir.filePath("Tower.adv");
+    ASSERT_TRUE(file.save());
+
+    ProjectDocument reopened;
+    ProjectFile reader(reopened, msgs, dir.path());
+    ASSERT_TRUE(reader.open(dir.filePath("Tower.adv")));
+    const Room &room = reopened.project().rooms.at(reopened.project().rooms.findFirst("Hall"));
+    const PlacedObject &lamp = room.placedObjects.at(1);
+    EXPECT_EQ(lamp.instance, "Lamp");
+    EXPECT_EQ(lamp.source, "Lamp");
+    EXPECT_EQ(lamp.position, (TPoint { 150, 220 }));
+    EXPECT_TRUE(room.walkmap.blocked(2, 2));
+    EXPECT_TRUE(room.walkmap.blocked(4, 2));
+    EXPECT_FALSE(room.walkmap.blocked(11, 11));
+    EXPECT_FALSE(room.walkmap.blocked(6, 6));
+}
+
+TEST_F(RoomWindowTest, TheContextMenuOfAPlacedObjectSetsItToBack)
+{
+    PlacedObject *a = p.rooms.at(1).placedObjects.fill(1, "a");
+    a->source = "Lamp";
+    PlacedObject *b = p.rooms.at(1).placedObjects.fill(2, "b");
+    b->source = "Lamp";
+    b->position = { 200, 0 };
+    doc.notify(ProjectChange::PlacementsChanged, "Hall");
+    EXPECT_EQ(child<QListWidget>("selectbox")->count(), 2);
+    mouse(view(), QEvent::MouseMove, { 210, 10 }, Qt::NoButton, Qt::NoButton);
+    mouse(view(), QEvent::MouseButtonPress, { 210, 10 }, Qt::RightButton, Qt::RightButton);
+    mouse(view(), QEvent::MouseButtonRelease, { 210, 10 }, Qt::RightButton, Qt::NoButton);
+    QMenu *menu = window->lastMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), "popupobj");
+    QAction *back = menu->findChild<QAction *>("setback1");
+    ASSERT_NE(back, nullptr);
+    back->trigger();
+    menu->close();
+    EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).instance, "b");
+    EXPECT_EQ(child<QListWidget>("selectbox")->item(0)->text(), "b (obj)");
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "gamebuild/buildcommand.h"
+#include "support/buildfixture.h"
+
+#include "model/document/projectdocument.h"
+#include "model/texts/messages.h"
+#include "support/guiapp.h"
+#include "support/printers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+using namespace buildfixture;
+
+namespace {
+
+class BuildCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureGuiApplication();
+        ASSERT_TRUE(makeRuntimeKit(kit()));
+        m_doc = std::make_unique<ProjectDocument>(referenceProject(m_dir.filePath("media")));
+        QDir().mkpath(m_dir.filePath("program"));
+        QDir().mkpath(m_dir.filePath("work"));
+        QDir().mkpath(m_dir.filePath("games"));
+        m_command = std::make_unique<GameBuildCommand>(
+            *m_doc, m_messages,
+            [this] {
+                if (!m_saveWorks)
+                    return false;
+                m_doc->session().projectFolder = m_dir.filePath("project");
+                m_doc->notify(ProjectChange::ProjectSaved);
+                return true;
+            },
+            BuildEnvironment { kit(), m_dir.filePath("program"), m_dir.filePath("work") });
+        m_command->startGame = [this](const QString &program) {
+            m_started << program;
+        };
+    }
+
+    QString kit() const { return m_dir.filePath("kit"); }
+    QString game() const { return m_dir.filePath("games/Moor.exe"); }
+
+    // Both phases as the window runs them.
+    bool buildAll()
+    {
+        auto job = m_command->prepareDesktop();
+        if (!job)
+            return false;
+        return m_command->finishDesktop(*job, runDesktopBuild(*job));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProjectDocument> m_doc;
+    RecordingMessages m_messages;
+    std::unique_ptr<GameBuildCommand> m_command;
+    QStringList m_started;
+    bool m_saveWorks = true;
+};
+
+} // namespace
+
+TEST_F(BuildCommand, FirstBuildAsksForTheTargetAndOffersTheStart)
+{
+    m_messages.fileAnswers << m_dir.filePath("games/Moor"); // typed without ".exe"
+    m_messages.answers << Messages::Answer::Yes; // Start now?
+    ASSERT_TRUE(buildAll()) << m_messages.lastText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(game()));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("games/vuzevoduv")));
+    EXPECT_EQ(m_started, QStringList { game() });
+    EXPECT_EQ(m_messages.lastText(), "Game was created in " + game() + " .\r\rStart now?");
+    EXPECT_TRUE(m_doc->session().gameBuiltBefore);
+    EXPECT_EQ(m_doc->project().createPath, m_dir.filePath("games"));
+    EXPECT_FALSE(m_doc->session().soundsChanged);
+
+    // The update goes to the very program chosen before, without a dialog.
+    m_messages.shown.clear();
+    m_messages.answers = { Messages::Answer::Yes, Messages::Answer::No };
+    auto job = m_command->prepareDesktop();
+    ASSERT_TRUE(job);
+    EXPECT_TRUE(job->update);
+    EXPECT_EQ(job->programPath, game());
+    ASSERT_EQ(m_messages.shown.size(), 2);
+    EXPECT_TRUE(m_messages.shown[0].text.contains("bg.png (2x) in gfx.dat"));
+    EXPECT_EQ(m_messages.shown[1].text, "Update previously created game?");
+    EXPECT_EQ(m_messages.dialogs.size(), 1);
+}
+
+TEST_F(BuildCommand, RefusalsLeaveTheTargetAlone)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString answer;
+        QString message;
+    } cases[] = {
+        { "missing kit", [&] { QFile::remove(kit() + "/engine.da2"); }, game(),
+          "The game runtime is incomplete. These files are missing:\n" + kit() + "/engine.da2" },
+        { "program folder spelled otherwise",
+          {},
+          m_dir.filePath("program/../program/Moor.exe"),
+          "Please do not select the folder of the Bramblet Tool!" },
+        { "the kit", {}, kit() + "/Moor.exe", GameBuildCommand::refusedTargetText() },
+        { "cancelled dialog", [&] { m_doc->project().imagePool.free(3); }, QString(), QString() },
+        { "save not done", [&] { m_saveWorks = false; }, game(),
+          "You have to save your project first." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        m_messages.shown.clear();
+        m_messages.fileAnswers = { c.answer };
+        if (c.arrange)
+            c.arrange();
+        EXPECT_FALSE(m_command->prepareDesktop());
+        EXPECT_EQ(m_messages.lastText(), c.message);
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("games/vuzevoduv")));
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("program/vuzevoduv")));
+        EXPECT_FALSE(QFileInfo::exists(kit() + "/vuzevoduv"));
+        m_saveWorks = true;
+    }
+}
+
+TEST_F(BuildCommand, AForeignFolderIsOnlyUsedWhenConfirmed)
+{
+    writeFile(m_dir.filePath("games/letter.txt"), "mine");
+    m_messages.fileAnswers << game();
+    m_messages.answers << Messages::Answer::No;
+    EXPECT_FALSE(m_command->prepareDesktop());
+    EXPECT_EQ(m_messages.lastText(),
+              GameBuildCommand::foreignFolderQuestion(m_dir.filePath("games")));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("games/vuzevoduv")));
+
+    m_messages.fileAnswers << game();
+    m_messages.answers = { Messages::Answer::Yes, Messages::Answer::No };
+    ASSERT_TRUE(buildAll());
+    EXPECT_TRUE(m_started.isEmpty());
+    // Its own game is no stranger: no question the next time.
+    m_doc->session().gameBuiltBefore = false;
+    m_messages.shown.clear();
+    m_messages.fileAnswers << game();
+    m_messages.answers = { Messages::Answer::No };
+    ASSERT_TRUE(buildAll());
+    EXPECT_EQ(m_messages.shown.size(), 2); // the name warning, then "Start now?"
+}
+
+TEST_F(BuildCommand, AFailedBuildIsReportedNotCelebrated)
+{
+    m_messages.fileAnswers << game();
+    auto job = m_command->prepareDesktop();
+    ASSERT_TRUE(job);
+    QFile::remove(kit() + "/bass.dll");
+    EXPECT_FALSE(m_command->finishDesktop(*job, runDesktopBuild(*job)));
+    EXPECT_TRUE(m_messages.lastText().contains(kit() + "/bass.dll"));
+    EXPECT_EQ(m_messages.shown.last().icon, Messages::Icon::Error);
+    EXPECT_FALSE(m_doc->session().gameBuiltBefore);
+    EXPECT_FALSE(QFileInfo::exists(game()));
+}

@@ -1,0 +1,145 @@
+#include "gamebuild/glyphpages.h"
+#include "support/buildfixture.h"
+
+#include "base/text.h"
+#include "support/guiapp.h"
+#include "support/printers.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace bramblet;
+using namespace buildfixture;
+
+namespace {
+
+GameFont font(int size, int style = 0, int shadow = 0, int fill = 0)
+{
+    GameFont f;
+    f.name = "DejaVu Sans";
+    f.size = size;
+    f.style = style;
+    f.shadow = shadow;
+    f.fill = fill;
+    return f;
+}
+
+} // namespace
+
+TEST(GlyphPages, CellSizesAndGrid)
+{
+    const struct
+    {
+        int maxW, maxH, style, shadow;
+        GlyphGrid grid;
+    } cases[] = {
+        { 20, 24, 0, 0, { 27, 26, 18, 19, 1 } },
+        { 60, 70, 3, 2, { 72, 77, 7, 6, 6 } },
+        { 20, 24, 1, 0, { 28, 27, 18, 18, 1 } },
+        // 16 x 7 = 112 cells: 224 fill two pages exactly, a third stays empty.
+        { 25, 71, 0, 0, { 32, 73, 16, 7, 3 } },
+        // Cells wider than the page: no grid.
+        { 600, 20, 0, 0, { 607, 22, 0, 23, 0 } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(glyphGrid(c.maxW, c.maxH, c.style, c.shadow), c.grid) << c.maxW;
+}
+
+TEST(GlyphPages, FileNamesFollowTheSlotNumber)
+{
+    EXPECT_EQ(glyphPageFileName(1, 2), "font1.pn2");
+    EXPECT_EQ(glyphMetricsFileName(12), "fontdata.0012");
+    EXPECT_EQ(fontArchiveName(12), "font.0012");
+    EXPECT_EQ(fontArchiveName(1), "font.001");
+}
+
+TEST(GlyphPages, PagesMetricsAndTransparentEdge)
+{
+    ensureGuiApplication();
+    const GlyphPages g = renderGlyphPages(font(12));
+    ASSERT_TRUE(g.error.isEmpty());
+    ASSERT_EQ(g.pages.size(), g.grid.pages);
+    const QStringList lines = splitLines(fromCp1252(g.metrics));
+    ASSERT_EQ(lines.size(), 229);
+    EXPECT_EQ(lines[0].toInt(), g.grid.pages);
+    EXPECT_EQ(lines[1].toInt(), g.grid.cellWidth);
+    EXPECT_EQ(lines.last(), "0;0");
+    const QImage &page = g.pages.first();
+    EXPECT_EQ(page.size(), QSize(512, 512));
+    EXPECT_TRUE(page.hasAlphaChannel());
+    for (int y = 0; y < 512; ++y)
+        ASSERT_EQ(qAlpha(page.pixel(0, y)), 0) << y;
+    // A cell after the last character stays grey and clear.
+    const QRgb last = page.pixel(511, 511);
+    EXPECT_EQ(qRed(last), 128);
+    EXPECT_EQ(qAlpha(last), 0);
+    // Outlined characters are two pixels wider than plain ones.
+    const QStringList outlined = splitLines(fromCp1252(renderGlyphPages(font(12, 3)).metrics));
+    EXPECT_EQ(outlined[5 + ('A' - 32)].section(';', 0, 0).toInt(),
+              lines[5 + ('A' - 32)].section(';', 0, 0).toInt() + 2);
+}
+
+TEST(GlyphPages, ShadowAlphaAndFillGreys)
+{
+    ensureGuiApplication();
+    auto values = [](const QImage &page, bool alpha) {
+        QSet<int> seen;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 1; x < page.width(); ++x) {
+                const QRgb p = page.pixel(x, y);
+                if (qAlpha(p) == 255 || alpha)
+                    seen.insert(alpha ? qAlpha(p) : qRed(p));
+            }
+        return seen;
+    };
+    // Shadow strength 1 and 3 show as alpha 0x44 and 0xCC where only the
+    // shadow lies.
+    EXPECT_TRUE(values(renderGlyphPages(font(30, 0, 1)).pages[0], true).contains(0x44));
+    EXPECT_TRUE(values(renderGlyphPages(font(30, 0, 3)).pages[0], true).contains(0xCC));
+    // Scan lines: the opaque face is grey 187 and white only.
+    const QSet<int> scan = values(renderGlyphPages(font(30, 0, 0, 3)).pages[0], false);
+    EXPECT_TRUE(scan.contains(0xBB));
+    EXPECT_TRUE(scan.contains(0xFF));
+    // The first falloff runs from near white down towards grey 120.
+    const QSet<int> falloff = values(renderGlyphPages(font(30, 0, 0, 1)).pages[0], false);
+    EXPECT_GE(*std::max_element(falloff.begin(), falloff.end()), 240);
+    EXPECT_GT(falloff.size(), 20);
+    for (int v : falloff)
+        EXPECT_GE(v, 120);
+}
+
+TEST(GlyphPages, TwelveFontsPackedBySlot)
+{
+    ensureGuiApplication();
+    QTemporaryDir dir;
+    Project p;
+    for (int n = 1; n <= 12; ++n)
+        p.fonts.fill(n, n == 5 ? "No Such Face" : "DejaVu Sans")->size = 6 + n;
+    QStringList substituted;
+    ASSERT_EQ(writeFontsArchive(p, dir.filePath("fonts.dat"), &substituted), "");
+    EXPECT_EQ(substituted, QStringList { "No Such Face" });
+    const QString listing = run("python3",
+                                { "-c",
+                                  "import sys, zipfile, io\n"
+                                  "z = zipfile.ZipFile(sys.argv[1])\n"
+                                  "for i in z.infolist():\n"
+                                  "    inner = zipfile.ZipFile(io.BytesIO(z.read(i)))\n"
+                                  "    print(i.filename, i.compress_type,"
+                                  " ' '.join(m.filename + ':' + str(m.compress_type)"
+                                  " for m in inner.infolist()))\n",
+                                  dir.filePath("fonts.dat") })
+                                .out;
+    const QStringList rows = listing.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 12) << listing.toStdString();
+    EXPECT_EQ(rows[0], "font.001 0 font1.pn1:8 fontdata.001:8");
+    EXPECT_TRUE(rows[11].startsWith("font.0012 0 font12.pn1:8")) << rows[11].toStdString();
+    EXPECT_TRUE(rows[11].endsWith("fontdata.0012:8"));
+
+    // A font too large for its pages is refused by name.
+    Project huge;
+    GameFont *f = huge.fonts.fill(1, "DejaVu Sans");
+    f->size = 400;
+    const QString error = writeFontsArchive(huge, dir.filePath("huge.dat"), nullptr);
+    EXPECT_TRUE(error.contains("DejaVu Sans")) << error.toStdString();
+}
