@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace bramblet {
 
@@ -96,6 +97,12 @@ int asciiIndexOfCI(const QString &haystack, const QString &needle, int from)
 int roundHalfEven(double v)
 {
     return int(std::nearbyint(v));
+}
+
+int saturatedInt(qint64 v)
+{
+    return int(
+        std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QString intToStr(qint64 v)

@@ -23,6 +23,9 @@ int roundHalfEven(double v);
 
 // One conversion per kind of number, used by every file reader and writer.
 QString intToStr(qint64 v);
+// A sum or product of numbers read from a file, worked out in 64 bits,
+// brought back into int by stopping at its ends rather than wrapping.
+int saturatedInt(qint64 v);
 std::optional<int> parseInt(const QString &s);
 QString boolToStr(bool v);       // "-1" / "0", for booleans standing alone
 QString flagToStr(bool v);       // "1" / "0", for booleans inside flag strings

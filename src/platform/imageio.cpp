@@ -1,5 +1,7 @@
 #include "platform/imageio.h"
 
+#include "jpeg2000header.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -41,8 +43,9 @@ DecodedImage fail(const QString &text)
 bool tooLarge(qint64 width, qint64 height)
 {
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    return width <= 0 || height <= 0 || (limit > 0 && width * height * 4 > limit) || width > 65535
-        || height > 65535;
+    // The sides first: a header's 32-bit sides multiplied would overflow.
+    return width <= 0 || height <= 0 || width > 65535 || height > 65535
+        || (limit > 0 && width * height * 4 > limit);
 }
 
 QString sizeText(qint64 width, qint64 height)
@@ -155,25 +158,39 @@ void collectOpjError(const char *msg, void *user)
 
 void ignoreOpjMessage(const char *, void *) { }
 
-// One sample scaled to 0..255 whatever its precision and sign.
+// One sample scaled to 0..255 whatever its precision and sign. A palette
+// may hand out values beyond the precision it declares, so the arithmetic
+// is done in 64 bits and the result saturates.
 inline int sample8(const opj_image_comp_t &c, int x, int y, int width, int height)
 {
     const int cx = int(qint64(x) * c.w / width);
     const int cy = int(qint64(y) * c.h / height);
-    int v = c.data[size_t(cy) * c.w + size_t(cx)];
+    qint64 v = c.data[size_t(cy) * c.w + size_t(cx)];
     const int prec = int(std::clamp<OPJ_UINT32>(c.prec, 1, 31));
     if (c.sgnd)
-        v += 1 << (prec - 1);
+        v += qint64(1) << (prec - 1);
     if (prec > 8)
         v >>= (prec - 8);
     else if (prec < 8)
-        v = v * 255 / ((1 << prec) - 1);
-    return std::clamp(v, 0, 255);
+        v = v * 255 / ((qint64(1) << prec) - 1);
+    return int(std::clamp<qint64>(v, 0, 255));
 }
 
 DecodedImage decodeJpeg2000(const QString &path, const QByteArray &bytes, Format format)
 {
     QString error;
+    // The decoder sets itself up from the header's tile and component
+    // counts before anything of ours could look at them.
+    const std::optional<Jpeg2000Layout> layout = readJpeg2000Layout(bytes, &error);
+    if (!layout)
+        return fail(QStringLiteral("Damaged JPEG 2000 picture %1: %2").arg(path, error));
+    if (tooLarge(layout->width, layout->height))
+        return fail(QStringLiteral("JPEG 2000 picture %1 has an unusable size (%2)")
+                        .arg(path, sizeText(layout->width, layout->height)));
+    const QString problem =
+        jpeg2000LayoutProblem(*layout, qint64(QImageReader::allocationLimit()) * 1024 * 1024);
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("JPEG 2000 picture %1 cannot be shown: %2").arg(path, problem));
     std::unique_ptr<opj_codec_t, void (*)(opj_codec_t *)> codec(
         opj_create_decompress(format == Format::Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K),
         opj_destroy_codec);

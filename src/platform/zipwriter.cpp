@@ -103,8 +103,9 @@ void updateKeys(quint32 *keys, quint8 plain)
 
 quint8 keyStreamByte(const quint32 *keys)
 {
-    const quint16 t = quint16(keys[2] | 2);
-    return quint8((t * (t ^ 1)) >> 8);
+    // Unsigned 32 bits: two 16-bit factors promoted to int can overflow it.
+    const quint32 t = quint16(keys[2] | 2);
+    return quint8((t * (t ^ 1u)) >> 8);
 }
 
 void encryptInPlace(quint32 *keys, char *data, qint64 size)

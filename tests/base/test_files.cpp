@@ -2,6 +2,7 @@
 #include "base/text.h"
 #include "support/files.h"
 #include "support/printers.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <unistd.h>
 
 using namespace bramblet;
 using namespace testfiles;
@@ -103,13 +103,18 @@ TEST(Folders, WriteProbeUsesAFreshNameAndLeavesNothing)
     EXPECT_TRUE(folderWriteProtected(dir.filePath("missing")));
     EXPECT_TRUE(folderWriteProtected(dir.filePath("test.tst"))); // a file, not a folder
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+    // Permissions do not bind root: a read-only folder is tried as an
+    // ordinary user.
     QDir(dir.path()).mkdir("ro");
-    QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_TRUE(folderWriteProtected(dir.filePath("ro")));
-    QFile::setPermissions(dir.filePath("ro"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    tests::asUnprivilegedUser(
+        [&] {
+            QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
+            EXPECT_TRUE(folderWriteProtected(dir.filePath("ro")));
+            QFile::setPermissions(dir.filePath("ro"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            EXPECT_EQ(treeOf(dir.path()), (QStringList { "ro/", "test.tst" }));
+        },
+        { dir.path() });
 }
 
 TEST(Folders, ClearFolderEmptiesTheTreeButNeverFollowsLinks)
@@ -136,23 +141,25 @@ TEST(Folders, ClearFolderEmptiesTheTreeButNeverFollowsLinks)
 
 TEST(Folders, ClearFolderReportsFilesThatStay)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    QTemporaryDir dir;
-    makeFile(dir.filePath("a.txt"));
-    makeFile(dir.filePath("locked/b.txt"));
-    const auto rw = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_FALSE(clearFolder(dir.path()));
-    QFile::setPermissions(dir.filePath("locked"), rw);
-    EXPECT_EQ(treeOf(dir.path()), (QStringList { "locked/", "locked/b.txt" }));
+    // Permissions do not bind root: the locked folder is met by an
+    // ordinary user.
+    tests::asUnprivilegedUser([] {
+        QTemporaryDir dir;
+        makeFile(dir.filePath("a.txt"));
+        makeFile(dir.filePath("locked/b.txt"));
+        const auto rw = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_FALSE(clearFolder(dir.path()));
+        QFile::setPermissions(dir.filePath("locked"), rw);
+        EXPECT_EQ(treeOf(dir.path()), (QStringList { "locked/", "locked/b.txt" }));
 
-    // A folder that cannot be listed looks empty; its files are still there.
-    QFile::setPermissions(dir.filePath("locked"), QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_FALSE(clearFolder(dir.filePath("locked")));
-    EXPECT_FALSE(clearFolder(dir.path()));
-    QFile::setPermissions(dir.filePath("locked"), rw);
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath("locked/b.txt")));
+        // A folder that cannot be listed looks empty; its files are still there.
+        QFile::setPermissions(dir.filePath("locked"), QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_FALSE(clearFolder(dir.filePath("locked")));
+        EXPECT_FALSE(clearFolder(dir.path()));
+        QFile::setPermissions(dir.filePath("locked"), rw);
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath("locked/b.txt")));
+    });
 }
 
 

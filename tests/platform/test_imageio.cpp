@@ -262,6 +262,34 @@ TEST_F(ImageIo, QtFormatsDecodeToArgb)
     EXPECT_EQ(d.image.pixel(0, 0), qRgb(255, 0, 0));
 }
 
+TEST_F(ImageIo, Jpeg2000PaletteValuesBeyondTheirPrecisionSaturate)
+{
+    // A gray code stream behind a one-entry palette whose signed 25-bit
+    // column holds 2^31 - 1: a value far above what 25 bits hold, which
+    // still has to come out as full white, not wrap round to black.
+    writeJpeg2000(path("gray.j2k"), { "gray", 1, true });
+    const QByteArray stream = readAll(path("gray.j2k"));
+    ASSERT_FALSE(stream.isEmpty());
+    auto box = [](const char *type, const QByteArray &content) {
+        const quint32 n = quint32(8 + content.size());
+        const char length[4] = { char(n >> 24), char(n >> 16), char(n >> 8), char(n) };
+        return QByteArray(length, 4) + QByteArray(type, 4) + content;
+    };
+    const QByteArray header = box("ihdr", QByteArray("\0\0\0\x02\0\0\0\x03\0\x01\x07\x07\0\0", 14))
+        + box("colr", QByteArray("\x01\0\0\0\0\0\x11", 7))
+        + box("pclr", QByteArray("\0\x01\x01\x98\x7F\xFF\xFF\xFF", 8))
+        + box("cmap", QByteArray("\0\0\x01\0", 4));
+    const QByteArray file = QByteArray("\0\0\0\x0CjP  \r\n\x87\n", 12)
+        + box("ftyp", QByteArray("jp2 \0\0\0\0jp2 ", 12)) + box("jp2h", header)
+        + box("jp2c", stream);
+    writeBytes(path("palette.jp2"), file);
+    const DecodedImage d = decodeImageFile(path("palette.jp2"));
+    ASSERT_TRUE(d.ok()) << d.error.toStdString();
+    ASSERT_EQ(d.image.size(), QSize(3, 2));
+    EXPECT_EQ(d.image.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(d.image.pixel(2, 1), qRgb(255, 255, 255));
+}
+
 TEST_F(ImageIo, FormatIsToldByContentNotName)
 {
     writeTiff(path("tiff-named.png"), { "rgb", 3, COMPRESSION_NONE, false });

@@ -8,6 +8,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,12 +233,15 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldArchiveAndTheModifiedFlag)
         << m_messages.lastText().toStdString();
     std::signal(SIGXFSZ, oldHandler);
 
-    if (geteuid() != 0) {
-        QFile::setPermissions(games(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        attempt();
-        QFile::setPermissions(
-            games(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    // A read-only folder, which binds only an ordinary user.
+    tests::asUnprivilegedUser(
+        [&] {
+            QFile::setPermissions(games(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            attempt();
+            QFile::setPermissions(
+                games(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        },
+        { m_dir.path() });
     // Once the folder takes files again, the same project saves.
     EXPECT_TRUE(commands(*doc)->save());
     EXPECT_FALSE(doc->isModified());

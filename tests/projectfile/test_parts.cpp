@@ -7,8 +7,10 @@
 #include "base/text.h"
 
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace bramblet;
 
@@ -684,5 +686,55 @@ TEST(ProjectParts, LinesEveryVersionReadsTheSameWay)
         // Every owner has a script list even without a block in part 3.
         EXPECT_TRUE(p->items.at(1).script && p->rooms.at(1).script);
         EXPECT_TRUE(p->rooms.at(1).placedObjects.at(1).script && p->roomChars.at(1).script);
+    }
+}
+
+TEST(ProjectParts, NumbersAtTheEndsOfTheIntRangeStopThereInsteadOfWrapping)
+{
+    // Two settings are stored one above their value, and placed objects of
+    // old files take twice their view point as its middle.
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct
+    {
+        const char *stored;
+        int textScene; // style and border
+        int middle; // from a view point stored as `stored`
+    } cases[] = {
+        { "3", 2, 6 },
+        { "-2147483648", kMin, kMin },
+        { "2147483647", kMax - 1, kMax },
+        { "1073741824", 1073741823, kMax },
+        { "-1073741825", -1073741826, kMin },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto p = freshProject();
+        p->gameSettings.textSceneStyle = 4321;
+        p->gameSettings.textSceneBorder = 8764;
+        const ProjectParts written = writeProjectParts(*p);
+        QStringList part1 = partLines(written.data[0]);
+        ASSERT_EQ(part1.count("4322"), 1);
+        ASSERT_EQ(part1.count("8765"), 1);
+        part1.replace(part1.indexOf("4322"), c.stored);
+        part1.replace(part1.indexOf("8765"), c.stored);
+        StoredParts parts = stored(written);
+        parts[0] = partBytes(part1);
+        const auto read = readParts(parts);
+        EXPECT_EQ(read->gameSettings.textSceneStyle, c.textScene);
+        EXPECT_EQ(read->gameSettings.textSceneBorder, c.textScene);
+
+        QStringList part2 = oldPart2(24);
+        const qsizetype object = part2.indexOf(";;Roomobject door1");
+        ASSERT_GT(object, 0);
+        part2[object + 6] = c.stored; // the view point
+        StoredParts old;
+        old[0] = partBytes(oldPart1(24));
+        old[1] = partBytes(part2);
+        old[2] = partBytes({ kHeader23, "" });
+        const auto oldProject = readParts(old);
+        const PlacedObject &door = oldProject->rooms.at(1).placedObjects.at(1);
+        EXPECT_EQ(door.viewpoint, std::atoi(c.stored));
+        EXPECT_EQ(door.middleplus, c.middle);
     }
 }

@@ -78,10 +78,14 @@ void applyAspect(Project &project, bool aspect169)
     if (!aspect169)
         return;
     project.rooms.forEachUsed([&](int, Room &room) {
-        if (room.position.x > room.width - project.viewWidth)
-            room.position.x = room.width - project.viewWidth;
-        if (room.position.x < 0)
-            room.position.x = 0;
+        // A width read from a file may lie anywhere in the int range.
+        const qint64 rightmost = qint64(room.width) - project.viewWidth;
+        qint64 x = room.position.x;
+        if (x > rightmost)
+            x = rightmost;
+        if (x < 0)
+            x = 0;
+        room.position.x = int(x);
     });
 }
 

@@ -675,7 +675,11 @@ void ElementLifecycle::report(const Changes &changes)
         const QStringList &names = it.value();
         notify([&](LifecycleListener *l) { l->elementsDeleted(kind, names); });
     }
-    for (const auto &[room, placed] : changes.objectChanges) {
+    // Not a structured binding: clang 14, which builds the sanitizer and
+    // fuzzing build, cannot capture one in a lambda.
+    for (const auto &change : changes.objectChanges) {
+        const auto &room = change.first;
+        const auto &placed = change.second;
         if (m_project.rooms.findFirst(room))
             notify([&](LifecycleListener *l) { l->placedObjectsChanged(room, placed); });
     }

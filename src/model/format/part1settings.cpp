@@ -1,6 +1,7 @@
 // Part 1 of the project file: game settings, fonts, sound effect presets,
 // verbs and bools, the two trees and the four media pools.
 
+#include "base/text.h"
 #include "model/data/commandsettings.h"
 #include "model/edit/mediatree.h"
 #include "model/data/project.h"
@@ -331,8 +332,8 @@ private:
         if (!off[2].isEmpty())
             m_g.infoTextColor = TColor(m_r.toInt(off[2]));
         if (m_v >= 4.5) {
-            m_g.textSceneStyle = m_r.nextInt() - 1;
-            m_g.textSceneBorder = m_r.nextInt() - 1;
+            m_g.textSceneStyle = saturatedInt(qint64(m_r.nextInt()) - 1);
+            m_g.textSceneBorder = saturatedInt(qint64(m_r.nextInt()) - 1);
             m_g.textSceneBorderColor = nextColor();
             m_g.textSceneAreaColor = nextColor();
             m_g.textSceneSelectedColor = nextColor();

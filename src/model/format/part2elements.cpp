@@ -1,6 +1,7 @@
 // Part 2 of the project file: the mouse cursor set, items, objects,
 // characters, placed characters and rooms with their placed objects.
 
+#include "base/text.h"
 #include "model/script/statements.h"
 #include "model/data/project.h"
 #include "model/format/projectparts.h"
@@ -277,7 +278,7 @@ PlacedObject readPlacedObjectHead(PartReader &r)
     o.state = quint8(r.nextInt());
     o.viewstyle = quint8(r.nextInt());
     o.viewpoint = r.nextInt();
-    o.middleplus = 2 * o.viewpoint;
+    o.middleplus = saturatedInt(2 * qint64(o.viewpoint));
     return o;
 }
 

@@ -5,6 +5,8 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace bramblet {
 
@@ -92,23 +94,36 @@ bool startsVariableStatement(const QString &line, qsizetype j)
     return false;
 }
 
-// The statement text from position j of line i: up to and including the
-// first ")", read across line ends, or to the end of the lines.
-QString statementFrom(const QStringList &lines, qsizetype i, qsizetype j)
+// The first position at or after `from` whose character passes `test`, or
+// the text's size. The positions asked for never decrease, so each
+// character is looked at once however many statements start in the text.
+template<typename Test>
+class ForwardSearch
 {
-    const QString &first = lines[i];
-    qsizetype close = first.indexOf(u')', j);
-    if (close >= 0)
-        return first.mid(j, close - j + 1);
-    QString text = first.mid(j);
-    for (qsizetype k = i + 1; k < lines.size(); ++k) {
-        close = lines[k].indexOf(u')');
-        if (close >= 0)
-            return text + lines[k].left(close + 1);
-        text += lines[k];
+public:
+    ForwardSearch(QStringView text, Test test)
+        : m_text(text)
+        , m_test(test)
+    {
     }
-    return text;
-}
+    qsizetype from(qsizetype pos)
+    {
+        if (m_found < pos) {
+            m_found = pos;
+            while (m_found < m_text.size() && !m_test(m_text[m_found]))
+                ++m_found;
+        }
+        return m_found;
+    }
+
+private:
+    QStringView m_text;
+    Test m_test;
+    qsizetype m_found = -1;
+};
+
+template<typename Test>
+ForwardSearch(QStringView, Test) -> ForwardSearch<Test>;
 
 void addUnique(QStringList &list, const QString &word)
 {
@@ -117,6 +132,89 @@ void addUnique(QStringList &list, const QString &word)
     if (!known)
         list.append(word);
 }
+
+// Adds variable names to keyword list 20. It remembers the names the list
+// holds (lower-cased), so a name costs one lookup however long the list is.
+class VariableCollector
+{
+public:
+    explicit VariableCollector(KeywordLists &lists)
+        : m_lists(lists)
+    {
+        for (const QString &w : std::as_const(lists)[KwVariables])
+            m_known.insert(asciiLower(w));
+    }
+
+    // The statement of each opening word runs on over the following lines
+    // to its first ")". Rather than joining those lines once per opening
+    // word, the lines are joined once (line ends vanish in a statement) and
+    // every boundary is found by a search that only moves forward.
+    void collect(const QStringList &lines)
+    {
+        const QString all = lines.join(QString());
+        ForwardSearch nextClose(all, [](QChar c) { return c == u')'; });
+        ForwardSearch nextOpen(all, [](QChar c) { return c == u'('; });
+        ForwardSearch nextSemicolon(all, [](QChar c) { return c == u';'; });
+        ForwardSearch nextNonBlank(all, [](QChar c) { return c != u' '; });
+        qsizetype trimmedFor = -1, trimmedEnd = 0;
+
+        qsizetype offset = 0;
+        for (const QString &line : lines) {
+            for (qsizetype j = 0; j < line.size(); ++j) {
+                if (!startsVariableStatement(line, j))
+                    continue;
+                const qsizetype start = offset + j;
+                // The statement is all[start, close]; its bracket content
+                // runs from after its first "(" to the ")" (or the end).
+                const qsizetype close = nextClose.from(start);
+                const qsizetype open = nextOpen.from(start);
+                if (open >= close) {
+                    add(QString());
+                    continue;
+                }
+                qsizetype from = open + 1;
+                if (from < close && all[from] == u';')
+                    ++from;
+                const qsizetype fieldEnd = std::min(nextSemicolon.from(from), close);
+                // Blanks trimmed from both ends. The blanks before a field's
+                // end are counted once per distinct end, which keeps this
+                // linear too: each end is a ";", a ")" or the text's end.
+                const qsizetype b = std::min(nextNonBlank.from(from), fieldEnd);
+                if (trimmedFor != fieldEnd) {
+                    trimmedFor = fieldEnd;
+                    trimmedEnd = fieldEnd;
+                    while (trimmedEnd > 0 && all[trimmedEnd - 1] == u' ')
+                        --trimmedEnd;
+                }
+                const qsizetype e = std::max(trimmedEnd, b);
+                if (e - b <= kMaxVariableNameLength)
+                    add(all.mid(b, e - b));
+            }
+            offset += line.size();
+        }
+    }
+
+private:
+    void add(const QString &name)
+    {
+        if (m_known.insert(asciiLower(name)).second)
+            m_lists.add(KwVariables, name);
+    }
+
+    // Measured: for these short keys the standard library's string hash
+    // makes the whole scan twice as fast as Qt's.
+    struct Hash
+    {
+        size_t operator()(const QString &s) const
+        {
+            return std::hash<std::u16string_view>()(std::u16string_view(
+                reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())));
+        }
+    };
+
+    KeywordLists &m_lists;
+    std::unordered_set<QString, Hash> m_known;
+};
 
 } // namespace
 
@@ -233,16 +331,7 @@ Statements collectStatements(const QStringList &script)
 
 void collectVariables(const QStringList &lines, KeywordLists &lists)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        for (qsizetype j = 0; j < line.size(); ++j) {
-            if (!startsVariableStatement(line, j))
-                continue;
-            const QString name = getParam(bracketContent(statementFrom(lines, i, j)), 1);
-            if (!lists.contains(KwVariables, name))
-                lists.add(KwVariables, name);
-        }
-    }
+    VariableCollector(lists).collect(lines);
 }
 
 void forEachFrameScriptLine(const Project &project, const FrameLineVisitor &visit)
@@ -270,22 +359,22 @@ void forEachFrameScriptLine(const Project &project, const FrameLineVisitor &visi
 
 void collectAllVariables(Project &project)
 {
-    KeywordLists &vars = project.keywordLists;
+    VariableCollector vars(project.keywordLists);
     project.items.forEachUsed(
-        [&](int, const ItemDefinition &item) { collectVariables(scriptLines(item.script), vars); });
+        [&](int, const ItemDefinition &item) { vars.collect(scriptLines(item.script)); });
     project.cutscenes.forEachUsed(
-        [&](int, const Cutscene &c) { collectVariables(scriptLines(c.script), vars); });
+        [&](int, const Cutscene &c) { vars.collect(scriptLines(c.script)); });
     project.roomChars.forEachUsed(
-        [&](int, const PlacedCharacter &c) { collectVariables(scriptLines(c.script), vars); });
+        [&](int, const PlacedCharacter &c) { vars.collect(scriptLines(c.script)); });
     project.rooms.forEachUsed(
-        [&](int, const Room &room) { collectVariables(scriptLines(room.script), vars); });
+        [&](int, const Room &room) { vars.collect(scriptLines(room.script)); });
     project.rooms.forEachUsed([&](int, const Room &room) {
         room.placedObjects.forEachUsed(
-            [&](int, const PlacedObject &o) { collectVariables(scriptLines(o.script), vars); });
+            [&](int, const PlacedObject &o) { vars.collect(scriptLines(o.script)); });
     });
     project.rooms.forEachUsed([&](int, const Room &room) {
         for (const TPoint &c : room.walkmap.storedScriptCells())
-            collectVariables(*room.walkmap.script(c.x, c.y), vars);
+            vars.collect(*room.walkmap.script(c.x, c.y));
     });
 
     // One list for all frame lines: a statement left open on one frame line
@@ -295,8 +384,8 @@ void collectAllVariables(Project &project)
         frameLines.append(line);
         return true;
     });
-    collectVariables(frameLines, vars);
-    vars.sort(KwVariables);
+    vars.collect(frameLines);
+    project.keywordLists.sort(KwVariables);
 }
 
 QStringList collectScriptSounds(const QStringList &script)

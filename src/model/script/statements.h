@@ -68,6 +68,10 @@ Statements collectStatements(const QStringList &script);
 
 // Adds to the variables keyword list every variable name the lines assign
 // or test that it does not hold yet (ignoring case). The list is not sorted.
+// A first parameter longer than kMaxVariableNameLength is not taken: only a
+// statement left open reads on that far, and taking every such run would
+// make the list grow with the square of the script's length.
+inline constexpr int kMaxVariableNameLength = 255;
 void collectVariables(const QStringList &lines, KeywordLists &lists);
 
 // Calls `visit` with the owner's name, state (or action), frame and line for

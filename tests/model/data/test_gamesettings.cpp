@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace bramblet;
 
 namespace {
@@ -65,6 +67,36 @@ TEST(GameSettings, LevelNamesFollowTheInterfaceLanguage)
     setUiLanguage(QStringLiteral("EN"));
     EXPECT_EQ(resolutionItemLabel(4, false), QStringLiteral("Higher (1024x768)"));
     setUiLanguage(old);
+}
+
+TEST(GameSettings, WideAspectTakesRoomWidthsFromTheWholeIntRange)
+{
+    // A damaged or crafted file may give a room any width.
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Project p;
+    applyAspect(p, false);
+    const int view = resolutionLevel(p.gameSettings.resolutionLevel).viewWidth169;
+    const struct
+    {
+        int width, x, expected;
+    } cases[] = {
+        { kMin, 5, 0 },
+        { kMin, kMax, 0 },
+        { kMax, kMax, kMax - view },
+        { kMax, kMin, 0 },
+    };
+    int slot = 1;
+    for (const auto &c : cases) {
+        Room *room = p.rooms.fill(slot, QString("Room%1").arg(slot));
+        room->width = c.width;
+        room->position = { c.x, 0 };
+        ++slot;
+    }
+    applyAspect(p, true);
+    slot = 1;
+    for (const auto &c : cases)
+        EXPECT_EQ(p.rooms.at(slot++).position.x, c.expected) << c.width << " " << c.x;
 }
 
 TEST(GameSettings, WideAspectPullsEveryRoomCameraIntoTheRoom)

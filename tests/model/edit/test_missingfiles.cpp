@@ -1,6 +1,7 @@
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/missingfiles.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,19 +104,24 @@ TEST_F(MissingFilesTest, UnreadableFoldersAreSkipped)
 {
     touch(at("project/locked/inner/locked.png"));
     touch(at("project/open/found.png"));
-    QFile::setPermissions(at("project/locked"), QFileDevice::WriteOwner);
-    const bool readable = !QDir(at("project/locked")).entryList(QDir::AllEntries).isEmpty();
     p.imagePool.fill(1, "locked")->folder = "/x/locked.png";
     p.imagePool.fill(2, "found")->folder = "/x/found.png";
-    QList<MissingFile> missing = listMissingFiles(p);
-    const int relinked = searchMissingFiles(doc, missing, at("project"));
-    QFile::setPermissions(at("project/locked"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (readable)
-        GTEST_SKIP() << "permissions do not restrict this user";
-    EXPECT_EQ(relinked, 1);
-    ASSERT_EQ(missing.size(), 1);
-    EXPECT_EQ(missing[0].name, "locked");
+    // Permissions do not bind root: the search runs as an ordinary user.
+    tests::asUnprivilegedUser(
+        [&] {
+            QFile::setPermissions(at("project/locked"), QFileDevice::WriteOwner);
+            const bool readable = !QDir(at("project/locked")).entryList(QDir::AllEntries).isEmpty();
+            QList<MissingFile> missing = listMissingFiles(p);
+            const int relinked = searchMissingFiles(doc, missing, at("project"));
+            QFile::setPermissions(at("project/locked"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner);
+            ASSERT_FALSE(readable);
+            EXPECT_EQ(relinked, 1);
+            ASSERT_EQ(missing.size(), 1);
+            EXPECT_EQ(missing[0].name, "locked");
+        },
+        { tmp.path() });
 }
 
 TEST_F(MissingFilesTest, SearchOfAMissingFolderFindsNothing)

@@ -195,6 +195,52 @@ TEST(Fields, CollectVariablesAddsEachNameOnce)
     EXPECT_EQ(std::as_const(none)[KwVariables], QStringList { "" });
 }
 
+TEST(Fields, CollectVariablesCutsTheFirstParameterOutOfTheWholeStatement)
+{
+    const QString longest(kMaxVariableNameLength, u'n');
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        QStringList variables;
+    } cases[] = {
+        { "blanks around the name go, blanks inside stay",
+          { "setnum(  a b  ;1)", "if_num(;  lead ;2)" },
+          { "a b", "lead" } },
+        { "a name of blanks is empty", { "setnum(   ;1)" }, { "" } },
+        { "a ')' before any '(' leaves no name", { "setnum)x(y;1)" }, { "" } },
+        { "line ends vanish inside a name",
+          { "setstring(  lo", "ng", "Name ;x)" },
+          { "longName" } },
+        { "one leading ';' only is skipped", { "sqrt(;;x)" }, { "" } },
+        { "an unclosed statement reads to the end", { "loadnum(a", "b" }, { "ab" } },
+        { "a name of the longest length is taken", { "setnum(" + longest + ";1)" }, { longest } },
+        { "a longer first parameter is none",
+          { "setnum(" + longest + "x;1)", "savenum(kept)" },
+          { "kept" } },
+    };
+    for (const auto &c : cases) {
+        KeywordLists lists;
+        collectVariables(c.lines, lists);
+        EXPECT_EQ(std::as_const(lists)[KwVariables], c.variables) << c.name;
+    }
+}
+
+TEST(Fields, StatementsLeftOpenGiveOnlyTheNamesThatFit)
+{
+    // Every "setnum(" reads on to the end of the script: its first
+    // parameter is the rest of the script. Only the last 37 are short
+    // enough to be names; taking them all would grow with the square of
+    // the script.
+    const QStringList lines(300, QStringLiteral("setnum("));
+    KeywordLists lists;
+    collectVariables(lines, lists);
+    const QStringList &names = std::as_const(lists)[KwVariables];
+    ASSERT_EQ(names.size(), 37);
+    EXPECT_EQ(names.front(), QString("setnum(").repeated(36));
+    EXPECT_EQ(names.back(), "");
+}
+
 TEST(Fields, CollectAllVariablesCoversTheProjectAndSorts)
 {
     Project p;

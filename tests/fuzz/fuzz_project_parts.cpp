@@ -1,0 +1,60 @@
+// The reader of a project's four part files, and what opening a project
+// does with what it read: variables collected, the aspect applied, and the
+// project written again.
+//
+// Input: the parts one after the other, each followed by kPartEnd; a part
+// that is not there stays missing.
+
+#include "fuzzing.h"
+
+#include "model/data/gamesettings.h"
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/edit/projectreset.h"
+#include "model/format/partio.h"
+#include "model/format/projectparts.h"
+#include "model/script/statements.h"
+#include "model/texts/uitext.h"
+
+
+using namespace bramblet;
+
+namespace {
+const QByteArray kPartEnd = QByteArrayLiteral("\n~~~ end of part ~~~\n");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool ready = [] {
+        setUiLanguage(QStringLiteral("EN"));
+        return true;
+    }();
+    (void)ready;
+
+    const QByteArray input = fuzzing::bytesOf(data, size);
+    StoredParts parts;
+    qsizetype from = 0;
+    for (auto &part : parts) {
+        const qsizetype end = input.indexOf(kPartEnd, from);
+        if (end < 0)
+            break;
+        part = input.mid(from, end - from);
+        from = end + kPartEnd.size();
+    }
+    if (!parts[0] || partVersionIndex(*parts[0]) == 0)
+        return 0;
+
+    ProjectDocument document;
+    resetProject(document);
+    Project &project = document.project();
+    try {
+        readProjectParts(project, parts);
+    } catch (const ProjectFileError &e) {
+        (void)e.text();
+        return 0;
+    }
+    collectAllVariables(project);
+    applyAspect(document, project.gameSettings.aspect169);
+    (void)writeProjectParts(project);
+    return 0;
+}
