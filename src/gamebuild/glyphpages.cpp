@@ -52,13 +52,34 @@ inline void blendOver(quint32 &dest, quint32 source)
         dest = source + byteMulExact(dest, 255 - (source >> 24));
 }
 
-// Draws `glyph` (premultiplied) at (x, y) onto an opaque page, each pixel
-// first passed through `tint`; pixels off the page are dropped.
-template<typename Tint>
-void drawGlyph(QImage &page, int x, int y, const QImage &glyph, Tint tint)
+// The part of a glyph image that holds ink; clear pixels change nothing.
+QRect inkBounds(const QImage &glyph)
 {
-    const int x0 = std::max(0, -x), x1 = std::min(glyph.width(), page.width() - x);
-    const int y0 = std::max(0, -y), y1 = std::min(glyph.height(), page.height() - y);
+    int left = glyph.width(), right = -1, top = glyph.height(), bottom = -1;
+    for (int y = 0; y < glyph.height(); ++y) {
+        const quint32 *line = reinterpret_cast<const quint32 *>(glyph.constScanLine(y));
+        for (int x = 0; x < glyph.width(); ++x) {
+            if (line[x] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Draws the `ink` part of `glyph` (premultiplied) at (x, y) onto an opaque
+// page, each pixel first passed through `tint`; pixels off the page are
+// dropped.
+template<typename Tint>
+void drawGlyph(QImage &page, int x, int y, const QImage &glyph, const QRect &ink, Tint tint)
+{
+    if (ink.isEmpty())
+        return;
+    const int x0 = std::max(ink.left(), -x), x1 = std::min(ink.right() + 1, page.width() - x);
+    const int y0 = std::max(ink.top(), -y), y1 = std::min(ink.bottom() + 1, page.height() - y);
     for (int gy = y0; gy < y1; ++gy) {
         const quint32 *in = reinterpret_cast<const quint32 *>(glyph.constScanLine(gy));
         quint32 *out = reinterpret_cast<quint32 *>(page.scanLine(y + gy)) + x;
@@ -233,14 +254,15 @@ GlyphPages renderGlyphPages(const GameFont &f)
                 gp.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 gp.drawText(glyphOrigin, QString(chars[b]));
                 const QImage &glyph = glyphCanvas;
+                const QRect ink = inkBounds(glyph);
                 width[b] = advance[b];
                 abc[b] = inkWidth[b] + 5;
                 // The glyph in one colour: its coverage times that colour.
                 const auto asIs = [](quint32 pixel, int) { return pixel; };
                 const auto inBlack = [](quint32 pixel, int) { return pixel & 0xff000000u; };
                 auto both = [&](int dx, int dy, auto onColour, auto onAlpha) {
-                    drawGlyph(colour, x + dx, y + dy, glyph, onColour);
-                    drawGlyph(alpha, x + dx, y + dy, glyph, onAlpha);
+                    drawGlyph(colour, x + dx, y + dy, glyph, ink, onColour);
+                    drawGlyph(alpha, x + dx, y + dy, glyph, ink, onAlpha);
                 };
                 if (f.shadow > 0) {
                     const quint32 grey = kShadowGreys[std::min(f.shadow, 3)];
@@ -252,8 +274,8 @@ GlyphPages renderGlyphPages(const GameFont &f)
                     ++width[b];
                 }
                 if (f.style == 2 || f.style == 3) {
-                    drawGlyph(colour, x + 4, y + 3, glyph, inBlack);
-                    drawGlyph(alpha, x + 3, y + 3, glyph, asIs);
+                    drawGlyph(colour, x + 4, y + 3, glyph, ink, inBlack);
+                    drawGlyph(alpha, x + 3, y + 3, glyph, ink, asIs);
                     ++width[b];
                 }
                 if (f.style == 3) {
