@@ -20,8 +20,13 @@ namespace bramblet {
 
 namespace {
 
-// x * a / 255 on all four channels, rounded the way Qt's raster blends
-// round, so that the pages come out exactly as painted ones would.
+// The pages are blended by hand rather than painted: every painter call
+// that touches a font takes Qt's process-wide font lock, and fonts drawn on
+// several threads queued up on it. The rounding below is the raster
+// engine's own, so the pages come out byte for byte as painted ones did.
+
+// x * a / 255 on all four channels, rounded as the raster engine rounds
+// solid colour fills (the tints).
 inline quint32 byteMul(quint32 x, quint32 a)
 {
     quint32 t = (x & 0xff00ff) * a;
@@ -33,7 +38,7 @@ inline quint32 byteMul(quint32 x, quint32 a)
     return x | t;
 }
 
-// The same with the exact rounding Qt's vectorised image blends use.
+// x * a / 255 rounded exactly, as the raster engine's image blends do.
 inline quint32 byteMulExact(quint32 x, quint32 a)
 {
     quint32 t = (x & 0xff00ff) * a + 0x800080;
@@ -282,11 +287,14 @@ GlyphPages renderGlyphPages(const GameFont &f)
                     for (const QPoint &o : outline)
                         both(o.x(), o.y(), inBlack, asIs);
                 }
-                if (f.fill >= 1 && f.fill <= 3)
-                    both(3, 2, [&](quint32 pixel, int row) { return byteMul(faceGrey[row], pixel >> 24); },
-                         asIs);
-                else
+                if (f.fill >= 1 && f.fill <= 3) {
+                    const auto inFaceGrey = [&](quint32 pixel, int row) {
+                        return byteMul(faceGrey[row], pixel >> 24);
+                    };
+                    both(3, 2, inFaceGrey, asIs);
+                } else {
                     both(3, 2, asIs, asIs);
+                }
             }
         }
         QImage page = colour;
