@@ -20,13 +20,77 @@ namespace bramblet {
 
 namespace {
 
-QImage tinted(const QImage &glyph, QColor colour)
+// The pages are blended by hand rather than painted: every painter call
+// that touches a font takes Qt's process-wide font lock, and fonts drawn on
+// several threads queued up on it. The rounding below is the raster
+// engine's own, so the pages come out byte for byte as painted ones did.
+
+// x * a / 255 on all four channels, rounded as the raster engine rounds
+// solid colour fills (the tints).
+inline quint32 byteMul(quint32 x, quint32 a)
 {
-    QImage out = glyph;
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(out.rect(), colour);
-    return out;
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// x * a / 255 rounded exactly, as the raster engine's image blends do.
+inline quint32 byteMulExact(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a + 0x800080;
+    t = ((t + ((t >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a + 0x800080;
+    x = (x + ((x >> 8) & 0xff00ff)) & 0xff00ff00;
+    return x | t;
+}
+
+// Premultiplied `source` over `dest`.
+inline void blendOver(quint32 &dest, quint32 source)
+{
+    if (source >= 0xff000000u)
+        dest = source;
+    else if (source != 0)
+        dest = source + byteMulExact(dest, 255 - (source >> 24));
+}
+
+// The part of a glyph image that holds ink; clear pixels change nothing.
+QRect inkBounds(const QImage &glyph)
+{
+    int left = glyph.width(), right = -1, top = glyph.height(), bottom = -1;
+    for (int y = 0; y < glyph.height(); ++y) {
+        const quint32 *line = reinterpret_cast<const quint32 *>(glyph.constScanLine(y));
+        for (int x = 0; x < glyph.width(); ++x) {
+            if (line[x] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Draws the `ink` part of `glyph` (premultiplied) at (x, y) onto an opaque
+// page, each pixel first passed through `tint`; pixels off the page are
+// dropped.
+template<typename Tint>
+void drawGlyph(QImage &page, int x, int y, const QImage &glyph, const QRect &ink, Tint tint)
+{
+    if (ink.isEmpty())
+        return;
+    const int x0 = std::max(ink.left(), -x), x1 = std::min(ink.right() + 1, page.width() - x);
+    const int y0 = std::max(ink.top(), -y), y1 = std::min(ink.bottom() + 1, page.height() - y);
+    for (int gy = y0; gy < y1; ++gy) {
+        const quint32 *in = reinterpret_cast<const quint32 *>(glyph.constScanLine(gy));
+        quint32 *out = reinterpret_cast<quint32 *>(page.scanLine(y + gy)) + x;
+        for (int gx = x0; gx < x1; ++gx)
+            blendOver(out[gx], tint(in[gx], gy));
+    }
 }
 
 QByteArray pngBytes(const QImage &image)
@@ -123,9 +187,15 @@ GlyphPages renderGlyphPages(const GameFont &f)
     QChar chars[256];
     int maxWidth = 0;
     const int maxHeight = fm.height();
+    // Every metric is taken once here: each call on the font locks Qt's
+    // process-wide font database, which is what kept parallel builds from
+    // drawing several fonts at a time.
+    int advance[256] = {}, inkWidth[256] = {};
     for (int b = kFirstGlyph; b <= 255; ++b) {
         chars[b] = QChar(charToUnicode(set, quint8(b)));
-        maxWidth = std::max(maxWidth, fm.horizontalAdvance(chars[b]));
+        advance[b] = fm.horizontalAdvance(chars[b]);
+        inkWidth[b] = fm.boundingRect(chars[b]).width();
+        maxWidth = std::max(maxWidth, advance[b]);
     }
     const GlyphGrid g = glyphGrid(maxWidth, maxHeight, f.style, f.shadow);
     out.grid = g;
@@ -146,10 +216,34 @@ GlyphPages renderGlyphPages(const GameFont &f)
     // strokes; every shadow, outline and face is a tinted copy of it.
     const int pad = std::max(8, maxHeight / 2);
     const QSize glyphSize(maxWidth + 3 * pad, maxHeight + 2 * pad);
-    static const QColor kShadowGreys[4] = {
-        {}, QColor(0x44, 0x44, 0x44), QColor(0x88, 0x88, 0x88), QColor(0xCC, 0xCC, 0xCC)
-    };
+    static constexpr quint32 kShadowGreys[4] = { 0, 0xff444444u, 0xff888888u, 0xffccccccu };
     const QPoint outline[6] = { { 2, 3 }, { 4, 1 }, { 2, 2 }, { 3, 1 }, { 4, 2 }, { 3, 3 } };
+
+    // One painter draws every glyph of the font: a painter's font is looked
+    // up in the font database when it is set, under the same lock.
+    QImage glyphCanvas(glyphSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter gp(&glyphCanvas);
+    gp.setFont(font);
+    gp.setPen(Qt::white);
+    const QPointF glyphOrigin(pad, pad + fm.ascent());
+
+    // The face's grey for each glyph row: glyph row i lands on cell row
+    // d = i - pad + 1; rows outside the cell are left out.
+    std::vector<quint32> faceGrey(glyphSize.height(), 0);
+    for (int i = 0; i < glyphSize.height(); ++i) {
+        const int d = i - pad + 1;
+        if (d >= 1 && d <= g.cellHeight) {
+            const int v = roundHalfEven(150.0 / g.cellHeight * d);
+            int level = 255;
+            if (f.fill == 1)
+                level = std::min(255, 270 - v);
+            else if (f.fill == 2)
+                level = std::min(255, v + 120);
+            else
+                level = d % 2 == 1 ? 0xBB : 0xFF;
+            faceGrey[i] = qRgb(level, level, level);
+        }
+    }
 
     QImage colour(kGlyphPageSize, kGlyphPageSize, QImage::Format_ARGB32);
     QImage alpha(kGlyphPageSize, kGlyphPageSize, QImage::Format_ARGB32);
@@ -157,67 +251,52 @@ GlyphPages renderGlyphPages(const GameFont &f)
     for (int k = 1; k <= g.pages; ++k) {
         colour.fill(QColor(0x80, 0x80, 0x80));
         alpha.fill(Qt::black);
-        QPainter cp(&colour), ap(&alpha);
         for (int r = 1; r <= g.rows; ++r) {
             for (int c = 1; c <= g.columns && b < 255; ++c, ++b) {
                 const int x = (c - 1) * g.cellWidth - pad, y = (r - 1) * g.cellHeight - pad;
-                QImage glyph(glyphSize, QImage::Format_ARGB32_Premultiplied);
-                glyph.fill(Qt::transparent);
-                {
-                    QPainter gp(&glyph);
-                    gp.setFont(font);
-                    gp.setPen(Qt::white);
-                    gp.drawText(QPointF(pad, pad + fm.ascent()), QString(chars[b]));
-                }
-                width[b] = fm.horizontalAdvance(chars[b]);
-                abc[b] = fm.boundingRect(chars[b]).width() + 5;
-                const QImage black = tinted(glyph, Qt::black);
-                auto both = [&](int dx, int dy, const QImage &onColour, const QImage &onAlpha) {
-                    cp.drawImage(x + dx, y + dy, onColour);
-                    ap.drawImage(x + dx, y + dy, onAlpha);
+                gp.setCompositionMode(QPainter::CompositionMode_Source);
+                gp.fillRect(glyphCanvas.rect(), Qt::transparent);
+                gp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                gp.drawText(glyphOrigin, QString(chars[b]));
+                const QImage &glyph = glyphCanvas;
+                const QRect ink = inkBounds(glyph);
+                width[b] = advance[b];
+                abc[b] = inkWidth[b] + 5;
+                // The glyph in one colour: its coverage times that colour.
+                const auto asIs = [](quint32 pixel, int) { return pixel; };
+                const auto inBlack = [](quint32 pixel, int) { return pixel & 0xff000000u; };
+                auto both = [&](int dx, int dy, auto onColour, auto onAlpha) {
+                    drawGlyph(colour, x + dx, y + dy, glyph, ink, onColour);
+                    drawGlyph(alpha, x + dx, y + dy, glyph, ink, onAlpha);
                 };
-                if (f.shadow > 0)
-                    both(6, 5, black, tinted(glyph, kShadowGreys[std::min(f.shadow, 3)]));
+                if (f.shadow > 0) {
+                    const quint32 grey = kShadowGreys[std::min(f.shadow, 3)];
+                    both(6, 5, inBlack,
+                         [grey](quint32 pixel, int) { return byteMul(grey, pixel >> 24); });
+                }
                 if (f.style == 1 || f.style == 3) {
-                    both(2, 1, black, glyph);
+                    both(2, 1, inBlack, asIs);
                     ++width[b];
                 }
                 if (f.style == 2 || f.style == 3) {
-                    cp.drawImage(x + 4, y + 3, black);
-                    ap.drawImage(x + 3, y + 3, glyph);
+                    drawGlyph(colour, x + 4, y + 3, glyph, ink, inBlack);
+                    drawGlyph(alpha, x + 3, y + 3, glyph, ink, asIs);
                     ++width[b];
                 }
                 if (f.style == 3) {
                     for (const QPoint &o : outline)
-                        both(o.x(), o.y(), black, glyph);
+                        both(o.x(), o.y(), inBlack, asIs);
                 }
-                QImage face = glyph;
                 if (f.fill >= 1 && f.fill <= 3) {
-                    // Row by row: glyph row i lands on cell row d = i - pad + 1.
-                    QPainter fp(&face);
-                    fp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-                    for (int i = 0; i < face.height(); ++i) {
-                        const int d = i - pad + 1;
-                        QColor grey = Qt::transparent;
-                        if (d >= 1 && d <= g.cellHeight) {
-                            const int v = roundHalfEven(150.0 / g.cellHeight * d);
-                            int level = 255;
-                            if (f.fill == 1)
-                                level = std::min(255, 270 - v);
-                            else if (f.fill == 2)
-                                level = std::min(255, v + 120);
-                            else
-                                level = d % 2 == 1 ? 0xBB : 0xFF;
-                            grey = QColor(level, level, level);
-                        }
-                        fp.fillRect(0, i, face.width(), 1, grey);
-                    }
+                    const auto inFaceGrey = [&](quint32 pixel, int row) {
+                        return byteMul(faceGrey[row], pixel >> 24);
+                    };
+                    both(3, 2, inFaceGrey, asIs);
+                } else {
+                    both(3, 2, asIs, asIs);
                 }
-                both(3, 2, face, glyph);
             }
         }
-        cp.end();
-        ap.end();
         QImage page = colour;
         for (int py = 0; py < kGlyphPageSize; ++py) {
             QRgb *line = reinterpret_cast<QRgb *>(page.scanLine(py));
