@@ -15,7 +15,7 @@ inline constexpr int kExtraActions = 20;
 struct CharacterDefinition
 {
     QString name;
-    Array1<Array1<AnimationFrame, kCharFrames>, kCharActions> frame;
+    SparseRows<AnimationFrame, kCharFrames, kCharActions> frame;
     quint8 currentAction = 0;
     Array1<QString, kExtraActions> extranames;
     Array1<quint8, kCharActions> animspeed;

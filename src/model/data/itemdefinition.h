@@ -16,7 +16,7 @@ struct ItemDefinition
     Array1<quint8, kItemStates> animspeed;
     int state = 0;
     // [state][frame][1] picture name, [2] script line
-    Array1<Array1<Array1<QString, 2>, kItemFrames>, kItemStates> frame;
+    SparseRows<Array1<QString, 2>, kItemFrames, kItemStates> frame;
     Script script;
     ItemDefinition()
     {

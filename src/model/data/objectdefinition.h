@@ -12,7 +12,7 @@ inline constexpr int kObjFrames = 30;
 struct ObjectDefinition
 {
     QString name;
-    Array1<Array1<AnimationFrame, kObjFrames>, kObjStates> frame;
+    SparseRows<AnimationFrame, kObjFrames, kObjStates> frame;
     quint8 stat = 0;
     Array1<quint8, kObjStates> animspeed;
     quint16 width = 0;

@@ -39,6 +39,72 @@ struct Array1
     bool operator==(const Array1 &) const = default;
 };
 
+// Rows of a fixed-size table of which most rows are never used (the
+// animation frames of a state or action). A row is allocated on its first
+// non-const access; const access to a row never written reads a shared empty
+// row, so reading costs nothing. Rows are addressed from 1.
+template<typename T, int Cols, int Rows>
+class SparseRows
+{
+public:
+    using Row = Array1<T, Cols>;
+    static constexpr int size() { return Rows; }
+
+    SparseRows() = default;
+    SparseRows(const SparseRows &other) { *this = other; }
+    SparseRows &operator=(const SparseRows &other)
+    {
+        if (this == &other)
+            return *this;
+        for (size_t i = 0; i < size_t(Rows); ++i)
+            m_rows[i] = other.m_rows[i] ? std::make_unique<Row>(*other.m_rows[i]) : nullptr;
+        return *this;
+    }
+    SparseRows(SparseRows &&) noexcept = default;
+    SparseRows &operator=(SparseRows &&) noexcept = default;
+
+    const Row &operator[](int i) const
+    {
+        Q_ASSERT(i >= 1 && i <= Rows);
+        const auto &row = m_rows[size_t(i - 1)];
+        return row ? *row : emptyRow();
+    }
+    Row &operator[](int i)
+    {
+        Q_ASSERT(i >= 1 && i <= Rows);
+        auto &row = m_rows[size_t(i - 1)];
+        if (!row)
+            row = std::make_unique<Row>();
+        return *row;
+    }
+    // Whether row i was ever written (an allocated row may still be empty).
+    bool allocated(int i) const { return bool(m_rows[size_t(i - 1)]); }
+    void clearRow(int i) { m_rows[size_t(i - 1)].reset(); }
+    void clear()
+    {
+        for (auto &row : m_rows)
+            row.reset();
+    }
+
+    bool operator==(const SparseRows &other) const
+    {
+        for (int i = 1; i <= Rows; ++i) {
+            if (!(operator[](i) == other[i]))
+                return false;
+        }
+        return true;
+    }
+
+    static const Row &emptyRow()
+    {
+        static const Row empty{};
+        return empty;
+    }
+
+private:
+    std::array<std::unique_ptr<Row>, size_t(Rows)> m_rows{};
+};
+
 // The fixed-capacity arrays of the project. Slot numbers stay 1-based and a
 // slot counts as used exactly when its key is not empty, but a record only
 // exists while its slot is used: an empty project of 15000-slot arrays costs

@@ -60,8 +60,10 @@ bool clearIfNamed(QString &picture, const QString &name)
 bool clearFramePictures(auto &frames, const QString &name)
 {
     bool changed = false;
-    for (auto &state : frames) {
-        for (AnimationFrame &f : state) {
+    for (int s = 1; s <= frames.size(); ++s) {
+        if (!frames.allocated(s))
+            continue;
+        for (AnimationFrame &f : frames[s]) {
             changed |= clearIfNamed(f.image1, name);
             changed |= clearIfNamed(f.image2, name);
         }
@@ -75,8 +77,10 @@ void removeImageReferences(Project &project, const QString &name, MediaRemoval &
     clearIfNamed(project.textSceneImage, name);
     project.items.forEachUsed([&](int slot, ItemDefinition &item) {
         bool changed = false;
-        for (auto &state : item.frame) {
-            for (auto &frame : state)
+        for (int s = 1; s <= kItemStates; ++s) {
+            if (!item.frame.allocated(s))
+                continue;
+            for (auto &frame : item.frame[s])
                 changed |= clearIfNamed(frame[1], name);
         }
         if (changed)

@@ -52,6 +52,17 @@ void readFrameLines(PartReader &r, AnimationFrame &f)
     f.scriptLine = readFrameScript(fl[5]);
 }
 
+// Most frames in a file are empty; only a frame that holds something is
+// stored, so an unused state or action never allocates its row.
+template<typename Frames>
+void readSparseFrame(PartReader &r, Frames &frames, int row, int column)
+{
+    AnimationFrame f;
+    readFrameLines(r, f);
+    if (!(f == AnimationFrame()))
+        frames[row][column] = std::move(f);
+}
+
 // A walkmap of the fine grid, two characters a cell: blocked, has a script.
 QByteArray walkmapLine(const WalkMap &map)
 {
@@ -129,7 +140,7 @@ void readObjectStates(PartReader &r, ObjectDefinition &o)
 {
     for (int s = 1; s <= kObjStates; ++s) {
         for (int f = 1; f <= kObjFrames; ++f)
-            readFrameLines(r, o.frame[s][f]);
+            readSparseFrame(r, o.frame, s, f);
         o.animspeed[s] = quint8(r.nextInt());
     }
 }
@@ -155,7 +166,7 @@ void readCharacterActions(PartReader &r, CharacterDefinition &c)
         c.middle[a].x = r.nextInt();
         c.middle[a].y = r.nextInt();
         for (int f = 1; f <= kCharFrames; ++f)
-            readFrameLines(r, c.frame[a][f]);
+            readSparseFrame(r, c.frame, a, f);
         c.animspeed[a] = quint8(r.nextInt());
     }
 }
@@ -446,8 +457,12 @@ private:
         for (int s = 1; s <= states; ++s) {
             for (int f = 1; f <= kItemFrames; ++f) {
                 const LineFields fl(m_r.nextRaw());
-                it->frame[s][f][1] = PartReader::text(fl[1]);
-                it->frame[s][f][2] = readFrameScript(fl[2]);
+                QString picture = PartReader::text(fl[1]);
+                QString line = readFrameScript(fl[2]);
+                if (!picture.isEmpty() || !line.isEmpty()) {
+                    it->frame[s][f][1] = std::move(picture);
+                    it->frame[s][f][2] = std::move(line);
+                }
             }
             it->animspeed[s] = quint8(m_r.nextInt());
         }

@@ -6,6 +6,7 @@
 #include "model/texts/uitext.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace bramblet {
 
@@ -46,7 +47,7 @@ void copyAction(FrameEditorCore &core)
     const int a = core.state();
     CopiedAction &clip = core.project().actionClipboard;
     clip.full = true;
-    clip.frames = c->frame[a];
+    clip.frames = std::as_const(c->frame)[a];
     clip.width = c->width[a];
     clip.height = c->height[a];
     clip.middle = c->middle[a];
@@ -83,10 +84,12 @@ void resetAction(FrameEditorCore &core)
     const int a = core.state();
     const Project &p = core.project();
     c->animspeed[a] = 20;
-    for (AnimationFrame &f : c->frame[a]) {
-        f.image1.clear();
-        f.image2.clear();
-        f.scriptLine.clear();
+    if (c->frame.allocated(a)) {
+        for (AnimationFrame &f : c->frame[a]) {
+            f.image1.clear();
+            f.image2.clear();
+            f.scriptLine.clear();
+        }
     }
     const int w = roundHalfEven(p.resWidth * 0.1875);
     const int h = roundHalfEven(p.resHeight * 0.4166);

@@ -258,6 +258,8 @@ bool TwoPicturePanel::clampToSize()
     };
     const auto clampFrames = [&](auto &frames, int states, int frames_, auto widthOf, auto heightOf) {
         for (int s = 1; s <= states; ++s) {
+            if (!frames.allocated(s))
+                continue;
             for (int f = 1; f <= frames_; ++f) {
                 AnimationFrame &fr = frames[s][f];
                 if (!fr.image1.isEmpty()) {
