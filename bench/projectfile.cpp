@@ -221,6 +221,31 @@ OpenSave openAndSaveInChild(const QString &path, int runs)
     return r;
 }
 
+// Opening a project of a size authors typically have, again and again into
+// one document, as a user opening one project after another.
+void printTypicalOpen(RecordingMessages &messages)
+{
+    QTemporaryDir typicalDir;
+    auto typical = makeProject({ 100, 40, 10, 500, 30, 200, 300, 2000 });
+    typical->session().projectFolder = typicalDir.path();
+    typical->project().gameSettings.projectName = "typical";
+    ProjectFile typicalFile(*typical, messages, typicalDir.filePath("work"));
+    typical->session().keepPartFiles = true;
+    typicalFile.save();
+    qint64 partBytes = 0;
+    for (int n = 1; n <= 4; ++n)
+        partBytes += QFileInfo(typicalDir.filePath(QStringLiteral("typical.00%1").arg(n))).size();
+    auto typicalOpened = std::make_unique<ProjectDocument>();
+    ProjectFile typicalReader(*typicalOpened, messages, typicalDir.filePath("work"));
+    const double typicalOpen = best(5, [&] {
+        typicalOpened->session().skipMissingCheck = true;
+        typicalReader.open(typicalDir.filePath("typical.adv"));
+    });
+    std::printf("\ntypical project (100 rooms, 500 objects, 30 characters): open %.1f ms "
+                "(target < 100 ms), part files %.1f MB, archive %.1f MB\n",
+                typicalOpen * 1000, partBytes / 1e6, QFileInfo(typicalDir.filePath("typical.adv")).size() / 1e6);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -229,6 +254,11 @@ int main(int argc, char **argv)
     setUiLanguage("EN");
     if (argc == 3 && QByteArray(argv[1]) == "--open-save")
         return openAndSave(QString::fromLocal8Bit(argv[2]));
+    if (argc == 2 && QByteArray(argv[1]) == "--typical") {
+        RecordingMessages messages;
+        printTypicalOpen(messages);
+        return 0;
+    }
     QTemporaryDir dir;
     RecordingMessages messages;
     const int runs = 3;
@@ -305,20 +335,6 @@ int main(int argc, char **argv)
     std::printf("  %-28s %8.3f s    (the reset an Open of another project starts with)\n",
                 "emptying the loaded project", resetLoaded);
 
-    QTemporaryDir typicalDir;
-    auto typical = makeProject({ 100, 40, 10, 500, 30, 200, 300, 2000 });
-    typical->session().projectFolder = typicalDir.path();
-    typical->project().gameSettings.projectName = "typical";
-    ProjectFile typicalFile(*typical, messages, typicalDir.filePath("work"));
-    typicalFile.save();
-    auto typicalOpened = std::make_unique<ProjectDocument>();
-    ProjectFile typicalReader(*typicalOpened, messages, typicalDir.filePath("work"));
-    const double typicalOpen = best(5, [&] {
-        typicalOpened->session().skipMissingCheck = true;
-        typicalReader.open(typicalDir.filePath("typical.adv"));
-    });
-    std::printf("\ntypical project (100 rooms, 500 objects, 30 characters): open %.1f ms "
-                "(target < 100 ms), archive %.1f MB\n",
-                typicalOpen * 1000, QFileInfo(typicalDir.filePath("typical.adv")).size() / 1e6);
+    printTypicalOpen(messages);
     return 0;
 }

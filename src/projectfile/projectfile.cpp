@@ -66,8 +66,7 @@ QString archiveFileName(const QString &projectName)
 
 namespace {
 
-// A project archive kept open while a project is read, so a part can be
-// taken out again when its turn comes instead of all four being held.
+// A project archive with its four parts found.
 class ProjectArchive
 {
 public:
@@ -140,47 +139,10 @@ public:
         return true;
     }
 
-    // One part again, with the same checks. The next part there is comes
-    // out of the archive on a thread of its own while this one is read.
-    std::optional<QByteArray> readPart(int part, ZipError *error)
-    {
-        std::optional<QByteArray> data;
-        if (m_ahead.valid() && m_aheadPart == part) {
-            data = m_ahead.get();
-            if (!data)
-                *error = m_aheadError;
-        } else {
-            if (m_ahead.valid())
-                m_ahead.wait();
-            data = readNow(part, error);
-        }
-        for (int next = part + 1; data && next <= 4; ++next) {
-            if (m_members[size_t(next - 1)] >= 0) {
-                m_aheadPart = next;
-                m_ahead = std::async(std::launch::async,
-                                     [this, next] { return readNow(next, &m_aheadError); });
-                break;
-            }
-        }
-        return data;
-    }
-
 private:
-    std::optional<QByteArray> readNow(int part, ZipError *error) const
-    {
-        auto data = m_zip.readMembers({ m_members[size_t(part - 1)] }, error);
-        if (!data)
-            return std::nullopt;
-        return std::move(data->first());
-    }
-
     ZipReader m_zip;
     QString m_shown;
     std::array<int, 4> m_members { -1, -1, -1, -1 };
-    // Declared last so it is finished before the archive closes.
-    int m_aheadPart = 0;
-    ZipError m_aheadError;
-    std::future<std::optional<QByteArray>> m_ahead;
 };
 
 } // namespace
@@ -433,8 +395,8 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
     }
 
     // So are the parts: a newer format or any damage refuses the file
-    // before the open project is reset. The check reads them into a scratch
-    // project, so the real read below meets parts already known to be sound.
+    // before the open project is reset. They are read into what the reset
+    // will leave, which then takes the open project's place.
     auto refuseUntouched = [&](const QString &text) {
         if (hooks.busy)
             hooks.busy(false);
@@ -444,46 +406,28 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
     if (parts[0] && partVersionIndex(*parts[0]) == 0)
         return refuseUntouched(QStringLiteral(
             "This file was saved with a newer version of Bramblet and cannot be opened."));
-    {
-        Project trial;
-        trial.gameSettings = m_p.gameSettings;
-        resetMediaTree(trial);
-        resetProjectTree(trial);
-        try {
-            // Each part's text is let go of once the check has read it.
-            readProjectParts(trial, archive.present(), [&](int part) {
-                return std::exchange(*parts[size_t(part - 1)], QByteArray());
-            });
-        } catch (const ProjectFileError &e) {
-            return refuseUntouched(e.text());
-        }
+    Project opened = resetCopyOf(m_p);
+    opened.gameSettings.projectName = projectNameOf(info.fileName());
+    try {
+        // Each part's text is let go of once it is read.
+        readProjectParts(opened, archive.present(), [&](int part) {
+            return std::exchange(*parts[size_t(part - 1)], QByteArray());
+        });
+    } catch (const ProjectFileError &e) {
+        return refuseUntouched(e.text());
     }
 
     m_s.projectBusy = true;
     m_s.openPath = info.absolutePath();
     m_s.gameBuiltBefore = false;
+    // The variables are collected while the open project is emptied; the
+    // two touch different projects.
+    auto collecting = std::async(std::launch::async, [&opened] { collectAllVariables(opened); });
     resetProject(m_document, resetHooks);
+    collecting.get();
+    m_p = std::move(opened);
     m_s.projectFolder = info.absolutePath();
-    m_p.gameSettings.projectName = projectNameOf(info.fileName());
-    try {
-        // The parts are taken out of the archive again one at a time, so
-        // the project being read never sits beside all of them.
-        readProjectParts(m_p, archive.present(), [&](int part) {
-            ZipError zipError;
-            auto data = archive.readPart(part, &zipError);
-            if (!data)
-                throw ProjectFileError { part, 0, zipErrorText(zipError) };
-            return std::move(*data);
-        });
-    } catch (const ProjectFileError &e) {
-        // Cannot happen after the check; should it, whatever was read is
-        // dropped: a later Save must never write half a project over the file.
-        resetProject(m_document, resetHooks);
-        fail(e.text());
-        return false;
-    }
 
-    collectAllVariables(m_p);
     m_s.imagesChanged = m_s.soundsChanged = m_s.musicChanged = m_s.videosChanged = true;
     // The aspect's handler also applies the level again and, for 16:9, pulls
     // every room's camera start back into the room.

@@ -56,15 +56,12 @@ void resetProjectTree(Project &project)
     resetTree(project.projectTree, 1, 5);
 }
 
-void resetProject(ProjectDocument &document, const ResetHooks &hooks)
-{
-    Project &project = document.project();
-    document.session().gameBuiltBefore = false;
-    // A request still waiting names an element of the old project; "free"
-    // replaces it, so every receiver lets its element go at its next poll.
-    document.freeHandovers();
-    hooks.notify(ResetStage::ReleaseEditors);
+namespace {
 
+// The reset of the records alone. `reached` is told each stage once the
+// records it names are reset, before the next are touched.
+void resetRecords(Project &project, const std::function<void(ResetStage)> &reached)
+{
     for (RecentScript &r : project.recentScripts)
         r = RecentScript();
 
@@ -72,10 +69,10 @@ void resetProject(ProjectDocument &document, const ResetHooks &hooks)
         d.name.clear();
         d.type = 1;
     }
-    hooks.notify(ResetStage::SoundEffects);
+    reached(ResetStage::SoundEffects);
 
     project.commandSettings = CommandSettings();
-    hooks.notify(ResetStage::CommandSettings);
+    reached(ResetStage::CommandSettings);
 
     setLoadingImage(project, QString());
     project.keywordLists.resetProjectWords();
@@ -84,22 +81,19 @@ void resetProject(ProjectDocument &document, const ResetHooks &hooks)
         lang.clearLists();
         lang.name.clear();
     }
-    document.session().langListsFresh = false;
-    hooks.notify(ResetStage::LanguageTool);
+    reached(ResetStage::LanguageTool);
 
-    document.session().projectFolder.clear();
     for (QString &f : project.gameFontNames)
         f.clear();
     project.fonts.clear();
-    hooks.notify(ResetStage::Fonts);
+    reached(ResetStage::Fonts);
 
     project.gameSettings = resetGameSettings(project.gameSettings);
     applyResolutionLevel(project);
-    document.session().camPos = { 0, 0 };
     setSilentDelete(project, false);
     setInfoTextOn(project, true);
     project.textSceneImage.clear();
-    hooks.notify(ResetStage::GameSetup);
+    reached(ResetStage::GameSetup);
 
     // Freeing a slot frees its record with every script it holds (placed
     // objects and walkmap cells go with their room).
@@ -112,7 +106,7 @@ void resetProject(ProjectDocument &document, const ResetHooks &hooks)
 
     project.rightClickMode = 0;
     project.mousecursor = defaultMouseCursor();
-    hooks.notify(ResetStage::MouseCursor);
+    reached(ResetStage::MouseCursor);
 
     for (MediaKind kind :
          { MediaKind::Images, MediaKind::Music, MediaKind::Sounds, MediaKind::Videos })
@@ -120,13 +114,76 @@ void resetProject(ProjectDocument &document, const ResetHooks &hooks)
 
     resetMediaTree(project);
     resetProjectTree(project);
-    hooks.notify(ResetStage::Trees);
+    reached(ResetStage::Trees);
+}
+
+// The members a reset empties whatever they held, and that are costly to
+// copy. Translation lists are not among them: their copies share the data.
+template <typename Visit>
+void visitEmptiedRecords(Project &a, Project &b, Visit visit)
+{
+    visit(a.items, b.items);
+    visit(a.objects, b.objects);
+    visit(a.characters, b.characters);
+    visit(a.cutscenes, b.cutscenes);
+    visit(a.rooms, b.rooms);
+    visit(a.roomChars, b.roomChars);
+    visit(a.fonts, b.fonts);
+    visit(a.imagePool, b.imagePool);
+    visit(a.soundPool, b.soundPool);
+    visit(a.musicPool, b.musicPool);
+    visit(a.videoPool, b.videoPool);
+    visit(a.mediaTree, b.mediaTree);
+    visit(a.projectTree, b.projectTree);
+}
+
+} // namespace
+
+void resetProject(ProjectDocument &document, const ResetHooks &hooks)
+{
+    Project &project = document.project();
+    SessionState &session = document.session();
+    session.gameBuiltBefore = false;
+    // A request still waiting names an element of the old project; "free"
+    // replaces it, so every receiver lets its element go at its next poll.
+    document.freeHandovers();
+    hooks.notify(ResetStage::ReleaseEditors);
+
+    resetRecords(project, [&](ResetStage stage) {
+        switch (stage) {
+        case ResetStage::LanguageTool:
+            session.langListsFresh = false;
+            break;
+        case ResetStage::Fonts:
+            session.projectFolder.clear();
+            break;
+        case ResetStage::GameSetup:
+            session.camPos = { 0, 0 };
+            break;
+        default:
+            break;
+        }
+        hooks.notify(stage);
+    });
 
     if (hooks.imageCache)
         hooks.imageCache->releaseImagesExcept(ImageCache::systemPrefix);
 
     hooks.notify(ResetStage::StatusCounts);
     document.notify(ProjectChange::ProjectReset);
+}
+
+Project resetCopyOf(Project &project)
+{
+    // The emptied records are lent to a scratch project while the rest is
+    // copied, so not even a large project is copied whole.
+    Project lent;
+    auto swapOut = [](auto &a, auto &b) { std::swap(a, b); };
+    visitEmptiedRecords(project, lent, swapOut);
+    Project copy = project;
+    visitEmptiedRecords(project, lent, swapOut);
+    resetRecords(copy, [](ResetStage) {});
+    return copy;
 }
 
 bool askToSaveChanges(ProjectDocument &document, Messages &messages,

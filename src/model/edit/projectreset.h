@@ -45,6 +45,12 @@ struct ResetHooks
 // values, no project folder, and every hand-over string "free".
 void resetProject(ProjectDocument &document, const ResetHooks &hooks = {});
 
+// What resetProject would leave of `project`, as a separate project; the
+// project itself is left as it was. Reading a file into it gives what an
+// Open would, while the open project stays untouched until the file is
+// known to be sound.
+Project resetCopyOf(Project &project);
+
 // "Save changes for <name> ?" while the project is modified, as New, Open
 // and closing ask it. Answers whether the asking command may go on: No, or
 // Yes and `save` completed. A save that was cancelled or failed stops the

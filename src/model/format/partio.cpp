@@ -176,6 +176,9 @@ QByteArrayView PartReader::nextRaw()
 
 QString PartReader::shared(QByteArrayView bytes)
 {
+    // Most picture and script lines of a frame are empty.
+    if (bytes.isEmpty())
+        return QString();
     if (bytes.size() > kLongestShared)
         return text(bytes);
     const std::string_view key(bytes.data(), size_t(bytes.size()));

@@ -3,6 +3,7 @@
 #include "model/edit/handover.h"
 #include "model/edit/imagecache.h"
 #include "model/edit/projectreset.h"
+#include "model/format/projectparts.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
@@ -247,6 +248,49 @@ TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
     EXPECT_EQ(rootTexts(p.mediaTree), (QStringList { "IMAGES", "MUSIC", "SOUNDS", "VIDEO" }));
     EXPECT_EQ(rootTexts(p.projectTree),
               (QStringList { "1) CHARACTER", "2) SCRIPTS", "3) ITEMS", "4) OBJECTS", "5) ROOMS" }));
+}
+
+// An Open reads the file into what the reset will leave, while the open
+// project stays as it is until the file is known to be sound.
+TEST(ProjectReset, ResetCopyIsWhatTheResetLeavesAndTheProjectStays)
+{
+    ProjectDocument doc;
+    Project &p = doc.project();
+    fillProject(doc);
+    p.actionClipboard.full = true;
+    p.actionClipboard.width = 33;
+    p.roomCharSwap.source = "Bob";
+    p.createPath = "/games/out";
+    const ProjectParts before = writeProjectParts(p);
+
+    const Project copy = resetCopyOf(p);
+    const ProjectParts untouched = writeProjectParts(p);
+    EXPECT_EQ(untouched.data, before.data);
+    EXPECT_EQ(p.rooms.count(), 1);
+    EXPECT_EQ(p.rooms.get(2)->walkmap.script(3, 3)->value(0), "y");
+    EXPECT_EQ(p.mediaTree.rootCount(), 1);
+    EXPECT_EQ(p.projectTree.rootCount(), 1);
+
+    resetProject(doc);
+    EXPECT_EQ(writeProjectParts(copy).data, writeProjectParts(p).data);
+    // What no part holds.
+    EXPECT_EQ(copy.keywordLists, p.keywordLists);
+    EXPECT_EQ(copy.gameIconPath, p.gameIconPath);
+    EXPECT_EQ(copy.createPath, "/games/out");
+    EXPECT_EQ(copy.multipleChoiceFlag, p.multipleChoiceFlag);
+    EXPECT_EQ(copy.silentDelete, p.silentDelete);
+    EXPECT_EQ(copy.infoTextOn, p.infoTextOn);
+    EXPECT_TRUE(copy.actionClipboard.full);
+    EXPECT_EQ(copy.actionClipboard.width, 33);
+    EXPECT_EQ(copy.roomCharSwap.source, "Bob");
+    EXPECT_EQ(copy.recentScripts[2].key, p.recentScripts[2].key);
+    EXPECT_EQ(copy.loadingImage, p.loadingImage);
+    EXPECT_EQ(rootTexts(copy.mediaTree), rootTexts(p.mediaTree));
+    EXPECT_EQ(rootTexts(copy.projectTree), rootTexts(p.projectTree));
+    for (int l = 0; l <= kLanguages; ++l) {
+        EXPECT_EQ(copy.languages[l].name, p.languages[l].name);
+        EXPECT_EQ(copy.languages[l].speech, p.languages[l].speech);
+    }
 }
 
 TEST(ProjectReset, KeepsTheAspectAndAppliesItToTheWidth)
