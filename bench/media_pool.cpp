@@ -82,22 +82,23 @@ void benchImageReferences()
     for (int o = 1; o <= kObjects; ++o) {
         ObjectDefinition *obj = project.objects.fill(o, QStringLiteral("obj%1").arg(o));
         for (int s = 1; s <= kObjStates; ++s) {
-            for (AnimationFrame &f : obj->frame[s])
-                f.image1 = f.image2 = QStringLiteral("pic%1").arg(o % 1000 + 1);
+            for (int f = 1; f <= kObjFrames; ++f)
+                obj->frame[s][f].image1 = obj->frame[s][f].image2 =
+                    QStringLiteral("pic%1").arg(o % 1000 + 1);
         }
     }
     for (int c = 1; c <= kCharacters; ++c) {
         CharacterDefinition *ch = project.characters.fill(c, QStringLiteral("char%1").arg(c));
         for (int a = 1; a <= kCharActions; ++a) {
-            for (AnimationFrame &f : ch->frame[a])
-                f.image1 = QStringLiteral("pic%1").arg(c);
+            for (int f = 1; f <= kCharFrames; ++f)
+                ch->frame[a][f].image1 = QStringLiteral("pic%1").arg(c);
         }
     }
     for (int i = 1; i <= kItems; ++i) {
         ItemDefinition *item = project.items.fill(i, QStringLiteral("item%1").arg(i));
         for (int s = 1; s <= kItemStates; ++s) {
-            for (auto &f : item->frame[s])
-                f[1] = QStringLiteral("pic%1").arg(i);
+            for (int f = 1; f <= kItemFrames; ++f)
+                item->frame[s][f][1] = QStringLiteral("pic%1").arg(i);
         }
     }
     const int rounds = 20;

@@ -237,7 +237,7 @@ void printTypicalOpen(RecordingMessages &messages)
         partBytes += QFileInfo(typicalDir.filePath(QStringLiteral("typical.00%1").arg(n))).size();
     auto typicalOpened = std::make_unique<ProjectDocument>();
     ProjectFile typicalReader(*typicalOpened, messages, typicalDir.filePath("work"));
-    const double typicalOpen = best(5, [&] {
+    const double typicalOpen = best(15, [&] {
         typicalOpened->session().skipMissingCheck = true;
         typicalReader.open(typicalDir.filePath("typical.adv"));
     });

@@ -39,15 +39,104 @@ struct Array1
     bool operator==(const Array1 &) const = default;
 };
 
+// A row of a fixed-size table of which most cells are never used (the
+// frames of one state or action). A cell is allocated on its first
+// non-const access and then stays where it is, so references to it hold
+// until the row is cleared or assigned; const access to a cell never written
+// reads a shared empty value. Cells are addressed from 1.
+template<typename T, int Cols>
+class SparseRow
+{
+public:
+    using Plain = Array1<T, Cols>;
+    static constexpr int size() { return Cols; }
+
+    SparseRow() = default;
+    SparseRow(const SparseRow &other) { *this = other; }
+    SparseRow &operator=(const SparseRow &other)
+    {
+        if (this == &other)
+            return *this;
+        for (size_t i = 0; i < size_t(Cols); ++i)
+            m_cells[i] = other.m_cells[i] ? std::make_unique<T>(*other.m_cells[i]) : nullptr;
+        return *this;
+    }
+    SparseRow(SparseRow &&) noexcept = default;
+    SparseRow &operator=(SparseRow &&) noexcept = default;
+
+    // A whole row as a plain array, as the clipboard of an action keeps it;
+    // empty cells take no memory here.
+    SparseRow &operator=(const Plain &plain)
+    {
+        for (int i = 1; i <= Cols; ++i) {
+            auto &cell = m_cells[size_t(i - 1)];
+            cell = plain[i] == empty() ? nullptr : std::make_unique<T>(plain[i]);
+        }
+        return *this;
+    }
+    Plain plain() const
+    {
+        Plain r;
+        for (int i = 1; i <= Cols; ++i)
+            r[i] = (*this)[i];
+        return r;
+    }
+
+    const T &operator[](int i) const
+    {
+        Q_ASSERT(i >= 1 && i <= Cols);
+        const auto &cell = m_cells[size_t(i - 1)];
+        return cell ? *cell : empty();
+    }
+    T &operator[](int i)
+    {
+        Q_ASSERT(i >= 1 && i <= Cols);
+        auto &cell = m_cells[size_t(i - 1)];
+        if (!cell)
+            cell = std::make_unique<T>();
+        return *cell;
+    }
+
+    // Calls f(column, cell) for each cell ever written, in column order;
+    // the others hold the empty value and are left so.
+    template<typename F>
+    void forEachWritten(F f)
+    {
+        for (int i = 1; i <= Cols; ++i) {
+            if (auto &cell = m_cells[size_t(i - 1)])
+                f(i, *cell);
+        }
+    }
+
+    bool operator==(const SparseRow &other) const
+    {
+        for (int i = 1; i <= Cols; ++i) {
+            if (!((*this)[i] == other[i]))
+                return false;
+        }
+        return true;
+    }
+
+    static const T &empty()
+    {
+        static const T value{};
+        return value;
+    }
+
+private:
+    std::array<std::unique_ptr<T>, size_t(Cols)> m_cells{};
+};
+
 // Rows of a fixed-size table of which most rows are never used (the
-// animation frames of a state or action). A row is allocated on its first
-// non-const access; const access to a row never written reads a shared empty
-// row, so reading costs nothing. Rows are addressed from 1.
+// animation frames of the states or actions). A row is allocated on its
+// first non-const access, and within it each cell; const access to a row
+// never written reads a shared empty row, so reading costs nothing. Rows are
+// addressed from 1.
 template<typename T, int Cols, int Rows>
 class SparseRows
 {
 public:
-    using Row = Array1<T, Cols>;
+    using Row = SparseRow<T, Cols>;
     static constexpr int size() { return Rows; }
 
     SparseRows() = default;

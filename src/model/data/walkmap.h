@@ -13,9 +13,9 @@ inline constexpr int kWalkColumns = 192; // columns 1..192 are stored, 0 exists
 inline constexpr int kWalkRows = 98; // rows 0..98 exist, 1..96 are stored
 inline constexpr int kWalkStoredRows = 96;
 
-// The walkmap of one room, cells [0..192][0..98]. Flags are packed per cell
-// and scripts kept only for the few cells that have one, so a thousand rooms
-// of full maps stay small.
+// The walkmap of one room, cells [0..192][0..98]. The blocked flags take a
+// bit a cell and scripts are kept only for the few cells that have one, so a
+// thousand rooms of full maps stay small.
 class WalkMap
 {
 public:
@@ -23,19 +23,19 @@ public:
     static constexpr int height = kWalkRows + 1;
 
     WalkMap()
-        : m_blocked(size_t(width * height), 1)
+        : m_blocked(size_t(width * height), true)
     {
     }
 
     static bool inRange(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
 
-    bool blocked(int x, int y) const { return inRange(x, y) && m_blocked[cell(x, y)] != 0; }
+    bool blocked(int x, int y) const { return inRange(x, y) && m_blocked[cell(x, y)]; }
     void setBlocked(int x, int y, bool b)
     {
         if (inRange(x, y))
-            m_blocked[cell(x, y)] = b ? 1 : 0;
+            m_blocked[cell(x, y)] = b;
     }
-    void setAllBlocked(bool b) { std::fill(m_blocked.begin(), m_blocked.end(), b ? 1 : 0); }
+    void setAllBlocked(bool b) { m_blocked.assign(m_blocked.size(), b); }
 
     // A cell outside the map has no script: its key would be that of
     // another cell.
@@ -88,7 +88,7 @@ public:
 private:
     static size_t cell(int x, int y) { return size_t(x * height + y); }
     static int key(int x, int y) { return x * height + y; }
-    std::vector<quint8> m_blocked;
+    std::vector<bool> m_blocked;
     QHash<int, QStringList> m_scripts;
 };
 

@@ -63,10 +63,10 @@ bool clearFramePictures(auto &frames, const QString &name)
     for (int s = 1; s <= frames.size(); ++s) {
         if (!frames.allocated(s))
             continue;
-        for (AnimationFrame &f : frames[s]) {
+        frames[s].forEachWritten([&](int, AnimationFrame &f) {
             changed |= clearIfNamed(f.image1, name);
             changed |= clearIfNamed(f.image2, name);
-        }
+        });
     }
     return changed;
 }
@@ -80,8 +80,8 @@ void removeImageReferences(Project &project, const QString &name, MediaRemoval &
         for (int s = 1; s <= kItemStates; ++s) {
             if (!item.frame.allocated(s))
                 continue;
-            for (auto &frame : item.frame[s])
-                changed |= clearIfNamed(frame[1], name);
+            item.frame[s].forEachWritten(
+                [&](int, auto &frame) { changed |= clearIfNamed(frame[1], name); });
         }
         if (changed)
             result.changedItems.append(slot);

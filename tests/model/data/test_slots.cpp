@@ -257,3 +257,48 @@ TEST(SlotTable, MovedFromTableStaysUsable)
     EXPECT_EQ(a.findFirst("Y"), 0);
     EXPECT_FALSE(b.isUsed(2));
 }
+
+TEST(SparseRows, CellsComeIntoBeingOnlyWhenWritten)
+{
+    SparseRows<AnimationFrame, kObjFrames, kObjStates> frames;
+    const auto &read = frames;
+    EXPECT_TRUE(read[3][7] == AnimationFrame());
+    EXPECT_FALSE(frames.allocated(3));
+
+    // A reference to a written cell holds while later cells are written.
+    AnimationFrame &first = frames[3][2];
+    first.image1 = "walk1";
+    for (int f = 1; f <= kObjFrames; ++f)
+        frames[3][f].x1 += f;
+    EXPECT_EQ(first.image1, "walk1");
+    EXPECT_EQ(first.x1, 2);
+
+    std::vector<int> written;
+    frames[4][9].image2 = "shadow";
+    frames[4].forEachWritten([&](int column, AnimationFrame &) { written.push_back(column); });
+    EXPECT_EQ(written, std::vector<int> { 9 });
+}
+
+TEST(SparseRows, PlainRowsAndCopiesKeepEveryCell)
+{
+    Array1<AnimationFrame, kCharFrames> plain;
+    plain[1].image1 = "a";
+    plain[30].scriptLine = "playsound(step;40)";
+    SparseRows<AnimationFrame, kCharFrames, kCharActions> frames;
+    frames[5][12].image1 = "stale";
+    frames[5] = plain;
+    EXPECT_TRUE(frames[5].plain() == plain);
+
+    // An assigned row stores only what is not empty.
+    int written = 0;
+    frames[5].forEachWritten([&](int, AnimationFrame &) { ++written; });
+    EXPECT_EQ(written, 2);
+
+    auto copy = frames;
+    copy[5][1].image1 = "b";
+    EXPECT_EQ(frames[5][1].image1, "a");
+    EXPECT_FALSE(copy == frames);
+    copy[5][1].image1 = "a";
+    copy[6][3] = AnimationFrame(); // written, but still empty
+    EXPECT_TRUE(copy == frames);
+}

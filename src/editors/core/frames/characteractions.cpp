@@ -47,7 +47,7 @@ void copyAction(FrameEditorCore &core)
     const int a = core.state();
     CopiedAction &clip = core.project().actionClipboard;
     clip.full = true;
-    clip.frames = std::as_const(c->frame)[a];
+    clip.frames = std::as_const(c->frame)[a].plain();
     clip.width = c->width[a];
     clip.height = c->height[a];
     clip.middle = c->middle[a];
@@ -85,11 +85,11 @@ void resetAction(FrameEditorCore &core)
     const Project &p = core.project();
     c->animspeed[a] = 20;
     if (c->frame.allocated(a)) {
-        for (AnimationFrame &f : c->frame[a]) {
+        c->frame[a].forEachWritten([](int, AnimationFrame &f) {
             f.image1.clear();
             f.image2.clear();
             f.scriptLine.clear();
-        }
+        });
     }
     const int w = roundHalfEven(p.resWidth * 0.1875);
     const int h = roundHalfEven(p.resHeight * 0.4166);

@@ -256,12 +256,11 @@ bool TwoPicturePanel::clampToSize()
             changed = true;
         }
     };
-    const auto clampFrames = [&](auto &frames, int states, int frames_, auto widthOf, auto heightOf) {
+    const auto clampFrames = [&](auto &frames, int states, auto widthOf, auto heightOf) {
         for (int s = 1; s <= states; ++s) {
             if (!frames.allocated(s))
                 continue;
-            for (int f = 1; f <= frames_; ++f) {
-                AnimationFrame &fr = frames[s][f];
+            frames[s].forEachWritten([&](int, AnimationFrame &fr) {
                 if (!fr.image1.isEmpty()) {
                     lower(fr.x1, widthOf(s) - 5);
                     lower(fr.y1, heightOf(s) - 5);
@@ -270,7 +269,7 @@ bool TwoPicturePanel::clampToSize()
                     lower(fr.x2, widthOf(s) - 5);
                     lower(fr.y2, heightOf(s) - 5);
                 }
-            }
+            });
         }
     };
     if (m_policy.kind == FrameEditorKind::Character) {
@@ -281,7 +280,7 @@ bool TwoPicturePanel::clampToSize()
             c.height[a] = std::max<quint16>(c.height[a], 10);
             changed = true;
         }
-        clampFrames(c.frame, kCharActions, kCharFrames, [&](int s) { return int(c.width[s]); },
+        clampFrames(c.frame, kCharActions, [&](int s) { return int(c.width[s]); },
                     [&](int s) { return int(c.height[s]); });
         for (int s = 1; s <= kCharActions; ++s) {
             lower(c.middle[s].x, c.width[s]);
@@ -296,7 +295,7 @@ bool TwoPicturePanel::clampToSize()
             o.height = std::max<quint16>(o.height, 10);
             changed = true;
         }
-        clampFrames(o.frame, kObjStates, kObjFrames, [&](int) { return int(o.width); },
+        clampFrames(o.frame, kObjStates, [&](int) { return int(o.width); },
                     [&](int) { return int(o.height); });
     }
     if (changed)
