@@ -118,6 +118,21 @@ TEST(ProjectDamage, EveryKindStopsTheOpenAndKeepsTheOpenProject)
               l[3] = l[3].mid(0, at);
               return damaged(4, at + 1, "the part ends too early.");
           } },
+        { "a damaged frame after many empty ones",
+          [](Lines &l) {
+              // Empty frames are passed over quickly; the line count must
+              // still be right after dozens of them.
+              const int object = lineOf(l[1], "//Object Door");
+              int at = object + 2, empty = 0;
+              for (; at < l[1].size() && !l[1][at].startsWith("//"); ++at) {
+                  if (l[1][at] == "0;0;0;0;" && l[1][at - 1].isEmpty()
+                      && l[1][at - 2].isEmpty() && ++empty == 45)
+                      break;
+              }
+              EXPECT_EQ(empty, 45);
+              l[1][at] = "0;0;0;x;";
+              return damaged(2, at + 1, "\"x\" is not a whole number.");
+          } },
         { "a line that opens no block",
           [](Lines &l) {
               const int at = lineOf(l[1], "//Object Door");

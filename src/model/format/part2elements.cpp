@@ -57,6 +57,9 @@ void readFrameLines(PartReader &r, AnimationFrame &f)
 template<typename Frames>
 void readSparseFrame(PartReader &r, Frames &frames, int row, int column)
 {
+    // The lines an empty frame is written as.
+    if (r.skipIfNext({ {}, {}, "0;0;0;0;" }))
+        return;
     AnimationFrame f;
     readFrameLines(r, f);
     if (!(f == AnimationFrame()))

@@ -160,6 +160,22 @@ bool PartReader::peekStartsWith(QByteArrayView prefix) const
     return !atEnd() && peekRaw().startsWith(prefix);
 }
 
+bool PartReader::skipIfNext(std::initializer_list<QByteArrayView> lines)
+{
+    qsizetype pos = m_pos;
+    for (QByteArrayView expected : lines) {
+        if (pos >= m_data.size())
+            return false;
+        qsizetype next;
+        if (lineAt(m_data, pos, &next) != expected)
+            return false;
+        pos = next;
+    }
+    m_pos = pos;
+    m_line += int(lines.size());
+    return true;
+}
+
 QByteArrayView PartReader::nextRaw()
 {
     if (atEnd()) {

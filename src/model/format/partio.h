@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVarLengthArray>
 #include <string_view>
+#include <initializer_list>
 #include <unordered_map>
 
 namespace bramblet {
@@ -109,6 +110,9 @@ public:
     bool nextBool() { return toBool(nextRaw()); }
     // Skips lines whose content does not matter (an empty separator line).
     void skip() { nextRaw(); }
+    // Skips the next lines if they are exactly these; otherwise reads
+    // nothing. Answers whether they were skipped.
+    bool skipIfNext(std::initializer_list<QByteArrayView> lines);
 
     // Conversions of a value of the line read last.
     int toInt(QByteArrayView value) const;
