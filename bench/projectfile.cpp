@@ -259,7 +259,11 @@ int main(int argc, char **argv)
         printTypicalOpen(messages);
         return 0;
     }
-    QTemporaryDir dir;
+    // "--keep-large <folder>": leaves the large project's archive there, to
+    // profile opening and saving it with "--open-save".
+    const bool keepLarge = argc == 3 && QByteArray(argv[1]) == "--keep-large";
+    QTemporaryDir scratch;
+    const QDir dir(keepLarge ? QString::fromLocal8Bit(argv[2]) : scratch.path());
     RecordingMessages messages;
     const int runs = 3;
 
@@ -278,6 +282,8 @@ int main(int argc, char **argv)
     for (int n = 1; n <= 4; ++n)
         partBytes += QFileInfo(dir.filePath(QStringLiteral("large.00%1").arg(n))).size();
     const qint64 archiveBytes = QFileInfo(dir.filePath("large.adv")).size();
+    if (keepLarge)
+        return 0;
 
     const double save = best(runs, [&] { file.save(); });
     const OpenSave openSave = openAndSaveInChild(dir.filePath("large.adv"), runs);

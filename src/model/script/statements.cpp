@@ -5,6 +5,8 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <future>
+#include <thread>
 #include <string_view>
 #include <unordered_set>
 
@@ -133,22 +135,20 @@ void addUnique(QStringList &list, const QString &word)
         list.append(word);
 }
 
-// Adds variable names to keyword list 20. It remembers the names the list
-// holds (lower-cased), so a name costs one lookup however long the list is.
+// Finds variable names in scripts: each name once (letters compared by
+// ASCII rules), in the order first met, leaving out the names it was told
+// are known. It remembers the names lower-cased, so a name costs one lookup
+// however many there are.
 class VariableCollector
 {
 public:
-    explicit VariableCollector(KeywordLists &lists)
-        : m_lists(lists)
+    VariableCollector() = default;
+    explicit VariableCollector(const QStringList &known)
     {
-        for (const QString &w : std::as_const(lists)[KwVariables])
+        for (const QString &w : known)
             m_known.insert(asciiLower(w));
     }
 
-    // The statement of each opening word runs on over the following lines
-    // to its first ")". Rather than joining those lines once per opening
-    // word, the lines are joined once (line ends vanish in a statement) and
-    // every boundary is found by a search that only moves forward.
     void collect(const QStringList &lines)
     {
         const QString all = lines.join(QString());
@@ -194,12 +194,18 @@ public:
         }
     }
 
-private:
-    void add(const QString &name)
+    // Takes the name unless it is known; answers whether it was new.
+    bool add(const QString &name)
     {
-        if (m_known.insert(asciiLower(name)).second)
-            m_lists.add(KwVariables, name);
+        if (!m_known.insert(asciiLower(name)).second)
+            return false;
+        m_found.append(name);
+        return true;
     }
+
+    const QStringList &found() const { return m_found; }
+
+private:
 
     // Measured: for these short keys the standard library's string hash
     // makes the whole scan twice as fast as Qt's.
@@ -212,7 +218,7 @@ private:
         }
     };
 
-    KeywordLists &m_lists;
+    QStringList m_found;
     std::unordered_set<QString, Hash> m_known;
 };
 
@@ -331,7 +337,10 @@ Statements collectStatements(const QStringList &script)
 
 void collectVariables(const QStringList &lines, KeywordLists &lists)
 {
-    VariableCollector(lists).collect(lines);
+    VariableCollector vars(std::as_const(lists)[KwVariables]);
+    vars.collect(lines);
+    for (const QString &name : vars.found())
+        lists.add(KwVariables, name);
 }
 
 void forEachFrameScriptLine(const Project &project, const FrameLineVisitor &visit)
@@ -359,24 +368,24 @@ void forEachFrameScriptLine(const Project &project, const FrameLineVisitor &visi
 
 void collectAllVariables(Project &project)
 {
-    VariableCollector vars(project.keywordLists);
+    // Every script in the order its names are taken, frame lines last.
+    std::vector<const QStringList *> scripts;
     project.items.forEachUsed(
-        [&](int, const ItemDefinition &item) { vars.collect(scriptLines(item.script)); });
+        [&](int, const ItemDefinition &item) { scripts.push_back(&scriptLines(item.script)); });
     project.cutscenes.forEachUsed(
-        [&](int, const Cutscene &c) { vars.collect(scriptLines(c.script)); });
+        [&](int, const Cutscene &c) { scripts.push_back(&scriptLines(c.script)); });
     project.roomChars.forEachUsed(
-        [&](int, const PlacedCharacter &c) { vars.collect(scriptLines(c.script)); });
+        [&](int, const PlacedCharacter &c) { scripts.push_back(&scriptLines(c.script)); });
     project.rooms.forEachUsed(
-        [&](int, const Room &room) { vars.collect(scriptLines(room.script)); });
+        [&](int, const Room &room) { scripts.push_back(&scriptLines(room.script)); });
     project.rooms.forEachUsed([&](int, const Room &room) {
         room.placedObjects.forEachUsed(
-            [&](int, const PlacedObject &o) { vars.collect(scriptLines(o.script)); });
+            [&](int, const PlacedObject &o) { scripts.push_back(&scriptLines(o.script)); });
     });
     project.rooms.forEachUsed([&](int, const Room &room) {
         for (const TPoint &c : room.walkmap.storedScriptCells())
-            vars.collect(*room.walkmap.script(c.x, c.y));
+            scripts.push_back(room.walkmap.script(c.x, c.y));
     });
-
     // One list for all frame lines: a statement left open on one frame line
     // is read on into the next.
     QStringList frameLines;
@@ -384,8 +393,44 @@ void collectAllVariables(Project &project)
         frameLines.append(line);
         return true;
     });
-    vars.collect(frameLines);
-    project.keywordLists.sort(KwVariables);
+    scripts.push_back(&frameLines);
+
+    // A large project's scripts are read in runs side by side. Each run
+    // keeps its names in the order it met them; taking the runs in order
+    // then gives the very list one pass over all scripts gives.
+    qsizetype lines = 0;
+    for (const QStringList *s : scripts)
+        lines += s->size();
+    constexpr qsizetype kLinesARun = 50000;
+    const int runs = int(std::clamp<qsizetype>(
+        lines / kLinesARun, 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency()))));
+    std::vector<VariableCollector> found(static_cast<size_t>(runs));
+    auto collectRun = [&](int run) {
+        // Runs of about equal line counts, cut between scripts.
+        const qsizetype from = lines * run / runs, to = lines * (run + 1) / runs;
+        qsizetype at = 0;
+        for (const QStringList *s : scripts) {
+            if (at >= from && at < to)
+                found[size_t(run)].collect(*s);
+            at += s->size();
+        }
+    };
+    std::vector<std::future<void>> others;
+    for (int run = 1; run < runs; ++run)
+        others.push_back(std::async(std::launch::async, collectRun, run));
+    collectRun(0);
+    for (auto &f : others)
+        f.get();
+
+    KeywordLists &lists = project.keywordLists;
+    VariableCollector all(std::as_const(lists)[KwVariables]);
+    for (const VariableCollector &run : found) {
+        for (const QString &name : run.found()) {
+            if (all.add(name))
+                lists.add(KwVariables, name);
+        }
+    }
+    lists.sort(KwVariables);
 }
 
 QStringList collectScriptSounds(const QStringList &script)

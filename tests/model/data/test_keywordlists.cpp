@@ -86,6 +86,25 @@ TEST(KeywordLists, SortingIgnoresAsciiCaseOnly)
     EXPECT_EQ(k.indexOf(KwItems, QString::fromUtf8("\xc3\xa4pfel")), -1);
 }
 
+TEST(KeywordLists, BulkSortKeepsEqualWordsInTheOrderMet)
+{
+    // Words equal but for ASCII case stay in the order they were added; an
+    // umlaut is not folded; a prefix sorts first.
+    QStringList words;
+    for (int i = 0; i < 300; ++i) {
+        const QString w = QStringLiteral("obj%1").arg((i * 37) % 100);
+        words << (i % 3 == 0 ? w.toUpper() : w);
+    }
+    words << QString::fromUtf8("\xc3\x84pfel") << QString::fromUtf8("\xc3\xa4pfel") << "apfel"
+          << "APF" << "_x" << "";
+    KeywordLists k;
+    for (const QString &w : words)
+        k.add(KwPlacedObjects, w);
+    k.sort(KwPlacedObjects);
+    EXPECT_EQ(k[KwPlacedObjects], sortedCI(words));
+    EXPECT_EQ(k[KwPlacedObjects].first(), "");
+}
+
 TEST(KeywordLists, SortedInsertAfterBulkWrites)
 {
     KeywordLists k;

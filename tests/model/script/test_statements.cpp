@@ -264,6 +264,36 @@ TEST(Fields, CollectAllVariablesCoversTheProjectAndSorts)
                              "objVar", "old", "roomVar" }));
 }
 
+// A large project's scripts are read in several runs side by side; the
+// list must be the one a single pass in order gives: every name once, in
+// the spelling first met.
+TEST(Fields, CollectAllVariablesOfALargeProjectMatchesOnePass)
+{
+    Project p;
+    KeywordLists onePass;
+    for (int i = 1; i <= 2000; ++i) {
+        QStringList script;
+        for (int line = 0; line < 60; ++line) {
+            // Names recur across the whole project, in another spelling
+            // later on; some statements run on over line ends.
+            QString name = QStringLiteral("var%1").arg((i * 61 + line * 7) % 500);
+            if (i > 1000)
+                name = name.toUpper();
+            script << QStringLiteral("setnum(") + name
+                    + (line % 9 == 0 ? QString() : QStringLiteral(";1)"));
+        }
+        p.cutscenes.fill(i, QStringLiteral("script%1").arg(i))->script = script;
+        collectVariables(script, onePass);
+    }
+    collectVariables(QStringList {}, onePass);
+    onePass.sort(KwVariables);
+
+    collectAllVariables(p);
+    const QStringList &names = std::as_const(p.keywordLists)[KwVariables];
+    EXPECT_EQ(names, std::as_const(onePass)[KwVariables]);
+    EXPECT_TRUE(names.contains("var1")); // met in lower case first
+}
+
 TEST(Fields, CollectScriptSounds)
 {
     struct Case
