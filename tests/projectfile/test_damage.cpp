@@ -133,6 +133,14 @@ TEST(ProjectDamage, EveryKindStopsTheOpenAndKeepsTheOpenProject)
               l[1][at] = "0;0;0;x;";
               return damaged(2, at + 1, "\"x\" is not a whole number.");
           } },
+        { "damage in parts 2 and 3 together",
+          [](Lines &l) {
+              // The earlier part's damage is the one reported.
+              l[2].clear();
+              const int room = lineOf(l[1], "//Room Hall");
+              l[1][room + 1] = "16OO";
+              return damaged(2, room + 2, "\"16OO\" is not a whole number.");
+          } },
         { "a line that opens no block",
           [](Lines &l) {
               const int at = lineOf(l[1], "//Object Door");

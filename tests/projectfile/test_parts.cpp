@@ -738,3 +738,29 @@ TEST(ProjectParts, NumbersAtTheEndsOfTheIntRangeStopThereInsteadOfWrapping)
         EXPECT_EQ(door.middleplus, c.middle);
     }
 }
+
+// Scripts stay open as long as the project: each is read into a list of
+// exactly its size, also when a line of another editor's file begins like
+// a header without being one.
+TEST(ProjectParts, ScriptsKeepNoSpareRoom)
+{
+    auto p = freshProject();
+    Room *room = p->rooms.fill(1, "Hall");
+    room->script = QStringList { "on(enter)", "{", "  speech(Hero;hello)", "}" };
+    room->walkmap.setScript(4, 5, { "on(walk)", "{", "}" });
+    p->cutscenes.fill(1, "intro")->script = QStringList { "a", "b", "c" };
+    ProjectParts parts = writeProjectParts(*p);
+    QStringList lines = partLines(parts.data[2]);
+    lines.insert(lines.indexOf("//Cutscene intro") + 2, "//note");
+    parts.data[2] = partBytes(lines);
+
+    auto read = readParts(stored(parts));
+    const QStringList &intro = *read->cutscenes.at(1).script;
+    EXPECT_EQ(intro, (QStringList { "a", "//note", "b", "c" }));
+    const QStringList &hall = *read->rooms.at(1).script;
+    EXPECT_EQ(hall, *room->script);
+    const QStringList &cell = *read->rooms.at(1).walkmap.script(4, 5);
+    EXPECT_EQ(cell, (QStringList { "on(walk)", "{", "}" }));
+    for (const QStringList *s : { &intro, &hall, &cell })
+        EXPECT_EQ(s->capacity(), s->size());
+}

@@ -3,7 +3,6 @@
 #include "model/script/vocabulary.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace bramblet {
 
@@ -151,23 +150,9 @@ void KeywordLists::clear(int n)
 void KeywordLists::sort(int n)
 {
     QStringList &l = m_lists[n];
+    if (!std::is_sorted(l.cbegin(), l.cend(), lessCI))
+        std::stable_sort(l.begin(), l.end(), lessCI);
     m_sorted[size_t(n)] = true;
-    if (std::is_sorted(l.cbegin(), l.cend(), lessCI))
-        return;
-    // Each word is lowered once rather than at every comparison: a large
-    // project's lists hold a quarter of a million placed object names.
-    // Lowered words compare unit by unit exactly as lessCI compares.
-    std::vector<std::pair<QString, qsizetype>> keys;
-    keys.reserve(size_t(l.size()));
-    for (qsizetype i = 0; i < l.size(); ++i)
-        keys.emplace_back(asciiLower(l[i]), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    QStringList sorted;
-    sorted.reserve(l.size());
-    for (const auto &k : keys)
-        sorted.append(l[k.second]);
-    l = std::move(sorted);
 }
 
 void KeywordLists::addName(int n, const QString &name)

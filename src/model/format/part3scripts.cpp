@@ -90,6 +90,10 @@ public:
                 QStringList *before = target;
                 if (openBlock(PartReader::text(l), &target)) {
                     finish(before);
+                    // Sized once for its lines, rather than grown line by
+                    // line and shrunk at the end.
+                    if (target)
+                        target->reserve(m_r.linesBefore("//"));
                     continue;
                 }
             }
@@ -178,7 +182,7 @@ private:
     // project is open.
     static void finish(QStringList *script)
     {
-        if (script)
+        if (script && script->capacity() > script->size())
             script->squeeze();
     }
 

@@ -160,6 +160,20 @@ bool PartReader::peekStartsWith(QByteArrayView prefix) const
     return !atEnd() && peekRaw().startsWith(prefix);
 }
 
+qsizetype PartReader::linesBefore(QByteArrayView prefix) const
+{
+    qsizetype count = 0;
+    qsizetype pos = m_pos;
+    while (pos < m_data.size()) {
+        qsizetype next;
+        if (lineAt(m_data, pos, &next).startsWith(prefix))
+            break;
+        ++count;
+        pos = next;
+    }
+    return count;
+}
+
 bool PartReader::skipIfNext(std::initializer_list<QByteArrayView> lines)
 {
     qsizetype pos = m_pos;

@@ -110,6 +110,9 @@ public:
     bool nextBool() { return toBool(nextRaw()); }
     // Skips lines whose content does not matter (an empty separator line).
     void skip() { nextRaw(); }
+    // How many lines come before the next one that starts with `prefix`,
+    // or before the end.
+    qsizetype linesBefore(QByteArrayView prefix) const;
     // Skips the next lines if they are exactly these; otherwise reads
     // nothing. Answers whether they were skipped.
     bool skipIfNext(std::initializer_list<QByteArrayView> lines);
