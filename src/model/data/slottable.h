@@ -39,36 +39,37 @@ struct Array1
     bool operator==(const Array1 &) const = default;
 };
 
-// A row of a fixed-size table of which most cells are never used (the
-// frames of one state or action). A cell is allocated on its first
-// non-const access and then stays where it is, so references to it hold
-// until the row is cleared or assigned; const access to a cell never written
-// reads a shared empty value. Cells are addressed from 1.
-template<typename T, int Cols>
-class SparseRow
+// A fixed-size array addressed from 1 of which most elements are never
+// used (the frames of a state, the states of a definition). An element is
+// allocated on its first non-const access and then stays where it is, so
+// references to it hold until it is cleared or the array assigned; const
+// access to an element never written reads a shared empty value, so
+// reading costs nothing.
+template<typename T, int N>
+class SparseArray
 {
 public:
-    using Plain = Array1<T, Cols>;
-    static constexpr int size() { return Cols; }
+    using Plain = Array1<T, N>;
+    static constexpr int size() { return N; }
 
-    SparseRow() = default;
-    SparseRow(const SparseRow &other) { *this = other; }
-    SparseRow &operator=(const SparseRow &other)
+    SparseArray() = default;
+    SparseArray(const SparseArray &other) { *this = other; }
+    SparseArray &operator=(const SparseArray &other)
     {
         if (this == &other)
             return *this;
-        for (size_t i = 0; i < size_t(Cols); ++i)
+        for (size_t i = 0; i < size_t(N); ++i)
             m_cells[i] = other.m_cells[i] ? std::make_unique<T>(*other.m_cells[i]) : nullptr;
         return *this;
     }
-    SparseRow(SparseRow &&) noexcept = default;
-    SparseRow &operator=(SparseRow &&) noexcept = default;
+    SparseArray(SparseArray &&) noexcept = default;
+    SparseArray &operator=(SparseArray &&) noexcept = default;
 
-    // A whole row as a plain array, as the clipboard of an action keeps it;
-    // empty cells take no memory here.
-    SparseRow &operator=(const Plain &plain)
+    // The whole array as a plain one, as the clipboard of an action keeps
+    // it; empty elements take no memory here.
+    SparseArray &operator=(const Plain &plain)
     {
-        for (int i = 1; i <= Cols; ++i) {
+        for (int i = 1; i <= N; ++i) {
             auto &cell = m_cells[size_t(i - 1)];
             cell = plain[i] == empty() ? nullptr : std::make_unique<T>(plain[i]);
         }
@@ -77,40 +78,49 @@ public:
     Plain plain() const
     {
         Plain r;
-        for (int i = 1; i <= Cols; ++i)
+        for (int i = 1; i <= N; ++i)
             r[i] = (*this)[i];
         return r;
     }
 
     const T &operator[](int i) const
     {
-        Q_ASSERT(i >= 1 && i <= Cols);
+        Q_ASSERT(i >= 1 && i <= N);
         const auto &cell = m_cells[size_t(i - 1)];
         return cell ? *cell : empty();
     }
     T &operator[](int i)
     {
-        Q_ASSERT(i >= 1 && i <= Cols);
+        Q_ASSERT(i >= 1 && i <= N);
         auto &cell = m_cells[size_t(i - 1)];
         if (!cell)
             cell = std::make_unique<T>();
         return *cell;
     }
 
-    // Calls f(column, cell) for each cell ever written, in column order;
-    // the others hold the empty value and are left so.
+    // Whether element i was ever written (it may still be empty).
+    bool allocated(int i) const { return bool(m_cells[size_t(i - 1)]); }
+    void clear(int i) { m_cells[size_t(i - 1)].reset(); }
+    void clear()
+    {
+        for (auto &cell : m_cells)
+            cell.reset();
+    }
+
+    // Calls f(index, element) for each element ever written, in order; the
+    // others hold the empty value and are left so.
     template<typename F>
     void forEachWritten(F f)
     {
-        for (int i = 1; i <= Cols; ++i) {
+        for (int i = 1; i <= N; ++i) {
             if (auto &cell = m_cells[size_t(i - 1)])
                 f(i, *cell);
         }
     }
 
-    bool operator==(const SparseRow &other) const
+    bool operator==(const SparseArray &other) const
     {
-        for (int i = 1; i <= Cols; ++i) {
+        for (int i = 1; i <= N; ++i) {
             if (!((*this)[i] == other[i]))
                 return false;
         }
@@ -124,75 +134,13 @@ public:
     }
 
 private:
-    std::array<std::unique_ptr<T>, size_t(Cols)> m_cells{};
+    std::array<std::unique_ptr<T>, size_t(N)> m_cells{};
 };
 
-// Rows of a fixed-size table of which most rows are never used (the
-// animation frames of the states or actions). A row is allocated on its
-// first non-const access, and within it each cell; const access to a row
-// never written reads a shared empty row, so reading costs nothing. Rows are
-// addressed from 1.
+// The animation frames of a definition: rows of states or actions, columns
+// of frames, stored only where written.
 template<typename T, int Cols, int Rows>
-class SparseRows
-{
-public:
-    using Row = SparseRow<T, Cols>;
-    static constexpr int size() { return Rows; }
-
-    SparseRows() = default;
-    SparseRows(const SparseRows &other) { *this = other; }
-    SparseRows &operator=(const SparseRows &other)
-    {
-        if (this == &other)
-            return *this;
-        for (size_t i = 0; i < size_t(Rows); ++i)
-            m_rows[i] = other.m_rows[i] ? std::make_unique<Row>(*other.m_rows[i]) : nullptr;
-        return *this;
-    }
-    SparseRows(SparseRows &&) noexcept = default;
-    SparseRows &operator=(SparseRows &&) noexcept = default;
-
-    const Row &operator[](int i) const
-    {
-        Q_ASSERT(i >= 1 && i <= Rows);
-        const auto &row = m_rows[size_t(i - 1)];
-        return row ? *row : emptyRow();
-    }
-    Row &operator[](int i)
-    {
-        Q_ASSERT(i >= 1 && i <= Rows);
-        auto &row = m_rows[size_t(i - 1)];
-        if (!row)
-            row = std::make_unique<Row>();
-        return *row;
-    }
-    // Whether row i was ever written (an allocated row may still be empty).
-    bool allocated(int i) const { return bool(m_rows[size_t(i - 1)]); }
-    void clearRow(int i) { m_rows[size_t(i - 1)].reset(); }
-    void clear()
-    {
-        for (auto &row : m_rows)
-            row.reset();
-    }
-
-    bool operator==(const SparseRows &other) const
-    {
-        for (int i = 1; i <= Rows; ++i) {
-            if (!(operator[](i) == other[i]))
-                return false;
-        }
-        return true;
-    }
-
-    static const Row &emptyRow()
-    {
-        static const Row empty{};
-        return empty;
-    }
-
-private:
-    std::array<std::unique_ptr<Row>, size_t(Rows)> m_rows{};
-};
+using SparseRows = SparseArray<SparseArray<T, Cols>, Rows>;
 
 // The fixed-capacity arrays of the project. Slot numbers stay 1-based and a
 // slot counts as used exactly when its key is not empty, but a record only

@@ -55,7 +55,7 @@ void defaultCharacter(CharacterDefinition &c, const Project &p)
 {
     for (int a = 1; a <= kCharActions; ++a) {
         c.animspeed[a] = 20;
-        c.frame.clearRow(a);
+        c.frame.clear(a);
         c.width[a] = quint16(roundHalfEven(p.resWidth * 0.1875));
         c.height[a] = quint16(roundHalfEven(p.resHeight * 0.4166));
         c.middle[a] = { c.width[a] / 2, c.height[a] - 1 };
@@ -72,7 +72,7 @@ void defaultItem(ItemDefinition &item)
 {
     for (int s = 1; s <= kItemStates; ++s) {
         item.animspeed[s] = 20;
-        item.frame.clearRow(s);
+        item.frame.clear(s);
     }
     item.script = QStringList();
 }
@@ -81,7 +81,7 @@ void defaultObject(ObjectDefinition &o)
 {
     for (int s = 1; s <= kObjStates; ++s) {
         o.animspeed[s] = 20;
-        o.frame.clearRow(s);
+        o.frame.clear(s);
     }
     o.stat = 1;
     o.width = 100;
