@@ -223,9 +223,11 @@ OpenSave openAndSaveInChild(const QString &path, int runs)
 
 // Opening a project of a size authors typically have, again and again into
 // one document, as a user opening one project after another.
-void printTypicalOpen(RecordingMessages &messages)
+// With a folder given, the typical project's archive is left there.
+void printTypicalOpen(RecordingMessages &messages, const QString &keepIn = {})
 {
-    QTemporaryDir typicalDir;
+    QTemporaryDir scratch;
+    const QDir typicalDir(keepIn.isEmpty() ? scratch.path() : keepIn);
     auto typical = makeProject({ 100, 40, 10, 500, 30, 200, 300, 2000 });
     typical->session().projectFolder = typicalDir.path();
     typical->project().gameSettings.projectName = "typical";
@@ -254,13 +256,14 @@ int main(int argc, char **argv)
     setUiLanguage("EN");
     if (argc == 3 && QByteArray(argv[1]) == "--open-save")
         return openAndSave(QString::fromLocal8Bit(argv[2]));
-    if (argc == 2 && QByteArray(argv[1]) == "--typical") {
+    if ((argc == 2 || argc == 3) && QByteArray(argv[1]) == "--typical") {
         RecordingMessages messages;
-        printTypicalOpen(messages);
+        printTypicalOpen(messages, argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString());
         return 0;
     }
     // "--keep-large <folder>": leaves the large project's archive there, to
-    // profile opening and saving it with "--open-save".
+    // profile opening and saving it with "--open-save" ("--typical <folder>"
+    // does the same for the typical project).
     const bool keepLarge = argc == 3 && QByteArray(argv[1]) == "--keep-large";
     QTemporaryDir scratch;
     const QDir dir(keepLarge ? QString::fromLocal8Bit(argv[2]) : scratch.path());
