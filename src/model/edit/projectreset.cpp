@@ -176,12 +176,23 @@ void resetProject(ProjectDocument &document, const ResetHooks &hooks)
 Project resetCopyOf(Project &project)
 {
     // The emptied records are lent to a scratch project while the rest is
-    // copied, so not even a large project is copied whole.
-    Project lent;
-    auto swapOut = [](auto &a, auto &b) { std::swap(a, b); };
-    visitEmptiedRecords(project, lent, swapOut);
-    Project copy = project;
-    visitEmptiedRecords(project, lent, swapOut);
+    // copied, so not even a large project is copied whole. They go back
+    // however the copy ends, a failed allocation included.
+    struct Loan
+    {
+        Project &owner;
+        Project lent;
+        explicit Loan(Project &p) : owner(p) { exchangeRecords(); }
+        ~Loan() { exchangeRecords(); }
+        void exchangeRecords()
+        {
+            visitEmptiedRecords(owner, lent, [](auto &a, auto &b) { std::swap(a, b); });
+        }
+    };
+    Project copy = [&] {
+        const Loan loan(project);
+        return Project(project);
+    }();
     resetRecords(copy, [](ResetStage) {});
     return copy;
 }
