@@ -149,6 +149,10 @@ public:
             m_known.insert(asciiLower(w));
     }
 
+    // The statement of each opening word runs on over the following lines
+    // to its first ")". Rather than joining those lines once per opening
+    // word, the lines are joined once (line ends vanish in a statement) and
+    // every boundary is found by a search that only moves forward.
     void collect(const QStringList &lines)
     {
         const QString all = lines.join(QString());
@@ -206,7 +210,6 @@ public:
     const QStringList &found() const { return m_found; }
 
 private:
-
     // Measured: for these short keys the standard library's string hash
     // makes the whole scan twice as fast as Qt's.
     struct Hash
