@@ -222,8 +222,8 @@ OpenSave openAndSaveInChild(const QString &path, int runs)
 }
 
 // Opening a project of a size authors typically have, again and again into
-// one document, as a user opening one project after another.
-// With a folder given, the typical project's archive is left there.
+// one document, as a user opening one project after another. With a folder
+// given, the project's archive is left there.
 void printTypicalOpen(RecordingMessages &messages, const QString &keepIn = {})
 {
     QTemporaryDir scratch;
@@ -245,7 +245,8 @@ void printTypicalOpen(RecordingMessages &messages, const QString &keepIn = {})
     });
     std::printf("\ntypical project (100 rooms, 500 objects, 30 characters): open %.1f ms "
                 "(target < 100 ms), part files %.1f MB, archive %.1f MB\n",
-                typicalOpen * 1000, partBytes / 1e6, QFileInfo(typicalDir.filePath("typical.adv")).size() / 1e6);
+                typicalOpen * 1000, partBytes / 1e6,
+                QFileInfo(typicalDir.filePath("typical.adv")).size() / 1e6);
 }
 
 } // namespace
