@@ -125,8 +125,8 @@ TEST(ProjectDamage, EveryKindStopsTheOpenAndKeepsTheOpenProject)
               const int object = lineOf(l[1], "//Object Door");
               int at = object + 2, empty = 0;
               for (; at < l[1].size() && !l[1][at].startsWith("//"); ++at) {
-                  if (l[1][at] == "0;0;0;0;" && l[1][at - 1].isEmpty()
-                      && l[1][at - 2].isEmpty() && ++empty == 45)
+                  if (l[1][at] == "0;0;0;0;" && l[1][at - 1].isEmpty() && l[1][at - 2].isEmpty()
+                      && ++empty == 45)
                       break;
               }
               EXPECT_EQ(empty, 45);

@@ -129,12 +129,12 @@ public:
 
     static const T &empty()
     {
-        static const T value{};
+        static const T value {};
         return value;
     }
 
 private:
-    std::array<std::unique_ptr<T>, size_t(N)> m_cells{};
+    std::array<std::unique_ptr<T>, size_t(N)> m_cells {};
 };
 
 // The animation frames of a definition: rows of states or actions, columns

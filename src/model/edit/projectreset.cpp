@@ -119,7 +119,7 @@ void resetRecords(Project &project, const std::function<void(ResetStage)> &reach
 
 // The members a reset empties whatever they held, and that are costly to
 // copy. Translation lists are not among them: their copies share the data.
-template <typename Visit>
+template<typename Visit>
 void visitEmptiedRecords(Project &a, Project &b, Visit visit)
 {
     visit(a.items, b.items);
@@ -182,7 +182,11 @@ Project resetCopyOf(Project &project)
     {
         Project &owner;
         Project lent;
-        explicit Loan(Project &p) : owner(p) { exchangeRecords(); }
+        explicit Loan(Project &p)
+            : owner(p)
+        {
+            exchangeRecords();
+        }
         ~Loan() { exchangeRecords(); }
         void exchangeRecords()
         {

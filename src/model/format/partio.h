@@ -4,8 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QVarLengthArray>
-#include <string_view>
 #include <initializer_list>
+#include <string_view>
 #include <unordered_map>
 
 namespace bramblet {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <future>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 namespace bramblet {

@@ -96,7 +96,9 @@ TEST(KeywordLists, BulkSortKeepsEqualWordsInTheOrderMet)
         words << (i % 3 == 0 ? w.toUpper() : w);
     }
     words << QString::fromUtf8("\xc3\x84pfel") << QString::fromUtf8("\xc3\xa4pfel") << "apfel"
-          << "APF" << "_x" << "";
+          << "APF"
+          << "_x"
+          << "";
     KeywordLists k;
     for (const QString &w : words)
         k.add(KwPlacedObjects, w);

@@ -280,8 +280,9 @@ bool TwoPicturePanel::clampToSize()
             c.height[a] = std::max<quint16>(c.height[a], 10);
             changed = true;
         }
-        clampFrames(c.frame, kCharActions, [&](int s) { return int(c.width[s]); },
-                    [&](int s) { return int(c.height[s]); });
+        clampFrames(
+            c.frame, kCharActions, [&](int s) { return int(c.width[s]); },
+            [&](int s) { return int(c.height[s]); });
         for (int s = 1; s <= kCharActions; ++s) {
             lower(c.middle[s].x, c.width[s]);
             lower(c.middle[s].y, c.height[s]);
@@ -295,8 +296,9 @@ bool TwoPicturePanel::clampToSize()
             o.height = std::max<quint16>(o.height, 10);
             changed = true;
         }
-        clampFrames(o.frame, kObjStates, [&](int) { return int(o.width); },
-                    [&](int) { return int(o.height); });
+        clampFrames(
+            o.frame, kObjStates, [&](int) { return int(o.width); },
+            [&](int) { return int(o.height); });
     }
     if (changed)
         m_core.touch();
