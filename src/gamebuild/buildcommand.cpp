@@ -96,7 +96,8 @@ bool GameBuildCommand::checksAndSave(const QStringList &kitFiles)
         m_messages.message(collisions,
                            ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
                            Messages::Icon::Warning);
-    updateTranslationLists(m_document);
+    if (const int dropped = updateTranslationLists(m_document); dropped > 0)
+        m_messages.information(droppedTranslationsText(dropped));
     m_save();
     if (m_document.session().projectFolder.isEmpty() || m_document.isModified()) {
         m_messages.error(uiText(122));

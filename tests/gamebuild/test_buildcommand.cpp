@@ -2,6 +2,7 @@
 #include "support/buildfixture.h"
 
 #include "model/document/projectdocument.h"
+#include "model/edit/translationlists.h"
 #include "model/texts/messages.h"
 #include "support/guiapp.h"
 #include "support/printers.h"
@@ -160,4 +161,41 @@ TEST_F(BuildCommand, AFailedBuildIsReportedNotCelebrated)
     EXPECT_EQ(m_messages.shown.last().icon, Messages::Icon::Error);
     EXPECT_FALSE(m_doc->session().gameBuiltBefore);
     EXPECT_FALSE(QFileInfo::exists(game()));
+}
+
+TEST_F(BuildCommand, TranslationsOfLinesInUseSurviveAndLossesAreTold)
+{
+    Project &p = m_doc->project();
+    p.cutscenes.get(1)->script =
+        QStringList { "speech(bob;Hello there;hello.wav)", "speech(bob;Hello there;door.wav)" };
+    LanguageTexts &origin = p.languages[0];
+    origin.speech = { "Hello there", "Hello there", "Gone" };
+    origin.voicespeech = { "hello.wav", "door.wav", "gone.wav" };
+    ASSERT_EQ(addLanguage(p, "Deutsch"), 1);
+    p.languages[1].speech = { "Hallo da", "Hallo du", "Weg" };
+
+    m_messages.fileAnswers << game();
+    m_messages.answers << Messages::Answer::No; // Start now?
+    ASSERT_TRUE(buildAll()) << m_messages.lastText().toStdString();
+    // The placed door's "Hi" comes after them.
+    EXPECT_EQ(p.languages[1].speech.mid(0, 2), (QStringList { "Hallo da", "Hallo du" }));
+    EXPECT_EQ(p.languages[1].voicespeech.mid(0, 2), (QStringList { "hello.wav", "door.wav" }));
+    const QByteArray translations =
+        run("unzip", { "-p", m_dir.filePath("games/data/game.dat"), "game.004" }).out;
+    EXPECT_TRUE(translations.contains("Hallo du")) << translations.toStdString();
+    EXPECT_FALSE(translations.contains("Weg"));
+
+    // Only the line no script uses any more was dropped, and the build says so.
+    QStringList texts;
+    for (const auto &shown : m_messages.shown)
+        texts << shown.text;
+    EXPECT_EQ(texts.count(droppedTranslationsText(1)), 1) << texts.join('|').toStdString();
+
+    // A second build keeps them and has nothing to tell.
+    m_messages.shown.clear();
+    m_messages.answers = { Messages::Answer::Yes, Messages::Answer::No };
+    ASSERT_TRUE(buildAll()) << m_messages.lastText().toStdString();
+    EXPECT_EQ(p.languages[1].speech.mid(0, 2), (QStringList { "Hallo da", "Hallo du" }));
+    for (const auto &shown : m_messages.shown)
+        EXPECT_NE(shown.text, droppedTranslationsText(1));
 }

@@ -348,14 +348,8 @@ void LanguageToolWindow::runUpdate()
         setEnabled(true);
         m_updating->hide();
     }
-    if (dropped > 0) {
-        m_messages.information(
-            ownText(QStringLiteral("%1 translated texts are no longer used in any script and "
-                                   "were removed with their translations."),
-                    QStringLiteral("%1 übersetzte Texte werden in keinem Skript mehr verwendet "
-                                   "und wurden mit ihren Übersetzungen entfernt."))
-                .arg(dropped));
-    }
+    if (dropped > 0)
+        m_messages.information(droppedTranslationsText(dropped));
 }
 
 void LanguageToolWindow::refreshLanguageBoxes()

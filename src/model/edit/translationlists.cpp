@@ -1,9 +1,10 @@
 #include "model/edit/translationlists.h"
 #include "model/document/projectdocument.h"
 
+#include "model/data/project.h"
 #include "model/script/projectscripts.h"
 #include "model/script/statements.h"
-#include "model/data/project.h"
+#include "model/texts/uitext.h"
 
 #include <functional>
 
@@ -18,14 +19,32 @@ bool isMarked(const QString &entry)
     return entry.startsWith(kNewMark) || entry.startsWith(kSeenMark);
 }
 
+bool holds(const QString &entry, const QString &text)
+{
+    return entry == text
+        || (isMarked(entry) && entry.size() == text.size() + kNewMark.size()
+            && QStringView(entry).mid(kNewMark.size()) == text);
+}
+
 // The first entry holding `text`, marked or not; -1 when there is none.
 qsizetype findEntry(const QStringList &list, const QString &text)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const QString &e = list[i];
-        if (e == text)
+        if (holds(list[i], text))
             return i;
-        if (isMarked(e) && e.size() == text.size() + 5 && QStringView(e).mid(5) == text)
+    }
+    return -1;
+}
+
+// The first entry holding `text` spoken with `voice`. The same line may be
+// recorded twice under different voice files, and each recording is an entry
+// of its own with a translation of its own, so both must match at the same
+// index for the entry to count as used.
+qsizetype findSpokenEntry(const QStringList &list, const QStringList &voices, const QString &text,
+                          const QString &voice)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i < voices.size() && voices[i] == voice && holds(list[i], text))
             return i;
     }
     return -1;
@@ -45,15 +64,15 @@ public:
 
     // A text found in a script (or a command word): new texts are added
     // marked new, known unmarked ones are marked seen. With a voice list,
-    // a voice the origin does not know yet makes a new entry as well.
+    // an entry is only the same when it has the same text and voice.
     void take(LangList list, const QString &text, LangList voiceList = nullptr,
               const QString &voice = {})
     {
         LanguageTexts &origin = m_project.languages[0];
         QStringList &entries = origin.*list;
-        const qsizetype found = findEntry(entries, text);
-        const bool voiceKnown = !voiceList || (origin.*voiceList).contains(voice);
-        if (found < 0 || !voiceKnown) {
+        const qsizetype found = voiceList ? findSpokenEntry(entries, origin.*voiceList, text, voice)
+                                          : findEntry(entries, text);
+        if (found < 0) {
             entries.append(kNewMark + text);
             if (voiceList)
                 (origin.*voiceList).append(voice);
@@ -232,6 +251,15 @@ int updateTranslationLists(ProjectDocument &document)
         }
     }
     return droppedTranslations;
+}
+
+QString droppedTranslationsText(int count)
+{
+    return ownText(QStringLiteral("%1 translated texts are no longer used in any script and "
+                                  "were removed with their translations."),
+                   QStringLiteral("%1 übersetzte Texte werden in keinem Skript mehr verwendet "
+                                  "und wurden mit ihren Übersetzungen entfernt."))
+        .arg(count);
 }
 
 int addLanguage(Project &project, const QString &name)

@@ -26,6 +26,9 @@ void collectTranslatableTexts(Project &project, const QStringList &lines);
 // had a translation (a text or voice file of their own in some language),
 // so the author can be told what was lost.
 int updateTranslationLists(ProjectDocument &document);
+// What the author is told when an update dropped `count` entries that had
+// a translation.
+QString droppedTranslationsText(int count);
 
 // Adds language `name` in the first free element 1..10 with copies of the
 // origin lists, marks included. Answers the element, or 0 when all ten are

@@ -131,6 +131,39 @@ TEST_F(LanguageToolTest, DroppedTranslationsAreReported)
     EXPECT_FALSE(document.session().langListsFresh);
 }
 
+TEST_F(LanguageToolTest, OneLineRecordedTwiceKeepsBothTranslations)
+{
+    project.cutscenes.fill(2, QStringLiteral("start"))->script =
+        QStringList { QStringLiteral("speech (Bob ; Hello there ; hello1)"),
+                      QStringLiteral("speech (Bob ; Hello there ; door)") };
+    ASSERT_EQ(addLanguage(project, QStringLiteral("Deutsch")), 1);
+    tool->open({});
+    tool->showTranslatePage();
+    ASSERT_EQ(tool->grid()->rowCount(), 22);
+    const QString translations[] = { QStringLiteral("Hallo da"), QStringLiteral("Hallo du") };
+    for (int i = 0; i < 2; ++i) {
+        tool->grid()->setCurrentCell(20 + i, 1);
+        tool->textEdit()->setFocus();
+        tool->textEdit()->selectAll();
+        typeText(tool->textEdit(), translations[i]);
+    }
+    EXPECT_TRUE(document.isModified());
+
+    // Every later opening updates the lists again; nothing is lost.
+    for (int round = 1; round <= 2; ++round) {
+        tool->close();
+        messages.shown.clear();
+        tool->open({});
+        tool->showTranslatePage();
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.lastText().toStdString();
+        ASSERT_EQ(tool->grid()->rowCount(), 22) << round;
+        EXPECT_EQ(cell(20, 4), translations[0]) << round;
+        EXPECT_EQ(cell(21, 4), translations[1]) << round;
+        EXPECT_EQ(project.languages[0].voicespeech.mid(20),
+                  (QStringList { QStringLiteral("hello1"), QStringLiteral("door") }));
+    }
+}
+
 TEST_F(LanguageToolTest, ExportsWriteIntoTheChosenFolders)
 {
     tool->open({});

@@ -136,6 +136,34 @@ TEST_F(TranslationTest, UpdateKeepsUsedAndNewEntriesAndDropsTheRest)
     EXPECT_EQ(p.languages[1].showinfo, QStringList { "Benutzt" });
 }
 
+TEST_F(TranslationTest, SameTextWithTwoVoicesKeepsBothTranslations)
+{
+    addLang("German");
+    origin().speech = QStringList { "Hello there", "Hello there" };
+    origin().voicespeech = QStringList { "hello1", "door" };
+    p.languages[1].speech = QStringList { "Hallo da", "Hallo du" };
+    p.languages[1].voicespeech = origin().voicespeech;
+    setScript({ "speech (Bob ; Hello there ; hello1)", "speech (Bob ; Hello there ; DOOR)" });
+    const LanguageTexts before = p.languages[1];
+
+    // Update after update, both recordings stay with their translations.
+    for (int round = 1; round <= 3; ++round) {
+        EXPECT_EQ(updateTranslationLists(doc), 0) << round;
+        EXPECT_EQ(origin().speech, (QStringList { "Hello there", "Hello there" })) << round;
+        EXPECT_EQ(origin().voicespeech, (QStringList { "hello1", "door" })) << round;
+        EXPECT_EQ(p.languages[1].speech, before.speech) << round;
+        EXPECT_EQ(p.languages[1].voicespeech, before.voicespeech) << round;
+    }
+
+    // A voice known only from another text's entry does not make this text
+    // used: the pair is new, and the old pair goes with its translation.
+    setScript({ "speech (Bob ; Hello there ; hello1)", "speech (Bob ; Goodbye ; door)" });
+    EXPECT_EQ(updateTranslationLists(doc), 1);
+    EXPECT_EQ(origin().speech, (QStringList { "Hello there", "*NEU*Goodbye" }));
+    EXPECT_EQ(origin().voicespeech, (QStringList { "hello1", "door" }));
+    EXPECT_EQ(p.languages[1].speech, (QStringList { "Hallo da", "Goodbye" }));
+}
+
 TEST_F(TranslationTest, DroppedEntriesCountOnlyWithATranslation)
 {
     addLang("German");
