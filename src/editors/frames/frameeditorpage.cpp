@@ -232,6 +232,10 @@ void FrameEditorPage::onDocumentChanged(const ProjectChange &change)
         m_core->revalidate();
         refresh();
         break;
+    case ProjectChange::FontsChanged:
+        fontsChanged();
+        changed();
+        break;
     default:
         changed();
         break;

@@ -461,6 +461,30 @@ void CharacterEditorPage::fillFonts()
     m_font->setCurrentIndex(index < 0 ? 0 : index);
 }
 
+// Refills the font list and selects the open character's font.
+void CharacterEditorPage::showFont()
+{
+    // The game fonts may have changed since the list was filled.
+    fillFonts();
+    if (!m_core->hasElement())
+        return;
+    CharacterDefinition &c = m_document.project().characters.at(m_core->element());
+    int fontIndex = m_font->findData(c.selfont);
+    if (fontIndex < 0) {
+        // A font that is gone falls back to the default.
+        c.selfont = 0;
+        fontIndex = 0;
+    }
+    m_font->setCurrentIndex(fontIndex);
+}
+
+void CharacterEditorPage::fontsChanged()
+{
+    // Deleting or moving a font renumbers every character's font, so the
+    // list must show the new numbers before the next choice is stored.
+    showFont();
+}
+
 void CharacterEditorPage::setEditingEnabled(bool on)
 {
     TwoPicturePage::setEditingEnabled(on);
@@ -500,15 +524,7 @@ void CharacterEditorPage::refresh()
     m_ghost->setChecked(c.ghost);
     m_startZoom->setText(QString::number(c.charzoom));
     m_walkSound->setText(c.walksound);
-    // The game fonts may have changed since the list was filled.
-    fillFonts();
-    int fontIndex = m_font->findData(c.selfont);
-    if (fontIndex < 0) {
-        // A font that is gone falls back to the default.
-        c.selfont = 0;
-        fontIndex = 0;
-    }
-    m_font->setCurrentIndex(fontIndex);
+    showFont();
     const quint32 bgr = c.textcolor;
     m_textColour->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3)")
                                     .arg(bgr & 0xFF)

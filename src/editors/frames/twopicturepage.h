@@ -82,10 +82,12 @@ protected:
     QString title() const override;
     void setEditingEnabled(bool on) override;
     void stateChanged() override;
+    void fontsChanged() override;
 
 private:
     void fillActions();
     void fillFonts();
+    void showFont();
     void showActionMenu();
     bool ask(const QString &question);
     void refreshPlayTime();

@@ -1,3 +1,4 @@
+#include "editors/core/fonts/fonteditor.h"
 #include "editors/frames/framegrids.h"
 #include "editors/frames/scriptlinedialog.h"
 #include "editors/frames/twopicturepage.h"
@@ -177,6 +178,55 @@ TEST_F(ObjectPageTest, TheCharactersActionStaysWhenItsNameChanges)
     doc.notify(ProjectChange::TextsChanged);
     EXPECT_EQ(page.core().state(), 17);
     EXPECT_EQ(actions->currentText(), "Jump");
+}
+
+TEST_F(ObjectPageTest, TheCharacterFontListFollowsTheFontEditor)
+{
+    Project &p = doc.project();
+    p.fonts.fill(1, "Alpha")->size = 10;
+    p.fonts.fill(2, "Beta")->size = 12;
+    p.fonts.fill(3, "Gamma")->size = 14;
+    p.characters.fill(2, "hero")->selfont = 3;
+    CharacterEditorPage page(env, preview);
+    page.handover({HandoverRequest::Show, "hero"});
+    QComboBox *fonts = nullptr;
+    for (QComboBox *box : page.findChildren<QComboBox *>()) {
+        if (box->count() > 0 && box->itemText(0) == "Default")
+            fonts = box;
+    }
+    ASSERT_TRUE(fonts);
+    const auto items = [fonts] {
+        QStringList list;
+        for (int i = 0; i < fonts->count(); ++i)
+            list << fonts->itemText(i);
+        return list;
+    };
+    EXPECT_EQ(fonts->currentText(), "3 - Gamma (14)");
+
+    FontEditor editor(doc);
+    editor.select(0);
+    ASSERT_TRUE(editor.removeSelected());
+    EXPECT_EQ(p.characters.at(2).selfont, 2);
+    EXPECT_EQ(items(), (QStringList{"Default", "1 - Beta (12)", "2 - Gamma (14)"}));
+    EXPECT_EQ(fonts->currentText(), "2 - Gamma (14)");
+
+    editor.select(1);
+    ASSERT_TRUE(editor.moveSelected(fonttable::Direction::TowardsFirst));
+    EXPECT_EQ(p.characters.at(2).selfont, 1);
+    EXPECT_EQ(items(), (QStringList{"Default", "1 - Gamma (14)", "2 - Beta (12)"}));
+    EXPECT_EQ(fonts->currentText(), "1 - Gamma (14)");
+
+    // A choice from the refilled list stores the font it names.
+    doc.notify(ProjectChange::ProjectSaved);
+    QList<ProjectChange> seen;
+    QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &c) { seen << c; });
+    emit fonts->activated(2);
+    EXPECT_EQ(p.characters.at(2).selfont, 2);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].kind, ProjectChange::ElementEdited);
+    EXPECT_EQ(seen[0].element, ElementKind::Character);
+    EXPECT_EQ(seen[0].name, "hero");
+    EXPECT_TRUE(doc.isModified());
 }
 
 } // namespace
