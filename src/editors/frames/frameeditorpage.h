@@ -88,7 +88,7 @@ protected:
     virtual void stateChanged() {}
     virtual void frameDataChanged() {}
     // The game font table changed (fonts added, removed or moved).
-    virtual void fontsChanged() {}
+    virtual void fontsChanged() { }
     virtual void mediaDroppedOnFrame(int target, const MediaDrag &drag);
     virtual QString stateCopyQuestion(int target) const;
 

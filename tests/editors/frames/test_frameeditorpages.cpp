@@ -188,7 +188,7 @@ TEST_F(ObjectPageTest, TheCharacterFontListFollowsTheFontEditor)
     p.fonts.fill(3, "Gamma")->size = 14;
     p.characters.fill(2, "hero")->selfont = 3;
     CharacterEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "hero"});
+    page.handover({ HandoverRequest::Show, "hero" });
     QComboBox *fonts = nullptr;
     for (QComboBox *box : page.findChildren<QComboBox *>()) {
         if (box->count() > 0 && box->itemText(0) == "Default")
@@ -207,13 +207,13 @@ TEST_F(ObjectPageTest, TheCharacterFontListFollowsTheFontEditor)
     editor.select(0);
     ASSERT_TRUE(editor.removeSelected());
     EXPECT_EQ(p.characters.at(2).selfont, 2);
-    EXPECT_EQ(items(), (QStringList{"Default", "1 - Beta (12)", "2 - Gamma (14)"}));
+    EXPECT_EQ(items(), (QStringList { "Default", "1 - Beta (12)", "2 - Gamma (14)" }));
     EXPECT_EQ(fonts->currentText(), "2 - Gamma (14)");
 
     editor.select(1);
     ASSERT_TRUE(editor.moveSelected(fonttable::Direction::TowardsFirst));
     EXPECT_EQ(p.characters.at(2).selfont, 1);
-    EXPECT_EQ(items(), (QStringList{"Default", "1 - Gamma (14)", "2 - Beta (12)"}));
+    EXPECT_EQ(items(), (QStringList { "Default", "1 - Gamma (14)", "2 - Beta (12)" }));
     EXPECT_EQ(fonts->currentText(), "1 - Gamma (14)");
 
     // A choice from the refilled list stores the font it names.
