@@ -206,6 +206,7 @@ void FrameEditorPage::handover(const HandoverRequest &request)
 {
     m_host.imageCache().releaseImages(m_adapter->imagePrefix());
     const FrameEditorCore::HandoverResult result = m_core->applyHandover(request);
+    frameDataChanged();
     // A name asked for before its element got it (a rename still being
     // confirmed) is opened once the element carries it.
     m_awaitedName = result == FrameEditorCore::HandoverResult::Freed && request.kind == HandoverRequest::Show
@@ -287,6 +288,8 @@ void FrameEditorPage::chooseState(int state)
     if (stopsPreviewOnEdit())
         m_core->stopPreview();
     m_core->selectState(state);
+    // Another state shows other frames: what was picked is gone with them.
+    frameDataChanged();
     stateChanged();
     refresh();
 }

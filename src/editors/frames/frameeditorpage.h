@@ -86,6 +86,7 @@ protected:
     virtual void panelDragLeft() {}
     virtual void panelKey(QKeyEvent *) {}
     virtual void stateChanged() {}
+    // The frames shown were changed or replaced (another element or state).
     virtual void frameDataChanged() {}
     // The game font table changed (fonts added, removed or moved).
     virtual void fontsChanged() { }

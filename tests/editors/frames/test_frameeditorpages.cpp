@@ -10,12 +10,15 @@
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 
-#include <QDir>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -227,6 +230,61 @@ TEST_F(ObjectPageTest, TheCharacterFontListFollowsTheFontEditor)
     EXPECT_EQ(seen[0].element, ElementKind::Character);
     EXPECT_EQ(seen[0].name, "hero");
     EXPECT_TRUE(doc.isModified());
+}
+
+TEST_F(ObjectPageTest, APickedPictureIsLetGoForAnotherObjectOrState)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(ObjectEditorPage &)> move;
+    } cases[] = {
+        { "hand-over",
+          [](ObjectEditorPage &page) {
+              page.handover({ HandoverRequest::Show, "hedge" });
+          } },
+        { "state",
+          [](ObjectEditorPage &page) {
+              emit page.findChild<StateGrid *>()->stateChosen(2);
+          } },
+    };
+    for (const auto &c : cases) {
+        Project &p = doc.project();
+        p.silentDelete = true;
+        for (const int slot : { 5, 6 }) {
+            ObjectDefinition &o = slot == 5 ? p.objects.at(5) : *p.objects.fill(6, "hedge");
+            o.width = 24;
+            o.height = 16;
+            for (const int state : { 1, 2 })
+                o.frame[state][1].image1 = "leaf";
+        }
+        ObjectEditorPage page(env, preview);
+        page.handover({ HandoverRequest::Show, "bush" });
+        page.view().selection = 1;
+        c.move(page);
+        EXPECT_EQ(page.view().selection, 0) << c.name;
+
+        // Keys on the panel now act on nothing.
+        doc.notify(ProjectChange::ProjectSaved);
+        QList<ProjectChange> seen;
+        const auto connection = QObject::connect(&doc, &ProjectDocument::changed,
+                                                 [&](const ProjectChange &ch) { seen << ch; });
+        QWidget *panel = page.findChild<RenderPanelWidget *>();
+        ASSERT_TRUE(panel);
+        for (const int key : { Qt::Key_Right, Qt::Key_Delete }) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(panel, &press);
+        }
+        QObject::disconnect(connection);
+        EXPECT_TRUE(seen.isEmpty()) << c.name;
+        EXPECT_FALSE(doc.isModified()) << c.name;
+        for (const int slot : { 5, 6 }) {
+            for (const int state : { 1, 2 }) {
+                EXPECT_EQ(p.objects.at(slot).frame[state][1].image1, "leaf") << c.name;
+                EXPECT_EQ(p.objects.at(slot).frame[state][1].x1, 0) << c.name;
+            }
+        }
+    }
 }
 
 } // namespace
