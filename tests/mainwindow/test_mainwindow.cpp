@@ -3,19 +3,23 @@
 #include "support/widgettest.h"
 
 #include "base/files.h"
+#include "editors/frames/frameeditors.h"
+#include "editors/frames/framegrids.h"
+#include "editors/frames/smallpages.h"
+#include "editors/frames/twopicturepage.h"
+#include "editors/renderpanel.h"
+#include "editors/room/roomwindow.h"
+#include "editors/roomviewpanels.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
-#include "editors/renderpanel.h"
-#include "editors/roomviewpanels.h"
-#include "editors/room/roomwindow.h"
-#include "model/document/projectdocument.h"
 #include "model/data/project.h"
-#include "model/texts/messages.h"
-#include "model/texts/uitext.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
 #include "projectfile/packages.h"
 
 #include <QAbstractItemDelegate>
@@ -819,4 +823,112 @@ TEST_F(MainWindowTest, TheRoomWindowShowsTheRoomHandedToIt)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QImage shown = w.roomPanels()->roomPanel()->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(50, 50)), QColor(200, 0, 0));
+}
+
+TEST_F(MainWindowTest, OpeningAProjectLeavesItUnmodifiedWithEveryEditorOpen)
+{
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(dir.filePath("leaf.png")));
+    MainWindow &w = make();
+    w.formActivate();
+
+    // Two projects: an empty one and one whose cursor states 4 and 5 stand
+    // for verbs, with an element of every editor.
+    const QString empty = dir.filePath("Empty.adv");
+    messages.fileAnswers << empty;
+    ASSERT_TRUE(w.saveProjectAs()) << messages.lastText().toStdString();
+    CommandSettings &commands = project.commandSettings;
+    commands.verbs[1] = { "look", "Look at" };
+    commands.verbs[2] = { "use", "Use" };
+    commands.verbs[3] = { "talk", "Talk to" };
+    project.mousecursor.commands[4] = 5;
+    project.mousecursor.commands[5] = 3;
+    project.imagePool.fill(1, "leaf")->folder = dir.filePath("leaf.png");
+    project.fonts.fill(1, "DejaVu Sans")->size = 12;
+    ObjectDefinition *bush = project.objects.fill(1, "bush");
+    bush->width = 100;
+    bush->height = 100;
+    bush->frame[1][1].image1 = "leaf";
+    CharacterDefinition *hero = project.characters.fill(1, "hero");
+    hero->selfont = 1;
+    for (int a = 1; a <= kCharActions; ++a) {
+        hero->width[a] = 60;
+        hero->height[a] = 100;
+    }
+    project.items.fill(1, "key")->frame[1][1][1] = "leaf";
+    project.rooms.fill(1, "hall");
+    project.cutscenes.fill(1, "intro")->script = QStringList { "speech(hero;Hello;)" };
+    const QString full = dir.filePath("Full.adv");
+    messages.fileAnswers << full;
+    ASSERT_TRUE(w.saveProjectAs()) << messages.lastText().toStdString();
+    // A file may hold a cursor command whose verb is gone; only choosing
+    // that state in the editor puts it back to walking.
+    commands.verbs[2] = {};
+    commands.verbs[3] = {};
+    const QString stale = dir.filePath("Stale.adv");
+    messages.fileAnswers << stale;
+    ASSERT_TRUE(w.saveProjectAs()) << messages.lastText().toStdString();
+
+    for (const char *name : { "windowroom", "windowobject", "windowchar", "windowitem",
+                              "windowpreview", "windowscript", "windowmouse" })
+        w.action(QLatin1String(name))->trigger();
+    const std::pair<HandoverSlot, const char *> shown[] = {
+        { HandoverSlot::Object, "bush" },  { HandoverSlot::Character, "hero" },
+        { HandoverSlot::Item, "key" },     { HandoverSlot::Room, "hall" },
+        { HandoverSlot::Script, "intro" },
+    };
+    // The windows take their hand-overs, and a few frames are drawn.
+    const auto settle = [&w] {
+        for (const DockedWindow d :
+             { DockedWindow::Room, DockedWindow::Object, DockedWindow::Character,
+               DockedWindow::Item, DockedWindow::Script })
+            w.dockedWindow(d)->poll();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    for (const auto &[slot, name] : shown)
+        handovers().write(slot, QLatin1String(name));
+    settle();
+    ASSERT_TRUE(w.frameEditors()->object()->core().hasElement());
+    // The cursor editor shows a state whose command is a verb.
+    emit w.frameEditors()->cursor()->findChild<StateGrid *>()->stateChosen(4);
+
+    for (const QString &file : { full, stale, empty, full }) {
+        SCOPED_TRACE(file.toStdString());
+        document.notify(ProjectChange::ProjectSaved);
+        QList<ProjectChange> seen;
+        const auto connection = QObject::connect(&document, &ProjectDocument::changed,
+                                                 [&](const ProjectChange &c) { seen << c; });
+        messages.fileAnswers << file;
+        w.openProject();
+        for (const auto &[slot, name] : shown)
+            handovers().write(slot, QLatin1String(name));
+        settle();
+        QObject::disconnect(connection);
+        EXPECT_FALSE(document.isModified());
+        // Open itself tells of the settings it applies before it ends with
+        // ProjectOpened; nothing may change after that.
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.last().kind, ProjectChange::ProjectOpened)
+            << int(seen.last().kind) << " " << seen.last().name.toStdString();
+        // What the file holds is what the project holds.
+        EXPECT_EQ(project.mousecursor.commands[4], file == empty ? 1 : 5);
+    }
+
+    // Choosing the state repairs its command, as a change of the settings.
+    document.notify(ProjectChange::ProjectSaved);
+    messages.fileAnswers << stale;
+    w.openProject();
+    QList<ProjectChange> seen;
+    const auto connection = QObject::connect(&document, &ProjectDocument::changed,
+                                             [&](const ProjectChange &c) { seen << c; });
+    emit w.frameEditors()->cursor()->findChild<StateGrid *>()->stateChosen(4);
+    QObject::disconnect(connection);
+    EXPECT_EQ(project.mousecursor.commands[4], 1);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first().kind, ProjectChange::SettingsChanged);
+    EXPECT_TRUE(document.isModified());
 }

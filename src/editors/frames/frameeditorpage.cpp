@@ -288,6 +288,7 @@ void FrameEditorPage::chooseState(int state)
     if (stopsPreviewOnEdit())
         m_core->stopPreview();
     m_core->selectState(state);
+    stateSelected();
     // Another state shows other frames: what was picked is gone with them.
     frameDataChanged();
     stateChanged();

@@ -86,6 +86,8 @@ protected:
     virtual void panelDragLeft() {}
     virtual void panelKey(QKeyEvent *) {}
     virtual void stateChanged() {}
+    // The user chose another state in the state grid.
+    virtual void stateSelected() { }
     // The frames shown were changed or replaced (another element or state).
     virtual void frameDataChanged() {}
     // The game font table changed (fonts added, removed or moved).

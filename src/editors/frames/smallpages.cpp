@@ -222,6 +222,14 @@ void CursorEditorPage::fillCommands()
     m_commandLabel->setEnabled(editable);
 }
 
+void CursorEditorPage::stateSelected()
+{
+    // Only here: the verb list may be empty for a moment while the command
+    // settings are edited, and a project is opened or reset with any state
+    // shown; neither may change what the cursor stands for.
+    m_view.repairCommand(int(cursorCommandEntries(m_document.project().commandSettings).size()));
+}
+
 void CursorEditorPage::stateChanged()
 {
     fillCommands();

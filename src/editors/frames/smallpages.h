@@ -65,6 +65,7 @@ protected:
     bool panelAcceptsDrop(QPoint pos, const MediaDrag &drag) override;
     void panelDrop(QPoint pos, const MediaDrag &drag) override;
     void stateChanged() override;
+    void stateSelected() override;
 
 private:
     void fillCommands();

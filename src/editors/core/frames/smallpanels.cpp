@@ -237,15 +237,20 @@ int CursorPanel::chooseCommand(int entry)
     return entry;
 }
 
-int CursorPanel::commandEntry(int entryCount)
+int CursorPanel::commandEntry(int entryCount) const
+{
+    const int command = m_core.project().mousecursor.commands[m_core.state()];
+    return command > entryCount ? -1 : std::max(0, command - 1);
+}
+
+bool CursorPanel::repairCommand(int entryCount)
 {
     quint8 &command = m_core.project().mousecursor.commands[m_core.state()];
-    if (commandEditable() && command > entryCount) {
-        // Its verb was deleted: back to walking.
-        command = 1;
-        m_core.touch();
-    }
-    return std::max(0, command - 1);
+    if (!commandEditable() || command <= entryCount)
+        return false;
+    command = 1;
+    m_core.touch();
+    return true;
 }
 
 // --- Script line dialog ------------------------------------------------------------

@@ -69,9 +69,12 @@ public:
     // The command list: picks entry `entry` (0-based) for the current state.
     // The loading entry cannot be chosen; answers the entry now selected.
     int chooseCommand(int entry);
-    // The entry shown for the current state, repairing a command that points
-    // past the list.
-    int commandEntry(int entryCount);
+    // The entry shown for the current state; -1 (none) when its command
+    // points past the list.
+    int commandEntry(int entryCount) const;
+    // Choosing a state puts a command that points past the list (its verb
+    // was deleted) back to walking. Answers whether it did.
+    bool repairCommand(int entryCount);
     bool commandEditable() const;
 
     bool itemShown = false;

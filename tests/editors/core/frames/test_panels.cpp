@@ -569,8 +569,25 @@ TEST_F(PanelFixture, CursorCommandsClickPointAndItemPoint)
     EXPECT_EQ(p.mousecursor.commands[3], 5);
     EXPECT_EQ(panel.chooseCommand(1), 0) << "loading cannot be chosen";
     EXPECT_EQ(p.mousecursor.commands[3], 1);
+    // A deleted verb shows no entry; only the repair, when the state is
+    // chosen, makes it walking again.
     p.mousecursor.commands[3] = 9;
-    EXPECT_EQ(panel.commandEntry(5), 0) << "a deleted verb falls back to walking";
+    doc.notify(ProjectChange::ProjectSaved);
+    EXPECT_EQ(panel.commandEntry(5), -1);
+    EXPECT_EQ(p.mousecursor.commands[3], 9);
+    EXPECT_FALSE(doc.isModified());
+    QList<ProjectChange> seen;
+    const auto connection = QObject::connect(&doc, &ProjectDocument::changed,
+                                             [&](const ProjectChange &c) { seen << c; });
+    EXPECT_FALSE(panel.repairCommand(9));
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_TRUE(panel.repairCommand(5));
+    QObject::disconnect(connection);
+    EXPECT_EQ(p.mousecursor.commands[3], 1);
+    EXPECT_EQ(panel.commandEntry(5), 0);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].kind, ProjectChange::SettingsChanged);
+    EXPECT_TRUE(doc.isModified());
 
     // Click point: far left gives 1, beyond the right edge 32.
     p.mousecursor.clickpoint[3] = {1, 1};
