@@ -43,6 +43,12 @@ quint32 colourToWindows(const QColor &c)
 
 // --- The text control --------------------------------------------------------
 
+bool isSuggestionPick(int key, Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_1
+        && key <= Qt::Key_8;
+}
+
 ScriptEdit::ScriptEdit(QWidget *parent)
     : QsciScintilla(parent)
 {
@@ -55,6 +61,13 @@ ScriptEdit::ScriptEdit(QWidget *parent)
 void ScriptEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    // Ctrl+1 .. Ctrl+8 pick a suggestion when released. Their presses carry
+    // text under X11 ("1" for Ctrl+1), which must never reach the script,
+    // whether or not a suggestion is offered.
+    if (isSuggestionPick(event->key(), event->modifiers())) {
         event->accept();
         return;
     }
@@ -647,8 +660,7 @@ void ScriptWindow::keyReleased(int key, Qt::KeyboardModifiers modifiers)
             pickKeyword(suggestionKeyword(m_suggestions.first.first()));
         return;
     }
-    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_1
-        && key <= Qt::Key_8) {
+    if (isSuggestionPick(key, modifiers)) {
         const QString keyword = suggestionForDigit(m_suggestions, key - Qt::Key_0);
         if (!keyword.isEmpty())
             pickKeyword(keyword);

@@ -27,6 +27,9 @@ class ProjectDocument;
 class ScriptAppearanceDialog;
 class ScriptLexer;
 
+// Ctrl+1 .. Ctrl+8 without Alt: takes suggestion 1..8 of the context help.
+bool isSuggestionPick(int key, Qt::KeyboardModifiers modifiers);
+
 // The script text control: never holds a TAB (the key is swallowed and a
 // paste turns each TAB into a blank), reports mouse movement for the status
 // bar hint, and key and mouse releases for the context help. Its own

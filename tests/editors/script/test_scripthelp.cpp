@@ -125,6 +125,45 @@ TEST_F(ScriptHelpTest, TypingShowsTheHintAndCtrlDigitPicks)
     EXPECT_EQ(edit()->text(1), QStringLiteral("setfocus (A"));
 }
 
+// Ctrl+digit as a keyboard under X11 sends it: Ctrl goes down, the digit's
+// press carries a text ("1" for Ctrl+1, a control character for Ctrl+2..8),
+// then both come up again.
+TEST_F(ScriptHelpTest, CtrlDigitPressesNeverReachTheText)
+{
+    const struct
+    {
+        const char *typed;
+        Qt::Key digit;
+        QString pressText;
+        const char *expected;
+    } cases[] = {
+        { "walkto (Bo", Qt::Key_1, QStringLiteral("1"), "walkto (Bob" },
+        { "walkto (Bo", Qt::Key_2, QString(QChar(0x00)), "walkto (Bobby" },
+        { "walkto (Bo", Qt::Key_3, QString(QChar(0x1B)), "walkto (Bo" },
+        { "walkto (Bo", Qt::Key_8, QString(QChar(0x7F)), "walkto (Bo" },
+        // Nothing offered: nothing happens at all.
+        { "xyzzy", Qt::Key_1, QStringLiteral("1"), "xyzzy" },
+    };
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit()->clear();
+        edit()->setFocus();
+        typeText(edit(), QLatin1String(c.typed));
+        const auto send = [this](QEvent::Type type, int key, Qt::KeyboardModifiers mods,
+                                 const QString &text) {
+            QKeyEvent e(type, key, mods, text);
+            QApplication::sendEvent(edit(), &e);
+        };
+        send(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, QString());
+        send(QEvent::KeyPress, c.digit, Qt::ControlModifier, c.pressText);
+        send(QEvent::KeyRelease, c.digit, Qt::ControlModifier, c.pressText);
+        send(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, QString());
+        EXPECT_EQ(edit()->text(), QLatin1String(c.expected));
+        EXPECT_EQ(*project.cutscenes.at(1).script, QStringList { QLatin1String(c.expected) });
+    }
+}
+
 TEST_F(ScriptHelpTest, InsertMenuTemplatesSkeletonsAndBlock)
 {
     start();
