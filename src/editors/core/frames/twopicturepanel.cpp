@@ -738,7 +738,10 @@ bool TwoPicturePanel::fitTo(const QString &picture)
     // A picture that cannot be read leaves the size as it is.
     if (!pictureSize(picture, &pw, &ph))
         return false;
-    setSize(std::clamp(pw, 10, 4096), std::clamp(ph, 10, 4096));
+    // The size boxes stop at 4096, but a fitted element takes the picture's
+    // own size, as far as the stored Word holds it.
+    constexpr int kLargestSize = 65535;
+    setSize(std::clamp(pw, 10, kLargestSize), std::clamp(ph, 10, kLargestSize));
     return true;
 }
 

@@ -391,6 +391,48 @@ TEST_F(ObjectPanelTest, DropsOnThePanelPlaceThePictureAndFitAnEmptyObject)
     EXPECT_EQ(door().frame[1][1].image2, "a");
 }
 
+TEST_F(ObjectPanelTest, FitTakesThePicturesSizeBeyondWhatTheBoxesAccept)
+{
+    const struct
+    {
+        const char *name;
+        int width, height;
+        int fittedWidth, fittedHeight;
+    } cases[] = {
+        { "wide", 5000, 40, 5000, 40 },
+        { "tall", 24, 4500, 24, 4500 },
+        { "tiny", 4, 6, 10, 10 },
+    };
+    doc.project().gameSettings.fitImages = true;
+    for (const auto &c : cases) {
+        picture(c.name, c.width, c.height);
+        for (const bool onFrameGrid : { false, true }) {
+            SCOPED_TRACE(std::string(c.name)
+                         + (onFrameGrid ? " on the frame grid" : " on the panel"));
+            door().frame[1][1] = {};
+            door().width = 100;
+            door().height = 100;
+            doc.notify(ProjectChange::ProjectSaved);
+            QList<ProjectChange> seen;
+            const auto connection = QObject::connect(&doc, &ProjectDocument::changed,
+                                                     [&](const ProjectChange &ch) { seen << ch; });
+            const MediaDrag drag { kImageCategory, QLatin1String(c.name), true };
+            const auto result =
+                onFrameGrid ? panel.dropOnFrame(1, drag) : panel.drop({ 200, 100 }, drag);
+            QObject::disconnect(connection);
+            EXPECT_EQ(result, TwoPicturePanel::DropResult::StoredAndResized);
+            EXPECT_EQ(door().width, c.fittedWidth);
+            EXPECT_EQ(door().height, c.fittedHeight);
+            EXPECT_EQ(door().frame[1][1].image1, QLatin1String(c.name));
+            EXPECT_EQ(door().frame[1][1].x1, 0);
+            ASSERT_FALSE(seen.isEmpty());
+            EXPECT_EQ(seen.last().kind, ProjectChange::ElementEdited);
+            EXPECT_EQ(seen.last().name, "door");
+            EXPECT_TRUE(doc.isModified());
+        }
+    }
+}
+
 TEST_F(ObjectPanelTest, SizeBoxesTakeDigitsOnly)
 {
     struct Case
