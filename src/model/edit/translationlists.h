@@ -17,7 +17,8 @@ inline const QString kSeenMark = QStringLiteral("*CHE*");
 // Adds the player-visible texts of these script lines (speech, offspeech,
 // showinfo, textout, setstring, row) to the origin lists, marking new ones
 // "*NEU*" and known ones "*CHE*"; every language in use gets each new text
-// untranslated at the same index.
+// untranslated at the same index. A spoken line is known only as an entry
+// with the same text and the same voice file.
 void collectTranslatableTexts(Project &project, const QStringList &lines);
 
 // Rescans every script of the project and the command words, then drops
