@@ -147,18 +147,25 @@ void handle(QStringList &lines, int d, qsizetype f, Statement kind, const Origin
         break;
     }
     const QString text = getFieldSep(params, textParam, mode);
+    QString voice;
+    int spokenLine = -1;
+    if (voiceParam != 0) {
+        voice = getFieldSep(params, voiceParam, mode).toLower();
+        const bool noVoice = isNoText(voice) || voice == QLatin1StringView("dontwait");
+        spokenLine = origin.findSpoken(textList, text, noVoice ? QStringLiteral(" ") : voice);
+        if (noVoice)
+            voice.clear();
+    }
     qsizetype inserted = 0;
     if (!isNoText(text))
-        inserted = insertAt(lines, c.textSpot, origin.find(textList, text));
-    if (voiceParam == 0)
-        return;
-    const QString voice = getFieldSep(params, voiceParam, mode).toLower();
-    if (isNoText(voice) || voice == QLatin1StringView("dontwait"))
+        inserted =
+            insertAt(lines, c.textSpot, spokenLine >= 0 ? spokenLine : origin.find(textList, text));
+    if (voice.isEmpty())
         return;
     Spot voiceSpot = c.voiceSpot;
     if (voiceSpot.valid() && c.textSpot.valid() && voiceSpot.line == c.textSpot.line)
         voiceSpot.column += inserted;
-    insertAt(lines, voiceSpot, origin.find(voiceList, voice));
+    insertAt(lines, voiceSpot, spokenLine >= 0 ? spokenLine : origin.find(voiceList, voice));
 }
 
 } // namespace
@@ -194,6 +201,22 @@ OriginIndex::OriginIndex(const LanguageTexts &origin)
                 first.insert(lists[l]->at(i), i);
         }
     }
+    const std::array<std::pair<const QStringList *, const QStringList *>, 2> spoken = {
+        std::pair { &origin.speech, &origin.voicespeech },
+        std::pair { &origin.offspeech, &origin.voiceoffspeech }
+    };
+    // Walked backwards so that the first line of a pair is the one kept.
+    for (size_t l = 0; l < spoken.size(); ++l) {
+        const auto &[texts, voices] = spoken[l];
+        for (int i = int(std::min(texts->size(), voices->size())) - 1; i >= 0; --i)
+            m_firstSpoken[l][{ texts->at(i), voices->at(i) }] = i;
+    }
+}
+
+int OriginIndex::findSpoken(List list, const QString &text, const QString &voice) const
+{
+    const size_t which = list == OffSpeech ? 1 : 0;
+    return m_firstSpoken[which].value({ text, voice }, -1);
 }
 
 int OriginIndex::find(List list, const QString &text) const

@@ -34,9 +34,15 @@ public:
     enum List { Speech, VoiceSpeech, OffSpeech, VoiceOffSpeech, ShowInfo, TextOut, SetString, Row };
     // -1 when the list holds no such entry.
     int find(List list, const QString &text) const;
+    // The first line of `list` (Speech or OffSpeech) spoken as `text` with
+    // the voice file `voice` (lower case, " " for none), -1 when there is
+    // none. One text recorded twice has a line per voice file, each with its
+    // own translations, so both markers of a statement must name that line.
+    int findSpoken(List list, const QString &text, const QString &voice) const;
 
 private:
     std::array<QHash<QString, int>, 8> m_first;
+    std::array<QHash<std::pair<QString, QString>, int>, 2> m_firstSpoken;
 };
 
 // Puts a marker in front of every translatable text parameter and voice

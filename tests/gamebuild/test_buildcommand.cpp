@@ -184,6 +184,13 @@ TEST_F(BuildCommand, TranslationsOfLinesInUseSurviveAndLossesAreTold)
         run("unzip", { "-p", m_dir.filePath("games/data/game.dat"), "game.004" }).out;
     EXPECT_TRUE(translations.contains("Hallo du")) << translations.toStdString();
     EXPECT_FALSE(translations.contains("Weg"));
+    // Each recording's statement names its own line, so the game shows "Hallo du" for the door.
+    const QByteArray scripts =
+        run("unzip", { "-p", m_dir.filePath("games/data/game.dat"), "game.003" }).out;
+    EXPECT_TRUE(scripts.contains("speech(bob;|#00000#|Hello there;|#00000#|hello.wav)"))
+        << scripts.toStdString();
+    EXPECT_TRUE(scripts.contains("speech(bob;|#00001#|Hello there;|#00001#|door.wav)"))
+        << scripts.toStdString();
 
     // Only the line no script uses any more was dropped, and the build says so.
     QStringList texts;

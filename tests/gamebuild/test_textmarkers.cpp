@@ -81,6 +81,36 @@ TEST(TextMarkers, StatementTable)
     }
 }
 
+// One text recorded with several voice files has a line per recording, each
+// with its own translations: both markers name the line of the voice spoken.
+TEST(TextMarkers, OneTextRecordedTwiceNamesTheLineOfItsVoice)
+{
+    LanguageTexts t;
+    t.speech = { "Hello there", "Hello there", "Hello there" };
+    t.voicespeech = { "hello1", "door", " " };
+    t.offspeech = { "Far", "Far" };
+    t.voiceoffspeech = { "a.ogg", "b.ogg" };
+    const struct
+    {
+        const char *in, *out;
+    } cases[] = {
+        { "speech(bob;Hello there;hello1)", "speech(bob;|#00000#|Hello there;|#00000#|hello1)" },
+        { "speech(bob;Hello there;DOOR)", "speech(bob;|#00001#|Hello there;|#00001#|DOOR)" },
+        // Without a voice file its line is the one recorded without one.
+        { "speech(bob;Hello there)", "speech(bob;|#00002#|Hello there)" },
+        { "speech(bob;Hello there;dontwait)", "speech(bob;|#00002#|Hello there;dontwait)" },
+        // A pair the lists do not hold falls back to the first equal text.
+        { "speech(bob;Hello there;other)", "speech(bob;|#00000#|Hello there;other)" },
+        { "offspeech(bob;x;Far;b.ogg)", "offspeech(bob;x;|#00001#|Far;|#00001#|b.ogg)" },
+    };
+    const OriginIndex index(t);
+    for (const auto &c : cases) {
+        QStringList lines = { QString::fromLatin1(c.in) };
+        insertTextMarkers(lines, { 0 }, index, MarkerSeparators::Semicolon);
+        EXPECT_EQ(lines, QStringList { QString::fromLatin1(c.out) }) << c.in;
+    }
+}
+
 TEST(TextMarkers, ParametersOverThreeLinesGetMarkersWhereTheyBegin)
 {
     EXPECT_EQ(marked({ "speech(bob;", "", "Hello there;", "hello.wav)", "textout(1;Score)" }),
