@@ -5,6 +5,7 @@
 
 #include "gamebuild/androidset.h"
 #include "gamebuild/gamebuild.h"
+#include "model/format/projectparts.h"
 #include "gamebuild/glyphpages.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
@@ -118,7 +119,7 @@ int main(int argc, char **argv)
 
     QDir().mkpath(dir.filePath("game"));
     writeFile(dir.filePath("game/") + kBuildMarkerFile, {});
-    DesktopBuildJob job { p, dir.filePath("game/Bench.exe"), kit, false };
+    DesktopBuildJob job { p, dir.filePath("game/Bench.exe"), kit, false, writeProjectParts(p).data };
     t.restart();
     const BuildResult r = runDesktopBuild(job);
     const double buildSeconds = seconds(t);

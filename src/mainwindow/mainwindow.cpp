@@ -943,6 +943,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // A build writes into the target until it ends: closing now would leave
+    // a half-written game there.
+    if (m_gameBuild->running()) {
+        m_messages.information(GameBuildRunner::busyClosingText());
+        event->ignore();
+        return;
+    }
     if (roomFullscreen) {
         // Closing only leaves the full-screen room view.
         toggleRoomFullscreen();

@@ -1,5 +1,7 @@
 #include "gamebuild/androidset.h"
 #include "gamebuild/buildcommand.h"
+#include "model/format/projectparts.h"
+#include "projectfile/projectfile.h"
 #include "support/buildfixture.h"
 
 #include "model/document/projectdocument.h"
@@ -64,7 +66,7 @@ protected:
     BuildResult build(const QString &tempFolder)
     {
         AndroidBuildJob job { *m_project, m_dir.filePath("out/Moor.apk"), kit(), tempFolder,
-                              work() };
+                              work(),     writeProjectParts(*m_project).data };
         return runAndroidBuild(job);
     }
 
@@ -127,12 +129,13 @@ TEST_F(AndroidSet, CommandSaysWhereTheSetWent)
 {
     ProjectDocument doc(std::move(m_project));
     RecordingMessages messages;
+    ProjectFile file(doc, messages, work());
+    QDir().mkpath(m_dir.filePath("project"));
     GameBuildCommand command(
         doc, messages,
         [&] {
             doc.session().projectFolder = m_dir.filePath("project");
-            doc.notify(ProjectChange::ProjectSaved);
-            return true;
+            return file.save();
         },
         BuildEnvironment { kit(), m_dir.filePath("program"), work(), temp() });
     messages.fileAnswers << m_dir.filePath("out/Moor"); // ".apk" is added

@@ -3,11 +3,13 @@
 
 #include "model/document/projectdocument.h"
 #include "model/texts/messages.h"
+#include "projectfile/projectfile.h"
 #include "support/guiapp.h"
 #include "support/printers.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -27,19 +29,31 @@ protected:
         QDir().mkpath(m_dir.filePath("program"));
         QDir().mkpath(m_dir.filePath("work"));
         QDir().mkpath(m_dir.filePath("games"));
+        QDir().mkpath(project());
+        m_file = std::make_unique<ProjectFile>(*m_doc, m_messages, m_dir.filePath("work"));
         m_command = std::make_unique<GameBuildCommand>(
             *m_doc, m_messages,
             [this] {
                 if (!m_saveWorks)
                     return false;
-                m_doc->session().projectFolder = m_dir.filePath("project");
-                m_doc->notify(ProjectChange::ProjectSaved);
-                return true;
+                m_doc->session().projectFolder = project();
+                return m_file->save();
             },
             BuildEnvironment { kit(), m_dir.filePath("program"), m_dir.filePath("work") });
-        m_command->startGame = [this](const QString &program) {
+        m_command->startGame = [this](const QString &program, QString *) {
             m_started << program;
+            return true;
         };
+    }
+
+    QString project() const { return m_dir.filePath("project"); }
+    // What the project folder holds, each file with its bytes.
+    QMap<QString, QByteArray> projectFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(project()).entryList(QDir::Files | QDir::Hidden))
+            files[name] = readFile(project() + '/' + name);
+        return files;
     }
 
     QString kit() const { return m_dir.filePath("kit"); }
@@ -57,6 +71,7 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<ProjectDocument> m_doc;
     RecordingMessages m_messages;
+    std::unique_ptr<ProjectFile> m_file;
     std::unique_ptr<GameBuildCommand> m_command;
     QStringList m_started;
     bool m_saveWorks = true;

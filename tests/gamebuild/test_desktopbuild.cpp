@@ -1,5 +1,6 @@
 #include "gamebuild/gamebuild.h"
 #include "gamebuild/mediaarchives.h"
+#include "model/format/projectparts.h"
 #include "support/buildfixture.h"
 
 #include "support/files.h"
@@ -60,12 +61,14 @@ protected:
     QString kit() const { return m_dir.filePath("kit"); }
     QString target() const { return m_dir.filePath("game"); }
     QString data(const QString &name) const { return target() + "/data/" + name; }
+    QString manifests() const { return m_dir.filePath("work/build/game"); }
 
     BuildResult build(bool update = false, bool marker = true)
     {
         if (marker)
             writeFile(target() + '/' + kBuildMarkerFile, {});
-        DesktopBuildJob job { *m_project, target() + "/Moor.exe", kit(), update };
+        DesktopBuildJob job { *m_project, target() + "/Moor.exe", kit(), update,
+                              writeProjectParts(*m_project).data, QString(), manifests() };
         return runDesktopBuild(job);
     }
 
@@ -79,15 +82,19 @@ protected:
 TEST_F(DesktopBuild, ReferenceProjectGivesTheGameFolder)
 {
     writeFile(data("LOADING.PNG"), "old picture");
+    writeFile(data("gfx.dat.manifest"), "left by an older build");
     const BuildResult r = build();
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.runtimeInstalled);
+    // Only the game's files: what the update compares media by names the
+    // author's folders and stays with the editor.
     EXPECT_EQ(testfiles::treeOf(target()),
               QStringList({ "Moor.exe", "Settings.exe", "bass.dll", "bass_fx.dll", "data/",
                             "data/font.png", "data/font.xml", "data/fonts.dat", "data/game.dat",
-                            "data/game.nfo", "data/gfx.dat", "data/gfx.dat.manifest",
-                            "data/hole.png", "data/loading.jpg", "data/sfx.dat",
-                            "data/sfx.dat.manifest", "delzip192.dll" }));
+                            "data/game.nfo", "data/gfx.dat", "data/hole.png", "data/loading.jpg",
+                            "data/sfx.dat", "delzip192.dll" }));
+    EXPECT_EQ(testfiles::treeOf(manifests()),
+              QStringList({ "gfx.dat.manifest", "sfx.dat.manifest" }));
     EXPECT_EQ(readFile(data("game.nfo")), QByteArray("Moor\r\n480\r\n840\r\n"));
     EXPECT_EQ(readFile(data("loading.jpg")), QByteArray("jpeg-bytes"));
     EXPECT_EQ(readFile(target() + "/bass.dll"), QByteArray("kit:bass.dll"));
@@ -155,7 +162,7 @@ TEST_F(DesktopBuild, UpdateRepacksOnlyArchivesWhosePoolChanged)
     ASSERT_TRUE(build(false).ok);
     EXPECT_NE(QFileInfo(data("gfx.dat")).lastModified(), old);
     EXPECT_FALSE(QFileInfo::exists(data("sfx.dat")));
-    EXPECT_FALSE(QFileInfo::exists(data("sfx.dat.manifest")));
+    EXPECT_FALSE(QFileInfo::exists(manifests() + "/sfx.dat.manifest"));
 }
 
 TEST_F(DesktopBuild, WithoutTheMarkerNoProgramIsInstalled)
