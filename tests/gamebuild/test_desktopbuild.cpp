@@ -83,6 +83,10 @@ TEST_F(DesktopBuild, ReferenceProjectGivesTheGameFolder)
 {
     writeFile(data("LOADING.PNG"), "old picture");
     writeFile(data("gfx.dat.manifest"), "left by an older build");
+    // The audio libraries are replaced on every build, the ZIP one only
+    // installed where there is none.
+    writeFile(target() + "/bass.dll", "older bass");
+    writeFile(target() + "/delzip192.dll", "the game's own");
     const BuildResult r = build();
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.runtimeInstalled);
@@ -98,6 +102,7 @@ TEST_F(DesktopBuild, ReferenceProjectGivesTheGameFolder)
     EXPECT_EQ(readFile(data("game.nfo")), QByteArray("Moor\r\n480\r\n840\r\n"));
     EXPECT_EQ(readFile(data("loading.jpg")), QByteArray("jpeg-bytes"));
     EXPECT_EQ(readFile(target() + "/bass.dll"), QByteArray("kit:bass.dll"));
+    EXPECT_EQ(readFile(target() + "/delzip192.dll"), QByteArray("the game's own"));
 
     // game.dat deflated, never encrypted; media stored under bare names in
     // slot order, a repeated name written twice.
@@ -125,6 +130,7 @@ TEST_F(DesktopBuild, ProtectionEncryptsTheMediaWithTheNewPassword)
 {
     m_project->gameSettings.secureGameFiles = true;
     ASSERT_TRUE(build().ok);
+    EXPECT_EQ(readFile(target() + "/delzip192.dll"), QByteArray("kit:delzip192.dll"));
     EXPECT_EQ(zipListing(data("game.dat")).at(4), "game.005 8 0");
     const QByteArray digits = zipMember(data("game.dat"), "game.005").trimmed();
     ASSERT_EQ(digits.size(), 60);

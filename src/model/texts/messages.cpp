@@ -33,29 +33,29 @@ Messages::Answer RecordingMessages::question(const QString &text, const QString 
 QString RecordingMessages::openFileName(const QString &caption, const QString &folder,
                                         const QString &filter)
 {
-    dialogs.append({ caption, folder, filter });
+    dialogs.append({ caption, folder, filter, QString() });
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
 QStringList RecordingMessages::openFileNames(const QString &caption, const QString &folder,
                                              const QString &filter)
 {
-    dialogs.append({ caption, folder, filter });
+    dialogs.append({ caption, folder, filter, QString() });
     if (fileAnswers.isEmpty())
         return {};
     return fileAnswers.takeFirst().split(u'\n', Qt::SkipEmptyParts);
 }
 
 QString RecordingMessages::saveFileName(const QString &caption, const QString &folder,
-                                        const QString &filter, const QString &)
+                                        const QString &filter, const QString &suggested)
 {
-    dialogs.append({ caption, folder, filter });
+    dialogs.append({ caption, folder, filter, suggested });
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
 QString RecordingMessages::folderName(const QString &caption, const QString &folder)
 {
-    dialogs.append({ caption, folder, QString() });
+    dialogs.append({ caption, folder, QString(), QString() });
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 

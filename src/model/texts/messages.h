@@ -58,6 +58,7 @@ public:
     struct Dialog
     {
         QString caption, folder, filter;
+        QString suggested; // the file name a save dialog offers
     };
     QList<Dialog> dialogs;
 
