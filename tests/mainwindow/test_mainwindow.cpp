@@ -3,6 +3,7 @@
 #include "support/widgettest.h"
 
 #include "base/files.h"
+#include "build/gamebuildrunner.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
@@ -17,6 +18,8 @@
 #include "model/edit/projectreset.h"
 #include "model/format/treetext.h"
 #include "projectfile/packages.h"
+#include "startup/settingskeys.h"
+#include "support/buildfixture.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -25,6 +28,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QImage>
 #include <QFile>
 #include <QKeyEvent>
@@ -819,4 +824,37 @@ TEST_F(MainWindowTest, TheRoomWindowShowsTheRoomHandedToIt)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QImage shown = w.roomPanels()->roomPanel()->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(50, 50)), QColor(200, 0, 0));
+}
+
+// Closing while a game is being built is refused with a word why: the
+// target would be left half written. Once the build is done the editor
+// closes as usual.
+TEST_F(MainWindowTest, ClosingWaitsForTheGameBuild)
+{
+    const QString kit = dir.filePath(QStringLiteral("kit"));
+    ASSERT_TRUE(buildfixture::makeRuntimeKit(kit));
+    setIni(SettingsKey::runtimeKit, kit);
+    project = std::move(*buildfixture::referenceProject(dir.filePath(QStringLiteral("media"))));
+    document.session().projectFolder = dir.filePath(QStringLiteral("project"));
+    QDir().mkpath(document.session().projectFolder);
+    MainWindow &w = make();
+    messages.fileAnswers << dir.filePath(QStringLiteral("games/Moor.exe"));
+    messages.answers = { Messages::Answer::No }; // Start now?
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&w.gameBuild(), &GameBuildRunner::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    w.gameBuild().makeGame();
+    ASSERT_TRUE(w.gameBuild().running()) << messages.lastText().toStdString();
+    EXPECT_FALSE(tryClose());
+    EXPECT_EQ(messages.lastText(), GameBuildRunner::busyClosingText());
+    EXPECT_TRUE(w.isVisible());
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("games/Moor.exe"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("games/vuzevoduv"))));
+    EXPECT_TRUE(tryClose());
 }
