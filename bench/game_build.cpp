@@ -5,10 +5,10 @@
 
 #include "gamebuild/androidset.h"
 #include "gamebuild/gamebuild.h"
-#include "model/format/projectparts.h"
 #include "gamebuild/glyphpages.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
+#include "model/format/projectparts.h"
 #include "model/texts/uitext.h"
 #include "platform/asvfwriter.h"
 #include "platform/zipwriter.h"
@@ -222,7 +222,8 @@ int main(int argc, char **argv)
 
     QDir().mkpath(dir.filePath("game"));
     writeFile(dir.filePath("game/") + kBuildMarkerFile, {});
-    DesktopBuildJob job { p, dir.filePath("game/Bench.exe"), kit, false, writeProjectParts(p).data };
+    DesktopBuildJob job { p, dir.filePath("game/Bench.exe"), kit, false,
+                          writeProjectParts(p).data };
     t.restart();
     const BuildResult r = runDesktopBuild(job);
     const double buildSeconds = seconds(t);

@@ -103,7 +103,7 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
         if (const MediaEntry *e = firstNamed(p.imagePool, name)) {
             QString reason;
             if (!copyWholeFile(e->folder, temp.filePath(base + u'.' + pictureExtension(e->folder)),
-                          &reason))
+                               &reason))
                 return failed(e->folder, reason);
         }
     }
@@ -167,8 +167,9 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
     p.videoPool.forEachUsed([&](int, const MediaEntry &e) {
         if (!videoFailure.isEmpty())
             return;
-        if (!copyWholeFile(e.folder, temp.filePath(QStringLiteral("movie/") + androidMediaKey(e.folder)),
-                      &videoReason))
+        if (!copyWholeFile(e.folder,
+                           temp.filePath(QStringLiteral("movie/") + androidMediaKey(e.folder)),
+                           &videoReason))
             videoFailure = e.folder;
     });
     if (!videoFailure.isEmpty())

@@ -246,9 +246,12 @@ std::optional<AndroidBuildJob> GameBuildCommand::prepareAndroid()
         chooseTarget(QStringLiteral(".apk"), QStringLiteral("Android Application Package|*.apk"));
     if (package.isEmpty() || !targetAllowed(QFileInfo(package).absolutePath()))
         return std::nullopt;
-    return AndroidBuildJob { m_document.project(), package,
-                             m_env.runtimeKit,      m_env.tempFolder,
-                             m_env.workFolder,      parts,
+    return AndroidBuildJob { m_document.project(),
+                             package,
+                             m_env.runtimeKit,
+                             m_env.tempFolder,
+                             m_env.workFolder,
+                             parts,
                              m_document.session().projectFolder };
 }
 

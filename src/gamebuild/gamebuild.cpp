@@ -255,11 +255,12 @@ QString collidingNamesText(const Project &project, bool androidKeys)
 QString manifestFolderFor(const QString &workFolder, const QString &targetFolder)
 {
     const QString canonical = QFileInfo(targetFolder).canonicalFilePath();
-    const QString key = canonical.isEmpty() ? QFileInfo(targetFolder).absoluteFilePath() : canonical;
-    return QDir(workFolder).filePath(
-        QStringLiteral("build/")
-        + QString::fromLatin1(
-            QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()));
+    const QString key =
+        canonical.isEmpty() ? QFileInfo(targetFolder).absoluteFilePath() : canonical;
+    return QDir(workFolder)
+        .filePath(QStringLiteral("build/")
+                  + QString::fromLatin1(
+                      QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()));
 }
 
 QString pictureExtension(const QString &sourcePath)
@@ -393,8 +394,9 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
             say(step);
             const QString tempManifest = manifest.isEmpty() ? QString() : staging.stage(manifest);
             ArchiveWriteFailure failure;
-            if (!writeMediaArchive(plan, staging.stage(archive), tempManifest, password, &failure,
-                                   [&](const QString &name) { say(step + QStringLiteral(" : ") + name); }))
+            if (!writeMediaArchive(
+                    plan, staging.stage(archive), tempManifest, password, &failure,
+                    [&](const QString &name) { say(step + QStringLiteral(" : ") + name); }))
                 return failed(failure.path.isEmpty() ? archive : failure.path,
                               archiveWriteFailureText(failure));
         }
@@ -445,7 +447,8 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
     // served only this build.
     if (!job.projectFolder.isEmpty()) {
         for (int part = 1; part <= 4; ++part)
-            QFile::remove(QDir(job.projectFolder).filePath(partFileName(p.gameSettings.projectName, part)));
+            QFile::remove(
+                QDir(job.projectFolder).filePath(partFileName(p.gameSettings.projectName, part)));
     }
     result.ok = true;
     result.runtimeInstalled = installRuntime;

@@ -285,8 +285,12 @@ GlyphPages renderGlyphPages(const GameFont &f, const PageSink &sink)
                 width[b] = advance[b];
                 abc[b] = inkWidth[b] + 5;
                 // The glyph in one colour: its coverage times that colour.
-                const auto asIs = [](quint32 pixel, int) { return pixel; };
-                const auto inBlack = [](quint32 pixel, int) { return pixel & 0xff000000u; };
+                const auto asIs = [](quint32 pixel, int) {
+                    return pixel;
+                };
+                const auto inBlack = [](quint32 pixel, int) {
+                    return pixel & 0xff000000u;
+                };
                 auto both = [&](int dx, int dy, auto onColour, auto onAlpha) {
                     drawGlyph(colour, x + dx, y + dy, glyph, ink, onColour);
                     drawGlyph(alpha, x + dx, y + dy, glyph, ink, onAlpha);
@@ -350,8 +354,8 @@ QString writeFontsArchive(const Project &project, const QString &fontsArchivePat
     if (!scratch.isValid())
         return scratch.errorString();
     // Each font's pages go into its archive as soon as they are drawn.
-    const QString error = forEachFontInParallel(
-        project, substituted, progress, [&](int slot, const GameFont &font) {
+    const QString error =
+        forEachFontInParallel(project, substituted, progress, [&](int slot, const GameFont &font) {
             QList<ZipMember> members;
             const GlyphPages drawn = renderGlyphPages(font, [&](int k, const QImage &page) {
                 members.append({ glyphPageFileName(slot, k), pngBytes(page) });

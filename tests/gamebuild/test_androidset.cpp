@@ -12,8 +12,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QMap>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ protected:
 
     BuildResult build(const QString &tempFolder)
     {
-        AndroidBuildJob job { *m_project, m_dir.filePath("out/Moor.apk"), kit(), tempFolder,
+        AndroidBuildJob job { *m_project, m_dir.filePath("out/Moor.apk"),    kit(), tempFolder,
                               work(),     writeProjectParts(*m_project).data };
         return runAndroidBuild(job);
     }
@@ -208,8 +208,8 @@ TEST_F(AndroidSet, CopiesKeepTheirTimeAndTheProjectIsNeverEmptied)
         EXPECT_EQ(QFileInfo(temp() + '/' + copy).lastModified(), old) << copy;
 
     writeFile(temp() + "/mine/Moor.adv", "project");
-    AndroidBuildJob job { *m_project, m_dir.filePath("out/Moor.apk"), kit(), temp(), work(),
-                          writeProjectParts(*m_project).data, temp() + "/mine" };
+    AndroidBuildJob job { *m_project, m_dir.filePath("out/Moor.apk"),     kit(),           temp(),
+                          work(),     writeProjectParts(*m_project).data, temp() + "/mine" };
     const BuildResult r = runAndroidBuild(job);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains("The project lies in the temp folder")) << r.error.toStdString();

@@ -7,9 +7,9 @@
 #include "support/guiapp.h"
 #include "support/printers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QDateTime>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -67,8 +67,13 @@ protected:
     {
         if (marker)
             writeFile(target() + '/' + kBuildMarkerFile, {});
-        DesktopBuildJob job { *m_project, target() + "/Moor.exe", kit(), update,
-                              writeProjectParts(*m_project).data, QString(), manifests() };
+        DesktopBuildJob job { *m_project,
+                              target() + "/Moor.exe",
+                              kit(),
+                              update,
+                              writeProjectParts(*m_project).data,
+                              QString(),
+                              manifests() };
         return runDesktopBuild(job);
     }
 

@@ -105,7 +105,8 @@ TEST_F(GameData, ArchiveMembersCarryMarkersAndTheUnchangedTranslations)
 
 TEST_F(GameData, ProtectionAddsThePasswordFile)
 {
-    const QList<ZipMember> members = gameDataMembers(*m_project, writeProjectParts(*m_project).data, "00000AAAAAzzzzzaaaaa");
+    const QList<ZipMember> members =
+        gameDataMembers(*m_project, writeProjectParts(*m_project).data, "00000AAAAAzzzzzaaaaa");
     EXPECT_EQ(members[4].name, "game.005");
     EXPECT_EQ(members[4].data, passwordFile("00000AAAAAzzzzzaaaaa"));
 }

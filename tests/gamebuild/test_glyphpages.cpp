@@ -152,11 +152,24 @@ TEST(GlyphPages, FaceRowValuesRoundExactHalvesToEven)
     {
         int cellHeight, row, value;
     } cases[] = {
-        { 36, 15, 62 },   { 36, 27, 112 },  { 68, 51, 112 },  { 72, 30, 62 },  { 72, 54, 112 },
-        { 132, 11, 12 },  { 132, 55, 62 },  { 132, 99, 112 }, { 136, 102, 112 }, { 144, 60, 62 },
-        { 144, 108, 112 }, { 148, 111, 112 },
+        { 36, 15, 62 },
+        { 36, 27, 112 },
+        { 68, 51, 112 },
+        { 72, 30, 62 },
+        { 72, 54, 112 },
+        { 132, 11, 12 },
+        { 132, 55, 62 },
+        { 132, 99, 112 },
+        { 136, 102, 112 },
+        { 144, 60, 62 },
+        { 144, 108, 112 },
+        { 148, 111, 112 },
         // Halves that round up to the even neighbour, and plain cases.
-        { 4, 1, 38 },     { 100, 1, 2 },    { 100, 3, 4 },    { 26, 26, 150 },  { 26, 1, 6 },
+        { 4, 1, 38 },
+        { 100, 1, 2 },
+        { 100, 3, 4 },
+        { 26, 26, 150 },
+        { 26, 1, 6 },
     };
     for (const auto &c : cases)
         EXPECT_EQ(faceRowValue(c.row, c.cellHeight), c.value) << c.cellHeight << " " << c.row;
@@ -177,8 +190,8 @@ QRect cellOf(const GlyphPages &pages, int code)
 {
     const GlyphGrid g = gridOf(pages);
     const int index = code - 32;
-    return QRect((index % g.columns) * g.cellWidth, (index / g.columns) * g.cellHeight,
-                 g.cellWidth, g.cellHeight);
+    return QRect((index % g.columns) * g.cellWidth, (index / g.columns) * g.cellHeight, g.cellWidth,
+                 g.cellHeight);
 }
 
 // The columns and rows of a cell where the page is not fully transparent,

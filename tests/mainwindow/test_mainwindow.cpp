@@ -4,19 +4,19 @@
 
 #include "base/files.h"
 #include "build/gamebuildrunner.h"
+#include "editors/renderpanel.h"
+#include "editors/room/roomwindow.h"
+#include "editors/roomviewpanels.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
-#include "editors/renderpanel.h"
-#include "editors/roomviewpanels.h"
-#include "editors/room/roomwindow.h"
-#include "model/document/projectdocument.h"
 #include "model/data/project.h"
-#include "model/texts/messages.h"
-#include "model/texts/uitext.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
 #include "projectfile/packages.h"
 #include "startup/settingskeys.h"
 #include "support/buildfixture.h"
@@ -29,16 +29,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -729,8 +729,8 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
 TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
 {
     MainWindow &w = make();
-    for (const char *name : { "projectmerge", "projectimport", "projectexport", "importchar",
-                              "importroom" })
+    for (const char *name :
+         { "projectmerge", "projectimport", "projectexport", "importchar", "importroom" })
         EXPECT_TRUE(w.action(QLatin1String(name))->isEnabled()) << name;
 
     // A package made by another project.
@@ -739,8 +739,8 @@ TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
     other.project().characters.fill(1, QStringLiteral("Hero"))->walkspeed = 9;
     RecordingMessages quiet;
     const QString package = dir.filePath(QStringLiteral("Friend.adc"));
-    ASSERT_TRUE(Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"),
-                                                                         package));
+    ASSERT_TRUE(
+        Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"), package));
 
     messages.fileAnswers << package;
     w.action(QStringLiteral("importchar"))->trigger();

@@ -21,12 +21,12 @@ Messages::Answer Messages::confirm(const QString &text, bool withCancel)
 
 void RecordingMessages::message(const QString &text, const QString &caption, Icon icon)
 {
-    shown.append({text, caption, icon});
+    shown.append({ text, caption, icon });
 }
 
 Messages::Answer RecordingMessages::question(const QString &text, const QString &caption, bool)
 {
-    shown.append({text, caption, Icon::Question});
+    shown.append({ text, caption, Icon::Question });
     return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
 }
 
