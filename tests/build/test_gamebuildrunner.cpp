@@ -93,13 +93,6 @@ TEST_F(GameBuildRunnerTest, BuildsASnapshotOnceAndGivesTheWindowBack)
 {
     m_messages.fileAnswers << m_dir.filePath("games/Moor.exe");
     m_messages.answers = { Messages::Answer::No };
-    QEventLoop loop;
-    std::optional<bool> outcome;
-    QObject::connect(m_runner, &GameBuildRunner::finished, &loop, [&](bool ok) {
-        outcome = ok;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     m_runner->makeGame();
     ASSERT_TRUE(m_runner->running());
     writeFile(m_dir.filePath("media/late.wav"), "late");
@@ -107,7 +100,7 @@ TEST_F(GameBuildRunnerTest, BuildsASnapshotOnceAndGivesTheWindowBack)
     m_runner->makeGame(); // ignored: no second dialog
     EXPECT_EQ(m_messages.dialogs.size(), 1);
 
-    loop.exec();
+    const std::optional<bool> outcome = waitForTheEnd();
     ASSERT_TRUE(outcome.has_value());
     EXPECT_TRUE(*outcome) << m_messages.lastText().toStdString();
     EXPECT_TRUE(m_window.isEnabled());
