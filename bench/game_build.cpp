@@ -222,8 +222,9 @@ int main(int argc, char **argv)
 
     QDir().mkpath(dir.filePath("game"));
     writeFile(dir.filePath("game/") + kBuildMarkerFile, {});
-    DesktopBuildJob job { p, dir.filePath("game/Bench.exe"), kit, false,
-                          writeProjectParts(p).data };
+    DesktopBuildJob job { p,        dir.filePath("game/Bench.exe"), kit,
+                          false,    writeProjectParts(p).data,      QString(),
+                          QString() };
     t.restart();
     const BuildResult r = runDesktopBuild(job);
     const double buildSeconds = seconds(t);

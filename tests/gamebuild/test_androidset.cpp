@@ -67,8 +67,8 @@ protected:
 
     BuildResult build(const QString &tempFolder)
     {
-        AndroidBuildJob job { *m_project, m_dir.filePath("out/Moor.apk"),    kit(), tempFolder,
-                              work(),     writeProjectParts(*m_project).data };
+        AndroidBuildJob job { *m_project, m_dir.filePath("out/Moor.apk"),     kit(),    tempFolder,
+                              work(),     writeProjectParts(*m_project).data, QString() };
         return runAndroidBuild(job);
     }
 

@@ -41,7 +41,8 @@ protected:
                 m_doc->session().projectFolder = project();
                 return m_file->save();
             },
-            BuildEnvironment { kit(), m_dir.filePath("program"), m_dir.filePath("work") });
+            BuildEnvironment { kit(), m_dir.filePath("program"), m_dir.filePath("work"),
+                               QString() });
         m_command->startGame = [this](const QString &program, QString *) {
             m_started << program;
             return true;
@@ -267,7 +268,7 @@ TEST_F(BuildCommand, AGameThatCannotStartSaysSo)
             m_doc->session().projectFolder = project();
             return m_file->save();
         },
-        BuildEnvironment { kit(), m_dir.filePath("program"), m_dir.filePath("work") });
+        BuildEnvironment { kit(), m_dir.filePath("program"), m_dir.filePath("work"), QString() });
     m_messages.fileAnswers << game();
     m_messages.answers = { Messages::Answer::Yes };
     auto job = command.prepareDesktop();
