@@ -8,9 +8,12 @@
 #include "gamebuild/glyphpages.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
+#include "model/format/projectparts.h"
 #include "model/texts/uitext.h"
 #include "platform/asvfwriter.h"
+#include "platform/zipwriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <future>
 #include <vector>
@@ -76,6 +80,102 @@ void dropCaches(const QStringList &files)
     }
 }
 
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 statusKiB(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Starts the peak resident size over from the present one.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+struct Measured
+{
+    double seconds = 0;
+    double peakMiB = 0; // above the resident size before the step
+};
+
+template<typename Step>
+Measured measure(Step step)
+{
+    resetPeak();
+    const qint64 before = statusKiB("VmRSS");
+    QElapsedTimer t;
+    t.start();
+    step();
+    return { seconds(t), double(statusKiB("VmHWM") - before) / 1024.0 };
+}
+
+// The largest glyph case: 99 fonts at 40 points, outlined, strongest shadow.
+void glyphPagesOf99Fonts(const QString &folder)
+{
+    Project p;
+    const char *faces[] = { "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono" };
+    for (int n = 1; n <= 99; ++n) {
+        GameFont *f = p.fonts.fill(n, faces[n % 3]);
+        f->size = 40;
+        f->style = 3;
+        f->shadow = 3;
+        f->bold = n % 2;
+        f->italic = n % 5 == 0;
+    }
+    const Measured bounded =
+        measure([&] { writeFontsArchive(p, folder + "/fonts99.dat", nullptr); });
+    // As the build drew them before: a thread per font, every page of every
+    // font kept until all were done.
+    const Measured unbounded = measure([&] {
+        std::vector<std::future<QList<QByteArray>>> running;
+        std::vector<GlyphPages> kept(99);
+        for (int n = 1; n <= 99; ++n)
+            running.push_back(std::async(std::launch::async, [&, n] {
+                kept[size_t(n - 1)] = renderGlyphPages(p.fonts.at(n));
+                QList<QByteArray> png;
+                for (const QImage &page : kept[size_t(n - 1)].pages) {
+                    QByteArray bytes;
+                    QBuffer buffer(&bytes);
+                    buffer.open(QIODevice::WriteOnly);
+                    page.save(&buffer, "PNG");
+                    png << bytes;
+                }
+                return png;
+            }));
+        // Then packed as the build packs them.
+        ZipWriter fontsDat(folder + "/fonts99-unbounded.dat");
+        fontsDat.setCompressionLevel(0);
+        fontsDat.open();
+        for (int n = 1; n <= 99; ++n) {
+            const QList<QByteArray> png = running[size_t(n - 1)].get();
+            QList<ZipMember> members;
+            for (int k = 0; k < png.size(); ++k)
+                members.append({ glyphPageFileName(n, k + 1), png[k] });
+            members.append({ glyphMetricsFileName(n), kept[size_t(n - 1)].metrics });
+            const QString archive = folder + '/' + fontArchiveName(n);
+            writeZipArchive(archive, members, ZipMethod::Deflated, 9, nullptr);
+            fontsDat.addFile(fontArchiveName(n), archive, ZipMethod::Stored);
+        }
+        fontsDat.commit();
+    });
+    std::printf("99 fonts, 40 pt, style 3, shadow 3 (%d cores)\n", QThread::idealThreadCount());
+    std::printf("%-34s %10s %14s\n", "", "seconds", "peak MiB above");
+    std::printf("%-34s %10.2f %14.0f   (target: at most 150 MiB, no slower than below)\n",
+                "fonts.dat, a worker per core", bounded.seconds, bounded.peakMiB);
+    std::printf("%-34s %10.2f %14.0f\n", "a thread per font, pages kept", unbounded.seconds,
+                unbounded.peakMiB);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -86,6 +186,10 @@ int main(int argc, char **argv)
     setUiLanguage("EN");
     const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024;
     QTemporaryDir dir(QDir::tempPath() + "/bench_game_build-XXXXXX");
+    // "fonts": only the glyph pages, first, while the process is small.
+    glyphPagesOf99Fonts(dir.path());
+    if (argc > 1 && QByteArray(argv[1]) == "fonts")
+        return 0;
 
     // The project: one font, one start script, the media spread over the
     // four pools.
@@ -118,7 +222,9 @@ int main(int argc, char **argv)
 
     QDir().mkpath(dir.filePath("game"));
     writeFile(dir.filePath("game/") + kBuildMarkerFile, {});
-    DesktopBuildJob job { p, dir.filePath("game/Bench.exe"), kit, false };
+    DesktopBuildJob job { p,        dir.filePath("game/Bench.exe"), kit,
+                          false,    writeProjectParts(p).data,      QString(),
+                          QString() };
     t.restart();
     const BuildResult r = runDesktopBuild(job);
     const double buildSeconds = seconds(t);

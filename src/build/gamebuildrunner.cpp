@@ -28,6 +28,14 @@ GameBuildRunner::GameBuildRunner(QWidget *window, ProjectDocument &document, Mes
 {
 }
 
+QString GameBuildRunner::busyClosingText()
+{
+    return ownText(QStringLiteral("The game is being created. Bramblet can be closed when it is "
+                                  "done."),
+                   QStringLiteral("Das Spiel wird gerade erstellt. Bramblet kann geschlossen "
+                                  "werden, wenn es fertig ist."));
+}
+
 QString GameBuildRunner::runtimeKit() const
 {
     const QString kit = readIniValue(QLatin1String(kSettingsFile), m_workFolder,
@@ -52,6 +60,9 @@ GameBuildCommand GameBuildRunner::makeCommand()
         m_document, m_messages, m_hooks.save,
         BuildEnvironment { runtimeKit(), m_programFolder, m_workFolder, m_tempFolder });
     command.setStatus(m_hooks.status);
+    // The box that said "Checking" is not to stand over the save's
+    // questions and the target dialog.
+    command.setBeforeSave(m_hooks.hideInfo);
     return command;
 }
 

@@ -41,6 +41,8 @@ public:
     void chooseRuntimeKit();
     QString runtimeKit() const;
     bool running() const { return m_running; }
+    // Why the editor does not close while a build runs.
+    static QString busyClosingText();
 
 signals:
     void finished(bool ok);

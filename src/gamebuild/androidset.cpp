@@ -39,6 +39,14 @@ bool safeTempFolder(const QString &temp, const QString &work)
         && canonicalTemp.startsWith(canonicalWork + u'/');
 }
 
+// Whether `path` is `folder` or lies below it, links resolved.
+bool insideOrSame(const QString &path, const QString &folder)
+{
+    const QString p = QFileInfo(path).canonicalFilePath();
+    const QString f = QFileInfo(folder).canonicalFilePath();
+    return !p.isEmpty() && !f.isEmpty() && (p == f || p.startsWith(f + u'/'));
+}
+
 } // namespace
 
 QString androidMediaKey(const QString &sourcePath)
@@ -69,6 +77,17 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
                                              "the work folder."),
                               QStringLiteral("Der Temp-Ordner muss ein Ordner im "
                                              "Arbeitsordner sein.")));
+    // Emptying a temp folder that holds the project would take the project
+    // with it.
+    if (!job.projectFolder.isEmpty() && insideOrSame(job.projectFolder, tempPath))
+        return failed(tempPath,
+                      ownText(QStringLiteral("The project lies in the temp folder \"%1\", which "
+                                             "the data set empties. Save the project elsewhere "
+                                             "first."),
+                              QStringLiteral("Das Projekt liegt im Temp-Ordner \"%1\", den der "
+                                             "Datensatz leert. Speichern Sie das Projekt zuerst "
+                                             "an einem anderen Ort."))
+                          .arg(QDir::toNativeSeparators(tempPath)));
     const QDir temp(tempPath);
     for (const char *sub : { "fonts", "game", "movie" })
         temp.mkpath(QLatin1String(sub));
@@ -84,16 +103,15 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
         if (const MediaEntry *e = firstNamed(p.imagePool, name)) {
             QString reason;
             if (!copyWholeFile(e->folder, temp.filePath(base + u'.' + pictureExtension(e->folder)),
-                          &reason))
+                               &reason))
                 return failed(e->folder, reason);
         }
     }
 
     step = uiText(125);
-    say(step);
     QStringList substituted;
-    if (const QString error =
-            writeLooseGlyphPages(p, temp.filePath(QStringLiteral("fonts")), &substituted);
+    if (const QString error = writeLooseGlyphPages(p, temp.filePath(QStringLiteral("fonts")),
+                                                   &substituted, fontStatus(progress));
         !error.isEmpty())
         return failed(temp.filePath(QStringLiteral("fonts")), error);
     if (!substituted.isEmpty())
@@ -111,10 +129,8 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
 
     step = uiText(126);
     say(step);
-    int badPart = 0;
-    const QList<ZipMember> members = gameDataMembers(p, {}, &badPart);
-    if (badPart != 0)
-        return failed(QStringLiteral("game.00%1").arg(badPart), QString());
+    say(uiText(534));
+    const QList<ZipMember> members = gameDataMembers(p, job.parts, {});
     for (const ZipMember &m : members) {
         if (m.name == u"game.006")
             continue; // the Android runtime has no sound lists
@@ -151,8 +167,9 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
     p.videoPool.forEachUsed([&](int, const MediaEntry &e) {
         if (!videoFailure.isEmpty())
             return;
-        if (!copyWholeFile(e.folder, temp.filePath(QStringLiteral("movie/") + androidMediaKey(e.folder)),
-                      &videoReason))
+        if (!copyWholeFile(e.folder,
+                           temp.filePath(QStringLiteral("movie/") + androidMediaKey(e.folder)),
+                           &videoReason))
             videoFailure = e.folder;
     });
     if (!videoFailure.isEmpty())

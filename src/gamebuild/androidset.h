@@ -12,6 +12,8 @@ struct AndroidBuildJob
     QString kitFolder;
     QString tempFolder; // the data set goes here
     QString workFolder; // the temp folder must lie inside it
+    SavedParts parts; // the project's part files as the save wrote them
+    QString projectFolder; // must not lie in the temp folder, which is emptied
 };
 
 // The archive key of a media file: the ASCII form of its file name.

@@ -43,10 +43,28 @@ GameBuildCommand::GameBuildCommand(ProjectDocument &document, Messages &messages
     , m_save(std::move(save))
     , m_env(std::move(environment))
 {
-    startGame = [](const QString &program) {
-        QProcess::startDetached(program, { QStringLiteral("-devmode") },
-                                QFileInfo(program).absolutePath());
+    startGame = [](const QString &program, QString *reason) {
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments({ QStringLiteral("-devmode") });
+        process.setWorkingDirectory(QFileInfo(program).absolutePath());
+        if (process.startDetached())
+            return true;
+        *reason = process.errorString();
+        return false;
     };
+}
+
+QString GameBuildCommand::cannotStartText(const QString &program, const QString &reason)
+{
+    return ownText(QStringLiteral("The game \"%1\" could not be started: %2\nIt is in the "
+                                  "folder \"%3\"; copy that folder to a computer where the game "
+                                  "runs."),
+                   QStringLiteral("Das Spiel \"%1\" konnte nicht gestartet werden: %2\nEs liegt "
+                                  "im Ordner \"%3\"; kopieren Sie diesen Ordner auf einen "
+                                  "Rechner, auf dem das Spiel läuft."))
+        .arg(QDir::toNativeSeparators(program), reason,
+             QDir::toNativeSeparators(QFileInfo(program).absolutePath()));
 }
 
 QString GameBuildCommand::refusedTargetText()
@@ -73,7 +91,7 @@ void GameBuildCommand::status(const QString &text)
         m_status(text);
 }
 
-bool GameBuildCommand::checksAndSave(const QStringList &kitFiles)
+bool GameBuildCommand::checksAndSave(const QStringList &kitFiles, SavedParts *parts)
 {
     Project &p = m_document.project();
     status(uiText(114));
@@ -98,9 +116,22 @@ bool GameBuildCommand::checksAndSave(const QStringList &kitFiles)
                            Messages::Icon::Warning);
     if (const int dropped = updateTranslationLists(m_document); dropped > 0)
         m_messages.information(droppedTranslationsText(dropped));
+    if (m_beforeSave)
+        m_beforeSave();
+    // The save leaves the part files beside the archive: the game is made
+    // of exactly what it wrote.
+    SessionState &session = m_document.session();
+    session.keepPartFiles = true;
     m_save();
-    if (m_document.session().projectFolder.isEmpty() || m_document.isModified()) {
+    session.keepPartFiles = false;
+    if (session.projectFolder.isEmpty() || m_document.isModified()) {
         m_messages.error(uiText(122));
+        return false;
+    }
+    QString problem;
+    if (!readSavedParts(session.projectFolder, m_document.project().gameSettings.projectName, parts,
+                        &problem)) {
+        m_messages.error(uiText(115) + u' ' + problem);
         return false;
     }
     return true;
@@ -149,7 +180,8 @@ bool GameBuildCommand::targetAllowed(const QString &folder)
 
 std::optional<DesktopBuildJob> GameBuildCommand::prepareDesktop()
 {
-    if (!checksAndSave(desktopRuntimeFiles()))
+    SavedParts parts;
+    if (!checksAndSave(desktopRuntimeFiles(), &parts))
         return std::nullopt;
     const QString program =
         chooseTarget(QStringLiteral(".exe"),
@@ -173,7 +205,15 @@ std::optional<DesktopBuildJob> GameBuildCommand::prepareDesktop()
     }
     marker.close();
     // The build runs on this copy: what the user does meanwhile is not built.
-    return DesktopBuildJob { m_document.project(), program, m_env.runtimeKit, m_update };
+    return DesktopBuildJob { m_document.project(),
+                             program,
+                             m_env.runtimeKit,
+                             m_update,
+                             parts,
+                             m_document.session().projectFolder,
+                             m_env.workFolder.isEmpty()
+                                 ? QString()
+                                 : manifestFolderFor(m_env.workFolder, folder) };
 }
 
 void GameBuildCommand::remember(const QString &target)
@@ -200,14 +240,20 @@ QString GameBuildCommand::androidDoneText(const QString &folder)
 
 std::optional<AndroidBuildJob> GameBuildCommand::prepareAndroid()
 {
-    if (!checksAndSave(androidRuntimeFiles()))
+    SavedParts parts;
+    if (!checksAndSave(androidRuntimeFiles(), &parts))
         return std::nullopt;
     const QString package =
         chooseTarget(QStringLiteral(".apk"), QStringLiteral("Android Application Package|*.apk"));
     if (package.isEmpty() || !targetAllowed(QFileInfo(package).absolutePath()))
         return std::nullopt;
-    return AndroidBuildJob { m_document.project(), package, m_env.runtimeKit, m_env.tempFolder,
-                             m_env.workFolder };
+    return AndroidBuildJob { m_document.project(),
+                             package,
+                             m_env.runtimeKit,
+                             m_env.tempFolder,
+                             m_env.workFolder,
+                             parts,
+                             m_document.session().projectFolder };
 }
 
 bool GameBuildCommand::reportOutcome(const BuildResult &result, const QString &target)
@@ -241,8 +287,11 @@ bool GameBuildCommand::finishDesktop(const DesktopBuildJob &job, const BuildResu
         && m_messages.confirm(uiText(134) + u' ' + QDir::toNativeSeparators(job.programPath) + u' '
                               + uiText(135) + QStringLiteral("\r\r") + uiText(136))
             == Messages::Answer::Yes
-        && startGame)
-        startGame(job.programPath);
+        && startGame) {
+        QString reason;
+        if (!startGame(job.programPath, &reason))
+            m_messages.error(cannotStartText(job.programPath, reason));
+    }
     m_document.session().gameBuiltBefore = true;
     return true;
 }

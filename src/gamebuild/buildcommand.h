@@ -30,6 +30,8 @@ public:
                      BuildEnvironment environment);
 
     void setStatus(std::function<void(const QString &)> status) { m_status = std::move(status); }
+    // Called right before the save: the box that said "Checking" goes.
+    void setBeforeSave(std::function<void()> beforeSave) { m_beforeSave = std::move(beforeSave); }
 
     // Checks, saves and asks for the target. Returns the job of the second
     // phase, or nothing when a check failed (its message shown) or the
@@ -41,8 +43,9 @@ public:
     bool finishDesktop(const DesktopBuildJob &job, const BuildResult &result);
 
     // Starts the game program: no shell, the target as working folder.
-    // Replaced in tests.
-    std::function<void(const QString &program)> startGame;
+    // Answers whether it started; `reason` says why not. Replaced in tests.
+    std::function<bool(const QString &program, QString *reason)> startGame;
+    static QString cannotStartText(const QString &program, const QString &reason);
 
     // The same for the Android data set, which goes to the temp folder;
     // the package name only fixes the folder remembered for the next build.
@@ -54,7 +57,8 @@ public:
     static QString foreignFolderQuestion(const QString &folder);
 
 private:
-    bool checksAndSave(const QStringList &kitFiles);
+    // The parts the save wrote, read back for the build.
+    bool checksAndSave(const QStringList &kitFiles, SavedParts *parts);
     // The file chosen for the game program or package: "" when cancelled.
     QString chooseTarget(const QString &suffix, const QString &filter);
     bool targetAllowed(const QString &folder);
@@ -69,6 +73,7 @@ private:
     std::function<bool()> m_save;
     BuildEnvironment m_env;
     std::function<void(const QString &)> m_status;
+    std::function<void()> m_beforeSave;
     bool m_update = false;
 };
 

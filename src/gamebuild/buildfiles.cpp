@@ -2,6 +2,7 @@
 
 #include "model/texts/uitext.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <filesystem>
 
@@ -31,6 +32,14 @@ bool copyWholeFile(const QString &source, const QString &destination, QString *r
     if (!out.exists() || out.size() != in.size()) {
         *reason = ownText(QStringLiteral("The copy is incomplete."),
                           QStringLiteral("Die Kopie ist unvollständig."));
+        return false;
+    }
+    // The runtime and the update compare media by their time, as the
+    // original files carry it.
+    QFile copy(destination);
+    if (!copy.open(QIODevice::ReadWrite)
+        || !copy.setFileTime(in.lastModified(), QFileDevice::FileModificationTime)) {
+        *reason = copy.errorString();
         return false;
     }
     return true;

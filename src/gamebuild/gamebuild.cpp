@@ -8,17 +8,16 @@
 #include "gamebuild/mediaarchives.h"
 #include "model/texts/uitext.h"
 #include "platform/peresources.h"
+#include "projectfile/projectfile.h"
 #include "projectfile/ziptexts.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <filesystem>
-#include <future>
-#include <optional>
 #include <sys/stat.h>
-#include <vector>
 
 namespace bramblet {
 
@@ -102,17 +101,6 @@ private:
     QStringList m_retired;
 };
 
-// A copy that keeps the source's time and is checked for its full size.
-bool copyChecked(const QString &source, const QString &destination, QString *reason)
-{
-    if (!copyWholeFile(source, destination, reason))
-        return false;
-    QFile f(destination);
-    if (f.open(QIODevice::ReadWrite))
-        f.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
-    return true;
-}
-
 QString iconReplaceFailureText(const IconReplaceFailure &f, const QString &icon)
 {
     QString text;
@@ -151,6 +139,14 @@ QString stepError(const QString &step, const QString &file, const QString &reaso
 }
 
 } // namespace
+
+FontProgress fontStatus(const BuildProgress &progress)
+{
+    return [progress](int slot) {
+        if (progress)
+            progress(uiText(125) + QStringLiteral(" (%1)").arg(slot));
+    };
+}
 
 QStringList desktopRuntimeFiles()
 {
@@ -256,6 +252,17 @@ QString collidingNamesText(const Project &project, bool androidKeys)
         + u'\n' + names.join(u'\n');
 }
 
+QString manifestFolderFor(const QString &workFolder, const QString &targetFolder)
+{
+    const QString canonical = QFileInfo(targetFolder).canonicalFilePath();
+    const QString key =
+        canonical.isEmpty() ? QFileInfo(targetFolder).absoluteFilePath() : canonical;
+    return QDir(workFolder)
+        .filePath(QStringLiteral("build/")
+                  + QString::fromLatin1(
+                      QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()));
+}
+
 QString pictureExtension(const QString &sourcePath)
 {
     QString ext = QFileInfo(sourcePath).suffix().toLower();
@@ -305,7 +312,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
             continue;
         const QString finalPath = data.filePath(base + u'.' + pictureExtension(entry->folder));
         QString reason;
-        if (!copyChecked(entry->folder, staging.stage(finalPath), &reason))
+        if (!copyWholeFile(entry->folder, staging.stage(finalPath), &reason))
             return failed(entry->folder, reason);
         for (const QFileInfo &old : data.entryInfoList(QDir::Files)) {
             const QString lower = old.fileName().toLower();
@@ -319,11 +326,11 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
 
     // Fonts as glyph pages, each font in its archive, all in fonts.dat.
     step = uiText(125);
-    say(step);
     {
         const QString fontsDat = data.filePath(QStringLiteral("fonts.dat"));
         QStringList substituted;
-        if (const QString error = writeFontsArchive(p, staging.stage(fontsDat), &substituted);
+        if (const QString error =
+                writeFontsArchive(p, staging.stage(fontsDat), &substituted, fontStatus(progress));
             !error.isEmpty())
             return failed(fontsDat, error);
         if (!substituted.isEmpty())
@@ -337,7 +344,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
     for (const char *asset : { "font.png", "font.xml", "hole.png" }) {
         const QString from = kit.filePath(QLatin1String(asset));
         QString reason;
-        if (!copyChecked(from, staging.stage(data.filePath(QLatin1String(asset))), &reason))
+        if (!copyWholeFile(from, staging.stage(data.filePath(QLatin1String(asset))), &reason))
             return failed(from, reason);
     }
 
@@ -346,14 +353,8 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
     say(step);
     const bool protect = p.gameSettings.secureGameFiles;
     const QByteArray password = protect ? makeMediaPassword() : QByteArray();
-    int badPart = 0;
-    const QList<ZipMember> members = gameDataMembers(p, password, &badPart);
-    if (badPart != 0)
-        return failed(data.filePath(QStringLiteral("game.00%1").arg(badPart)),
-                      ownText(QStringLiteral("It holds a character the game's code page cannot "
-                                             "hold."),
-                              QStringLiteral("Sie enthält ein Zeichen, das die Codepage des "
-                                             "Spiels nicht kennt.")));
+    say(uiText(534));
+    const QList<ZipMember> members = gameDataMembers(p, job.parts, password);
     {
         const QString gameDat = data.filePath(QLatin1String(kGameDataArchive));
         ArchiveWriteFailure failure;
@@ -365,49 +366,39 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
             return failed(nfo, reason);
     }
 
-    // Media archives, the four at once: they are bound by the disk, not by
-    // the processor, and each streams its files in chunks.
+    // Media archives, one after the other, each streaming its files.
     {
         const QList<MediaArchivePlan> plans = planMediaArchives(p);
-        struct Outcome
-        {
-            QString step, path;
-            bool ok = true;
-            ArchiveWriteFailure failure;
-        };
-        std::vector<std::future<Outcome>> running;
         static const int kStatus[4] = { 129, 130, 131, 132 };
+        const QDir manifests(job.manifestFolder);
+        if (!job.manifestFolder.isEmpty() && !manifests.mkpath(QStringLiteral(".")))
+            return failed(job.manifestFolder, QString());
         for (int i = 0; i < plans.size(); ++i) {
             const MediaArchivePlan &plan = plans[i];
             const QString archive = data.filePath(plan.fileName);
-            const QString manifest = archive + QLatin1String(kManifestSuffix);
+            // Earlier builds kept their manifests beside the archives.
+            staging.retire(archive + QLatin1String(kManifestSuffix));
+            const QString manifest = job.manifestFolder.isEmpty()
+                ? QString()
+                : manifests.filePath(plan.fileName + QLatin1String(kManifestSuffix));
             if (plan.members.isEmpty()) {
                 staging.retire(archive);
-                staging.retire(manifest);
+                if (!manifest.isEmpty())
+                    staging.retire(manifest);
                 continue;
             }
-            if (job.update && !protect && mediaArchiveUpToDate(data.path(), plan, false))
+            if (job.update && !protect && !manifest.isEmpty()
+                && mediaArchiveUpToDate(archive, manifest, plan, false))
                 continue;
-            say(uiText(kStatus[i]));
-            const QString tempArchive = staging.stage(archive);
-            const QString tempManifest = staging.stage(manifest);
-            running.push_back(std::async(std::launch::async, [=, &plan] {
-                Outcome o { uiText(kStatus[i]), archive };
-                o.ok = writeMediaArchive(plan, tempArchive, tempManifest, password, &o.failure);
-                return o;
-            }));
-        }
-        std::optional<Outcome> firstFailure;
-        for (auto &r : running) {
-            Outcome o = r.get();
-            if (!o.ok && !firstFailure)
-                firstFailure = o;
-        }
-        if (firstFailure) {
-            step = firstFailure->step;
-            return failed(firstFailure->failure.path.isEmpty() ? firstFailure->path
-                                                               : firstFailure->failure.path,
-                          archiveWriteFailureText(firstFailure->failure));
+            step = uiText(kStatus[i]);
+            say(step);
+            const QString tempManifest = manifest.isEmpty() ? QString() : staging.stage(manifest);
+            ArchiveWriteFailure failure;
+            if (!writeMediaArchive(
+                    plan, staging.stage(archive), tempManifest, password, &failure,
+                    [&](const QString &name) { say(step + QStringLiteral(" : ") + name); }))
+                return failed(failure.path.isEmpty() ? archive : failure.path,
+                              archiveWriteFailureText(failure));
         }
     }
 
@@ -420,7 +411,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
         if (name == u"delzip192.dll" && QFileInfo::exists(dest))
             continue;
         QString reason;
-        if (!copyChecked(kit.filePath(name), staging.stage(dest), &reason))
+        if (!copyWholeFile(kit.filePath(name), staging.stage(dest), &reason))
             return failed(kit.filePath(name), reason);
     }
 
@@ -437,7 +428,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
             const QString from = kit.filePath(QLatin1String(source));
             const QString temp = staging.stage(dest);
             QString reason;
-            if (!copyChecked(from, temp, &reason))
+            if (!copyWholeFile(from, temp, &reason))
                 return failed(from, reason);
             IconReplaceFailure iconFailure;
             if (withIcon
@@ -452,6 +443,13 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
     if (!staging.commit(&failedFile, &reason))
         return failed(failedFile, reason);
     QFile::remove(markerPath);
+    // The part files the save kept for the build are the project's own and
+    // served only this build.
+    if (!job.projectFolder.isEmpty()) {
+        for (int part = 1; part <= 4; ++part)
+            QFile::remove(
+                QDir(job.projectFolder).filePath(partFileName(p.gameSettings.projectName, part)));
+    }
     result.ok = true;
     result.runtimeInstalled = installRuntime;
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamebuild/gamedata.h"
 #include "model/data/project.h"
 
 #include <QByteArray>
@@ -47,7 +48,16 @@ struct DesktopBuildJob
     QString programPath; // the game's .exe, complete
     QString kitFolder;
     bool update = false; // keep media archives that still match their pool
+    SavedParts parts; // the project's part files as the save wrote them
+    QString projectFolder; // where those part files lie; they go after the build
+    // What the media archives were built from, kept per target outside the
+    // game folder (which ships as it is); "" keeps no such record.
+    QString manifestFolder;
 };
+
+// The folder under `workFolder` that keeps the media manifests of the game
+// built into `targetFolder`.
+QString manifestFolderFor(const QString &workFolder, const QString &targetFolder);
 
 struct BuildResult
 {
@@ -59,6 +69,9 @@ struct BuildResult
 
 // Progress: the status line's text.
 using BuildProgress = std::function<void(const QString &)>;
+
+// The glyph pages' progress as status lines: "Rendering Fonts... (n)".
+std::function<void(int slot)> fontStatus(const BuildProgress &progress);
 
 // Writes the game folder. Every output goes to a temporary name first and
 // replaces the old file only when the whole build succeeded; the marker

@@ -6,6 +6,10 @@
 #include "model/format/projectparts.h"
 #include "model/script/statements.h"
 
+#include "projectfile/projectfile.h"
+
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace bramblet {
@@ -15,6 +19,12 @@ namespace {
 QByteArray linesFile(const QStringList &lines)
 {
     return toCp1252(joinLinesCrlf(lines));
+}
+
+// A text as a Windows-1252 file holds it.
+QString asSaved(const QString &text)
+{
+    return fromCp1252(toCp1252(text));
 }
 
 // Marks one of the two script-bearing parts.
@@ -105,25 +115,43 @@ QSet<QString> storedFrameScripts(const Project &project)
     return scripts;
 }
 
-QList<ZipMember> gameDataMembers(Project &project, const QByteArray &password, int *badPart)
+bool readSavedParts(const QString &projectFolder, const QString &projectName, SavedParts *parts,
+                    QString *problem)
 {
-    const ProjectParts parts = writeProjectParts(project);
-    if (badPart)
-        *badPart = parts.badPart;
-    if (parts.badPart != 0)
-        return {};
+    for (int part = 1; part <= 4; ++part) {
+        QFile file(QDir(projectFolder).filePath(partFileName(projectName, part)));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *problem = QDir::toNativeSeparators(file.fileName()) + u' ' + file.errorString();
+            return false;
+        }
+        (*parts)[size_t(part - 1)] = file.readAll();
+    }
+    return true;
+}
+
+QList<ZipMember> gameDataMembers(Project &project, const SavedParts &parts,
+                                 const QByteArray &password)
+{
     stripNewMarks(project.languages[0]);
-    const OriginIndex origin(project.languages[0]);
-    const QSet<QString> frameScripts = storedFrameScripts(project);
+    // The markers are looked up in the texts as the save wrote them: a
+    // character the code page cannot hold went out as "?" there.
+    LanguageTexts saved = project.languages[0];
+    for (QStringList *list : saved.lists()) {
+        for (QString &text : *list)
+            text = asSaved(text);
+    }
+    const OriginIndex origin(saved);
+    QSet<QString> frameScripts;
+    for (const QString &line : storedFrameScripts(project))
+        frameScripts.insert(asSaved(line));
 
     QList<ZipMember> members;
-    members.append({ QStringLiteral("game.001"), parts.data[0] });
+    members.append({ QStringLiteral("game.001"), parts[0] });
     members.append({ QStringLiteral("game.002"),
-                     markedPart(parts.data[1], origin, MarkerSeparators::Escaped, frameScripts) });
-    members.append(
-        { QStringLiteral("game.003"),
-          markedPart(parts.data[2], origin, MarkerSeparators::Semicolon, frameScripts) });
-    members.append({ QStringLiteral("game.004"), parts.data[3] });
+                     markedPart(parts[1], origin, MarkerSeparators::Escaped, frameScripts) });
+    members.append({ QStringLiteral("game.003"),
+                     markedPart(parts[2], origin, MarkerSeparators::Semicolon, frameScripts) });
+    members.append({ QStringLiteral("game.004"), parts[3] });
     if (!password.isEmpty())
         members.append({ QStringLiteral("game.005"), passwordFile(password) });
     members.append({ QStringLiteral("game.006"), scriptSoundsFile(project) });

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <array>
 
 namespace bramblet {
 
@@ -30,12 +31,20 @@ QByteArray elementCountsFile(const Project &project); // game.007
 // to tell script fields from other fields there.
 QSet<QString> storedFrameScripts(const Project &project);
 
-// The members of game.dat: the four parts of `project` as saved, the
-// scripts part and the elements part with text markers, game.005 when a
-// password is given, game.006 and game.007. Removes the new-entry marks
-// from `project`'s origin lists, as the markers are looked up there.
-// `badPart` receives the part (1..4) holding a character the game's code
-// page cannot hold; the list is empty then.
-QList<ZipMember> gameDataMembers(Project &project, const QByteArray &password, int *badPart);
+// The four part files of a project as its save wrote them: the game is
+// built from these bytes, never from the project written anew.
+using SavedParts = std::array<QByteArray, 4>;
+
+// Reads the part files "<name>.001" .. ".004" of the project folder; on
+// failure `problem` names the file and the reason.
+bool readSavedParts(const QString &projectFolder, const QString &projectName, SavedParts *parts,
+                    QString *problem);
+
+// The members of game.dat: the four saved parts, the scripts part and the
+// elements part with text markers, game.005 when a password is given,
+// game.006 and game.007. Removes the new-entry marks from `project`'s
+// origin lists, as the markers are looked up there.
+QList<ZipMember> gameDataMembers(Project &project, const SavedParts &parts,
+                                 const QByteArray &password);
 
 } // namespace bramblet

@@ -13,7 +13,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <future>
+#include <thread>
 #include <vector>
 
 namespace bramblet {
@@ -102,13 +105,6 @@ QByteArray pngBytes(const QImage &image)
     return bytes;
 }
 
-struct RenderedFont
-{
-    int slot = 0;
-    GlyphPages pages;
-    QList<QByteArray> png;
-};
-
 QList<int> usedFontSlots(const Project &project)
 {
     QList<int> used;
@@ -117,29 +113,44 @@ QList<int> usedFontSlots(const Project &project)
     return used;
 }
 
-// All used fonts, drawn in parallel; the first failure, if any, in `error`.
-QList<RenderedFont> renderAll(const Project &project, QStringList *substituted, QString *error)
+// Runs `perFont` for every used font on at most one worker per core, each
+// worker taking the next font when it is done with one, so only as many
+// fonts are in memory as there are workers. Tells the status of each font
+// in slot order from the calling thread. Returns the first error by slot.
+QString forEachFontInParallel(const Project &project, QStringList *substituted,
+                              const FontProgress &progress,
+                              const std::function<QString(int slot, const GameFont &)> &perFont)
 {
-    std::vector<std::future<RenderedFont>> running;
-    for (int n : usedFontSlots(project)) {
-        const GameFont font = project.fonts.at(n);
-        if (substituted && !fonts::resolveFace(font.name).installed
-            && !substituted->contains(font.name))
-            *substituted << font.name;
-        running.push_back(std::async(std::launch::async, [font, n] {
-            RenderedFont r { n, renderGlyphPages(font), {} };
-            for (const QImage &page : r.pages.pages)
-                r.png << pngBytes(page);
-            return r;
-        }));
+    const QList<int> used = usedFontSlots(project);
+    QList<GameFont> fontsUsed;
+    for (int n : used) {
+        fontsUsed << project.fonts.at(n);
+        if (substituted && !fonts::resolveFace(fontsUsed.last().name).installed
+            && !substituted->contains(fontsUsed.last().name))
+            *substituted << fontsUsed.last().name;
     }
-    QList<RenderedFont> out;
-    for (auto &f : running) {
-        out << f.get();
-        if (error && error->isEmpty() && !out.last().pages.error.isEmpty())
-            *error = out.last().pages.error;
+    std::vector<std::promise<QString>> done(size_t(used.size()));
+    std::atomic<int> next { 0 };
+    const int workers =
+        std::max(1, std::min(int(used.size()), std::max(1, QThread::idealThreadCount())));
+    std::vector<std::thread> running;
+    for (int w = 0; w < workers; ++w) {
+        running.emplace_back([&] {
+            for (int i = next++; i < used.size(); i = next++)
+                done[size_t(i)].set_value(perFont(used[i], fontsUsed[i]));
+        });
     }
-    return out;
+    QString error;
+    for (int i = 0; i < used.size(); ++i) {
+        if (progress)
+            progress(used[i]);
+        const QString e = done[size_t(i)].get_future().get();
+        if (error.isEmpty())
+            error = e;
+    }
+    for (std::thread &t : running)
+        t.join();
+    return error;
 }
 
 } // namespace
@@ -179,6 +190,17 @@ QString fontArchiveName(int slot)
 }
 
 GlyphPages renderGlyphPages(const GameFont &f)
+{
+    QList<QImage> pages;
+    GlyphPages out = renderGlyphPages(f, [&](int, const QImage &page) {
+        pages << page;
+        return QString();
+    });
+    out.pages = pages;
+    return out;
+}
+
+GlyphPages renderGlyphPages(const GameFont &f, const PageSink &sink)
 {
     GlyphPages out;
     const QFont font = fonts::gameFont(f.name, f.size, f.bold, f.italic);
@@ -233,7 +255,7 @@ GlyphPages renderGlyphPages(const GameFont &f)
     for (int i = 0; i < glyphSize.height(); ++i) {
         const int d = i - pad + 1;
         if (d >= 1 && d <= g.cellHeight) {
-            const int v = roundHalfEven(150.0 / g.cellHeight * d);
+            const int v = faceRowValue(d, g.cellHeight);
             int level = 255;
             if (f.fill == 1)
                 level = std::min(255, 270 - v);
@@ -263,8 +285,12 @@ GlyphPages renderGlyphPages(const GameFont &f)
                 width[b] = advance[b];
                 abc[b] = inkWidth[b] + 5;
                 // The glyph in one colour: its coverage times that colour.
-                const auto asIs = [](quint32 pixel, int) { return pixel; };
-                const auto inBlack = [](quint32 pixel, int) { return pixel & 0xff000000u; };
+                const auto asIs = [](quint32 pixel, int) {
+                    return pixel;
+                };
+                const auto inBlack = [](quint32 pixel, int) {
+                    return pixel & 0xff000000u;
+                };
                 auto both = [&](int dx, int dy, auto onColour, auto onAlpha) {
                     drawGlyph(colour, x + dx, y + dy, glyph, ink, onColour);
                     drawGlyph(alpha, x + dx, y + dy, glyph, ink, onAlpha);
@@ -297,15 +323,19 @@ GlyphPages renderGlyphPages(const GameFont &f)
                 }
             }
         }
-        QImage page = colour;
+        // The colour page takes its alpha in place: it is cleared for the
+        // next page anyway.
         for (int py = 0; py < kGlyphPageSize; ++py) {
-            QRgb *line = reinterpret_cast<QRgb *>(page.scanLine(py));
+            QRgb *line = reinterpret_cast<QRgb *>(colour.scanLine(py));
             const QRgb *a = reinterpret_cast<const QRgb *>(alpha.constScanLine(py));
             for (int px = 0; px < kGlyphPageSize; ++px)
                 line[px] = qRgba(qRed(line[px]), qGreen(line[px]), qBlue(line[px]),
                                  px == 0 ? 0 : qBlue(a[px]));
         }
-        out.pages << page;
+        if (const QString error = sink(k, colour); !error.isEmpty()) {
+            out.error = error;
+            return out;
+        }
     }
 
     QStringList lines = { QString::number(g.pages), QString::number(g.cellWidth),
@@ -318,58 +348,78 @@ GlyphPages renderGlyphPages(const GameFont &f)
 }
 
 QString writeFontsArchive(const Project &project, const QString &fontsArchivePath,
-                          QStringList *substituted)
+                          QStringList *substituted, const FontProgress &progress)
 {
-    QString error;
-    const QList<RenderedFont> fontsDrawn = renderAll(project, substituted, &error);
-    if (!error.isEmpty())
-        return error;
     QTemporaryDir scratch(QFileInfo(fontsArchivePath).absolutePath() + "/.fonts-XXXXXX");
     if (!scratch.isValid())
         return scratch.errorString();
+    // Each font's pages go into its archive as soon as they are drawn.
+    const QString error =
+        forEachFontInParallel(project, substituted, progress, [&](int slot, const GameFont &font) {
+            QList<ZipMember> members;
+            const GlyphPages drawn = renderGlyphPages(font, [&](int k, const QImage &page) {
+                members.append({ glyphPageFileName(slot, k), pngBytes(page) });
+                return QString();
+            });
+            if (!drawn.error.isEmpty())
+                return drawn.error;
+            members.append({ glyphMetricsFileName(slot), drawn.metrics });
+            const QString archive = scratch.filePath(fontArchiveName(slot));
+            ArchiveWriteFailure failure;
+            if (!writeZipArchive(archive, members, ZipMethod::Deflated, 9, &failure))
+                return QDir::toNativeSeparators(archive) + u' ' + failure.systemReason;
+            return QString();
+        });
+    if (!error.isEmpty())
+        return error;
     ZipWriter fontsDat(fontsArchivePath);
     fontsDat.setCompressionLevel(0);
     bool ok = fontsDat.open();
-    for (const RenderedFont &r : fontsDrawn) {
+    for (int slot : usedFontSlots(project)) {
         if (!ok)
             break;
-        QList<ZipMember> members;
-        for (int k = 0; k < r.png.size(); ++k)
-            members.append({ glyphPageFileName(r.slot, k + 1), r.png[k] });
-        members.append({ glyphMetricsFileName(r.slot), r.pages.metrics });
-        const QString archive = scratch.filePath(fontArchiveName(r.slot));
-        ArchiveWriteFailure failure;
-        if (!writeZipArchive(archive, members, ZipMethod::Deflated, 9, &failure))
-            return archive + u' ' + failure.systemReason;
-        ok = fontsDat.addFile(fontArchiveName(r.slot), archive, ZipMethod::Stored);
+        ok = fontsDat.addFile(fontArchiveName(slot), scratch.filePath(fontArchiveName(slot)),
+                              ZipMethod::Stored);
     }
     if (!ok || !fontsDat.commit()) {
         fontsDat.cancel();
-        return fontsArchivePath + u' ' + fontsDat.failure().systemReason;
+        return QDir::toNativeSeparators(fontsArchivePath) + u' ' + fontsDat.failure().systemReason;
     }
     return {};
 }
 
 QString writeLooseGlyphPages(const Project &project, const QString &folder,
-                             QStringList *substituted)
+                             QStringList *substituted, const FontProgress &progress)
 {
-    QString error;
-    const QList<RenderedFont> fontsDrawn = renderAll(project, substituted, &error);
-    if (!error.isEmpty())
-        return error;
     const QDir dir(folder);
-    for (const RenderedFont &r : fontsDrawn) {
-        for (int k = 0; k < r.png.size(); ++k) {
-            const QString path =
-                dir.filePath(QStringLiteral("font%1_%2.png").arg(r.slot).arg(k + 1));
-            if (QString e; !writeFileAtomically(path, r.png[k], &e))
-                return e;
-        }
-        if (QString e;
-            !writeFileAtomically(dir.filePath(glyphMetricsFileName(r.slot)), r.pages.metrics, &e))
-            return e;
-    }
-    return {};
+    return forEachFontInParallel(
+        project, substituted, progress, [&](int slot, const GameFont &font) {
+            const GlyphPages drawn = renderGlyphPages(font, [&](int k, const QImage &page) {
+                const QString path = dir.filePath(QStringLiteral("font%1_%2.png").arg(slot).arg(k));
+                QString e;
+                if (!writeFileAtomically(path, pngBytes(page), &e))
+                    return QDir::toNativeSeparators(path) + u' ' + e;
+                return QString();
+            });
+            if (!drawn.error.isEmpty())
+                return drawn.error;
+            const QString path = dir.filePath(glyphMetricsFileName(slot));
+            if (QString e; !writeFileAtomically(path, drawn.metrics, &e))
+                return QDir::toNativeSeparators(path) + u' ' + e;
+            return QString();
+        });
+}
+
+int faceRowValue(int row, int cellHeight)
+{
+    // 150 / cellHeight x row, rounded half to even, in integers: in doubles
+    // an exact half such as 150 / 36 x 15 comes out a hair above it.
+    const int numerator = 150 * row;
+    int q = numerator / cellHeight;
+    const int twiceRest = 2 * (numerator % cellHeight);
+    if (twiceRest > cellHeight || (twiceRest == cellHeight && q % 2 == 1))
+        ++q;
+    return q;
 }
 
 } // namespace bramblet

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace bramblet {
 
@@ -35,21 +36,34 @@ struct GlyphPages
     QString error; // a font that cannot be drawn: the message names it
 };
 GlyphPages renderGlyphPages(const GameFont &font);
+// The same, handing each page to `sink` as soon as it is drawn instead of
+// keeping it (the image is reused for the next page); `pages` stays empty.
+// An error the sink answers ends the drawing with that error.
+using PageSink = std::function<QString(int page, const QImage &image)>;
+GlyphPages renderGlyphPages(const GameFont &font, const PageSink &sink);
+
+// The grey step of the face fills for cell row `row` (1 .. cellHeight):
+// 150 / cellHeight x row, rounded half to even.
+int faceRowValue(int row, int cellHeight);
+
+// Hears the slot of each font as its turn comes, in slot order.
+using FontProgress = std::function<void(int slot)>;
 
 // File names of font slot n: "font12.pn1", "fontdata.0012", "font.0012".
 QString glyphPageFileName(int slot, int page);
 QString glyphMetricsFileName(int slot);
 QString fontArchiveName(int slot);
 
-// Renders every used font (in parallel), packs each into its archive and
-// those into `fontsArchivePath` (stored). Faces drawn by a stand-in are
-// added to `substituted`. Returns "" or the error.
+// Renders every used font (at most one worker per core), packs each into
+// its archive as soon as it is drawn and those into `fontsArchivePath`
+// (stored). Faces drawn by a stand-in are added to `substituted`. Returns ""
+// or the error.
 QString writeFontsArchive(const Project &project, const QString &fontsArchivePath,
-                          QStringList *substituted);
+                          QStringList *substituted, const FontProgress &progress = {});
 
 // For the Android set: the pages as loose PNG files "font<n>_<k>.png" and
 // the metrics files in `folder`.
 QString writeLooseGlyphPages(const Project &project, const QString &folder,
-                             QStringList *substituted);
+                             QStringList *substituted, const FontProgress &progress = {});
 
 } // namespace bramblet

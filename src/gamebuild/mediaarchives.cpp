@@ -35,7 +35,7 @@ QList<MediaArchivePlan> planMediaArchives(const Project &project)
         plan.kind = kind;
         plan.fileName = mediaArchiveFileName(kind);
         project.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
-            plan.members.append({ fileNameOf(e.folder), e.folder });
+            plan.members.append({ fileNameOf(e.folder), e.folder, e.name });
         });
         plans.append(plan);
     }
@@ -75,12 +75,12 @@ QByteArray mediaManifest(const MediaArchivePlan &plan, bool encrypted)
     return joinLinesCrlf(lines).toUtf8();
 }
 
-bool mediaArchiveUpToDate(const QString &dataFolder, const MediaArchivePlan &plan, bool encrypted)
+bool mediaArchiveUpToDate(const QString &archivePath, const QString &manifestPath,
+                          const MediaArchivePlan &plan, bool encrypted)
 {
-    const QDir data(dataFolder);
-    if (!QFileInfo(data.filePath(plan.fileName)).isFile())
+    if (!QFileInfo(archivePath).isFile())
         return false;
-    QFile manifest(data.filePath(plan.fileName + QLatin1StringView(kManifestSuffix)));
+    QFile manifest(manifestPath);
     if (!manifest.open(QIODevice::ReadOnly))
         return false;
     return manifest.readAll() == mediaManifest(plan, encrypted);
@@ -88,7 +88,8 @@ bool mediaArchiveUpToDate(const QString &dataFolder, const MediaArchivePlan &pla
 
 bool writeMediaArchive(const MediaArchivePlan &plan, const QString &archivePath,
                        const QString &manifestPath, const QByteArray &password,
-                       ArchiveWriteFailure *failure)
+                       ArchiveWriteFailure *failure,
+                       const std::function<void(const QString &)> &adding)
 {
     if (plan.members.isEmpty())
         return true;
@@ -103,6 +104,8 @@ bool writeMediaArchive(const MediaArchivePlan &plan, const QString &archivePath,
     for (const auto &m : plan.members) {
         if (!ok)
             break;
+        if (adding)
+            adding(m.entry);
         ok = zip.addFile(m.name, m.source, ZipMethod::Stored);
     }
     ok = ok && zip.commit();
@@ -113,7 +116,7 @@ bool writeMediaArchive(const MediaArchivePlan &plan, const QString &archivePath,
         return false;
     }
     QString error;
-    if (!writeFileAtomically(manifestPath, manifest, &error)) {
+    if (!manifestPath.isEmpty() && !writeFileAtomically(manifestPath, manifest, &error)) {
         if (failure)
             *failure = { ArchiveWriteError::CannotWrite, manifestPath, {}, error };
         return false;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace bramblet {
 
@@ -22,6 +23,7 @@ struct MediaArchivePlan
     {
         QString name; // the source's file name, as the archive holds it
         QString source;
+        QString entry; // the pool entry's name
     };
     QList<Member> members;
 };
@@ -41,15 +43,18 @@ QStringList collidingMemberNames(const QList<MediaArchivePlan> &plans);
 QByteArray mediaManifest(const MediaArchivePlan &plan, bool encrypted);
 inline constexpr char kManifestSuffix[] = ".manifest";
 
-// Whether an update may keep the archive in `dataFolder` as it is: it
-// exists, and its manifest equals what the pool would give now.
-bool mediaArchiveUpToDate(const QString &dataFolder, const MediaArchivePlan &plan, bool encrypted);
+// Whether an update may keep the archive as it is: it exists, and its
+// manifest equals what the pool would give now.
+bool mediaArchiveUpToDate(const QString &archivePath, const QString &manifestPath,
+                          const MediaArchivePlan &plan, bool encrypted);
 
 // Writes the archive (stored members, encrypted when a password is given)
-// to `archivePath` and its manifest to `manifestPath`; both complete or the
-// old files kept. An empty plan writes nothing and returns true.
+// to `archivePath` and its manifest to `manifestPath` ("": none); both
+// complete or the old files kept. An empty plan writes nothing and returns
+// true. `adding` hears each member's name before it is added.
 bool writeMediaArchive(const MediaArchivePlan &plan, const QString &archivePath,
                        const QString &manifestPath, const QByteArray &password,
-                       ArchiveWriteFailure *failure);
+                       ArchiveWriteFailure *failure,
+                       const std::function<void(const QString &)> &adding = {});
 
 } // namespace bramblet

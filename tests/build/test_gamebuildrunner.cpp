@@ -3,9 +3,11 @@
 #include "gamebuild/mediaarchives.h"
 #include "model/document/projectdocument.h"
 #include "model/texts/messages.h"
+#include "projectfile/projectfile.h"
 #include "support/buildfixture.h"
 #include "support/printers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -26,25 +28,60 @@ protected:
         ASSERT_TRUE(makeRuntimeKit(m_dir.filePath("kit")));
         m_doc = std::make_unique<ProjectDocument>(referenceProject(m_dir.filePath("media")));
         QDir().mkpath(m_dir.filePath("work"));
+        QDir().mkpath(project());
+        m_file = std::make_unique<ProjectFile>(*m_doc, m_messages, m_dir.filePath("work"));
         m_runner = new GameBuildRunner(
             &m_window, *m_doc, m_messages,
             GameBuildRunner::Hooks { [this] {
-                                        m_doc->session().projectFolder = m_dir.filePath("p");
-                                        m_doc->notify(ProjectChange::ProjectSaved);
-                                        return true;
+                                        m_events << "save";
+                                        m_doc->session().projectFolder = project();
+                                        return m_file->save();
                                     },
-                                     [](const QString &) {},
-                                     {},
-                                     {} },
+                                     [this](const QString &text) { m_statuses << text; },
+                                     [this](const QString &text) {
+                                         m_events << "show " + text;
+                                         m_infoShown = true;
+                                     },
+                                     [this] {
+                                         m_events << "hide";
+                                         m_infoShown = false;
+                                     } },
             m_dir.filePath("work"), m_dir.filePath("program"), m_dir.filePath("kit"),
             m_dir.filePath("work/temp"));
+    }
+
+    QString project() const { return m_dir.filePath("p"); }
+    // Every file of the project folder with its bytes and time.
+    QStringList projectFolderState() const
+    {
+        QStringList state;
+        for (const QFileInfo &f : QDir(project()).entryInfoList(QDir::Files | QDir::Hidden))
+            state << f.fileName() + ' ' + QString::number(f.lastModified().toMSecsSinceEpoch())
+                    + ' ' + QString::fromLatin1(readFile(f.filePath()).toHex());
+        return state;
+    }
+    // Waits for the runner's end; its outcome, or nothing on a time-out.
+    std::optional<bool> waitForTheEnd()
+    {
+        QEventLoop loop;
+        std::optional<bool> outcome;
+        QObject::connect(m_runner, &GameBuildRunner::finished, &loop, [&](bool ok) {
+            outcome = ok;
+            loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return outcome;
     }
 
     QTemporaryDir m_dir;
     QWidget m_window;
     std::unique_ptr<ProjectDocument> m_doc;
     RecordingMessages m_messages;
+    std::unique_ptr<ProjectFile> m_file;
     GameBuildRunner *m_runner = nullptr;
+    QStringList m_events, m_statuses;
+    bool m_infoShown = false;
 };
 
 } // namespace
@@ -56,13 +93,6 @@ TEST_F(GameBuildRunnerTest, BuildsASnapshotOnceAndGivesTheWindowBack)
 {
     m_messages.fileAnswers << m_dir.filePath("games/Moor.exe");
     m_messages.answers = { Messages::Answer::No };
-    QEventLoop loop;
-    std::optional<bool> outcome;
-    QObject::connect(m_runner, &GameBuildRunner::finished, &loop, [&](bool ok) {
-        outcome = ok;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     m_runner->makeGame();
     ASSERT_TRUE(m_runner->running());
     writeFile(m_dir.filePath("media/late.wav"), "late");
@@ -70,7 +100,7 @@ TEST_F(GameBuildRunnerTest, BuildsASnapshotOnceAndGivesTheWindowBack)
     m_runner->makeGame(); // ignored: no second dialog
     EXPECT_EQ(m_messages.dialogs.size(), 1);
 
-    loop.exec();
+    const std::optional<bool> outcome = waitForTheEnd();
     ASSERT_TRUE(outcome.has_value());
     EXPECT_TRUE(*outcome) << m_messages.lastText().toStdString();
     EXPECT_TRUE(m_window.isEnabled());
@@ -95,4 +125,67 @@ TEST_F(GameBuildRunnerTest, TheRuntimeFolderIsASetting)
     EXPECT_FALSE(m_runner->running());
     EXPECT_TRUE(m_messages.lastText().startsWith("The game runtime is incomplete."));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("games")));
+}
+
+// The box that says "Checking Project..." goes before the save asks or
+// the target dialog opens.
+TEST_F(GameBuildRunnerTest, TheCheckingBoxGoesBeforeTheSave)
+{
+    m_messages.fileAnswers << m_dir.filePath("games/Moor.exe");
+    m_messages.answers = { Messages::Answer::No };
+    m_runner->makeGame();
+    ASSERT_GE(m_events.size(), 3);
+    EXPECT_EQ(m_events.mid(0, 3), QStringList({ "show Checking Project...", "hide", "save" }));
+    ASSERT_TRUE(waitForTheEnd().value_or(false)) << m_messages.lastText().toStdString();
+    // The steps tell their progress as they go.
+    for (const QString &status :
+         { QString("Rendering Fonts... (1)"), QString("Updating Languages"),
+           QString("Creating gfx.dat... : bg"), QString("Creating gfx.dat... : load"),
+           QString("Creating sfx.dat... : hello") })
+        EXPECT_TRUE(m_statuses.contains(status)) << status.toStdString();
+}
+
+// A second phase that fails gives the window back, clears the busy flag
+// and hides the box before the error is shown.
+TEST_F(GameBuildRunnerTest, AFailedBuildGivesTheWindowBack)
+{
+    m_messages.fileAnswers << m_dir.filePath("games/Moor.exe");
+    m_runner->makeGame();
+    ASSERT_TRUE(m_runner->running());
+    QFile::remove(m_dir.filePath("kit/bass_fx.dll"));
+    const std::optional<bool> outcome = waitForTheEnd();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(*outcome);
+    EXPECT_TRUE(m_window.isEnabled());
+    EXPECT_FALSE(m_doc->session().projectBusy);
+    EXPECT_FALSE(m_infoShown);
+    EXPECT_FALSE(m_runner->running());
+    EXPECT_EQ(m_messages.shown.last().icon, Messages::Icon::Error);
+    EXPECT_TRUE(m_messages.lastText().contains(m_dir.filePath("kit/bass_fx.dll")));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("games/vuzevoduv")));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("games/Moor.exe")));
+}
+
+// The Android set leaves every file of the project folder as the save left
+// it, the part files included.
+TEST_F(GameBuildRunnerTest, TheAndroidSetLeavesTheProjectFolderAlone)
+{
+    m_messages.fileAnswers << m_dir.filePath("games/Moor.apk");
+    m_runner->makeAndroidSet();
+    ASSERT_TRUE(m_doc->session().gameBuiltBefore) << m_messages.lastText().toStdString();
+    const QStringList state = projectFolderState();
+    QStringList names;
+    for (const QString &entry : state)
+        names << entry.section(' ', 0, 0);
+    EXPECT_EQ(names, QStringList({ "Moor.001", "Moor.002", "Moor.003", "Moor.004", "Moor.adv" }));
+    EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("work/temp/game/game.003")));
+
+    // A second set saves again; nothing else touches the folder.
+    m_messages.answers = { Messages::Answer::Yes }; // update
+    m_runner->makeAndroidSet();
+    EXPECT_EQ(projectFolderState().size(), 5);
+    for (const QString &name : names)
+        EXPECT_TRUE(QFileInfo::exists(project() + '/' + name)) << name.toStdString();
+    EXPECT_TRUE(m_window.isEnabled());
+    EXPECT_FALSE(m_runner->running());
 }

@@ -1,5 +1,7 @@
 #include "gamebuild/androidset.h"
 #include "gamebuild/buildcommand.h"
+#include "model/format/projectparts.h"
+#include "projectfile/projectfile.h"
 #include "support/buildfixture.h"
 
 #include "model/document/projectdocument.h"
@@ -8,8 +10,10 @@
 #include "support/guiapp.h"
 #include "support/printers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,8 +67,8 @@ protected:
 
     BuildResult build(const QString &tempFolder)
     {
-        AndroidBuildJob job { *m_project, m_dir.filePath("out/Moor.apk"), kit(), tempFolder,
-                              work() };
+        AndroidBuildJob job { *m_project, m_dir.filePath("out/Moor.apk"),     kit(),    tempFolder,
+                              work(),     writeProjectParts(*m_project).data, QString() };
         return runAndroidBuild(job);
     }
 
@@ -127,12 +131,13 @@ TEST_F(AndroidSet, CommandSaysWhereTheSetWent)
 {
     ProjectDocument doc(std::move(m_project));
     RecordingMessages messages;
+    ProjectFile file(doc, messages, work());
+    QDir().mkpath(m_dir.filePath("project"));
     GameBuildCommand command(
         doc, messages,
         [&] {
             doc.session().projectFolder = m_dir.filePath("project");
-            doc.notify(ProjectChange::ProjectSaved);
-            return true;
+            return file.save();
         },
         BuildEnvironment { kit(), m_dir.filePath("program"), work(), temp() });
     messages.fileAnswers << m_dir.filePath("out/Moor"); // ".apk" is added
@@ -147,4 +152,66 @@ TEST_F(AndroidSet, CommandSaysWhereTheSetWent)
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("out/Moor.apk")));
     EXPECT_EQ(doc.project().createPath, m_dir.filePath("out"));
     EXPECT_TRUE(doc.session().gameBuiltBefore);
+}
+
+// The set is made of the parts as saved, a text outside the code page as
+// "?", and the part files stay in the project folder as the save left them.
+TEST_F(AndroidSet, TextOutsideTheCodePageIsWrittenAsSaved)
+{
+    m_project->cutscenes.fill(3, "greet")->script =
+        Script(QStringList { QString::fromUtf8("speech(bob;Cześć;hello.wav)") });
+    ProjectDocument doc(std::move(m_project));
+    RecordingMessages messages;
+    ProjectFile file(doc, messages, work());
+    const QString project = m_dir.filePath("project");
+    QDir().mkpath(project);
+    GameBuildCommand command(
+        doc, messages,
+        [&] {
+            doc.session().projectFolder = project;
+            return file.save();
+        },
+        BuildEnvironment { kit(), m_dir.filePath("program"), work(), temp() });
+    messages.fileAnswers << m_dir.filePath("out/Moor.apk");
+    messages.answers = { Messages::Answer::Yes }; // save with "?"
+    auto job = command.prepareAndroid();
+    ASSERT_TRUE(job) << messages.lastText().toStdString();
+    QMap<QString, QByteArray> saved;
+    for (const QString &name : QDir(project).entryList(QDir::Files))
+        saved[name] = readFile(project + '/' + name);
+    EXPECT_EQ(saved.keys(),
+              QStringList({ "Moor.001", "Moor.002", "Moor.003", "Moor.004", "Moor.adv" }));
+    ASSERT_TRUE(command.finishAndroid(*job, runAndroidBuild(*job)))
+        << messages.lastText().toStdString();
+    EXPECT_TRUE(QString::fromLatin1(readFile(temp() + "/game/game.003"))
+                    .contains(QRegularExpression(
+                        R"(\r\nspeech\(bob;\|#\d{5}#\|Cze\?\?;\|#00000#\|hello\.wav\)\r\n)")));
+    EXPECT_EQ(readFile(temp() + "/game/game.001"), saved["Moor.001"]);
+    for (const QString &name : saved.keys())
+        EXPECT_EQ(readFile(project + '/' + name), saved[name]) << name.toStdString();
+    EXPECT_EQ(QDir(project).entryList(QDir::Files), saved.keys());
+}
+
+// The copies keep their source's time; a temp folder that holds the
+// project is not emptied.
+TEST_F(AndroidSet, CopiesKeepTheirTimeAndTheProjectIsNeverEmptied)
+{
+    const QDateTime old(QDate(2003, 4, 5), QTime(6, 7, 8));
+    for (const QString &path : { kit() + "/scanlines.png", m_dir.filePath("media/Intro.MP4"),
+                                 m_dir.filePath("media/one/Load.JPEG") }) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(build(temp()).ok);
+    for (const char *copy : { "scanlines.png", "movie/intro.mp4", "loading.jpg" })
+        EXPECT_EQ(QFileInfo(temp() + '/' + copy).lastModified(), old) << copy;
+
+    writeFile(temp() + "/mine/Moor.adv", "project");
+    AndroidBuildJob job { *m_project, m_dir.filePath("out/Moor.apk"),     kit(),           temp(),
+                          work(),     writeProjectParts(*m_project).data, temp() + "/mine" };
+    const BuildResult r = runAndroidBuild(job);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("The project lies in the temp folder")) << r.error.toStdString();
+    EXPECT_EQ(readFile(temp() + "/mine/Moor.adv"), QByteArray("project"));
 }

@@ -4,11 +4,15 @@
 #include "model/document/projectdocument.h"
 #include "model/edit/translationlists.h"
 #include "model/texts/messages.h"
+#include "projectfile/projectfile.h"
 #include "support/guiapp.h"
 #include "support/printers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,19 +32,32 @@ protected:
         QDir().mkpath(m_dir.filePath("program"));
         QDir().mkpath(m_dir.filePath("work"));
         QDir().mkpath(m_dir.filePath("games"));
+        QDir().mkpath(project());
+        m_file = std::make_unique<ProjectFile>(*m_doc, m_messages, m_dir.filePath("work"));
         m_command = std::make_unique<GameBuildCommand>(
             *m_doc, m_messages,
             [this] {
                 if (!m_saveWorks)
                     return false;
-                m_doc->session().projectFolder = m_dir.filePath("project");
-                m_doc->notify(ProjectChange::ProjectSaved);
-                return true;
+                m_doc->session().projectFolder = project();
+                return m_file->save();
             },
-            BuildEnvironment { kit(), m_dir.filePath("program"), m_dir.filePath("work") });
-        m_command->startGame = [this](const QString &program) {
+            BuildEnvironment { kit(), m_dir.filePath("program"), m_dir.filePath("work"),
+                               QString() });
+        m_command->startGame = [this](const QString &program, QString *) {
             m_started << program;
+            return true;
         };
+    }
+
+    QString project() const { return m_dir.filePath("project"); }
+    // What the project folder holds, each file with its bytes.
+    QMap<QString, QByteArray> projectFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(project()).entryList(QDir::Files | QDir::Hidden))
+            files[name] = readFile(project() + '/' + name);
+        return files;
     }
 
     QString kit() const { return m_dir.filePath("kit"); }
@@ -58,6 +75,7 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<ProjectDocument> m_doc;
     RecordingMessages m_messages;
+    std::unique_ptr<ProjectFile> m_file;
     std::unique_ptr<GameBuildCommand> m_command;
     QStringList m_started;
     bool m_saveWorks = true;
@@ -205,4 +223,106 @@ TEST_F(BuildCommand, TranslationsOfLinesInUseSurviveAndLossesAreTold)
     EXPECT_EQ(p.languages[1].speech.mid(0, 2), (QStringList { "Hallo da", "Hallo du" }));
     for (const auto &shown : m_messages.shown)
         EXPECT_NE(shown.text, droppedTranslationsText(1));
+}
+
+// A text the code page cannot hold is saved as "?" after the question; the
+// game is made of those saved bytes, build after build, and the part files
+// the save kept for it are gone afterwards.
+TEST_F(BuildCommand, TextOutsideTheCodePageIsBuiltAsSaved)
+{
+    m_doc->project().cutscenes.fill(3, "greet")->script =
+        Script(QStringList { QString::fromUtf8("speech(bob;Cześć;hello.wav)") });
+    for (const bool update : { false, true }) {
+        SCOPED_TRACE(update);
+        m_messages.shown.clear();
+        m_messages.fileAnswers = { game() };
+        // The save's question, the update question on the second build,
+        // then "Start now?".
+        m_messages.answers = { Messages::Answer::Yes };
+        if (update)
+            m_messages.answers << Messages::Answer::Yes;
+        m_messages.answers << Messages::Answer::No;
+        ASSERT_TRUE(buildAll()) << m_messages.lastText().toStdString();
+        EXPECT_TRUE(m_messages.shown[1].text.contains(QString::fromUtf8("\"ś\"")))
+            << m_messages.shown[1].text.toStdString();
+        const QByteArray scripts =
+            run("unzip", { "-p", m_dir.filePath("games/data/game.dat"), "game.003" }).out;
+        EXPECT_TRUE(QString::fromLatin1(scripts).contains(QRegularExpression(
+            R"(\r\nspeech\(bob;\|#\d{5}#\|Cze\?\?;\|#00000#\|hello\.wav\)\r\n)")))
+            << scripts.toStdString();
+        EXPECT_EQ(projectFiles().keys(), QStringList { "Moor.adv" });
+    }
+}
+
+// "No" to the update: the flag goes, the target dialog offers the
+// project's program, and every archive is made anew.
+TEST_F(BuildCommand, NoToTheUpdateBuildsAnew)
+{
+    m_messages.fileAnswers << game();
+    m_messages.answers = { Messages::Answer::No };
+    ASSERT_TRUE(buildAll());
+    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
+    for (const char *name : { "gfx.dat", "sfx.dat" }) {
+        QFile f(m_dir.filePath("games/data/") + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+
+    m_messages.shown.clear();
+    m_messages.dialogs.clear();
+    m_messages.fileAnswers << game();
+    m_messages.answers = { Messages::Answer::No, Messages::Answer::No };
+    auto job = m_command->prepareDesktop();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(m_messages.shown[1].text, "Update previously created game?");
+    EXPECT_FALSE(m_doc->session().gameBuiltBefore);
+    EXPECT_FALSE(job->update);
+    ASSERT_EQ(m_messages.dialogs.size(), 1);
+    EXPECT_EQ(m_messages.dialogs[0].suggested, "Moor.exe");
+    EXPECT_EQ(m_messages.dialogs[0].folder, m_dir.filePath("games"));
+    ASSERT_TRUE(m_command->finishDesktop(*job, runDesktopBuild(*job)));
+    for (const char *name : { "gfx.dat", "sfx.dat" })
+        EXPECT_NE(QFileInfo(m_dir.filePath("games/data/") + name).lastModified(), old) << name;
+}
+
+// A script that does not pass the check stops the build before the save:
+// the status line is emptied, nothing is written, no marker is left.
+TEST_F(BuildCommand, AScriptFaultStopsBeforeTheSave)
+{
+    QStringList statuses;
+    m_command->setStatus([&](const QString &text) { statuses << text; });
+    m_doc->project().cutscenes.fill(3, "broken")->script =
+        Script(QStringList { "speech(bob;no end" });
+    m_messages.fileAnswers << game();
+    EXPECT_FALSE(m_command->prepareDesktop());
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.last(), "");
+    EXPECT_TRUE(statuses.contains("Checking Scripts..."));
+    EXPECT_TRUE(projectFiles().isEmpty());
+    EXPECT_TRUE(m_messages.dialogs.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("games/vuzevoduv")));
+}
+
+// "Start now?" answered Yes for a program this computer cannot run: the
+// user hears why, and where the game is.
+TEST_F(BuildCommand, AGameThatCannotStartSaysSo)
+{
+    GameBuildCommand command(
+        *m_doc, m_messages,
+        [this] {
+            m_doc->session().projectFolder = project();
+            return m_file->save();
+        },
+        BuildEnvironment { kit(), m_dir.filePath("program"), m_dir.filePath("work"), QString() });
+    m_messages.fileAnswers << game();
+    m_messages.answers = { Messages::Answer::Yes };
+    auto job = command.prepareDesktop();
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(command.finishDesktop(*job, runDesktopBuild(*job)));
+    const RecordingMessages::Shown &last = m_messages.shown.last();
+    EXPECT_EQ(last.icon, Messages::Icon::Error);
+    EXPECT_TRUE(last.text.startsWith("The game \"" + game() + "\" could not be started: "))
+        << last.text.toStdString();
+    EXPECT_TRUE(last.text.contains("folder \"" + m_dir.filePath("games") + "\""));
+    EXPECT_GT(last.text.section(": ", 1).section('\n', 0, 0).size(), 0);
 }

@@ -1,5 +1,6 @@
 #include "gamebuild/gamebuild.h"
 #include "gamebuild/mediaarchives.h"
+#include "model/format/projectparts.h"
 #include "support/buildfixture.h"
 
 #include "support/files.h"
@@ -60,12 +61,19 @@ protected:
     QString kit() const { return m_dir.filePath("kit"); }
     QString target() const { return m_dir.filePath("game"); }
     QString data(const QString &name) const { return target() + "/data/" + name; }
+    QString manifests() const { return m_dir.filePath("work/build/game"); }
 
     BuildResult build(bool update = false, bool marker = true)
     {
         if (marker)
             writeFile(target() + '/' + kBuildMarkerFile, {});
-        DesktopBuildJob job { *m_project, target() + "/Moor.exe", kit(), update };
+        DesktopBuildJob job { *m_project,
+                              target() + "/Moor.exe",
+                              kit(),
+                              update,
+                              writeProjectParts(*m_project).data,
+                              QString(),
+                              manifests() };
         return runDesktopBuild(job);
     }
 
@@ -79,18 +87,27 @@ protected:
 TEST_F(DesktopBuild, ReferenceProjectGivesTheGameFolder)
 {
     writeFile(data("LOADING.PNG"), "old picture");
+    writeFile(data("gfx.dat.manifest"), "left by an older build");
+    // The audio libraries are replaced on every build, the ZIP one only
+    // installed where there is none.
+    writeFile(target() + "/bass.dll", "older bass");
+    writeFile(target() + "/delzip192.dll", "the game's own");
     const BuildResult r = build();
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.runtimeInstalled);
+    // Only the game's files: what the update compares media by names the
+    // author's folders and stays with the editor.
     EXPECT_EQ(testfiles::treeOf(target()),
               QStringList({ "Moor.exe", "Settings.exe", "bass.dll", "bass_fx.dll", "data/",
                             "data/font.png", "data/font.xml", "data/fonts.dat", "data/game.dat",
-                            "data/game.nfo", "data/gfx.dat", "data/gfx.dat.manifest",
-                            "data/hole.png", "data/loading.jpg", "data/sfx.dat",
-                            "data/sfx.dat.manifest", "delzip192.dll" }));
+                            "data/game.nfo", "data/gfx.dat", "data/hole.png", "data/loading.jpg",
+                            "data/sfx.dat", "delzip192.dll" }));
+    EXPECT_EQ(testfiles::treeOf(manifests()),
+              QStringList({ "gfx.dat.manifest", "sfx.dat.manifest" }));
     EXPECT_EQ(readFile(data("game.nfo")), QByteArray("Moor\r\n480\r\n840\r\n"));
     EXPECT_EQ(readFile(data("loading.jpg")), QByteArray("jpeg-bytes"));
     EXPECT_EQ(readFile(target() + "/bass.dll"), QByteArray("kit:bass.dll"));
+    EXPECT_EQ(readFile(target() + "/delzip192.dll"), QByteArray("the game's own"));
 
     // game.dat deflated, never encrypted; media stored under bare names in
     // slot order, a repeated name written twice.
@@ -118,6 +135,7 @@ TEST_F(DesktopBuild, ProtectionEncryptsTheMediaWithTheNewPassword)
 {
     m_project->gameSettings.secureGameFiles = true;
     ASSERT_TRUE(build().ok);
+    EXPECT_EQ(readFile(target() + "/delzip192.dll"), QByteArray("kit:delzip192.dll"));
     EXPECT_EQ(zipListing(data("game.dat")).at(4), "game.005 8 0");
     const QByteArray digits = zipMember(data("game.dat"), "game.005").trimmed();
     ASSERT_EQ(digits.size(), 60);
@@ -155,7 +173,7 @@ TEST_F(DesktopBuild, UpdateRepacksOnlyArchivesWhosePoolChanged)
     ASSERT_TRUE(build(false).ok);
     EXPECT_NE(QFileInfo(data("gfx.dat")).lastModified(), old);
     EXPECT_FALSE(QFileInfo::exists(data("sfx.dat")));
-    EXPECT_FALSE(QFileInfo::exists(data("sfx.dat.manifest")));
+    EXPECT_FALSE(QFileInfo::exists(manifests() + "/sfx.dat.manifest"));
 }
 
 TEST_F(DesktopBuild, WithoutTheMarkerNoProgramIsInstalled)

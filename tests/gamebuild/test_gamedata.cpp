@@ -71,9 +71,7 @@ TEST_F(GameData, PasswordIsEncodedInThreeDigitProducts)
 TEST_F(GameData, ArchiveMembersCarryMarkersAndTheUnchangedTranslations)
 {
     const ProjectParts parts = writeProjectParts(*m_project);
-    int bad = -1;
-    QList<ZipMember> members = gameDataMembers(*m_project, {}, &bad);
-    ASSERT_EQ(bad, 0);
+    QList<ZipMember> members = gameDataMembers(*m_project, parts.data, {});
     QStringList names;
     for (const ZipMember &m : members)
         names << m.name;
@@ -107,7 +105,8 @@ TEST_F(GameData, ArchiveMembersCarryMarkersAndTheUnchangedTranslations)
 
 TEST_F(GameData, ProtectionAddsThePasswordFile)
 {
-    const QList<ZipMember> members = gameDataMembers(*m_project, "00000AAAAAzzzzzaaaaa", nullptr);
+    const QList<ZipMember> members =
+        gameDataMembers(*m_project, writeProjectParts(*m_project).data, "00000AAAAAzzzzzaaaaa");
     EXPECT_EQ(members[4].name, "game.005");
     EXPECT_EQ(members[4].data, passwordFile("00000AAAAAzzzzzaaaaa"));
 }

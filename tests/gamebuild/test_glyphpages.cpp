@@ -143,3 +143,140 @@ TEST(GlyphPages, TwelveFontsPackedBySlot)
     const QString error = writeFontsArchive(huge, dir.filePath("huge.dat"), nullptr);
     EXPECT_TRUE(error.contains("DejaVu Sans")) << error.toStdString();
 }
+
+// Exact halves go to the even neighbour; in floating point some of them
+// come out a hair above the half.
+TEST(GlyphPages, FaceRowValuesRoundExactHalvesToEven)
+{
+    const struct
+    {
+        int cellHeight, row, value;
+    } cases[] = {
+        { 36, 15, 62 },
+        { 36, 27, 112 },
+        { 68, 51, 112 },
+        { 72, 30, 62 },
+        { 72, 54, 112 },
+        { 132, 11, 12 },
+        { 132, 55, 62 },
+        { 132, 99, 112 },
+        { 136, 102, 112 },
+        { 144, 60, 62 },
+        { 144, 108, 112 },
+        { 148, 111, 112 },
+        // Halves that round up to the even neighbour, and plain cases.
+        { 4, 1, 38 },
+        { 100, 1, 2 },
+        { 100, 3, 4 },
+        { 26, 26, 150 },
+        { 26, 1, 6 },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(faceRowValue(c.row, c.cellHeight), c.value) << c.cellHeight << " " << c.row;
+}
+
+namespace {
+
+// Grid of a font from its metrics file.
+GlyphGrid gridOf(const GlyphPages &pages)
+{
+    const QStringList lines = splitLines(fromCp1252(pages.metrics));
+    return { lines[1].toInt(), lines[2].toInt(), lines[3].toInt(), lines[4].toInt(),
+             lines[0].toInt() };
+}
+
+// Where character `code` sits on its page (first page only).
+QRect cellOf(const GlyphPages &pages, int code)
+{
+    const GlyphGrid g = gridOf(pages);
+    const int index = code - 32;
+    return QRect((index % g.columns) * g.cellWidth, (index / g.columns) * g.cellHeight, g.cellWidth,
+                 g.cellHeight);
+}
+
+// The columns and rows of a cell where the page is not fully transparent,
+// relative to the cell.
+std::pair<QSet<int>, QSet<int>> alphaSpan(const GlyphPages &pages, int code)
+{
+    const QRect cell = cellOf(pages, code);
+    QSet<int> columns, rows;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (qAlpha(pages.pages[0].pixel(x, y)) > 0) {
+                columns.insert(x - cell.left());
+                rows.insert(y - cell.top());
+            }
+    return { columns, rows };
+}
+
+int widthOf(const GlyphPages &pages, int code)
+{
+    return splitLines(fromCp1252(pages.metrics))[5 + code - 32].section(';', 0, 0).toInt();
+}
+
+} // namespace
+
+// The outline styles: the shadow of style 2 lies one pixel further right on
+// the colour page than on the alpha page, and styles 1 and 2 widen each
+// character by one pixel, style 3 by two.
+TEST(GlyphPages, OutlineStylesOnBothPagesAndInTheWidths)
+{
+    ensureGuiApplication();
+    const GlyphPages plain = renderGlyphPages(font(30));
+    const GlyphPages bottomRight = renderGlyphPages(font(30, 2));
+    const int stem = 'I';
+    const auto [plainColumns, plainRows] = alphaSpan(plain, stem);
+    const auto [columns, rows] = alphaSpan(bottomRight, stem);
+    ASSERT_FALSE(plainColumns.isEmpty());
+    // Alpha: the copy goes one row down, no column further.
+    EXPECT_EQ(columns, plainColumns);
+    QSet<int> oneRowMore = plainRows;
+    for (int r : plainRows)
+        oneRowMore.insert(r + 1);
+    EXPECT_EQ(rows, oneRowMore);
+    // Colour: black one column right of the face's last column.
+    const QRect cell = cellOf(bottomRight, stem);
+    const int lastColumn = *std::max_element(columns.begin(), columns.end());
+    bool blackBeyond = false;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        blackBeyond |= qRed(bottomRight.pages[0].pixel(cell.left() + lastColumn + 1, y)) < 0x40;
+    EXPECT_TRUE(blackBeyond);
+
+    const GlyphPages styles[4] = { plain, renderGlyphPages(font(30, 1)), bottomRight,
+                                   renderGlyphPages(font(30, 3)) };
+    for (const int code : { int('A'), int('i'), int('W') }) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(widthOf(styles[1], code), widthOf(plain, code) + 1);
+        EXPECT_EQ(widthOf(styles[2], code), widthOf(plain, code) + 1);
+        EXPECT_EQ(widthOf(styles[3], code), widthOf(plain, code) + 2);
+    }
+}
+
+// The two falloff fills, row by row: where the face covers a pixel fully,
+// the colour page holds that row's grey.
+TEST(GlyphPages, FalloffFillsFollowTheirRows)
+{
+    ensureGuiApplication();
+    for (const int fill : { 1, 2 }) {
+        SCOPED_TRACE(fill);
+        const GlyphPages pages = renderGlyphPages(font(36, 0, 0, fill));
+        const GlyphGrid g = gridOf(pages);
+        const QRect cell = cellOf(pages, 'I');
+        int checked = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            const int d = y - cell.top() - 1;
+            if (d < 1)
+                continue;
+            const int v = faceRowValue(d, g.cellHeight);
+            const int grey = fill == 1 ? std::min(255, 270 - v) : std::min(255, v + 120);
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QRgb p = pages.pages[0].pixel(x, y);
+                if (qAlpha(p) == 255) {
+                    EXPECT_EQ(qRed(p), grey) << "row " << d;
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GT(checked, 20);
+    }
+}

@@ -3,6 +3,7 @@
 #include "support/widgettest.h"
 
 #include "base/files.h"
+#include "build/gamebuildrunner.h"
 #include "editors/frames/frameeditors.h"
 #include "editors/frames/framegrids.h"
 #include "editors/frames/smallpages.h"
@@ -21,6 +22,8 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "projectfile/packages.h"
+#include "startup/settingskeys.h"
+#include "support/buildfixture.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -29,15 +32,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
+#include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -728,8 +733,8 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
 TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
 {
     MainWindow &w = make();
-    for (const char *name : { "projectmerge", "projectimport", "projectexport", "importchar",
-                              "importroom" })
+    for (const char *name :
+         { "projectmerge", "projectimport", "projectexport", "importchar", "importroom" })
         EXPECT_TRUE(w.action(QLatin1String(name))->isEnabled()) << name;
 
     // A package made by another project.
@@ -738,8 +743,8 @@ TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
     other.project().characters.fill(1, QStringLiteral("Hero"))->walkspeed = 9;
     RecordingMessages quiet;
     const QString package = dir.filePath(QStringLiteral("Friend.adc"));
-    ASSERT_TRUE(Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"),
-                                                                         package));
+    ASSERT_TRUE(
+        Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"), package));
 
     messages.fileAnswers << package;
     w.action(QStringLiteral("importchar"))->trigger();
@@ -931,4 +936,37 @@ TEST_F(MainWindowTest, OpeningAProjectLeavesItUnmodifiedWithEveryEditorOpen)
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first().kind, ProjectChange::SettingsChanged);
     EXPECT_TRUE(document.isModified());
+}
+
+// Closing while a game is being built is refused with a word why: the
+// target would be left half written. Once the build is done the editor
+// closes as usual.
+TEST_F(MainWindowTest, ClosingWaitsForTheGameBuild)
+{
+    const QString kit = dir.filePath(QStringLiteral("kit"));
+    ASSERT_TRUE(buildfixture::makeRuntimeKit(kit));
+    setIni(SettingsKey::runtimeKit, kit);
+    project = std::move(*buildfixture::referenceProject(dir.filePath(QStringLiteral("media"))));
+    document.session().projectFolder = dir.filePath(QStringLiteral("project"));
+    QDir().mkpath(document.session().projectFolder);
+    MainWindow &w = make();
+    messages.fileAnswers << dir.filePath(QStringLiteral("games/Moor.exe"));
+    messages.answers = { Messages::Answer::No }; // Start now?
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&w.gameBuild(), &GameBuildRunner::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    w.gameBuild().makeGame();
+    ASSERT_TRUE(w.gameBuild().running()) << messages.lastText().toStdString();
+    EXPECT_FALSE(tryClose());
+    EXPECT_EQ(messages.lastText(), GameBuildRunner::busyClosingText());
+    EXPECT_TRUE(w.isVisible());
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("games/Moor.exe"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("games/vuzevoduv"))));
+    EXPECT_TRUE(tryClose());
 }

@@ -36,8 +36,8 @@ public:
     virtual QString folderName(const QString &caption, const QString &folder) = 0;
 
     // The common boxes, captioned from the UI text table.
-    void error(const QString &text);        // "Error"
-    void information(const QString &text);  // "Information"
+    void error(const QString &text); // "Error"
+    void information(const QString &text); // "Information"
     Answer confirm(const QString &text, bool withCancel = false); // "Confirmation"
 };
 
@@ -58,6 +58,7 @@ public:
     struct Dialog
     {
         QString caption, folder, filter;
+        QString suggested; // the file name a save dialog offers
     };
     QList<Dialog> dialogs;
 
