@@ -2,6 +2,8 @@
 
 #include "renderpanel.h"
 
+#include "editors/core/roomviewcache.h"
+
 #include <QResizeEvent>
 
 namespace bramblet {
@@ -11,6 +13,7 @@ class RoomViewPanels::RoomSource : public PanelSource
 public:
     explicit RoomSource(RoomViewPanels &p)
         : m_p(p)
+        , m_kept(p.m_host.pool())
     {
     }
     bool isShown() const override { return m_p.isVisible() && m_p.m_roomPanel->isVisible(); }
@@ -28,11 +31,20 @@ public:
         m_p.m_room.projectBusy = m_p.m_document.session().projectBusy;
         m_p.m_room.cameraPos =
             QPoint(m_p.m_document.session().camPos.x, m_p.m_document.session().camPos.y);
-        renderRoom(canvas, m_p.project(), m_p.m_room, m_p.resources());
+        // While only the pulse moves, the room drawn last is kept and only
+        // the brackets are drawn again.
+        if (isAnimated()) {
+            m_kept.draw(canvas, m_p.project(), m_p.m_room, m_p.resources());
+        } else {
+            m_kept.invalidate();
+            renderRoom(canvas, m_p.project(), m_p.m_room, m_p.resources());
+        }
     }
+    void invalidated() override { m_kept.invalidate(); }
 
 private:
     RoomViewPanels &m_p;
+    RoomViewCache m_kept;
 };
 
 class RoomViewPanels::MinimapSource : public PanelSource

@@ -113,13 +113,16 @@ void RenderHost::setPresenter(RenderPanel panel, PanelPresenter *presenter)
 
 void RenderHost::invalidate(RenderPanel panel)
 {
-    pair(panel).dirty = true;
+    Pair &p = pair(panel);
+    p.dirty = true;
+    if (p.source)
+        p.source->invalidated();
 }
 
 void RenderHost::invalidateAll()
 {
-    for (Pair &p : m_pairs)
-        p.dirty = true;
+    for (int i = 0; i < kRenderPanels; ++i)
+        invalidate(RenderPanel(i));
 }
 
 void RenderHost::setAntialiasing(bool on)

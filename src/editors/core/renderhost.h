@@ -30,6 +30,9 @@ public:
     // True while the picture changes without any input changing.
     virtual bool isAnimated() const { return false; }
     virtual void draw(render::Canvas &canvas) = 0;
+    // The host was told the panel's inputs changed: a picture the source
+    // keeps between animated frames is out of date.
+    virtual void invalidated() { }
 };
 
 // Where a finished picture goes: the panel widget shows `source` of `image`

@@ -27,9 +27,11 @@ public:
         ++draws;
         canvas.fillRect({ 0, 0, size.width(), size.height() }, 0xFF000000u + Argb(draws));
     }
+    void invalidated() override { ++invalidations; }
     bool shown = true, animated = false;
     QSize size { 300, 200 };
     int draws = 0;
+    int invalidations = 0;
 };
 
 class Recorder : public PanelPresenter
@@ -125,10 +127,19 @@ TEST(RenderHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
     EXPECT_EQ(room.draws, 2);
     EXPECT_EQ(shown.lastColour, 0xFF000002u);
 
+    // A source that keeps its picture between animated frames hears of
+    // every change of its inputs, and only of those.
+    room.invalidations = 0;
     room.animated = true; // a pulse or a playing preview
     for (int i = 0; i < 3; ++i)
         host.renderPass(none);
     EXPECT_EQ(room.draws, 5);
+    EXPECT_EQ(room.invalidations, 0);
+    host.invalidate(RenderPanel::Room);
+    host.setAntialiasing(false);
+    host.invalidate(RenderPanel::Minimap);
+    EXPECT_EQ(room.invalidations, 2);
+    host.renderPass(none);
 
     room.animated = false;
     room.size = QSize(2600, 1400); // a full-screen room on a wide screen
@@ -139,7 +150,7 @@ TEST(RenderHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
     host.invalidate(RenderPanel::Room);
     host.renderPass(none);
     EXPECT_EQ(host.drawnLastPass(), 0) << "a hidden panel is not drawn";
-    EXPECT_EQ(host.ticker().pulse.value, 5 * 10);
+    EXPECT_EQ(host.ticker().pulse.value, 5 * 11);
 }
 
 TEST(RenderHost, PresentRectanglesFollowThePanelsAndTheGame)
