@@ -4,6 +4,7 @@
 #include "editors/core/minimap.h"
 #include "editors/core/renderhost.h"
 #include "editors/core/roomview.h"
+#include "editors/core/roomviewcache.h"
 #include "model/data/project.h"
 #include "platform/imageio.h"
 #include "render/paintercanvas.h"
@@ -20,6 +21,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
+#include <time.h>
 
 using namespace bramblet;
 using namespace bramblet::render;
@@ -160,6 +163,95 @@ int buildMaximalRoom(Project &project, const QString &dir)
     return room;
 }
 
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The room window's view as the editor runs it: the room drawn whole when
+// its inputs change, kept while only the selection pulses.
+class RoomPanel : public PanelSource
+{
+public:
+    RoomPanel(RenderHost &host, const Project &project, const DrawResources &resources,
+              RoomViewInput &input)
+        : m_host(host)
+        , m_project(project)
+        , m_resources(resources)
+        , m_input(input)
+        , m_kept(host.pool())
+    {
+    }
+    bool isShown() const override { return true; }
+    QSize panelSize() const override { return m_input.viewSize; }
+    bool isAnimated() const override
+    {
+        return m_input.showCorners && m_input.mode == RoomOverlay::None
+            && !m_input.selectedItem.isEmpty();
+    }
+    void draw(Canvas &canvas) override
+    {
+        m_input.selectionPulse = m_host.ticker().pulse.value;
+        if (isAnimated()) {
+            m_kept.draw(canvas, m_project, m_input, m_resources);
+        } else {
+            m_kept.invalidate();
+            renderRoom(canvas, m_project, m_input, m_resources);
+        }
+    }
+    void invalidated() override { m_kept.invalidate(); }
+
+private:
+    RenderHost &m_host;
+    const Project &m_project;
+    const DrawResources &m_resources;
+    RoomViewInput &m_input;
+    RoomViewCache m_kept;
+};
+
+// Paints the shown picture as the panel widget does: black, then the picture.
+class WindowPresenter : public PanelPresenter
+{
+public:
+    explicit WindowPresenter(QSize size)
+        : m_window(size, QImage::Format_ARGB32_Premultiplied)
+    {
+    }
+    void present(const QImage &image, const RectF &source, const RectF &dest, Filter) override
+    {
+        QPainter p(&m_window);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(m_window.rect(), Qt::black);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(QRectF(dest.left, dest.top, dest.width(), dest.height()), image,
+                    QRectF(source.left, source.top, source.width(), source.height()));
+    }
+
+private:
+    QImage m_window;
+};
+
+// CPU time of the render loop at 50 frames a second over `seconds`, as a
+// share of one core.
+double loopCpuShare(RenderHost &host, double seconds)
+{
+    IdlePreviewSource none;
+    host.renderPass(none); // the first frames draw whole
+    host.renderPass(none);
+    const int frames = int(seconds * 50);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuSeconds();
+    for (int i = 1; i <= frames; ++i) {
+        host.renderPass(none);
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(20 * i));
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (threadCpuSeconds() - cpuStart) / wall;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -256,6 +348,68 @@ int main(int argc, char **argv)
     });
     std::printf("%-34s %10.3f %10.3f %10.3f %8.1f %7.0fx\n", "minimap", mini.median, mini.min,
                 unit720, mini.median / unit720, 10.0);
+
+    // The selection: the placed object nearest the middle of the view.
+    const auto &placed = project->rooms.at(room).placedObjects;
+    const auto distance = [&](int slot) {
+        const TPoint p = placed.at(slot).position;
+        return std::abs(p.x - 2140) + std::abs(p.y - 1060);
+    };
+    int nearest = 0;
+    placed.forEachUsed([&](int slot, const PlacedObject &) {
+        if (slot <= 200 && (!nearest || distance(slot) < distance(nearest)))
+            nearest = slot;
+    });
+    const QString selected = QStringLiteral("obj%1").arg(nearest);
+
+    // A frame in which only the selection pulse moved, drawn as the host
+    // draws it: the target cleared, then the room view into it.
+    {
+        RoomViewInput pulsing;
+        pulsing.roomSlot = room;
+        pulsing.scroll = QPoint(1500, 700);
+        pulsing.viewSize = QSize(1280, 720);
+        pulsing.showCorners = true;
+        pulsing.selectedItem = selected;
+        RoomViewCache kept(host.pool());
+        const TextureId target = host.pool().addTarget({ 2048, 2048 });
+        SelectionPulse pulse;
+        const Figures frame = measure(200, [&] {
+            pulse.step();
+            pulsing.selectionPulse = pulse.value;
+            PainterCanvas canvas(host.pool(), target, pulsing.viewSize);
+            canvas.clear(0);
+            kept.draw(canvas, *project, pulsing, resources);
+        });
+        std::printf("%-34s %10.3f %10.3f %10.3f %8.1f %7.0fx\n", "pulse frame 1280x720",
+                    frame.median, frame.min, unit720, frame.median / unit720, 3.0);
+        host.pool().remove(target);
+    }
+
+    // The room window of 1280x920 at 50 frames a second, with a pulsing
+    // selection and with nothing selected.
+    {
+        RoomViewInput window;
+        window.roomSlot = room;
+        window.scroll = QPoint(1500, 700);
+        window.viewSize = QSize(1280, 920);
+        window.showCorners = true;
+        window.selectedItem = selected;
+        RoomPanel panel(host, *project, resources, window);
+        WindowPresenter shown(window.viewSize);
+        host.setSource(RenderPanel::Room, &panel);
+        host.setPresenter(RenderPanel::Room, &shown);
+        const double pulsingShare = loopCpuShare(host, 4.0);
+        window.selectedItem.clear();
+        host.invalidate(RenderPanel::Room);
+        const double idleShare = loopCpuShare(host, 4.0);
+        host.setSource(RenderPanel::Room, nullptr);
+        host.setPresenter(RenderPanel::Room, nullptr);
+        std::printf("%-34s %9.1f %% of one core %15s\n", "room window, selection pulsing",
+                    pulsingShare * 100, "target 5 %");
+        std::printf("%-34s %9.1f %% of one core %15s\n", "room window, nothing selected",
+                    idleShare * 100, "target ~0 %");
+    }
     std::printf("%-34s %10.1f MiB %26s\n", "peak RSS", peakRssMiB(), "target 250 MiB");
     return 0;
 }

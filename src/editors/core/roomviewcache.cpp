@@ -6,6 +6,8 @@
 
 #include <QRegion>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace bramblet {
 
@@ -32,6 +34,105 @@ bool sameButPulse(RoomViewInput a, const RoomViewInput &b)
     return a == b;
 }
 
+// Draws every call once into each of a few disjoint rectangles of the kept
+// picture that the call can reach, so one walk over the room redraws them
+// all, and calls far from them cost only the test.
+class ClippedPasses : public Canvas
+{
+public:
+    ClippedPasses(PainterCanvas &target, const std::vector<Rect> &rects)
+        : m_target(target)
+        , m_rects(rects)
+    {
+    }
+    QSize size() const override { return m_target.size(); }
+    void setFilter(Filter filter) override { m_target.setFilter(filter); }
+    Filter filter() const override { return m_target.filter(); }
+    void clear(Argb colour) override
+    {
+        each(everywhere(), [&] { m_target.clear(colour); });
+    }
+    void fillRect(const Rect &r, Argb colour, Blend blend) override
+    {
+        each(r, [&] { m_target.fillRect(r, colour, blend); });
+    }
+    void frameRect(const Rect &r, Argb colour, Blend blend) override
+    {
+        each(r, [&] { m_target.frameRect(r, colour, blend); });
+    }
+    void frameRectCorners(const Rect &r, const CornerColours &colours, Blend blend) override
+    {
+        each(r, [&] { m_target.frameRectCorners(r, colours, blend); });
+    }
+    void line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend blend, bool smooth) override
+    {
+        each(around({ a, b }, 2), [&] { m_target.line(a, b, colourA, colourB, blend, smooth); });
+    }
+    void circle(QPointF centre, double radius, int steps, Argb colour, Blend blend) override
+    {
+        each(around({ centre }, radius + 2),
+             [&] { m_target.circle(centre, radius, steps, colour, blend); });
+    }
+    void fillCircle(QPointF centre, double radius, int steps, Argb colour, Blend blend) override
+    {
+        each(around({ centre }, radius + 2),
+             [&] { m_target.fillCircle(centre, radius, steps, colour, blend); });
+    }
+    void fillQuad(const Quad &quad, Argb colour, Blend blend) override
+    {
+        each(around({ quad[0], quad[1], quad[2], quad[3] }, 2),
+             [&] { m_target.fillQuad(quad, colour, blend); });
+    }
+    void wireQuad(const Quad &quad, Argb colour, Blend blend) override
+    {
+        each(around({ quad[0], quad[1], quad[2], quad[3] }, 2),
+             [&] { m_target.wireQuad(quad, colour, blend); });
+    }
+    void drawTexture(TextureId texture, const RectF &source, const RectF &dest, Argb tint,
+                     Blend blend, bool mirrored) override
+    {
+        each(around({ { dest.left, dest.top }, { dest.right, dest.bottom } }, 2),
+             [&] { m_target.drawTexture(texture, source, dest, tint, blend, mirrored); });
+    }
+    void drawText(const BitmapFont &font, QPointF origin, const QString &text, Argb colour) override
+    {
+        // Glyphs may reach past the line box: texts go to every rectangle.
+        each(everywhere(), [&] { m_target.drawText(font, origin, text, colour); });
+    }
+
+private:
+    static Rect everywhere() { return { INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2 }; }
+    static Rect around(std::initializer_list<QPointF> points, double margin)
+    {
+        double l = 1e18, t = 1e18, r = -1e18, b = -1e18;
+        for (const QPointF &p : points) {
+            l = std::min(l, p.x());
+            t = std::min(t, p.y());
+            r = std::max(r, p.x());
+            b = std::max(b, p.y());
+        }
+        const auto cut = [](double v) {
+            return int(std::clamp(v, -1e9, 1e9));
+        };
+        return { cut(std::floor(l - margin)), cut(std::floor(t - margin)),
+                 cut(std::ceil(r + margin)), cut(std::ceil(b + margin)) };
+    }
+    template<typename Draw>
+    void each(const Rect &bounds, Draw &&draw)
+    {
+        for (const Rect &r : m_rects) {
+            if (bounds.right <= r.left || r.right <= bounds.left || bounds.bottom <= r.top
+                || r.bottom <= bounds.top)
+                continue;
+            m_target.setClip(r);
+            draw();
+        }
+    }
+
+    PainterCanvas &m_target;
+    const std::vector<Rect> &m_rects;
+};
+
 } // namespace
 
 RoomViewCache::RoomViewCache(TexturePool &pool)
@@ -55,12 +156,10 @@ void RoomViewCache::draw(Canvas &canvas, const Project &project, const RoomViewI
         drawWhole(canvas.filter(), project, input, resources);
     } else if (input.selectionPulse != m_input.selectionPulse) {
         PainterCanvas kept(m_pool, m_picture);
-        kept.setFilter(m_filter);
-        for (const Rect &r : m_pulsing) {
-            kept.setClip(r);
-            kept.clear(0x00000000);
-            renderRoom(kept, project, input, resources);
-        }
+        ClippedPasses passes(kept, m_pulsing);
+        passes.setFilter(m_filter);
+        passes.clear(0x00000000);
+        renderRoom(passes, project, input, resources);
         m_input.selectionPulse = input.selectionPulse;
     }
     const double w = size.width(), h = size.height();
