@@ -360,17 +360,20 @@ int main(int argc, char **argv)
         if (slot <= 200 && (!nearest || distance(slot) < distance(nearest)))
             nearest = slot;
     });
-    const QString selected = QStringLiteral("obj%1").arg(nearest);
+    const auto withSelection = [&](QSize view) {
+        RoomViewInput in;
+        in.roomSlot = room;
+        in.scroll = QPoint(1500, 700);
+        in.viewSize = view;
+        in.showCorners = true;
+        in.selectedItem = QStringLiteral("obj%1").arg(nearest);
+        return in;
+    };
 
     // A frame in which only the selection pulse moved, drawn as the host
     // draws it: the target cleared, then the room view into it.
     {
-        RoomViewInput pulsing;
-        pulsing.roomSlot = room;
-        pulsing.scroll = QPoint(1500, 700);
-        pulsing.viewSize = QSize(1280, 720);
-        pulsing.showCorners = true;
-        pulsing.selectedItem = selected;
+        RoomViewInput pulsing = withSelection({ 1280, 720 });
         RoomViewCache kept(host.pool());
         const TextureId target = host.pool().addTarget({ 2048, 2048 });
         SelectionPulse pulse;
@@ -389,12 +392,7 @@ int main(int argc, char **argv)
     // The room window of 1280x920 at 50 frames a second, with a pulsing
     // selection and with nothing selected.
     {
-        RoomViewInput window;
-        window.roomSlot = room;
-        window.scroll = QPoint(1500, 700);
-        window.viewSize = QSize(1280, 920);
-        window.showCorners = true;
-        window.selectedItem = selected;
+        RoomViewInput window = withSelection({ 1280, 920 });
         RoomPanel panel(host, *project, resources, window);
         WindowPresenter shown(window.viewSize);
         host.setSource(RenderPanel::Room, &panel);
