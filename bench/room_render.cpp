@@ -181,7 +181,6 @@ public:
         , m_project(project)
         , m_resources(resources)
         , m_input(input)
-        , m_kept(host.pool())
     {
     }
     bool isShown() const override { return true; }
@@ -198,10 +197,12 @@ public:
             m_kept.draw(canvas, m_project, m_input, m_resources);
         } else {
             m_kept.invalidate();
+            canvas.clear(0x00000000);
             renderRoom(canvas, m_project, m_input, m_resources);
         }
     }
     void invalidated() override { m_kept.invalidate(); }
+    bool clearsItself() const override { return true; }
 
 private:
     RenderHost &m_host;
@@ -371,22 +372,26 @@ int main(int argc, char **argv)
     };
 
     // A frame in which only the selection pulse moved, drawn as the host
-    // draws it: the target cleared, then the room view into it.
+    // draws it: into the back target of a pair, which the room view clears
+    // itself where it draws.
     {
         RoomViewInput pulsing = withSelection({ 1280, 720 });
-        RoomViewCache kept(host.pool());
-        const TextureId target = host.pool().addTarget({ 2048, 2048 });
+        RoomViewCache kept;
+        const TextureId pair[2] = { host.pool().addTarget({ 2048, 2048 }),
+                                    host.pool().addTarget({ 2048, 2048 }) };
         SelectionPulse pulse;
+        int back = 0;
         const Figures frame = measure(200, [&] {
             pulse.step();
             pulsing.selectionPulse = pulse.value;
-            PainterCanvas canvas(host.pool(), target, pulsing.viewSize);
-            canvas.clear(0);
+            back ^= 1;
+            PainterCanvas canvas(host.pool(), pair[back], pulsing.viewSize);
             kept.draw(canvas, *project, pulsing, resources);
         });
         std::printf("%-34s %10.3f %10.3f %10.3f %8.1f %7.0fx\n", "pulse frame 1280x720",
                     frame.median, frame.min, unit720, frame.median / unit720, 3.0);
-        host.pool().remove(target);
+        host.pool().remove(pair[0]);
+        host.pool().remove(pair[1]);
     }
 
     // The room window of 1280x920 at 50 frames a second, with a pulsing

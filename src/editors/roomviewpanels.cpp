@@ -13,7 +13,6 @@ class RoomViewPanels::RoomSource : public PanelSource
 public:
     explicit RoomSource(RoomViewPanels &p)
         : m_p(p)
-        , m_kept(p.m_host.pool())
     {
     }
     bool isShown() const override { return m_p.isVisible() && m_p.m_roomPanel->isVisible(); }
@@ -31,16 +30,18 @@ public:
         m_p.m_room.projectBusy = m_p.m_document.session().projectBusy;
         m_p.m_room.cameraPos =
             QPoint(m_p.m_document.session().camPos.x, m_p.m_document.session().camPos.y);
-        // While only the pulse moves, the room drawn last is kept and only
-        // the brackets are drawn again.
+        // While only the pulse moves, the targets keep the room and only the
+        // brackets are drawn again.
         if (isAnimated()) {
             m_kept.draw(canvas, m_p.project(), m_p.m_room, m_p.resources());
         } else {
             m_kept.invalidate();
+            canvas.clear(0x00000000);
             renderRoom(canvas, m_p.project(), m_p.m_room, m_p.resources());
         }
     }
     void invalidated() override { m_kept.invalidate(); }
+    bool clearsItself() const override { return true; }
 
 private:
     RoomViewPanels &m_p;

@@ -32,6 +32,8 @@ public:
 
     // Ends drawing; later calls are ignored.
     void finish();
+    // The pool's render target drawn into; NoTexture for a caller's image.
+    TextureId target() const { return m_target; }
 
     // From now on only the pixels of `rect` (within the part drawn) change,
     // clear() included; each of them exactly as without the clip. Redraws a

@@ -230,7 +230,8 @@ void RenderHost::drawPanel(RenderPanel panel)
         ? QSize(256, 256)
         : panelSize.boundedTo(m_pool.size(back));
     PainterCanvas canvas(m_pool, back, used);
-    canvas.clear(0x00000000);
+    if (!p.source->clearsItself())
+        canvas.clear(0x00000000);
     if (panel == RenderPanel::Item || panel == RenderPanel::Room || panel == RenderPanel::Object
         || panel == RenderPanel::Character)
         canvas.setFilter(m_antialiasing ? Filter::Linear : Filter::Point);

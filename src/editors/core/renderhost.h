@@ -30,9 +30,12 @@ public:
     // True while the picture changes without any input changing.
     virtual bool isAnimated() const { return false; }
     virtual void draw(render::Canvas &canvas) = 0;
-    // The host was told the panel's inputs changed: a picture the source
-    // keeps between animated frames is out of date.
+    // The host was told the panel's inputs changed: what the source kept in
+    // the targets between animated frames is out of date.
     virtual void invalidated() { }
+    // True when the source clears the target itself: the host then hands it
+    // over as the source left it two frames before.
+    virtual bool clearsItself() const { return false; }
 };
 
 // Where a finished picture goes: the panel widget shows `source` of `image`

@@ -135,53 +135,49 @@ private:
 
 } // namespace
 
-RoomViewCache::RoomViewCache(TexturePool &pool)
-    : m_pool(pool)
-{
-}
-
-RoomViewCache::~RoomViewCache()
-{
-    m_pool.remove(m_picture);
-}
-
 void RoomViewCache::draw(Canvas &canvas, const Project &project, const RoomViewInput &input,
                          const DrawResources &resources)
 {
+    auto *painter = dynamic_cast<PainterCanvas *>(&canvas);
+    const TextureId target = painter ? painter->target() : NoTexture;
     const QSize size = canvas.size();
-    m_kept = m_valid && size == m_size && canvas.filter() == m_filter
-        && sameButPulse(m_input, input) && m_pool.contains(m_picture);
-    if (!m_kept) {
+    const bool sameRoom =
+        m_valid && size == m_size && canvas.filter() == m_filter && sameButPulse(m_input, input);
+    Drawn *drawn = nullptr;
+    for (Drawn &d : m_drawn) {
+        if (target != NoTexture && d.target == target)
+            drawn = &d;
+    }
+    m_kept = sameRoom && drawn;
+    if (m_kept) {
+        // The target still holds this room at another pulse: only the pulse's
+        // rectangles are drawn again, clipped, from the bottom up.
+        if (drawn->pulse != input.selectionPulse) {
+            ClippedPasses passes(*painter, m_pulsing);
+            passes.setFilter(m_filter);
+            passes.clear(0x00000000);
+            renderRoom(passes, project, input, resources);
+            drawn->pulse = input.selectionPulse;
+        }
+        return;
+    }
+    canvas.clear(0x00000000);
+    renderRoom(canvas, project, input, resources);
+    if (!sameRoom) {
         m_size = size;
-        drawWhole(canvas.filter(), project, input, resources);
-    } else if (input.selectionPulse != m_input.selectionPulse) {
-        PainterCanvas kept(m_pool, m_picture);
-        ClippedPasses passes(kept, m_pulsing);
-        passes.setFilter(m_filter);
-        passes.clear(0x00000000);
-        renderRoom(passes, project, input, resources);
-        m_input.selectionPulse = input.selectionPulse;
+        m_filter = canvas.filter();
+        m_input = input;
+        m_drawn = {};
+        findPulsingPixels(project, input, resources);
     }
-    const double w = size.width(), h = size.height();
-    canvas.drawTexture(m_picture, { 0, 0, w, h }, { 0, 0, w, h }, 0xFFFFFFFF);
-}
-
-void RoomViewCache::drawWhole(Filter filter, const Project &project, const RoomViewInput &input,
-                              const DrawResources &resources)
-{
-    if (!m_pool.contains(m_picture))
-        m_picture = m_pool.addTarget(m_size);
-    else if (m_pool.size(m_picture) != m_size)
-        m_pool.resizeTarget(m_picture, m_size);
-    {
-        PainterCanvas whole(m_pool, m_picture);
-        whole.clear(0x00000000);
-        whole.setFilter(filter);
-        renderRoom(whole, project, input, resources);
+    if (target == NoTexture)
+        return;
+    // The target the room was drawn into longest ago makes room.
+    if (!drawn) {
+        drawn = &m_drawn[m_next];
+        m_next = (m_next + 1) % m_drawn.size();
     }
-    m_filter = filter;
-    m_input = input;
-    findPulsingPixels(project, input, resources);
+    *drawn = { target, input.selectionPulse };
 }
 
 // The calls that differ between two pulse values are what the pulse colours.

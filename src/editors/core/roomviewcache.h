@@ -5,54 +5,57 @@
 #include "render/canvas.h"
 
 #include <QSize>
+#include <array>
 #include <vector>
 
 namespace bramblet {
 
-namespace render {
-class TexturePool;
-}
-
-// Keeps the last picture of the room view so that a frame in which only the
-// selection pulse moved is not drawn whole again: the kept picture is copied
-// and only the pixels the pulse colours are drawn again, each pass clipped to
-// a small rectangle and drawing the whole room in its order there, so every
-// pixel comes out as a full draw would make it.
+// Draws the room view into the render host's targets so that a frame in
+// which only the selection pulse moved is not drawn whole again: a target
+// that still holds the room as drawn a frame or two before gets only the
+// pixels the pulse colours drawn again, in a few small rectangles, each
+// clipped and drawing the whole room in its order there, so every pixel
+// comes out as a full draw would make it.
 //
-// The kept picture stands for the room as it was drawn from the project, the
-// pictures and the input; whoever changes any of these calls invalidate().
-// Every field of the input but the pulse, the canvas size and its sampling
-// are compared besides.
+// What a target holds stands for the room as it was drawn from the project,
+// the pictures and the input; whoever changes any of these, or the targets,
+// calls invalidate(). Every field of the input but the pulse, the canvas size
+// and its sampling are compared besides.
 class RoomViewCache
 {
 public:
-    explicit RoomViewCache(render::TexturePool &pool);
-    ~RoomViewCache();
-    RoomViewCache(const RoomViewCache &) = delete;
-    RoomViewCache &operator=(const RoomViewCache &) = delete;
-
-    // Draws what renderRoom draws into `canvas`, a canvas of the pool that
-    // was just cleared to transparent.
+    // Draws what renderRoom draws into `canvas`, clearing it first where it
+    // draws. A PainterCanvas on a target keeps what is drawn for next time.
     void draw(render::Canvas &canvas, const Project &project, const RoomViewInput &input,
               const DrawResources &resources);
-    // The next draw draws the room whole.
-    void invalidate() { m_valid = false; }
-    // Whether the last draw kept the picture (only the pulse was drawn).
+    // The next draw into any target draws the room whole.
+    void invalidate()
+    {
+        m_valid = false;
+        m_drawn = {};
+    }
+    // Whether the last draw kept the target's picture (only the pulse was
+    // drawn).
     bool keptLastPicture() const { return m_kept; }
 
 private:
-    void drawWhole(render::Filter filter, const Project &project, const RoomViewInput &input,
-                   const DrawResources &resources);
     void findPulsingPixels(const Project &project, const RoomViewInput &input,
                            const DrawResources &resources);
 
-    render::TexturePool &m_pool;
-    render::TextureId m_picture = render::NoTexture;
-    RoomViewInput m_input; // what the kept picture was drawn from
+    // A target and the pulse its room was drawn with last.
+    struct Drawn
+    {
+        render::TextureId target = render::NoTexture;
+        int pulse = 0;
+    };
+
+    RoomViewInput m_input; // what the targets' room was drawn from
     render::Filter m_filter = render::Filter::Linear;
     QSize m_size;
     // Disjoint rectangles that hold every pixel the pulse colours.
     std::vector<render::Rect> m_pulsing;
+    std::array<Drawn, 2> m_drawn {}; // the host's pair
+    size_t m_next = 0;
     bool m_valid = false;
     bool m_kept = false;
 };

@@ -129,30 +129,32 @@ protected:
         o->middleplus = row;
     }
 
-    // A frame as the render host makes it: a target larger than the view,
-    // cleared, with only the view's part drawn.
-    QImage frame(const std::function<void(Canvas &)> &drawInto, Filter filter)
+    // A frame into the back target of a pair larger than the view, as the
+    // render host hands it over: as it was left two frames before.
+    QImage composed(Filter filter = Filter::Linear)
+    {
+        back ^= 1;
+        {
+            PainterCanvas canvas(host.pool(), pair[back], input.viewSize);
+            canvas.setFilter(filter);
+            cache.draw(canvas, project, input, resources);
+        }
+        return host.pool().image(pair[back])->copy(QRect(QPoint(0, 0), input.viewSize));
+    }
+
+    // The same frame drawn whole into a fresh target.
+    QImage whole(Filter filter = Filter::Linear)
     {
         const TextureId target = host.pool().addTarget({ 1024, 1024 });
         {
             PainterCanvas canvas(host.pool(), target, input.viewSize);
             canvas.clear(0x00000000);
             canvas.setFilter(filter);
-            drawInto(canvas);
+            renderRoom(canvas, project, input, resources);
         }
         const QImage image = host.pool().image(target)->copy(QRect(QPoint(0, 0), input.viewSize));
         host.pool().remove(target);
         return image;
-    }
-
-    QImage composed(Filter filter = Filter::Linear)
-    {
-        return frame([&](Canvas &c) { cache.draw(c, project, input, resources); }, filter);
-    }
-
-    QImage whole(Filter filter = Filter::Linear)
-    {
-        return frame([&](Canvas &c) { renderRoom(c, project, input, resources); }, filter);
     }
 
     static constexpr QSize kView { 640, 400 };
@@ -163,7 +165,10 @@ protected:
     Project project;
     DrawResources resources;
     RoomViewInput input;
-    RoomViewCache cache { host.pool() };
+    RoomViewCache cache;
+    const TextureId pair[2] = { host.pool().addTarget({ 1024, 1024 }),
+                                host.pool().addTarget({ 1024, 1024 }) };
+    int back = 0;
 };
 
 TEST_F(RoomViewCacheTest, PulseFramesMatchAWholeDrawPixelForPixel)
@@ -187,9 +192,12 @@ TEST_F(RoomViewCacheTest, PulseFramesMatchAWholeDrawPixelForPixel)
         input.selectedItem = c.selected;
         input.hoverItem = c.hover;
         input.hoverItem2 = c.hover2;
-        input.selectionPulse = 40;
-        EXPECT_EQ(composed(c.filter), whole(c.filter));
-        EXPECT_FALSE(cache.keptLastPicture());
+        // Each target of the pair is drawn whole once.
+        for (int pulse : { 35, 40 }) {
+            input.selectionPulse = pulse;
+            EXPECT_EQ(composed(c.filter), whole(c.filter));
+            EXPECT_FALSE(cache.keptLastPicture());
+        }
         for (int pulse : { 45, 125, 0, 0, 5, 90 }) {
             input.selectionPulse = pulse;
             const QImage kept = composed(c.filter);
@@ -244,9 +252,10 @@ TEST_F(RoomViewCacheTest, AnyOtherChangeDrawsTheRoomWhole)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        composed();
-        input.selectionPulse += 5;
-        composed();
+        for (int frame = 0; frame < 3; ++frame) {
+            input.selectionPulse += 5;
+            composed();
+        }
         ASSERT_TRUE(cache.keptLastPicture());
         c.change();
         input.selectionPulse += 5;
@@ -254,6 +263,7 @@ TEST_F(RoomViewCacheTest, AnyOtherChangeDrawsTheRoomWhole)
         EXPECT_FALSE(cache.keptLastPicture());
     }
     // The canvas's sampling is part of the picture too.
+    composed(Filter::Linear);
     composed(Filter::Linear);
     EXPECT_TRUE(cache.keptLastPicture());
     EXPECT_EQ(composed(Filter::Point), whole(Filter::Point));
