@@ -203,6 +203,7 @@ public:
     }
     void invalidated() override { m_kept.invalidate(); }
     bool clearsItself() const override { return true; }
+    std::optional<QRegion> lastChange() const override { return m_kept.lastChange(); }
 
 private:
     RenderHost &m_host;
@@ -222,7 +223,22 @@ public:
     }
     void present(const QImage &image, const RectF &source, const RectF &dest, Filter) override
     {
+        paint(image, source, dest, QRegion(m_window.rect()));
+    }
+    // The widget repaints only the region that changed (the room's view is
+    // shown 1:1 here).
+    void presentPart(const QImage &image, const RectF &source, const RectF &dest, Filter,
+                     const QRegion &changed) override
+    {
+        if (!changed.isEmpty())
+            paint(image, source, dest, changed);
+    }
+
+private:
+    void paint(const QImage &image, const RectF &source, const RectF &dest, const QRegion &part)
+    {
         QPainter p(&m_window);
+        p.setClipRegion(part);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(m_window.rect(), Qt::black);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -230,7 +246,6 @@ public:
                     QRectF(source.left, source.top, source.width(), source.height()));
     }
 
-private:
     QImage m_window;
 };
 

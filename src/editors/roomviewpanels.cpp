@@ -42,6 +42,7 @@ public:
     }
     void invalidated() override { m_kept.invalidate(); }
     bool clearsItself() const override { return true; }
+    std::optional<QRegion> lastChange() const override { return m_kept.lastChange(); }
 
 private:
     RoomViewPanels &m_p;

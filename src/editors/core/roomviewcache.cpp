@@ -149,6 +149,12 @@ void RoomViewCache::draw(Canvas &canvas, const Project &project, const RoomViewI
             drawn = &d;
     }
     m_kept = sameRoom && drawn;
+    // The picture drawn before this one holds the same room when this one
+    // is kept: only the pulse can tell them apart.
+    m_lastChange.reset();
+    if (m_kept)
+        m_lastChange = input.selectionPulse != m_lastPulse ? m_pulsingRegion : QRegion();
+    m_lastPulse = input.selectionPulse;
     if (m_kept) {
         // The target still holds this room at another pulse: only the pulse's
         // rectangles are drawn again, clipped, from the bottom up.
@@ -187,6 +193,7 @@ void RoomViewCache::findPulsingPixels(const Project &project, const RoomViewInpu
                                       const DrawResources &resources)
 {
     m_pulsing.clear();
+    m_pulsingRegion = QRegion();
     m_valid = false;
     RecordingCanvas low(m_size), high(m_size);
     low.setFilter(m_filter);
@@ -212,6 +219,7 @@ void RoomViewCache::findPulsingPixels(const Project &project, const RoomViewInpu
                         QPoint(std::max(x0, x1) + 1, std::max(y0, y1) + 1));
     }
     region &= QRect(QPoint(0, 0), m_size);
+    m_pulsingRegion = region;
     for (const QRect &r : region)
         m_pulsing.push_back(Rect::fromSize(r.x(), r.y(), r.width(), r.height()));
     m_valid = true;

@@ -4,8 +4,10 @@
 
 #include "render/canvas.h"
 
+#include <QRegion>
 #include <QSize>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace bramblet {
@@ -33,7 +35,11 @@ public:
     {
         m_valid = false;
         m_drawn = {};
+        m_lastChange.reset();
     }
+    // Where the last draw's picture differs from the one drawn before it;
+    // nullopt when it may differ anywhere.
+    const std::optional<QRegion> &lastChange() const { return m_lastChange; }
     // Whether the last draw kept the target's picture (only the pulse was
     // drawn).
     bool keptLastPicture() const { return m_kept; }
@@ -54,6 +60,9 @@ private:
     QSize m_size;
     // Disjoint rectangles that hold every pixel the pulse colours.
     std::vector<render::Rect> m_pulsing;
+    QRegion m_pulsingRegion;
+    std::optional<QRegion> m_lastChange;
+    int m_lastPulse = 0;
     std::array<Drawn, 2> m_drawn {}; // the host's pair
     size_t m_next = 0;
     bool m_valid = false;

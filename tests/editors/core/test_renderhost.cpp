@@ -28,10 +28,12 @@ public:
         canvas.fillRect({ 0, 0, size.width(), size.height() }, 0xFF000000u + Argb(draws));
     }
     void invalidated() override { ++invalidations; }
+    std::optional<QRegion> lastChange() const override { return change; }
     bool shown = true, animated = false;
     QSize size { 300, 200 };
     int draws = 0;
     int invalidations = 0;
+    std::optional<QRegion> change;
 };
 
 class Recorder : public PanelPresenter
@@ -45,11 +47,19 @@ public:
         lastSource = source;
         lastDest = dest;
         lastFilter = filter;
+        lastPart.reset();
+    }
+    void presentPart(const QImage &image, const RectF &source, const RectF &dest, Filter filter,
+                     const QRegion &changed) override
+    {
+        present(image, source, dest, filter);
+        lastPart = changed;
     }
     int presents = 0;
     QRgb lastColour = 0;
     RectF lastSource, lastDest;
     Filter lastFilter = Filter::Linear;
+    std::optional<QRegion> lastPart;
 };
 
 QString shipped()
@@ -151,6 +161,51 @@ TEST(RenderHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
     host.renderPass(none);
     EXPECT_EQ(host.drawnLastPass(), 0) << "a hidden panel is not drawn";
     EXPECT_EQ(host.ticker().pulse.value, 5 * 11);
+}
+
+TEST(RenderHost, APictureChangedInPartIsPresentedInPart)
+{
+    app();
+    SilentSoundPlayer silent;
+    IdlePreviewSource none;
+    RenderHost host(silent);
+    ASSERT_TRUE(host.initialise(shipped(), false, nullptr));
+    CountingSource room;
+    room.animated = true;
+    room.change = QRegion(10, 20, 5, 6);
+    Recorder shown;
+    host.setSource(RenderPanel::Room, &room);
+    host.setPresenter(RenderPanel::Room, &shown);
+    host.renderPass(none);
+    host.renderPass(none);
+    EXPECT_EQ(shown.presents, 1);
+    EXPECT_FALSE(shown.lastPart) << "the first picture is shown whole";
+    host.renderPass(none);
+    EXPECT_EQ(shown.lastPart, QRegion(10, 20, 5, 6));
+
+    // A new sampling, or a picture that may have changed anywhere, is
+    // presented whole.
+    host.setAntialiasing(false);
+    host.renderPass(none);
+    EXPECT_FALSE(shown.lastPart);
+    host.renderPass(none);
+    EXPECT_EQ(shown.lastPart, QRegion(10, 20, 5, 6));
+    room.change.reset();
+    host.renderPass(none);
+    host.renderPass(none);
+    EXPECT_FALSE(shown.lastPart);
+    EXPECT_EQ(shown.presents, 6);
+
+    // A picture drawn while the one before was never presented is shown
+    // whole when it is.
+    room.change = QRegion(1, 1, 1, 1);
+    host.setPresenter(RenderPanel::Room, nullptr);
+    host.renderPass(none);
+    host.renderPass(none);
+    host.setPresenter(RenderPanel::Room, &shown);
+    host.renderPass(none);
+    EXPECT_FALSE(shown.lastPart);
+    host.setSource(RenderPanel::Room, nullptr);
 }
 
 TEST(RenderHost, PresentRectanglesFollowThePanelsAndTheGame)

@@ -193,16 +193,28 @@ TEST_F(RoomViewCacheTest, PulseFramesMatchAWholeDrawPixelForPixel)
         input.hoverItem = c.hover;
         input.hoverItem2 = c.hover2;
         // Each target of the pair is drawn whole once.
+        QImage before;
         for (int pulse : { 35, 40 }) {
             input.selectionPulse = pulse;
-            EXPECT_EQ(composed(c.filter), whole(c.filter));
+            before = composed(c.filter);
+            EXPECT_EQ(before, whole(c.filter));
             EXPECT_FALSE(cache.keptLastPicture());
+            EXPECT_FALSE(cache.lastChange()) << "a whole draw may change anything";
         }
         for (int pulse : { 45, 125, 0, 0, 5, 90 }) {
             input.selectionPulse = pulse;
             const QImage kept = composed(c.filter);
             EXPECT_TRUE(cache.keptLastPicture()) << pulse;
             EXPECT_EQ(kept, whole(c.filter)) << pulse;
+            // Only the pixels said to have changed differ from the frame
+            // before, so only they need to be shown again.
+            ASSERT_TRUE(cache.lastChange());
+            for (int y = 0; y < kept.height(); ++y)
+                for (int x = 0; x < kept.width(); ++x)
+                    if (kept.pixel(x, y) != before.pixel(x, y))
+                        ASSERT_TRUE(cache.lastChange()->contains(QPoint(x, y)))
+                            << pulse << " at " << x << "," << y;
+            before = kept;
         }
     }
 }
