@@ -106,17 +106,32 @@ TEST(RenderHost, LoadsFontsAndPicturesAndFailsOnlyWithoutTheSystemFont)
         << fault.toStdString();
 }
 
-TEST(RenderHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
+// A host with a counting room panel and its presenter.
+class RoomPanelHost : public testing::Test
 {
-    app();
+protected:
+    void SetUp() override
+    {
+        app();
+        ASSERT_TRUE(host.initialise(shipped(), false, nullptr));
+        host.setSource(RenderPanel::Room, &room);
+        host.setPresenter(RenderPanel::Room, &shown);
+    }
+    void TearDown() override
+    {
+        host.setSource(RenderPanel::Room, nullptr);
+        host.setPresenter(RenderPanel::Room, nullptr);
+    }
+
     SilentSoundPlayer silent;
     IdlePreviewSource none;
-    RenderHost host(silent);
-    ASSERT_TRUE(host.initialise(shipped(), false, nullptr));
+    RenderHost host { silent };
     CountingSource room;
     Recorder shown;
-    host.setSource(RenderPanel::Room, &room);
-    host.setPresenter(RenderPanel::Room, &shown);
+};
+
+TEST_F(RoomPanelHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
+{
 
     host.renderPass(none);
     EXPECT_EQ(room.draws, 1);
@@ -163,19 +178,10 @@ TEST(RenderHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
     EXPECT_EQ(host.ticker().pulse.value, 5 * 11);
 }
 
-TEST(RenderHost, APictureChangedInPartIsPresentedInPart)
+TEST_F(RoomPanelHost, APictureChangedInPartIsPresentedInPart)
 {
-    app();
-    SilentSoundPlayer silent;
-    IdlePreviewSource none;
-    RenderHost host(silent);
-    ASSERT_TRUE(host.initialise(shipped(), false, nullptr));
-    CountingSource room;
     room.animated = true;
     room.change = QRegion(10, 20, 5, 6);
-    Recorder shown;
-    host.setSource(RenderPanel::Room, &room);
-    host.setPresenter(RenderPanel::Room, &shown);
     host.renderPass(none);
     host.renderPass(none);
     EXPECT_EQ(shown.presents, 1);
@@ -205,7 +211,6 @@ TEST(RenderHost, APictureChangedInPartIsPresentedInPart)
     host.setPresenter(RenderPanel::Room, &shown);
     host.renderPass(none);
     EXPECT_FALSE(shown.lastPart);
-    host.setSource(RenderPanel::Room, nullptr);
 }
 
 TEST(RenderHost, PresentRectanglesFollowThePanelsAndTheGame)
