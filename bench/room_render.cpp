@@ -4,6 +4,7 @@
 #include "editors/core/minimap.h"
 #include "editors/core/renderhost.h"
 #include "editors/core/roomview.h"
+#include "editors/core/roomviewcache.h"
 #include "model/data/project.h"
 #include "platform/imageio.h"
 #include "render/paintercanvas.h"
@@ -20,6 +21,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
+#include <time.h>
 
 using namespace bramblet;
 using namespace bramblet::render;
@@ -160,6 +163,111 @@ int buildMaximalRoom(Project &project, const QString &dir)
     return room;
 }
 
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The room window's view as the editor runs it: the room drawn whole when
+// its inputs change, kept while only the selection pulses.
+class RoomPanel : public PanelSource
+{
+public:
+    RoomPanel(RenderHost &host, const Project &project, const DrawResources &resources,
+              RoomViewInput &input)
+        : m_host(host)
+        , m_project(project)
+        , m_resources(resources)
+        , m_input(input)
+    {
+    }
+    bool isShown() const override { return true; }
+    QSize panelSize() const override { return m_input.viewSize; }
+    bool isAnimated() const override
+    {
+        return m_input.showCorners && m_input.mode == RoomOverlay::None
+            && !m_input.selectedItem.isEmpty();
+    }
+    void draw(Canvas &canvas) override
+    {
+        m_input.selectionPulse = m_host.ticker().pulse.value;
+        if (isAnimated()) {
+            m_kept.draw(canvas, m_project, m_input, m_resources);
+        } else {
+            m_kept.invalidate();
+            canvas.clear(0x00000000);
+            renderRoom(canvas, m_project, m_input, m_resources);
+        }
+    }
+    void invalidated() override { m_kept.invalidate(); }
+    bool clearsItself() const override { return true; }
+    std::optional<QRegion> lastChange() const override { return m_kept.lastChange(); }
+
+private:
+    RenderHost &m_host;
+    const Project &m_project;
+    const DrawResources &m_resources;
+    RoomViewInput &m_input;
+    RoomViewCache m_kept;
+};
+
+// Paints the shown picture as the panel widget does: black, then the picture.
+class WindowPresenter : public PanelPresenter
+{
+public:
+    explicit WindowPresenter(QSize size)
+        : m_window(size, QImage::Format_ARGB32_Premultiplied)
+    {
+    }
+    void present(const QImage &image, const RectF &source, const RectF &dest, Filter) override
+    {
+        paint(image, source, dest, QRegion(m_window.rect()));
+    }
+    // The widget repaints only the region that changed (the room's view is
+    // shown 1:1 here).
+    void presentPart(const QImage &image, const RectF &source, const RectF &dest, Filter,
+                     const QRegion &changed) override
+    {
+        if (!changed.isEmpty())
+            paint(image, source, dest, changed);
+    }
+
+private:
+    void paint(const QImage &image, const RectF &source, const RectF &dest, const QRegion &part)
+    {
+        QPainter p(&m_window);
+        p.setClipRegion(part);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(m_window.rect(), Qt::black);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(QRectF(dest.left, dest.top, dest.width(), dest.height()), image,
+                    QRectF(source.left, source.top, source.width(), source.height()));
+    }
+
+    QImage m_window;
+};
+
+// CPU time of the render loop at 50 frames a second over `seconds`, as a
+// share of one core.
+double loopCpuShare(RenderHost &host, double seconds)
+{
+    IdlePreviewSource none;
+    host.renderPass(none); // the first frames draw whole
+    host.renderPass(none);
+    const int frames = int(seconds * 50);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuSeconds();
+    for (int i = 1; i <= frames; ++i) {
+        host.renderPass(none);
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(20 * i));
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (threadCpuSeconds() - cpuStart) / wall;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -256,6 +364,70 @@ int main(int argc, char **argv)
     });
     std::printf("%-34s %10.3f %10.3f %10.3f %8.1f %7.0fx\n", "minimap", mini.median, mini.min,
                 unit720, mini.median / unit720, 10.0);
+
+    // The selection: the placed object nearest the middle of the view.
+    const auto &placed = project->rooms.at(room).placedObjects;
+    const auto distance = [&](int slot) {
+        const TPoint p = placed.at(slot).position;
+        return std::abs(p.x - 2140) + std::abs(p.y - 1060);
+    };
+    int nearest = 0;
+    placed.forEachUsed([&](int slot, const PlacedObject &) {
+        if (slot <= 200 && (!nearest || distance(slot) < distance(nearest)))
+            nearest = slot;
+    });
+    const auto withSelection = [&](QSize view) {
+        RoomViewInput in;
+        in.roomSlot = room;
+        in.scroll = QPoint(1500, 700);
+        in.viewSize = view;
+        in.showCorners = true;
+        in.selectedItem = QStringLiteral("obj%1").arg(nearest);
+        return in;
+    };
+
+    // A frame in which only the selection pulse moved, drawn as the host
+    // draws it: into the back target of a pair, which the room view clears
+    // itself where it draws.
+    {
+        RoomViewInput pulsing = withSelection({ 1280, 720 });
+        RoomViewCache kept;
+        const TextureId pair[2] = { host.pool().addTarget({ 2048, 2048 }),
+                                    host.pool().addTarget({ 2048, 2048 }) };
+        SelectionPulse pulse;
+        int back = 0;
+        const Figures frame = measure(200, [&] {
+            pulse.step();
+            pulsing.selectionPulse = pulse.value;
+            back ^= 1;
+            PainterCanvas canvas(host.pool(), pair[back], pulsing.viewSize);
+            kept.draw(canvas, *project, pulsing, resources);
+        });
+        std::printf("%-34s %10.3f %10.3f %10.3f %8.1f %7.0fx\n", "pulse frame 1280x720",
+                    frame.median, frame.min, unit720, frame.median / unit720, 3.0);
+        host.pool().remove(pair[0]);
+        host.pool().remove(pair[1]);
+    }
+
+    // The room window of 1280x920 at 50 frames a second, with a pulsing
+    // selection and with nothing selected.
+    {
+        RoomViewInput window = withSelection({ 1280, 920 });
+        RoomPanel panel(host, *project, resources, window);
+        WindowPresenter shown(window.viewSize);
+        host.setSource(RenderPanel::Room, &panel);
+        host.setPresenter(RenderPanel::Room, &shown);
+        const double pulsingShare = loopCpuShare(host, 4.0);
+        window.selectedItem.clear();
+        host.invalidate(RenderPanel::Room);
+        const double idleShare = loopCpuShare(host, 4.0);
+        host.setSource(RenderPanel::Room, nullptr);
+        host.setPresenter(RenderPanel::Room, nullptr);
+        std::printf("%-34s %9.1f %% of one core %15s\n", "room window, selection pulsing",
+                    pulsingShare * 100, "target 5 %");
+        std::printf("%-34s %9.1f %% of one core %15s\n", "room window, nothing selected",
+                    idleShare * 100, "target ~0 %");
+    }
     std::printf("%-34s %10.1f MiB %26s\n", "peak RSS", peakRssMiB(), "target 250 MiB");
     return 0;
 }

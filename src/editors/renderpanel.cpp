@@ -29,6 +29,24 @@ void RenderPanelWidget::present(const QImage &, const render::RectF &, const ren
     update();
 }
 
+void RenderPanelWidget::presentPart(const QImage &, const render::RectF &source,
+                                    const render::RectF &dest, render::Filter,
+                                    const QRegion &changed)
+{
+    // Only what changed is painted again, mapped onto the panel; smooth
+    // scaling reaches a pixel further.
+    const double sx = source.width() > 0 ? dest.width() / source.width() : 1.0;
+    const double sy = source.height() > 0 ? dest.height() / source.height() : 1.0;
+    QRegion shown;
+    for (const QRect &r : changed) {
+        const QRectF mapped(dest.left + (r.x() - source.left) * sx,
+                            dest.top + (r.y() - source.top) * sy, r.width() * sx, r.height() * sy);
+        shown += mapped.toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    if (!shown.isEmpty())
+        update(shown);
+}
+
 void RenderPanelWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);

@@ -18,6 +18,8 @@ public:
 
     void present(const QImage &image, const render::RectF &source, const render::RectF &dest,
                  render::Filter filter) override;
+    void presentPart(const QImage &image, const render::RectF &source, const render::RectF &dest,
+                     render::Filter filter, const QRegion &changed) override;
 
     RenderPanel panel() const { return m_panel; }
 

@@ -2,6 +2,8 @@
 
 #include "renderpanel.h"
 
+#include "editors/core/roomviewcache.h"
+
 #include <QResizeEvent>
 
 namespace bramblet {
@@ -28,11 +30,23 @@ public:
         m_p.m_room.projectBusy = m_p.m_document.session().projectBusy;
         m_p.m_room.cameraPos =
             QPoint(m_p.m_document.session().camPos.x, m_p.m_document.session().camPos.y);
-        renderRoom(canvas, m_p.project(), m_p.m_room, m_p.resources());
+        // While only the pulse moves, the targets keep the room and only the
+        // brackets are drawn again.
+        if (isAnimated()) {
+            m_kept.draw(canvas, m_p.project(), m_p.m_room, m_p.resources());
+        } else {
+            m_kept.invalidate();
+            canvas.clear(0x00000000);
+            renderRoom(canvas, m_p.project(), m_p.m_room, m_p.resources());
+        }
     }
+    void invalidated() override { m_kept.invalidate(); }
+    bool clearsItself() const override { return true; }
+    std::optional<QRegion> lastChange() const override { return m_kept.lastChange(); }
 
 private:
     RoomViewPanels &m_p;
+    RoomViewCache m_kept;
 };
 
 class RoomViewPanels::MinimapSource : public PanelSource

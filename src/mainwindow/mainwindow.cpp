@@ -171,8 +171,11 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
                                  } },
         setup.folders.workDir, setup.folders.programDir, setup.folders.dataDir,
         setup.folders.tempDir);
+    // Open is busy without the event loop (the search for missing media
+    // can take a while): the status shows at once.
     m_projectFile->hooks.status = [this](const QString &text) {
         m_status[2]->setText(text);
+        m_status[2]->repaint();
     };
     m_projectFile->hooks.busy = [](bool on) {
         if (on)

@@ -146,8 +146,12 @@ bool ProjectMergeCommand::run(const QString &file)
 
     QList<MissingFile> missing = listMissingFiles(m_p);
     m_s.projectBusy = false;
-    if (!missing.isEmpty() && !m_s.projectFolder.isEmpty())
-        searchMissingFiles(m_doc, missing, m_s.projectFolder);
+    if (!missing.isEmpty() && !m_s.projectFolder.isEmpty()) {
+        searchMissingFiles(m_doc, missing, m_s.projectFolder, hooks.status);
+        // The search showed where it was looking; the merge's end stays.
+        if (hooks.status)
+            hooks.status(QLatin1String(kMergeDone));
+    }
     if (!missing.isEmpty() && hooks.missingFiles) {
         m_s.projectBusy = true;
         hooks.missingFiles(missing);

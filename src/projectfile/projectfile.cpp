@@ -473,8 +473,16 @@ void ProjectFile::checkMissingFiles()
 {
     QList<MissingFile> missing = listMissingFiles(m_p);
     m_s.projectBusy = false;
-    if (!missing.isEmpty())
-        searchMissingFiles(m_document, missing, m_s.projectFolder);
+    if (!missing.isEmpty()) {
+        if (hooks.busy)
+            hooks.busy(true);
+        searchMissingFiles(m_document, missing, m_s.projectFolder, hooks.status);
+        // The search showed where it was looking; the open's end stays.
+        if (hooks.status)
+            hooks.status(uiText(103));
+        if (hooks.busy)
+            hooks.busy(false);
+    }
     if (missing.isEmpty() || !hooks.missingFiles)
         return;
     m_s.projectBusy = true;

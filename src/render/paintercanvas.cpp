@@ -73,6 +73,18 @@ void PainterCanvas::finish()
         m_pool.touch(m_target);
 }
 
+void PainterCanvas::setClip(const Rect &rect)
+{
+    if (!m_active)
+        return;
+    m_clip = QRect(rect.left, rect.top, std::max(0, rect.width()), std::max(0, rect.height()))
+                 .intersected(QRect(QPoint(0, 0), size()));
+    m_clipped = true;
+    // An empty clip rectangle would mean no clip to QPainter: one pixel
+    // outside the picture clips everything away.
+    m_painter.setClipRect(m_clip.isEmpty() ? QRect(-2, -2, 1, 1) : m_clip);
+}
+
 QSize PainterCanvas::size() const
 {
     if (!m_image)
@@ -106,13 +118,13 @@ void PainterCanvas::clear(Argb colour)
 {
     if (!m_active)
         return;
-    if (!m_used.isValid()) {
+    if (!m_used.isValid() && !m_clipped) {
         m_image->fill(qPremultiply(colour));
         return;
     }
     const QPainter::CompositionMode mode = m_painter.compositionMode();
     m_painter.setCompositionMode(QPainter::CompositionMode_Source);
-    m_painter.fillRect(QRect(QPoint(0, 0), m_used), qcolour(colour));
+    m_painter.fillRect(m_clipped ? m_clip : QRect(QPoint(0, 0), size()), qcolour(colour));
     m_painter.setCompositionMode(mode);
 }
 
@@ -281,10 +293,13 @@ void PainterCanvas::drawTexture(TextureId texture, const RectF &source, const Re
     const QImage *full = m_pool.image(texture);
     if (!full || source.width() <= 0 || source.height() <= 0)
         return;
-    // Skip what lies wholly outside the target before touching any copy.
+    // Skip what lies wholly outside the target (or the clip) before touching
+    // any copy.
     const double left = std::min(dest.left, dest.right), right = std::max(dest.left, dest.right);
     const double top = std::min(dest.top, dest.bottom), bottom = std::max(dest.top, dest.bottom);
-    if (right <= 0 || bottom <= 0 || left >= size().width() || top >= size().height())
+    const QRect visible = m_clipped ? m_clip : QRect(QPoint(0, 0), size());
+    if (visible.isEmpty() || right <= visible.left() || bottom <= visible.top()
+        || left >= visible.left() + visible.width() || top >= visible.top() + visible.height())
         return;
 
     int level = 0;

@@ -32,6 +32,13 @@ public:
 
     // Ends drawing; later calls are ignored.
     void finish();
+    // The pool's render target drawn into; NoTexture for a caller's image.
+    TextureId target() const { return m_target; }
+
+    // From now on only the pixels of `rect` (within the part drawn) change,
+    // clear() included; each of them exactly as without the clip. Redraws a
+    // small part of a picture that is otherwise kept.
+    void setClip(const Rect &rect);
 
     QSize size() const override;
     void setFilter(Filter filter) override;
@@ -65,6 +72,8 @@ private:
     TextureId m_target = NoTexture;
     QImage *m_image = nullptr;
     QSize m_used;
+    QRect m_clip; // while m_clipped
+    bool m_clipped = false;
     QPainter m_painter;
     Filter m_filter = Filter::Linear;
     Blend m_blend = Blend::Normal;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <unordered_map>
 #include <vector>
@@ -91,7 +92,10 @@ private:
     void dropDerived(TextureId id);
     void trimCache();
 
-    std::vector<Entry> m_entries;
+    // A deque, not a vector: adding a picture never moves the others, so a
+    // canvas may keep drawing into a target while the image cache loads
+    // pictures into the pool (a moved QImage would leave its painter behind).
+    std::deque<Entry> m_entries;
     std::vector<TextureId> m_free;
     std::unordered_map<Key, Derived, KeyHash> m_derived;
     std::list<Key> m_ages; // most recently used first

@@ -1,7 +1,9 @@
 #include "editors/renderpanel.h"
 #include "editors/roomviewpanels.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -64,6 +66,67 @@ TEST(RoomViewPanels, ShowTheRoomHandedToThemAndItsThumbnail)
     host.renderPass(none);
     host.renderPass(none);
     EXPECT_EQ(QColor(panels.roomPanel()->grab().toImage().pixel(100, 100)), QColor(Qt::black));
+}
+
+// Records the regions the panel is asked to paint.
+class PaintRegions : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QList<QRegion> regions;
+};
+
+TEST(RoomViewPanels, APulsingSelectionRepaintsOnlyItsBrackets)
+{
+    ProjectDocument document;
+    Project &project = document.project();
+    Room *room = project.rooms.fill(1, "Hall");
+    room->width = 500;
+    room->height = 300;
+    // A placement without a definition is drawn as a frame with brackets.
+    room->placedObjects.fill(1, "crate")->position = { 100, 80 };
+
+    SilentSoundPlayer silent;
+    IdlePreviewSource none;
+    RenderHost host(silent);
+    ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
+                                false, nullptr));
+    RoomViewPanels panels(host, document);
+    panels.resize(900, 400);
+    panels.show();
+    panels.showRoomNamed("Hall");
+    panels.roomInput().showCorners = true;
+    panels.roomInput().selectedItem = "obj1";
+    panels.changed();
+    for (int i = 0; i < 4; ++i)
+        host.renderPass(none);
+    QCoreApplication::processEvents();
+
+    PaintRegions painted;
+    panels.roomPanel()->installEventFilter(&painted);
+    QList<QRgb> corner;
+    for (int i = 0; i < 3; ++i) {
+        host.renderPass(none);
+        QCoreApplication::processEvents();
+        corner << panels.roomPanel()->grab(QRect(100, 80, 1, 1)).toImage().pixel(0, 0);
+    }
+    panels.roomPanel()->removeEventFilter(&painted);
+    // grab() paints the asked rectangle too; the host's own repaints are
+    // those around the brackets.
+    QRegion asked;
+    for (const QRegion &r : std::as_const(painted.regions))
+        if (r != QRegion(100, 80, 1, 1))
+            asked += r;
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.boundingRect().contains(QRect(100, 80, 32, 32)));
+    EXPECT_LT(asked.boundingRect().width() * asked.boundingRect().height(), 40 * 40);
+    EXPECT_NE(corner[0], corner[1]) << "the bracket pulses";
+    EXPECT_NE(corner[1], corner[2]);
 }
 
 } // namespace

@@ -493,4 +493,7 @@ TEST_F(ProjectCommands, MissingFilesAreLookedForInTheProjectFolderFirst)
     for (const MissingFile &m : shown)
         names << m.name;
     EXPECT_EQ(names, (QStringList { "loading", "door", "theme", "intro" }));
+    // The status bar showed where the search was, then the open's end.
+    EXPECT_TRUE(m_status.contains(uiText(420) + ' ' + games()));
+    EXPECT_EQ(m_status.last(), uiText(103));
 }

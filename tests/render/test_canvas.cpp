@@ -188,6 +188,48 @@ TEST(PainterCanvas, TargetsKeepTheirPictureForTheNextFrame)
     EXPECT_EQ(image.pixel(2, 2), 0u);
 }
 
+// Turns Qt's warnings into test failures for as long as it lives.
+class QtWarningsFail
+{
+public:
+    QtWarningsFail() { m_previous = qInstallMessageHandler(&QtWarningsFail::handle); }
+    ~QtWarningsFail() { qInstallMessageHandler(m_previous); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            ADD_FAILURE() << "Qt said: " << text.toStdString();
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST(PainterCanvas, KeepsDrawingIntoItsTargetWhilePicturesAreAdded)
+{
+    app();
+    const QtWarningsFail warningsFail;
+    TexturePool pool;
+    const TextureId target = pool.addTarget({ 4, 4 });
+    QImage green(2, 2, QImage::Format_ARGB32);
+    green.fill(0xFF00FF00);
+    {
+        PainterCanvas canvas(pool, target);
+        canvas.clear(0xFF0000FF);
+        // The room view loads its pictures into the pool in the middle of a
+        // frame; the pool grows many times over meanwhile.
+        TextureId last = NoTexture;
+        for (int i = 0; i < 200; ++i)
+            last = pool.add(green);
+        canvas.drawTexture(last, { 0, 0, 2, 2 }, { 2, 2, 4, 4 }, 0xFFFFFFFF);
+        canvas.fillRect({ 0, 0, 1, 1 }, 0xFFFF0000);
+    }
+    const QImage *drawn = pool.image(target);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(drawn->pixel(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(drawn->pixel(3, 3), 0xFF00FF00u);
+}
+
 TEST(TexturePool, TintedCopiesAreRemadeWhenThePictureChangesAndBounded)
 {
     TexturePool pool;

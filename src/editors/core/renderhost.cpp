@@ -109,17 +109,21 @@ void RenderHost::setPresenter(RenderPanel panel, PanelPresenter *presenter)
 {
     pair(panel).presenter = presenter;
     pair(panel).presentPending = true;
+    pair(panel).presentChange.reset();
 }
 
 void RenderHost::invalidate(RenderPanel panel)
 {
-    pair(panel).dirty = true;
+    Pair &p = pair(panel);
+    p.dirty = true;
+    if (p.source)
+        p.source->invalidated();
 }
 
 void RenderHost::invalidateAll()
 {
-    for (Pair &p : m_pairs)
-        p.dirty = true;
+    for (int i = 0; i < kRenderPanels; ++i)
+        invalidate(RenderPanel(i));
 }
 
 void RenderHost::setAntialiasing(bool on)
@@ -128,8 +132,10 @@ void RenderHost::setAntialiasing(bool on)
         return;
     m_antialiasing = on;
     invalidateAll();
-    for (Pair &p : m_pairs)
+    for (Pair &p : m_pairs) {
         p.presentPending = true;
+        p.presentChange.reset();
+    }
 }
 
 void RenderHost::setRoomMagnified(bool twice)
@@ -138,6 +144,7 @@ void RenderHost::setRoomMagnified(bool twice)
         return;
     m_roomMagnified = twice;
     pair(RenderPanel::Room).presentPending = true;
+    pair(RenderPanel::Room).presentChange.reset();
 }
 
 int RenderHost::targetSize(RenderPanel panel) const
@@ -227,12 +234,14 @@ void RenderHost::drawPanel(RenderPanel panel)
         ? QSize(256, 256)
         : panelSize.boundedTo(m_pool.size(back));
     PainterCanvas canvas(m_pool, back, used);
-    canvas.clear(0x00000000);
+    if (!p.source->clearsItself())
+        canvas.clear(0x00000000);
     if (panel == RenderPanel::Item || panel == RenderPanel::Room || panel == RenderPanel::Object
         || panel == RenderPanel::Character)
         canvas.setFilter(m_antialiasing ? Filter::Linear : Filter::Point);
     p.source->draw(canvas);
     canvas.finish();
+    p.drawnChange = p.source->lastChange();
     p.drawnOnce = true;
     p.dirty = false;
     p.swapPending = true;
@@ -248,7 +257,12 @@ void RenderHost::presentPanel(RenderPanel panel)
     const QImage *image = m_pool.image(frontTexture(panel));
     if (!image)
         return;
-    p.presenter->present(*image, presentSource(panel), presentDest(panel), presentFilter(panel));
+    if (p.presentChange)
+        p.presenter->presentPart(*image, presentSource(panel), presentDest(panel),
+                                 presentFilter(panel), *p.presentChange);
+    else
+        p.presenter->present(*image, presentSource(panel), presentDest(panel),
+                             presentFilter(panel));
     p.presentPending = false;
 }
 
@@ -278,6 +292,9 @@ void RenderHost::renderPass(const PreviewTickSource &tickSource, int ticks)
         if (!p.swapPending)
             continue;
         p.front ^= 1;
+        // Only a picture following the one presented last may be presented
+        // in part.
+        p.presentChange = p.frontReady && !p.presentPending ? p.drawnChange : std::nullopt;
         p.frontReady = true;
         p.swapPending = false;
         p.presentPending = true;

@@ -8,9 +8,11 @@
 #include "render/canvas.h"
 #include "render/texturepool.h"
 
+#include <QRegion>
 #include <QSize>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace bramblet {
 
@@ -30,6 +32,15 @@ public:
     // True while the picture changes without any input changing.
     virtual bool isAnimated() const { return false; }
     virtual void draw(render::Canvas &canvas) = 0;
+    // The host was told the panel's inputs changed: what the source kept in
+    // the targets between animated frames is out of date.
+    virtual void invalidated() { }
+    // True when the source clears the target itself: the host then hands it
+    // over as the source left it two frames before.
+    virtual bool clearsItself() const { return false; }
+    // After draw(): where the picture differs from the one drawn before it,
+    // in picture pixels; nullopt when it may differ anywhere.
+    virtual std::optional<QRegion> lastChange() const { return std::nullopt; }
 };
 
 // Where a finished picture goes: the panel widget shows `source` of `image`
@@ -40,6 +51,15 @@ public:
     virtual ~PanelPresenter() = default;
     virtual void present(const QImage &image, const render::RectF &source,
                          const render::RectF &dest, render::Filter filter) = 0;
+    // A new picture that differs from the one presented before only inside
+    // `changed` (picture pixels).
+    virtual void presentPart(const QImage &image, const render::RectF &source,
+                             const render::RectF &dest, render::Filter filter,
+                             const QRegion &changed)
+    {
+        Q_UNUSED(changed);
+        present(image, source, dest, filter);
+    }
 };
 
 // The render host without windows: owns the texture pool (and the image cache
@@ -114,6 +134,10 @@ private:
         bool dirty = true;
         bool swapPending = false;
         bool presentPending = false;
+        // What the last draw changed, and what the picture to be presented
+        // changed against the one presented before (nullopt: anything).
+        std::optional<QRegion> drawnChange;
+        std::optional<QRegion> presentChange;
         QSize drawnSize;
         PanelSource *source = nullptr;
         PanelPresenter *presenter = nullptr;

@@ -35,6 +35,7 @@ struct RoomViewInput
     bool bandValid = false;
     int selectionPulse = 0; // SelectionPulse::value
     bool projectBusy = false; // a command runs on the project: nothing of the room is drawn
+    bool operator==(const RoomViewInput &) const = default;
 };
 
 // The size of the frame a placement without a definition is drawn as; the

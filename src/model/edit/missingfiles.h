@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace bramblet {
 
 class ProjectDocument;
@@ -37,9 +39,13 @@ int relinkMissingFiles(ProjectDocument &document, QList<MissingFile> &missing,
 // The same for a folder and every folder below it. Symbolic links and
 // hidden folders are not followed, unreadable folders are skipped, and a
 // folder is never searched twice, so the search always ends. Stops early
-// once nothing is missing.
+// once nothing is missing. Each folder is listed once and its entries looked
+// up among the missing names, so a large tree costs its entries plus the
+// missing files. `status`, when given, hears which folder the search is in:
+// once at the start and then a few times a second.
 int searchMissingFiles(ProjectDocument &document, QList<MissingFile> &missing,
-                       const QString &folder);
+                       const QString &folder,
+                       const std::function<void(const QString &)> &status = {});
 
 // The file name part of a stored path, which may use "/" or "\".
 QString fileNamePart(const QString &path);

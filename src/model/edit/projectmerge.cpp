@@ -59,7 +59,7 @@ public:
         removeEmptyFolders(m_p.projectTree);
         m_doc.notify(ProjectChange::ElementMoved);
         m_doc.notify(ProjectChange::MediaChanged);
-        tell("Done.");
+        tell(kMergeDone);
         return m_r;
     }
 

@@ -34,7 +34,9 @@ struct MergeResult
 // Afterwards empty sub-folders of both trees are removed; the document
 // hears of the change (which marks the project modified) and every media
 // kind counts as changed.
-// `status`, when given, hears what the merge is busy with.
+// `status`, when given, hears what the merge is busy with; its last word
+// is kMergeDone.
+inline constexpr char kMergeDone[] = "Done.";
 MergeResult mergeProjects(ProjectDocument &document, const Project &other,
                           const std::function<void(const QString &)> &status = {});
 

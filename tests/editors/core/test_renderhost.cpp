@@ -27,9 +27,13 @@ public:
         ++draws;
         canvas.fillRect({ 0, 0, size.width(), size.height() }, 0xFF000000u + Argb(draws));
     }
+    void invalidated() override { ++invalidations; }
+    std::optional<QRegion> lastChange() const override { return change; }
     bool shown = true, animated = false;
     QSize size { 300, 200 };
     int draws = 0;
+    int invalidations = 0;
+    std::optional<QRegion> change;
 };
 
 class Recorder : public PanelPresenter
@@ -43,11 +47,19 @@ public:
         lastSource = source;
         lastDest = dest;
         lastFilter = filter;
+        lastPart.reset();
+    }
+    void presentPart(const QImage &image, const RectF &source, const RectF &dest, Filter filter,
+                     const QRegion &changed) override
+    {
+        present(image, source, dest, filter);
+        lastPart = changed;
     }
     int presents = 0;
     QRgb lastColour = 0;
     RectF lastSource, lastDest;
     Filter lastFilter = Filter::Linear;
+    std::optional<QRegion> lastPart;
 };
 
 QString shipped()
@@ -94,17 +106,32 @@ TEST(RenderHost, LoadsFontsAndPicturesAndFailsOnlyWithoutTheSystemFont)
         << fault.toStdString();
 }
 
-TEST(RenderHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
+// A host with a counting room panel and its presenter.
+class RoomPanelHost : public testing::Test
 {
-    app();
+protected:
+    void SetUp() override
+    {
+        app();
+        ASSERT_TRUE(host.initialise(shipped(), false, nullptr));
+        host.setSource(RenderPanel::Room, &room);
+        host.setPresenter(RenderPanel::Room, &shown);
+    }
+    void TearDown() override
+    {
+        host.setSource(RenderPanel::Room, nullptr);
+        host.setPresenter(RenderPanel::Room, nullptr);
+    }
+
     SilentSoundPlayer silent;
     IdlePreviewSource none;
-    RenderHost host(silent);
-    ASSERT_TRUE(host.initialise(shipped(), false, nullptr));
+    RenderHost host { silent };
     CountingSource room;
     Recorder shown;
-    host.setSource(RenderPanel::Room, &room);
-    host.setPresenter(RenderPanel::Room, &shown);
+};
+
+TEST_F(RoomPanelHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
+{
 
     host.renderPass(none);
     EXPECT_EQ(room.draws, 1);
@@ -125,10 +152,19 @@ TEST(RenderHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
     EXPECT_EQ(room.draws, 2);
     EXPECT_EQ(shown.lastColour, 0xFF000002u);
 
+    // A source that keeps its picture between animated frames hears of
+    // every change of its inputs, and only of those.
+    room.invalidations = 0;
     room.animated = true; // a pulse or a playing preview
     for (int i = 0; i < 3; ++i)
         host.renderPass(none);
     EXPECT_EQ(room.draws, 5);
+    EXPECT_EQ(room.invalidations, 0);
+    host.invalidate(RenderPanel::Room);
+    host.setAntialiasing(false);
+    host.invalidate(RenderPanel::Minimap);
+    EXPECT_EQ(room.invalidations, 2);
+    host.renderPass(none);
 
     room.animated = false;
     room.size = QSize(2600, 1400); // a full-screen room on a wide screen
@@ -139,7 +175,42 @@ TEST(RenderHost, APanelShowsThePictureOfThePreviousDrawAndIdlePanelsCostNothing)
     host.invalidate(RenderPanel::Room);
     host.renderPass(none);
     EXPECT_EQ(host.drawnLastPass(), 0) << "a hidden panel is not drawn";
-    EXPECT_EQ(host.ticker().pulse.value, 5 * 10);
+    EXPECT_EQ(host.ticker().pulse.value, 5 * 11);
+}
+
+TEST_F(RoomPanelHost, APictureChangedInPartIsPresentedInPart)
+{
+    room.animated = true;
+    room.change = QRegion(10, 20, 5, 6);
+    host.renderPass(none);
+    host.renderPass(none);
+    EXPECT_EQ(shown.presents, 1);
+    EXPECT_FALSE(shown.lastPart) << "the first picture is shown whole";
+    host.renderPass(none);
+    EXPECT_EQ(shown.lastPart, QRegion(10, 20, 5, 6));
+
+    // A new sampling, or a picture that may have changed anywhere, is
+    // presented whole.
+    host.setAntialiasing(false);
+    host.renderPass(none);
+    EXPECT_FALSE(shown.lastPart);
+    host.renderPass(none);
+    EXPECT_EQ(shown.lastPart, QRegion(10, 20, 5, 6));
+    room.change.reset();
+    host.renderPass(none);
+    host.renderPass(none);
+    EXPECT_FALSE(shown.lastPart);
+    EXPECT_EQ(shown.presents, 6);
+
+    // A picture drawn while the one before was never presented is shown
+    // whole when it is.
+    room.change = QRegion(1, 1, 1, 1);
+    host.setPresenter(RenderPanel::Room, nullptr);
+    host.renderPass(none);
+    host.renderPass(none);
+    host.setPresenter(RenderPanel::Room, &shown);
+    host.renderPass(none);
+    EXPECT_FALSE(shown.lastPart);
 }
 
 TEST(RenderHost, PresentRectanglesFollowThePanelsAndTheGame)

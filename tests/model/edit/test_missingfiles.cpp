@@ -1,10 +1,14 @@
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/missingfiles.h"
+#include "model/texts/uitext.h"
+#include "support/printers.h"
 #include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +30,38 @@ struct MissingFilesTest : ::testing::Test
     Project &p = doc.project();
     QString at(const QString &rel) const { return tmp.filePath(rel); }
 };
+
+// The search as it was first written: every folder of the walk asked for
+// every missing name in turn. Kept as the reference the faster search must
+// agree with. Answers each found entry's new path, by list position.
+QMap<qsizetype, QString> searchByAskingEveryFolder(const QList<MissingFile> &missing,
+                                                   const QString &folder)
+{
+    QMap<qsizetype, QString> found;
+    QSet<QString> visited;
+    QStringList pending { folder };
+    while (!pending.isEmpty() && found.size() < missing.size()) {
+        const QString dir = pending.takeFirst();
+        const QString canonical = QFileInfo(dir).canonicalFilePath();
+        if (canonical.isEmpty() || visited.contains(canonical))
+            continue;
+        visited.insert(canonical);
+        for (qsizetype i = 0; i < missing.size(); ++i) {
+            const QString name = fileNamePart(missing[i].storedPath);
+            const QString candidate = QDir(dir).filePath(name);
+            if (!found.contains(i) && !name.isEmpty() && QFileInfo(candidate).isFile())
+                found.insert(i, candidate);
+        }
+        QStringList children;
+        for (const QFileInfo &fi :
+             QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks
+                                         | QDir::Readable | QDir::Executable,
+                                     QDir::Name))
+            children.append(fi.filePath());
+        pending = children + pending;
+    }
+    return found;
+}
 
 } // namespace
 
@@ -131,4 +167,59 @@ TEST_F(MissingFilesTest, SearchOfAMissingFolderFindsNothing)
     EXPECT_EQ(searchMissingFiles(doc, missing, at("does/not/exist")), 0);
     EXPECT_EQ(missing.size(), 1);
     EXPECT_FALSE(doc.isModified());
+}
+
+TEST_F(MissingFilesTest, SearchFindsWhatAskingEveryFolderForEveryNameFinds)
+{
+    // A name held by several folders goes to the first of a depth-first
+    // walk in name order (case counts); hidden files and links to files count, folders,
+    // dangling links and other cases of a name do not.
+    for (const char *file :
+         { "project/b/twice.png", "project/a/z/twice.png", "project/a/Z/twice.png",
+           "project/a/twice.wav", "project/c/.dot.png", "project/c/target.png",
+           "project/d/Upper.PNG", "project/.hid/only.png", "project/e/shared.ogg",
+           "project/e/f/deep.ogv", "project/e/f/first.png", "project/first.png",
+           "elsewhere/out.png" })
+        touch(at(file));
+    QDir().mkpath(at("project/c/adir.png"));
+    ASSERT_TRUE(QFile::link(at("project/c/target.png"), at("project/c/alias.png")));
+    ASSERT_TRUE(QFile::link(at("project/none.png"), at("project/c/dangling.png")));
+    ASSERT_TRUE(QFile::link(at("elsewhere"), at("project/a/linked")));
+    ASSERT_TRUE(QFile::link(at("project"), at("project/e/loop")));
+
+    int slot = 0;
+    for (const char *stored :
+         { "C:\\old\\twice.png", "/old/twice.wav", "/old/.dot.png", "/old/alias.png",
+           "/old/dangling.png", "/old/adir.png", "/old/upper.png", "/old/only.png", "/old/out.png",
+           "D:\\x/shared.ogg", "/old/deep.ogv", "/old/first.png", "/old/folder/",
+           "/old/never.png" })
+        p.imagePool.fill(++slot, QString("img%1").arg(slot))->folder = stored;
+    // The same file name in another pool is found too.
+    p.soundPool.fill(3, "shared")->folder = "/snd/shared.ogg";
+
+    QList<MissingFile> missing = listMissingFiles(p);
+    const QList<MissingFile> before = missing;
+    const QMap<qsizetype, QString> expected = searchByAskingEveryFolder(before, at("project"));
+    // The tree holds what the cases need: a few found, a few not.
+    EXPECT_EQ(expected.value(0), at("project/a/Z/twice.png")); // "Z" < "z"
+    EXPECT_EQ(expected.value(11), at("project/first.png"));
+    ASSERT_EQ(expected.size(), 8);
+
+    QStringList statuses;
+    const int relinked =
+        searchMissingFiles(doc, missing, at("project"), [&](const QString &s) { statuses << s; });
+    EXPECT_EQ(relinked, expected.size());
+    QList<MissingFile> left;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const MissingFile &m = before[i];
+        const QString now = p.pool(m.kind).at(p.pool(m.kind).findFirst(m.name)).folder;
+        EXPECT_EQ(now, expected.value(i, m.storedPath)) << m.name.toStdString();
+        if (!expected.contains(i))
+            left.append(m);
+    }
+    EXPECT_EQ(missing, left);
+    EXPECT_TRUE(doc.isModified());
+    // The status bar hears where the search is.
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.first(), uiText(420) + ' ' + at("project"));
 }
