@@ -101,6 +101,35 @@ TEST_F(WideningTest, EveryKindOfContentMovesRightAndTheRoomWidens)
     EXPECT_TRUE(doc.isModified());
 }
 
+// Many cell scripts: every insert may grow the table that holds the script
+// being copied.
+TEST_F(WideningTest, EveryMovedCellKeepsItsOwnScriptHoweverManyThereAre)
+{
+    WalkMap &m = hall().walkmap;
+    m.clearAllScripts();
+    for (int x = 1; x <= 40; ++x)
+        for (int y = 1; y <= 10; ++y)
+            m.setScript(x, y, { QStringLiteral("cell %1/%2").arg(x).arg(y), "end" });
+    std::vector<ProjectChange> changes;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { changes.push_back(c); });
+    widenOpenRoom(editor, {});
+    for (int x = 1; x <= 40; ++x)
+        for (int y = 1; y <= 10; ++y) {
+            const QStringList *lines = m.script(x + 5, y);
+            ASSERT_NE(lines, nullptr) << x << "/" << y;
+            EXPECT_EQ(*lines, QStringList({ QStringLiteral("cell %1/%2").arg(x).arg(y), "end" }))
+                << x << "/" << y;
+        }
+    for (int y = 1; y <= 10; ++y)
+        EXPECT_FALSE(m.hasScript(3, y));
+    EXPECT_EQ(m.scriptCount(), 400);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().kind, ProjectChange::PlacementsChanged);
+    EXPECT_EQ(changes.back().name, "Hall");
+    EXPECT_TRUE(doc.isModified());
+}
+
 TEST_F(WideningTest, UncheckedContentsStay)
 {
     hall().doubleWalkmap = true;
