@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <unordered_map>
 #include <vector>
@@ -91,7 +92,9 @@ private:
     void dropDerived(TextureId id);
     void trimCache();
 
-    std::vector<Entry> m_entries;
+    // A deque: a painter holds its target's QImage while the picture it
+    // draws is loaded, and adding one must not move the others.
+    std::deque<Entry> m_entries;
     std::vector<TextureId> m_free;
     std::unordered_map<Key, Derived, KeyHash> m_derived;
     std::list<Key> m_ages; // most recently used first

@@ -188,6 +188,33 @@ TEST(PainterCanvas, TargetsKeepTheirPictureForTheNextFrame)
     EXPECT_EQ(image.pixel(2, 2), 0u);
 }
 
+// A room picture is loaded into the pool the first time it is drawn, while
+// the panel's target is being painted: the target must stay where its
+// painter has it.
+TEST(PainterCanvas, PicturesAddedWhilePaintingLeaveTheTargetInPlace)
+{
+    app();
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &m) { warnings << m; });
+    TexturePool pool;
+    const TextureId target = pool.addTarget({ 8, 8 });
+    const QImage *painted = pool.image(target);
+    {
+        PainterCanvas canvas(pool, target);
+        canvas.clear(0);
+        for (int i = 0; i < 200; ++i)
+            ASSERT_NE(pool.add(blank(2, 2)), NoTexture);
+        EXPECT_EQ(pool.image(target), painted);
+        canvas.fillRect({ 0, 0, 4, 4 }, 0xFF00FF00);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(pool.image(target)->pixel(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(pool.image(target)->pixel(5, 5), 0u);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 TEST(TexturePool, TintedCopiesAreRemadeWhenThePictureChangesAndBounded)
 {
     TexturePool pool;
