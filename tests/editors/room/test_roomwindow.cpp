@@ -86,6 +86,29 @@ struct RoomWindowTest : ::testing::Test
         window->editor().poll();
     }
     virtual bool lowRenderMode() const { return false; }
+    // Draws the room with a picture, closes the window as the main window
+    // does (its sub-window closes) and answers whether the picture is still
+    // cached.
+    bool pictureCachedAfterClosing()
+    {
+        picture("green", QColor(0, 200, 0));
+        p.rooms.at(1).mainimage = "green";
+        frames();
+        EXPECT_NE(host.imageCache().findImage("roo", "green"), -1);
+        QMdiArea area;
+        QMdiSubWindow *sub = area.addSubWindow(window.release());
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        area.show();
+        sub->show();
+        sub->close();
+        return host.imageCache().findImage("roo", "green") != -1;
+    }
+    void clickMinipanel(QPoint at)
+    {
+        mouse(minipanel(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        mouse(minipanel(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(minipanel(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
     QWidget *view() { return window->panels()->roomPanel(); }
     QWidget *minipanel() { return window->panels()->minipanel(); }
     // A room picture of one colour, written where the image pool finds it.
@@ -222,33 +245,15 @@ TEST_F(RoomWindowTest, TheMinimapShowsEveryRoomLoadedAndEveryReload)
 
     // The picture changed on disk; the reload icon reads it again.
     picture("red", QColor(0, 0, 200));
-    mouse(minipanel(), QEvent::MouseMove, { 75, 10 }, Qt::NoButton, Qt::NoButton);
-    mouse(minipanel(), QEvent::MouseButtonPress, { 75, 10 }, Qt::LeftButton, Qt::LeftButton);
-    mouse(minipanel(), QEvent::MouseButtonRelease, { 75, 10 }, Qt::LeftButton, Qt::NoButton);
+    clickMinipanel({ 75, 10 });
     frames();
     EXPECT_EQ(thumbnail(), 'b');
     EXPECT_FALSE(doc.isModified());
 }
 
-// Closing the room window as the main window does: its sub-window closes.
-void closeInSubWindow(std::unique_ptr<RoomWindow> &window, QMdiArea &area)
-{
-    QMdiSubWindow *sub = area.addSubWindow(window.release());
-    sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    area.show();
-    sub->show();
-    sub->close();
-}
-
 TEST_F(RoomWindowTest, ClosingKeepsTheRoomsPicturesWithTheLargeTargets)
 {
-    picture("green", QColor(0, 200, 0));
-    p.rooms.at(1).mainimage = "green";
-    frames();
-    ASSERT_NE(host.imageCache().findImage("roo", "green"), -1);
-    QMdiArea area;
-    closeInSubWindow(window, area);
-    EXPECT_NE(host.imageCache().findImage("roo", "green"), -1);
+    EXPECT_TRUE(pictureCachedAfterClosing());
 }
 
 struct LowRenderRoomWindowTest : RoomWindowTest
@@ -260,19 +265,11 @@ TEST_F(LowRenderRoomWindowTest, NoFullScreenFromTheMinimapAndClosingReleasesTheP
 {
     int requests = 0;
     QObject::connect(window.get(), &RoomWindow::fullscreenRequested, [&] { ++requests; });
-    mouse(minipanel(), QEvent::MouseMove, { 150, 10 }, Qt::NoButton, Qt::NoButton);
+    clickMinipanel({ 150, 10 });
     EXPECT_EQ(window->editor().minimapHot(), "");
-    mouse(minipanel(), QEvent::MouseButtonPress, { 150, 10 }, Qt::LeftButton, Qt::LeftButton);
-    mouse(minipanel(), QEvent::MouseButtonRelease, { 150, 10 }, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(requests, 0);
 
-    picture("green", QColor(0, 200, 0));
-    p.rooms.at(1).mainimage = "green";
-    frames();
-    ASSERT_NE(host.imageCache().findImage("roo", "green"), -1);
-    QMdiArea area;
-    closeInSubWindow(window, area);
-    EXPECT_EQ(host.imageCache().findImage("roo", "green"), -1);
+    EXPECT_FALSE(pictureCachedAfterClosing());
     EXPECT_FALSE(doc.isModified());
 }
 

@@ -13,6 +13,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "support/documenttest.h"
+#include "support/tinyfont.h"
 
 #include <QFile>
 #include <QImage>
@@ -1143,13 +1144,8 @@ struct MinipanelTest : RoomEditorTest
     void SetUp() override
     {
         RoomEditorTest::SetUp();
-        for (BitmapFont *f : { &font, &font2 }) {
-            ASSERT_TRUE(f->loadTable("<bitmapfont height=\"12\" ascent=\"9\"><glyph code=\"63\" "
-                                     "advance=\"6\"/></bitmapfont>"));
-            f->setAtlas(QImage(1, 1, QImage::Format_ARGB32_Premultiplied));
-        }
-        font.setName("systemfont");
-        font2.setName("systemfont2");
+        testfiles::makeTinyFont(font, "systemfont");
+        testfiles::makeTinyFont(font2, "systemfont2");
         for (const char *name :
              { "sys_reload", "sys_light", "sys_eckenon", "sys_eckenoff", "sys_fullscreen" }) {
             const QString path = dir.filePath(QLatin1String(name) + ".png");
