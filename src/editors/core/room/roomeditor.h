@@ -225,7 +225,6 @@ public:
     // With the small render targets there is no full-screen view: its icon
     // is neither drawn nor hot, and a click there does nothing.
     void setLowRenderMode(bool on);
-    bool lowRenderMode() const { return m_lowRenderMode; }
     void minimapMove(QPoint p, const TRect &viewRect);
     // Answers what the window must do: "light" (colour dialog),
     // "fullscreen" (toggle), or nothing.
