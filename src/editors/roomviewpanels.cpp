@@ -60,6 +60,7 @@ public:
     QSize panelSize() const override { return { 256, 256 }; }
     void draw(render::Canvas &canvas) override
     {
+        m_p.m_minimapRoom = m_p.m_room.roomSlot;
         renderMinimap(canvas, m_p.project(), m_p.m_room.roomSlot, m_p.resources());
     }
 
@@ -156,12 +157,21 @@ void RoomViewPanels::changed()
 {
     m_host.invalidate(RenderPanel::Room);
     m_host.invalidate(RenderPanel::Minipanel);
+    // The editor's state names another room (or none): a new thumbnail.
+    if (m_room.roomSlot != m_minimapRoom)
+        m_host.invalidate(RenderPanel::Minimap);
 }
 
 void RoomViewPanels::roomChanged()
 {
     m_host.invalidate(RenderPanel::Minimap);
     changed();
+}
+
+void RoomViewPanels::releaseRoomPictures()
+{
+    m_host.imageCache().releaseImages(QStringLiteral("roo"));
+    roomChanged();
 }
 
 void RoomViewPanels::resizeEvent(QResizeEvent *event)

@@ -34,6 +34,9 @@ public:
     void changed();
     // The room itself changed: the thumbnail is drawn again too.
     void roomChanged();
+    // Drops the cached room pictures (reload, another room, closing in low
+    // render mode); both panels and the thumbnail read them anew.
+    void releaseRoomPictures();
 
     RenderPanelWidget *roomPanel() const { return m_roomPanel; }
     RenderPanelWidget *minipanel() const { return m_minipanel; }
@@ -57,6 +60,7 @@ private:
     RoomViewInput m_room;
     MinipanelInput m_mini;
     TRect m_viewRect;
+    int m_minimapRoom = -1; // the room the thumbnail was drawn of
     RenderPanelWidget *m_roomPanel;
     RenderPanelWidget *m_minipanel;
     std::unique_ptr<RoomSource> m_roomSource;

@@ -159,6 +159,24 @@ TEST_F(AdvToolRender, DrawsTheRoomAndTheMinipanelAsTheEditorShowsThem)
     expectGolden(m_dir.filePath("mini.png"), "minipanel.png");
 }
 
+// Blocked cells add the editor's first walk-map swatch at its default
+// (orange, 0x88 alpha) to the room, as the room window draws them.
+TEST_F(AdvToolRender, BlockedCellsAddTheEditorsFirstSwatchColour)
+{
+    const QString plain = m_dir.filePath("plain.png"), walkmap = m_dir.filePath("walkmap.png");
+    ASSERT_EQ(run({ "render", m_project, "Hall", plain, "--view", "640x400" }).status, 0);
+    ASSERT_EQ(
+        run({ "render", m_project, "Hall", walkmap, "--view", "640x400", "--mode", "walkmap" })
+            .status,
+        0);
+    // Cell (2, 20) is blocked: room pixels 21..39 x 381..399.
+    const QColor before = QImage(plain).pixelColor(30, 390);
+    const QColor after = QImage(walkmap).pixelColor(30, 390);
+    EXPECT_NEAR(after.red() - before.red(), 0xFF * 0x88 / 255, 3);
+    EXPECT_NEAR(after.green() - before.green(), 0x80 * 0x88 / 255, 3);
+    EXPECT_NEAR(after.blue() - before.blue(), 0x40 * 0x88 / 255, 3);
+}
+
 TEST_F(AdvToolRender, TimesFramesAndRefusesWhatItCannotDraw)
 {
     const QString out = m_dir.filePath("out.png");

@@ -131,22 +131,22 @@ TRect drawMinipanel(Canvas &c, const Project &project, const MinipanelInput &in,
         struct Icon
         {
             const char *name;
-            const char *zone;
+            const QString &zone;
             int x, y;
         };
         const Icon icons[] = {
-            { "reload", "reload", 70, 5 },
-            { "light", "light", 96, 6 },
-            { in.showCorners ? "eckenon" : "eckenoff", "ecken", 117, 6 },
-            { "fullscreen", "fullscreen", 143, 6 },
+            { "reload", kMiniZoneReload, 70, 5 },
+            { "light", kMiniZoneLight, 96, 6 },
+            { in.showCorners ? "eckenon" : "eckenoff", kMiniZoneCorners, 117, 6 },
+            { "fullscreen", kMiniZoneFullscreen, 143, 6 },
         };
         for (const Icon &icon : icons) {
-            if (in.lowRenderMode && QLatin1String(icon.zone) == QLatin1String("fullscreen"))
+            if (in.lowRenderMode && icon.zone == kMiniZoneFullscreen)
                 continue;
             const TextureRef t = systemTexture(*res.cache, QLatin1String(icon.name));
             if (!t)
                 continue;
-            const bool hot = in.hot == QLatin1String(icon.zone);
+            const bool hot = in.hot == icon.zone;
             RectF dest { double(icon.x), double(icon.y), double(icon.x + t.width),
                          double(icon.y + t.height) };
             if (hot && in.pressed)
@@ -158,13 +158,13 @@ TRect drawMinipanel(Canvas &c, const Project &project, const MinipanelInput &in,
 
     QString tip;
     int shift = 0;
-    if (in.hot == QLatin1String("ecken"))
+    if (in.hot == kMiniZoneCorners)
         tip = uiText(381);
-    else if (in.hot == QLatin1String("reload"))
+    else if (in.hot == kMiniZoneReload)
         tip = uiText(400);
-    else if (in.hot == QLatin1String("light"))
+    else if (in.hot == kMiniZoneLight)
         tip = uiText(588);
-    else if (in.hot == QLatin1String("fullscreen")) {
+    else if (in.hot == kMiniZoneFullscreen) {
         tip = QStringLiteral("Fullscreen");
         shift = 5;
     }

@@ -12,6 +12,17 @@ namespace bramblet {
 // fills 170 pixels, two screens high 85 (11 and 11 for a 640 x 480 game).
 QPoint minimapScale(const Project &project);
 
+// The minipanel's hot zones. The room editor names the zone under the
+// pointer, the drawing lights that zone's icon and shows its tooltip: both
+// take the names from here. "none" is what a click on the light icon
+// leaves (the colour dialog took the pointer); empty is no zone.
+inline const QString kMiniZoneReload = QStringLiteral("reload");
+inline const QString kMiniZoneLight = QStringLiteral("light");
+inline const QString kMiniZoneCorners = QStringLiteral("ecken");
+inline const QString kMiniZoneFullscreen = QStringLiteral("fullscreen");
+inline const QString kMiniZoneViewRect = QStringLiteral("viewrect");
+inline const QString kMiniZoneNone = QStringLiteral("none");
+
 // The room editor's minipanel state the panel is drawn from.
 struct MinipanelInput
 {
@@ -19,8 +30,8 @@ struct MinipanelInput
     QPoint scroll; // the room view's scroll
     QSize roomViewSize; // the room view panel's size
     bool showCorners = false;
-    bool lowRenderMode = false;
-    QString hot; // "reload", "light", "corners", "fullscreen", "viewrect", "none" or empty
+    bool lowRenderMode = false; // no full-screen icon
+    QString hot; // one of the kMiniZone names, or empty
     bool pressed = false; // an icon was clicked and the button is still down
     QPoint panelMouse; // the pointer on the minipanel
 };

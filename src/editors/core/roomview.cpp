@@ -17,7 +17,6 @@ using namespace render;
 namespace {
 
 constexpr int kDrawnObjects = 200; // slots above are kept but never drawn
-constexpr int kDepthRows = 96;
 const QString kRoomPrefix = QStringLiteral("roo");
 constexpr Argb kWhite = 0xFFFFFFFF;
 
@@ -248,8 +247,8 @@ void RoomPainter::draw()
             return;
         if (o.viewstyle == 0)
             front.push_back(slot);
-        else if (o.viewstyle == 1 && o.middleplus >= 1)
-            objectRows[size_t(std::min(o.middleplus, kDepthRows))].push_back(slot);
+        else if (o.viewstyle == 1 && objectDepthRow(o) > 0)
+            objectRows[size_t(objectDepthRow(o))].push_back(slot);
         else if (o.viewstyle == 2)
             back.push_back(slot);
     });
@@ -639,6 +638,11 @@ CharacterPose characterPose(const CharacterDefinition &character, int startDirec
     default:
         return { 1, false }; // 1, and whatever else a file holds
     }
+}
+
+int objectDepthRow(const PlacedObject &o)
+{
+    return o.middleplus >= 1 ? std::min(o.middleplus, kDepthRows) : 0;
 }
 
 int characterDepthRow(const Project &project, const PlacedCharacter &rc)

@@ -2,14 +2,22 @@
 
 #include "drawinghelpers.h"
 
+#include "model/edit/imagecache.h"
+
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <array>
 
 namespace bramblet {
 
 // The overlay of the room editor's mode that is on (at most one is).
 enum class RoomOverlay { None, Walkmap, Depth, ItemField, Effects, Camera };
+
+// The three walk-map swatches' colours until the author picks others, as
+// the settings file keeps them (0x00BBGGRR: orange, dark blue, dark green).
+// Blocked cells are drawn in the first.
+inline constexpr std::array<quint32, 3> kWalkmapSwatchDefaults { 4227327, 8519680, 17664 };
 
 // Everything the room view is drawn from besides the project: the room
 // editor's state. The room editor fills it; tests and `advtool render` make
@@ -30,7 +38,7 @@ struct RoomViewInput
     QPoint cameraPos; // the editor camera's top-left (room pixels)
     QString penMode; // walk-map pen: "scriptpaste", "scripterase" or a drawing pen
     int penSize = 1; // 1..3
-    quint32 walkmapColor = 0xFF0000; // 0x00RRGGBB
+    quint32 walkmapColor = swapRedBlue(kWalkmapSwatchDefaults[0]); // 0x00RRGGBB
     TRect bandRect; // the inventory field being drawn
     bool bandValid = false;
     int selectionPulse = 0; // SelectionPulse::value
@@ -41,6 +49,14 @@ struct RoomViewInput
 // The size of the frame a placement without a definition is drawn as; the
 // room editor hits it with the same size.
 inline constexpr int kPlaceholderSize = 32;
+
+// The room view sorts by this many depth rows (half walk-map cells).
+inline constexpr int kDepthRows = 96;
+
+// The depth row a depth-sorted placed object is drawn in, and so the row the
+// room editor's pointer search finds it in: its `middleplus`, rows past the
+// last drawn in the last; 0 for an object that is not drawn (a row below 1).
+int objectDepthRow(const PlacedObject &object);
 
 // Draws the room view: parallax and main picture in the room light, the
 // placed objects and characters by depth, edges, labels and the overlay of

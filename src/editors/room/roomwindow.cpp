@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -37,7 +38,6 @@ constexpr int kSideWidth = 200;
 constexpr int kMinipanelHeight = 115;
 const char kSettingsFileName[] = "config.ini";
 const char *const kSwatchKeys[3] = { "Walkmap Farbe 1", "Walkmap Farbe 2", "Walkmap Farbe 3" };
-constexpr quint32 kSwatchDefaults[3] = { 4227327, 8519680, 17664 };
 
 QColor fromBgr(quint32 c)
 {
@@ -73,6 +73,7 @@ QToolButton *button(QWidget *parent, const char *name, const QString &text)
 RoomWindow::RoomWindow(RenderHost &host, ProjectDocument &document, Messages &messages,
                        QString workDir, QWidget *parent)
     : QWidget(parent)
+    , m_host(host)
     , m_document(document)
     , m_messages(messages)
     , m_workDir(std::move(workDir))
@@ -98,8 +99,8 @@ RoomWindow::RoomWindow(RenderHost &host, ProjectDocument &document, Messages &me
             [this](int page) { m_pages->setCurrentIndex(page); });
     connect(&m_editor, &RoomEditor::showWindow, this, &RoomWindow::showEditorWindow);
     connect(&m_editor, &RoomEditor::statusHint, this, &RoomWindow::statusHint);
-    connect(&m_editor, &RoomEditor::releaseRoomImages, this,
-            [&host] { host.imageCache().releaseImages(QStringLiteral("roo")); });
+    connect(&m_editor, &RoomEditor::releaseRoomImages, m_panels,
+            &RoomViewPanels::releaseRoomPictures);
     connect(&m_editor.positionUndo(), &QUndoStack::canUndoChanged, m_undo, &QWidget::setEnabled);
     connect(&m_editor.walkmapUndo(), &QUndoStack::canUndoChanged, m_undoWalkmap,
             &QWidget::setEnabled);
@@ -476,6 +477,24 @@ void RoomWindow::resizeEvent(QResizeEvent *event)
     m_side->raise();
 }
 
+void RoomWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The render targets' size is chosen once the render host has started,
+    // which is after this window was made.
+    m_editor.setLowRenderMode(m_host.lowRenderMode());
+}
+
+void RoomWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Closed (not minimised with the main window): with the small render
+    // targets the room's pictures do not stay in memory while nobody sees
+    // them.
+    if (!event->spontaneous() && m_host.lowRenderMode())
+        m_panels->releaseRoomPictures();
+}
+
 void RoomWindow::setMode(RoomOverlay mode)
 {
     m_editor.setMode(mode);
@@ -490,7 +509,8 @@ void RoomWindow::loadWalkmapColours()
                                        QLatin1String(kSwatchKeys[i]));
         bool ok = false;
         const uint c = v.toUInt(&ok);
-        m_swatchColours[size_t(i)] = ok && v != QLatin1String("-1") ? c : kSwatchDefaults[i];
+        m_swatchColours[size_t(i)] =
+            ok && v != QLatin1String("-1") ? c : kWalkmapSwatchDefaults[size_t(i)];
         m_swatches[size_t(i)]->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
                                                  .arg(fromBgr(m_swatchColours[size_t(i)]).name()));
     }
@@ -779,20 +799,20 @@ bool RoomWindow::minipanelEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);
-        m_editor.minimapMove(e->position().toPoint(), m_panels->viewRect(), false);
+        m_editor.minimapMove(e->position().toPoint(), m_panels->viewRect());
         m_panels->minipanel()->setCursor(m_editor.cursor());
         return true;
     }
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
         const QString action = m_editor.minimapDown(e->position().toPoint(), e->button());
-        if (action == QLatin1String("light")) {
+        if (action == kMiniZoneLight) {
             const Room *r = m_editor.room();
             const QColor chosen =
                 QColorDialog::getColor(QColor(r->light.b, r->light.g, r->light.r), this);
             if (chosen.isValid())
                 m_editor.setLight(chosen.red(), chosen.green(), chosen.blue());
-        } else if (action == QLatin1String("fullscreen")) {
+        } else if (action == kMiniZoneFullscreen) {
             emit fullscreenRequested();
         }
         return true;

@@ -70,6 +70,8 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *makeSide();
@@ -89,6 +91,7 @@ private:
     void chooseSwatch(int i, bool dialog);
     void syncPanels();
 
+    RenderHost &m_host;
     ProjectDocument &m_document;
     Messages &m_messages;
     QString m_workDir;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace bramblet {
@@ -56,14 +57,16 @@ public:
         return it == m_scripts.constEnd() ? nullptr : &it.value();
     }
     // Gives the cell a script (hasScript becomes true). A cell outside the
-    // map keeps none; the list returned then belongs to no cell.
-    QStringList &setScript(int x, int y, const QStringList &lines = {})
+    // map keeps none; the list returned then belongs to no cell. The lines
+    // are taken by value: they may be another cell's script, which the
+    // insert below can move when the table grows.
+    QStringList &setScript(int x, int y, QStringList lines = {})
     {
         if (!inRange(x, y)) {
             static thread_local QStringList stray;
-            return stray = lines;
+            return stray = std::move(lines);
         }
-        return m_scripts[key(x, y)] = lines;
+        return m_scripts[key(x, y)] = std::move(lines);
     }
     void clearScript(int x, int y)
     {

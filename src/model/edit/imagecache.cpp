@@ -254,11 +254,6 @@ int ImageCache::imageHeight(int id) const
 
 // --- helpers -----------------------------------------------------------------
 
-quint32 swapRedBlue(quint32 colour)
-{
-    return (colour & 0xFF00u) | ((colour >> 16) & 0xFFu) | ((colour << 16) & 0xFF0000u);
-}
-
 Quad quadRect(double left, double top, double right, double bottom)
 {
     return { QPointF(left, top), QPointF(right, top), QPointF(right, bottom),

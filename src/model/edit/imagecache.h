@@ -168,7 +168,10 @@ private:
 
 // Exchanges the lowest and the third byte of a colour and keeps the middle
 // one (0x00BBGGRR <-> 0x00RRGGBB); the top byte comes back 0.
-quint32 swapRedBlue(quint32 colour);
+constexpr quint32 swapRedBlue(quint32 colour)
+{
+    return (colour & 0xFF00u) | ((colour >> 16) & 0xFFu) | ((colour << 16) & 0xFF0000u);
+}
 
 // (left, top), (right, top), (right, bottom), (left, bottom).
 Quad quadRect(double left, double top, double right, double bottom);

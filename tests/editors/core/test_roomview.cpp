@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/printers.h"
+#include "support/tinyfont.h"
 
 using namespace bramblet;
 using namespace bramblet::render;
@@ -26,13 +27,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        for (BitmapFont *f : { &font, &font2 }) {
-            ASSERT_TRUE(f->loadTable("<bitmapfont height=\"12\" ascent=\"9\"><glyph code=\"63\" "
-                                     "advance=\"6\"/></bitmapfont>"));
-            f->setAtlas(QImage(1, 1, QImage::Format_ARGB32_Premultiplied));
-        }
-        font.setName("systemfont");
-        font2.setName("systemfont2");
+        testfiles::makeTinyFont(font, "systemfont");
+        testfiles::makeTinyFont(font2, "systemfont2");
         resources = { &cache, &font, &font2 };
         project.resWidth = 640;
         project.resHeight = 480;

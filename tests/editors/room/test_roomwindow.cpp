@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -73,7 +75,7 @@ struct RoomWindowTest : ::testing::Test
         lamp->width = 40;
         lamp->height = 60;
         ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
-                                    false, nullptr));
+                                    lowRenderMode(), nullptr));
         window = std::make_unique<RoomWindow>(host, doc, msgs, dir.path());
         window->resize(1000, 600);
         window->show();
@@ -83,7 +85,60 @@ struct RoomWindowTest : ::testing::Test
         doc.writeHandover(HandoverSlot::Room, "Hall");
         window->editor().poll();
     }
+    virtual bool lowRenderMode() const { return false; }
+    // Draws the room with a picture, closes the window as the main window
+    // does (its sub-window closes) and answers whether the picture is still
+    // cached.
+    bool pictureCachedAfterClosing()
+    {
+        picture("green", QColor(0, 200, 0));
+        p.rooms.at(1).mainimage = "green";
+        frames();
+        EXPECT_NE(host.imageCache().findImage("roo", "green"), -1);
+        QMdiArea area;
+        QMdiSubWindow *sub = area.addSubWindow(window.release());
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        area.show();
+        sub->show();
+        sub->close();
+        return host.imageCache().findImage("roo", "green") != -1;
+    }
+    void clickMinipanel(QPoint at)
+    {
+        mouse(minipanel(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        mouse(minipanel(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(minipanel(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
     QWidget *view() { return window->panels()->roomPanel(); }
+    QWidget *minipanel() { return window->panels()->minipanel(); }
+    // A room picture of one colour, written where the image pool finds it.
+    void picture(const QString &name, QColor colour)
+    {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = dir.filePath(name + ".png");
+        ASSERT_TRUE(image.save(path));
+        if (!p.imagePool.findFirst(name))
+            p.imagePool.fill(p.imagePool.firstFree(), name)->folder = path;
+    }
+    void frames(int n = 3)
+    {
+        IdlePreviewSource none;
+        for (int i = 0; i < n; ++i)
+            host.renderPass(none);
+    }
+    // The strongest colour channel of the thumbnail on the minipanel.
+    char thumbnail()
+    {
+        const QColor c = minipanel()->grab().toImage().pixel(20, 40);
+        if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
+            return 'r';
+        if (c.green() > 150 && c.red() < 100 && c.blue() < 100)
+            return 'g';
+        if (c.blue() > 150 && c.red() < 100 && c.green() < 100)
+            return 'b';
+        return c.red() < 60 && c.green() < 60 && c.blue() < 60 ? '0' : '?';
+    }
     template<typename T>
     T *child(const char *name)
     {
@@ -160,6 +215,62 @@ TEST_F(RoomWindowTest, TheContextMenuOfAPlacedObjectSetsItToBack)
     menu->close();
     EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).instance, "b");
     EXPECT_EQ(child<QListWidget>("selectbox")->item(0)->text(), "b (obj)");
+}
+
+TEST_F(RoomWindowTest, TheMinimapShowsEveryRoomLoadedAndEveryReload)
+{
+    picture("green", QColor(0, 200, 0));
+    picture("red", QColor(200, 0, 0));
+    p.rooms.at(1).mainimage = "green";
+    Room *yard = p.rooms.fill(2, "Yard");
+    yard->width = 640;
+    yard->height = 480;
+    yard->mainimage = "red";
+
+    // The window was drawn before it had a room.
+    doc.writeHandover(HandoverSlot::Room, "free");
+    window->editor().poll();
+    frames();
+    EXPECT_EQ(thumbnail(), '0');
+
+    doc.writeHandover(HandoverSlot::Room, "Hall");
+    window->editor().poll();
+    frames();
+    EXPECT_EQ(thumbnail(), 'g');
+
+    doc.writeHandover(HandoverSlot::Room, "Yard");
+    window->editor().poll();
+    frames();
+    EXPECT_EQ(thumbnail(), 'r');
+
+    // The picture changed on disk; the reload icon reads it again.
+    picture("red", QColor(0, 0, 200));
+    clickMinipanel({ 75, 10 });
+    frames();
+    EXPECT_EQ(thumbnail(), 'b');
+    EXPECT_FALSE(doc.isModified());
+}
+
+TEST_F(RoomWindowTest, ClosingKeepsTheRoomsPicturesWithTheLargeTargets)
+{
+    EXPECT_TRUE(pictureCachedAfterClosing());
+}
+
+struct LowRenderRoomWindowTest : RoomWindowTest
+{
+    bool lowRenderMode() const override { return true; }
+};
+
+TEST_F(LowRenderRoomWindowTest, NoFullScreenFromTheMinimapAndClosingReleasesThePictures)
+{
+    int requests = 0;
+    QObject::connect(window.get(), &RoomWindow::fullscreenRequested, [&] { ++requests; });
+    clickMinipanel({ 150, 10 });
+    EXPECT_EQ(window->editor().minimapHot(), "");
+    EXPECT_EQ(requests, 0);
+
+    EXPECT_FALSE(pictureCachedAfterClosing());
+    EXPECT_FALSE(doc.isModified());
 }
 
 } // namespace

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kFlagColumns = kWalkColumns; // 192
 constexpr int kFlagRows = kWalkStoredRows; // 96
-constexpr int kDepthRows = 96;
 constexpr int kNothingGrabbed = 9999;
 constexpr int kResizeGrab = 10000;
 
@@ -466,6 +465,7 @@ void RoomEditor::fillMinipanelInput(MinipanelInput &in) const
     in.scroll = m_scroll;
     in.roomViewSize = m_panelSize;
     in.showCorners = m_showCorners;
+    in.lowRenderMode = m_lowRenderMode;
     in.hot = m_miniHot;
     in.pressed = m_miniPressed;
     in.panelMouse = m_miniMouse;
@@ -552,8 +552,8 @@ void RoomEditor::hoverSearch(int x, int y)
     std::vector<std::vector<int>> objectRows(kDepthRows + 1);
     for (int n : objects.usedSlots()) {
         const PlacedObject &o = objects.at(n);
-        if (o.viewstyle == 1 && o.middleplus >= 1 && o.middleplus <= kDepthRows)
-            objectRows[size_t(o.middleplus)].push_back(n);
+        if (o.viewstyle == 1 && objectDepthRow(o) > 0)
+            objectRows[size_t(objectDepthRow(o))].push_back(n);
     }
     const double u = project().resWidth / 64.0;
     const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
@@ -964,12 +964,16 @@ void RoomEditor::step(bool up)
     auto isObj = [&](int k) {
         return objects.isUsed(k);
     };
+    // Each run has its own direction: at either end of the slots a run is
+    // empty ("256 up to 255"), and taking its direction from its ends would
+    // walk it backwards onto the selection itself.
     struct Run
     {
         bool objects;
-        int from, to; // inclusive; walked downwards when from > to
+        int from, to; // inclusive
     };
     const int n = sel.slot;
+    const int dir = up ? -1 : 1;
     std::vector<Run> runs;
     if (sel.kind == RoomElement::Character) {
         if (up)
@@ -983,9 +987,6 @@ void RoomEditor::step(bool up)
             runs = { { true, n + 1, kRoomObjects }, { false, 1, kRoomChars }, { true, 1, n } };
     }
     for (const Run &run : runs) {
-        const int dir = run.from <= run.to ? 1 : -1;
-        if ((dir > 0 && run.from > run.to) || run.from < 1)
-            continue;
         for (int k = run.from; dir > 0 ? k <= run.to : k >= run.to; k += dir) {
             if (run.objects ? isObj(k) : isChar(k)) {
                 const RoomElement e = run.objects ? objectElement(k) : characterElement(k);
@@ -1873,7 +1874,17 @@ void RoomEditor::cameraMove(QPoint panel, bool leftDown)
 
 // --- Minimap -----------------------------------------------------------------
 
-void RoomEditor::minimapMove(QPoint p, const TRect &viewRect, bool lowRenderMode)
+void RoomEditor::setLowRenderMode(bool on)
+{
+    if (m_lowRenderMode == on)
+        return;
+    m_lowRenderMode = on;
+    if (on && m_miniHot == kMiniZoneFullscreen)
+        m_miniHot.clear();
+    emitChanged();
+}
+
+void RoomEditor::minimapMove(QPoint p, const TRect &viewRect)
 {
     const Room *r = room();
     m_miniMouse = p;
@@ -1882,16 +1893,16 @@ void RoomEditor::minimapMove(QPoint p, const TRect &viewRect, bool lowRenderMode
     const int x = p.x(), y = p.y();
     QString hot;
     if (70 < x && x < 87 && 5 < y && y < 23)
-        hot = QStringLiteral("reload");
+        hot = kMiniZoneReload;
     else if (96 < x && x < 108 && 6 < y && y < 21)
-        hot = QStringLiteral("light");
+        hot = kMiniZoneLight;
     else if (117 < x && x < 133 && 6 < y && y < 21)
-        hot = QStringLiteral("corners");
-    else if (!lowRenderMode && 143 < x && x < 163 && 6 < y && y < 21)
-        hot = QStringLiteral("fullscreen");
+        hot = kMiniZoneCorners;
+    else if (!m_lowRenderMode && 143 < x && x < 163 && 6 < y && y < 21)
+        hot = kMiniZoneFullscreen;
     m_cursor = Qt::ArrowCursor;
     if (viewRect.left < x && x < viewRect.right && viewRect.top < y && y < viewRect.bottom) {
-        hot = QStringLiteral("viewrect");
+        hot = kMiniZoneViewRect;
         m_cursor = Qt::PointingHandCursor;
     }
     m_miniHot = hot;
@@ -1910,21 +1921,21 @@ QString RoomEditor::minimapDown(QPoint p, Qt::MouseButton button)
     if (button == Qt::RightButton || !room())
         return {};
     QString action;
-    if (m_miniHot == QLatin1String("light")) {
-        m_miniHot = QStringLiteral("none");
-        action = QStringLiteral("light");
-    } else if (m_miniHot == QLatin1String("reload")) {
+    if (m_miniHot == kMiniZoneLight) {
+        m_miniHot = kMiniZoneNone;
+        action = kMiniZoneLight;
+    } else if (m_miniHot == kMiniZoneReload) {
         m_miniPressed = true;
         emit releaseRoomImages();
-    } else if (m_miniHot == QLatin1String("corners")) {
+    } else if (m_miniHot == kMiniZoneCorners) {
         m_miniPressed = true;
         m_showCorners = !m_showCorners;
-    } else if (m_miniHot == QLatin1String("viewrect")) {
+    } else if (m_miniHot == kMiniZoneViewRect) {
         m_miniDragPoint = p;
         m_miniDragging = true;
-    } else if (m_miniHot == QLatin1String("fullscreen")) {
+    } else if (m_miniHot == kMiniZoneFullscreen) {
         m_miniPressed = true;
-        action = QStringLiteral("fullscreen");
+        action = kMiniZoneFullscreen;
     }
     emitChanged();
     return action;

@@ -222,7 +222,10 @@ public:
     void removeItemField();
 
     // --- Minimap -----------------------------------------------------------
-    void minimapMove(QPoint p, const TRect &viewRect, bool lowRenderMode);
+    // With the small render targets there is no full-screen view: its icon
+    // is neither drawn nor hot, and a click there does nothing.
+    void setLowRenderMode(bool on);
+    void minimapMove(QPoint p, const TRect &viewRect);
     // Answers what the window must do: "light" (colour dialog),
     // "fullscreen" (toggle), or nothing.
     QString minimapDown(QPoint p, Qt::MouseButton button);
@@ -314,7 +317,7 @@ private:
     QPoint m_copiedCell { -1, -1 };
     int m_fxShape = 1;
     bool m_showCorners = true;
-    quint32 m_walkmapColor = 0xFF8040;
+    quint32 m_walkmapColor = swapRedBlue(kWalkmapSwatchDefaults[0]);
     int m_depthGrab1 = -1, m_depthGrab2 = -1;
     // The effects handle under the pointer: kind 0 none, 1 centre, 2 corner,
     // 3 mirror line.
@@ -326,6 +329,7 @@ private:
     TRect m_bandRect;
     bool m_bandValid = false;
     bool m_cameraDragging = false;
+    bool m_lowRenderMode = false;
     QString m_miniHot;
     bool m_miniPressed = false;
     bool m_miniDragging = false;

@@ -101,6 +101,43 @@ TEST_F(WideningTest, EveryKindOfContentMovesRightAndTheRoomWidens)
     EXPECT_TRUE(doc.isModified());
 }
 
+// Many cell scripts: every insert may grow the table that holds the script
+// being copied. Columns six apart move onto free cells: each column's move
+// adds a whole column of cells before the next one empties its source.
+TEST_F(WideningTest, EveryMovedCellKeepsItsOwnScriptHoweverManyThereAre)
+{
+    std::vector<ProjectChange> changes;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { changes.push_back(c); });
+    for (const int count : { 50, 400, 2000 }) {
+        hall().width = 640;
+        WalkMap &m = hall().walkmap;
+        m.clearAllScripts();
+        std::vector<TPoint> cells;
+        for (int x = 6; x <= 180 && int(cells.size()) < count; x += 6)
+            for (int y = 1; y <= 96 && int(cells.size()) < count; ++y)
+                cells.push_back({ x, y });
+        auto lines = [](TPoint c) {
+            return QStringList { QStringLiteral("cell %1/%2").arg(c.x).arg(c.y), "end" };
+        };
+        for (const TPoint &c : cells)
+            m.setScript(c.x, c.y, lines(c));
+        changes.clear();
+        widenOpenRoom(editor, {});
+        for (const TPoint &c : cells) {
+            const QStringList *moved = m.script(c.x + 5, c.y);
+            ASSERT_NE(moved, nullptr) << count << ": " << c.x << "/" << c.y;
+            EXPECT_EQ(*moved, lines(c)) << count << ": " << c.x << "/" << c.y;
+            EXPECT_FALSE(m.hasScript(c.x, c.y)) << count << ": " << c.x << "/" << c.y;
+        }
+        EXPECT_EQ(m.scriptCount(), int(cells.size())) << count;
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back().kind, ProjectChange::PlacementsChanged);
+        EXPECT_EQ(changes.back().name, "Hall");
+        EXPECT_TRUE(doc.isModified());
+    }
+}
+
 TEST_F(WideningTest, UncheckedContentsStay)
 {
     hall().doubleWalkmap = true;

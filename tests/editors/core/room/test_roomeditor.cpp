@@ -1,5 +1,11 @@
 #include "editors/core/room/roomeditor.h"
 
+#include "editors/core/minimap.h"
+#include "editors/core/roomview.h"
+#include "model/edit/imagecache.h"
+#include "render/bitmapfont.h"
+#include "render/recordingcanvas.h"
+
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/lifecycle.h"
@@ -7,10 +13,15 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "support/documenttest.h"
+#include "support/tinyfont.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace bramblet;
+using namespace bramblet::render;
 
 namespace {
 
@@ -380,12 +391,12 @@ TEST_F(RoomEditorTest, ASmallGameHalvesThePointerForDropsAndDrags)
     p.resWidth = 320;
     p.walkCell = 10;
     p.walkCellDouble = 5;
-    editor.dropElement({ElementKind::Object, "Lamp"}, {100, 200});
+    editor.dropElement({ ElementKind::Object, "Lamp" }, { 100, 200 });
     PlacedObject &lamp = hall().placedObjects.at(1);
-    EXPECT_EQ(lamp.position, (TPoint{50, 100}));
+    EXPECT_EQ(lamp.position, (TPoint { 50, 100 }));
     EXPECT_EQ(lamp.viewpoint, 11);
-    drag({110, 210}, {130, 250}); // 10 and 20 room pixels
-    EXPECT_EQ(lamp.position, (TPoint{60, 120}));
+    drag({ 110, 210 }, { 130, 250 }); // 10 and 20 room pixels
+    EXPECT_EQ(lamp.position, (TPoint { 60, 120 }));
 }
 
 TEST_F(RoomEditorTest, OnlyElementsWithADefinitionAreAcceptedAndOnlyWithoutAMode)
@@ -454,6 +465,145 @@ TEST_F(RoomEditorTest, PageKeysStepThroughObjectsThenCharactersAndWrap)
     p.roomChars.free(3);
     editor.keyDown(Qt::Key_PageDown);
     EXPECT_EQ(editor.selected().toString(), "obj2");
+}
+
+// What the room view draws, the pointer finds: every picture, every
+// placeholder of a missing definition and every depth handle drawn on the
+// panel names, at its middle, the element that drew it.
+TEST_F(RoomEditorTest, EveryDrawnElementIsUnderThePointerWhereItIsDrawn)
+{
+    QTemporaryDir dir;
+    CpuTextureStore store;
+    ImageCache cache(&store, [](const QString &, QString *) {
+        QImage image(40, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        return image;
+    });
+    auto picture = [&](const QString &name) {
+        const QString path = dir.filePath(name + ".png");
+        QFile(path).open(QIODevice::WriteOnly);
+        p.imagePool.fill(p.imagePool.firstFree(), name)->folder = path;
+    };
+    struct Placed
+    {
+        int slot, viewstyle, middleplus;
+        TPoint position;
+        bool defined;
+    };
+    const Placed objects[] = {
+        { 1, 0, 0, { 20, 20 }, true },      { 2, 1, 97, { 120, 20 }, true },
+        { 3, 1, 250, { 220, 20 }, true },   { 4, 1, 40, { 320, 20 }, true },
+        { 5, 2, 0, { 420, 20 }, true },     { 6, 2, 0, { 20, 200 }, false },
+        { 7, 1, 120, { 120, 200 }, false },
+    };
+    for (const Placed &o : objects) {
+        const QString name = QStringLiteral("O%1").arg(o.slot);
+        if (o.defined) {
+            ObjectDefinition *def = p.objects.fill(10 + o.slot, name);
+            def->width = 40;
+            def->height = 60;
+            def->frame[1][1].image1 = QStringLiteral("p%1").arg(o.slot);
+            picture(def->frame[1][1].image1);
+        }
+        place(o.slot, QStringLiteral("i%1").arg(o.slot), name, o.position, o.viewstyle).middleplus =
+            o.middleplus;
+    }
+    p.characters.at(1).frame[1][1].image1 = "bob";
+    picture("bob");
+    placeChar(1, "c1", { 220, 200 });
+    placeChar(2, "c2", { 320, 200 }).source = "Nobody";
+
+    RoomViewInput in;
+    editor.fillViewInput(in);
+    in.viewSize = editor.panelSize();
+    RecordingCanvas canvas(in.viewSize);
+    renderRoom(canvas, p, in, { &cache, nullptr, nullptr });
+
+    // Each drawn thing and the element it belongs to.
+    QStringList expected, found;
+    const QRectF panel(QPointF(0, 0), QSizeF(in.viewSize));
+    auto probe = [&](const QRectF &drawn, const QString &element) {
+        if (!panel.contains(drawn.center()))
+            return;
+        editor.mouseMove(drawn.center().toPoint(), Qt::NoButton);
+        expected << element;
+        found << editor.hover().toString();
+    };
+    for (const DrawCall &c : canvas.calls()) {
+        const QRectF r(QPointF(c.rect.left, c.rect.top), QPointF(c.rect.right, c.rect.bottom));
+        if (c.op == DrawCall::Op::DrawTexture) {
+            const QRectF d(QPointF(c.dest.left, c.dest.top), QPointF(c.dest.right, c.dest.bottom));
+            if (c.texture == textureFor(cache, p, "roo", "bob").id) {
+                probe(d, "chr1");
+                continue;
+            }
+            for (const Placed &o : objects)
+                if (o.defined
+                    && c.texture
+                        == textureFor(cache, p, "roo", QStringLiteral("p%1").arg(o.slot)).id)
+                    probe(d, QStringLiteral("obj%1").arg(o.slot));
+        } else if (c.op == DrawCall::Op::FrameRect && c.colour == 0xFF888888) {
+            // A placeholder, known by where it stands.
+            if (r.topLeft() == QPointF(320, 200))
+                probe(r, "chr2");
+            for (const Placed &o : objects)
+                if (!o.defined && r.topLeft() == QPointF(o.position.x, o.position.y))
+                    probe(r, QStringLiteral("obj%1").arg(o.slot));
+        } else if (c.op == DrawCall::Op::FillRect && c.colour == 0xFF44FF44) {
+            for (const Placed &o : objects)
+                if (r.left() == o.position.x + 3)
+                    probe(r, QStringLiteral("mid%1").arg(o.slot));
+        }
+    }
+    EXPECT_EQ(found, expected);
+    for (const char *element :
+         { "obj1", "obj2", "obj3", "obj4", "obj5", "obj6", "obj7", "chr1", "chr2", "mid4" })
+        EXPECT_TRUE(expected.contains(element)) << element << " is drawn on the panel";
+}
+
+// The stepping table at both ends of the object and character slots.
+TEST_F(RoomEditorTest, PageKeysStepOnFromTheFirstAndLastSlots)
+{
+    place(3, "o3", "Lamp", { 0, 0 });
+    place(255, "o255", "Lamp", { 0, 0 });
+    placeChar(1, "c1", { 0, 0 });
+    placeChar(7, "c7", { 0, 0 });
+    placeChar(300, "c300", { 0, 0 });
+    placeChar(150, "elsewhere", { 0, 0 }, "Yard");
+    struct Case
+    {
+        const char *from;
+        int key;
+        const char *to;
+        const char *script;
+    };
+    for (const Case &c : {
+             Case { "o255 (obj)", Qt::Key_PageDown, "chr1", "7001" },
+             Case { "o255 (obj)", Qt::Key_PageUp, "obj3", "6003Hall" },
+             Case { "o3 (obj)", Qt::Key_PageUp, "chr300", "7300" },
+             Case { "o3 (obj)", Qt::Key_PageDown, "obj255", "6255Hall" },
+             Case { "c300 (chr)", Qt::Key_PageDown, "obj3", "6003Hall" },
+             Case { "c300 (chr)", Qt::Key_PageUp, "chr7", "7007" },
+             Case { "c1 (chr)", Qt::Key_PageUp, "obj255", "6255Hall" },
+             Case { "c1 (chr)", Qt::Key_PageDown, "chr7", "7007" },
+         }) {
+        editor.selectContent(QString::fromLatin1(c.from));
+        EXPECT_TRUE(editor.keyDown(c.key));
+        EXPECT_EQ(editor.selected().toString(), QString::fromLatin1(c.to)) << c.from << c.key;
+        EXPECT_EQ(editor.hover().toString(), QString::fromLatin1(c.to)) << c.from << c.key;
+        EXPECT_EQ(doc.handovers().script, QString::fromLatin1(c.script)) << c.from << c.key;
+    }
+
+    // The only element of the room steps onto itself.
+    hall().placedObjects.free(3);
+    for (int slot : { 1, 7, 300 })
+        p.roomChars.free(slot);
+    for (int key : { Qt::Key_PageDown, Qt::Key_PageUp }) {
+        editor.selectContent("o255 (obj)");
+        editor.keyDown(key);
+        EXPECT_EQ(editor.selected().toString(), "obj255") << key;
+    }
+    EXPECT_FALSE(doc.isModified());
 }
 
 TEST_F(RoomEditorTest, DeleteRemovesTheSelectionOrAsksAboutTheBackground)
@@ -542,7 +692,8 @@ TEST_F(RoomEditorTest, RemovingAndReorderingKeepsRecentScriptsOnTheirPlacements)
         for (int s = 1; s <= 3; ++s) {
             if (c.kind == RoomElement::Object) {
                 place(s, names[s - 1], "Lamp", { 100 * s, 0 });
-                session.addRecentScript(ScriptKey::placedObject("Hall", s).toString(), names[s - 1]);
+                session.addRecentScript(ScriptKey::placedObject("Hall", s).toString(),
+                                        names[s - 1]);
             } else {
                 placeChar(s, names[s - 1], { 100 * s, 300 });
                 session.addRecentScript(ScriptKey::placedCharacter(s).toString(), names[s - 1]);
@@ -961,21 +1112,119 @@ TEST_F(RoomEditorTest, ContextMenusFollowTheSelectionAndTheBackground)
 TEST_F(RoomEditorTest, MinimapDragsTheViewAndTogglesCorners)
 {
     const TRect view { 10, 30, 60, 60 };
-    editor.minimapMove({ 120, 10 }, view, false);
-    EXPECT_EQ(editor.minimapHot(), "corners");
+    editor.minimapMove({ 120, 10 }, view);
+    EXPECT_EQ(editor.minimapHot(), "ecken");
     editor.minimapDown({ 120, 10 }, Qt::LeftButton);
     EXPECT_FALSE(editor.showCorners());
     editor.minimapUp();
-    editor.minimapMove({ 150, 10 }, view, true); // no full screen in low render mode
-    EXPECT_EQ(editor.minimapHot(), "");
-    editor.minimapMove({ 20, 40 }, view, false);
+    editor.minimapMove({ 20, 40 }, view);
     EXPECT_EQ(editor.minimapHot(), "viewrect");
     editor.minimapDown({ 20, 40 }, Qt::LeftButton);
-    editor.minimapMove({ 30, 40 }, view, false);
+    editor.minimapMove({ 30, 40 }, view);
     EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 0));
-    editor.minimapMove({ 200, 40 }, view, false);
+    editor.minimapMove({ 200, 40 }, view);
     EXPECT_EQ(editor.scroll().x(), 1280 - 640);
     editor.minimapUp();
+}
+
+// The minipanel as drawn from what the editor says about the pointer: the
+// icon of the zone under it lights, sinks while pressed and has its tooltip.
+struct MinipanelTest : RoomEditorTest
+{
+    QTemporaryDir dir;
+    CpuTextureStore store;
+    ImageCache cache { &store, [](const QString &, QString *) {
+                          QImage image(20, 16, QImage::Format_ARGB32_Premultiplied);
+                          image.fill(Qt::white);
+                          return image;
+                      } };
+    BitmapFont font, font2;
+    const TRect view { 10, 30, 60, 60 };
+
+    void SetUp() override
+    {
+        RoomEditorTest::SetUp();
+        testfiles::makeTinyFont(font, "systemfont");
+        testfiles::makeTinyFont(font2, "systemfont2");
+        for (const char *name :
+             { "sys_reload", "sys_light", "sys_eckenon", "sys_eckenoff", "sys_fullscreen" }) {
+            const QString path = dir.filePath(QLatin1String(name) + ".png");
+            QFile(path).open(QIODevice::WriteOnly);
+            cache.cacheImage(QLatin1String(name), path);
+        }
+    }
+    // The icons drawn ("<picture> <left>,<top> <colour>") and the tooltips.
+    QStringList drawn()
+    {
+        MinipanelInput in;
+        editor.fillMinipanelInput(in);
+        RecordingCanvas canvas(QSize(256, 256));
+        drawMinipanel(canvas, p, in, NoTexture, { &cache, &font, &font2 });
+        QStringList out;
+        for (const DrawCall &c : canvas.calls()) {
+            if (c.op == DrawCall::Op::DrawText && c.font == "systemfont2")
+                out << "tip " + c.text;
+            if (c.op != DrawCall::Op::DrawTexture)
+                continue;
+            for (const int slot : cache.usedSlots())
+                if (cache.slot(slot)->id == c.texture)
+                    out << QStringLiteral("%1 %2,%3 #%4")
+                               .arg(cache.slot(slot)->name)
+                               .arg(c.dest.left)
+                               .arg(c.dest.top)
+                               .arg(c.colour, 8, 16, QLatin1Char('0'));
+        }
+        return out;
+    }
+};
+
+TEST_F(MinipanelTest, TheIconUnderThePointerLightsSinksAndNamesItself)
+{
+    struct Case
+    {
+        QPoint at;
+        const char *icon;
+        QString tip;
+    };
+    for (const Case &c : { Case { { 120, 10 }, "sys_eckenon 117,6", uiText(381) },
+                           Case { { 75, 10 }, "sys_reload 70,5", uiText(400) },
+                           Case { { 100, 10 }, "sys_light 96,6", uiText(588) },
+                           Case { { 150, 10 }, "sys_fullscreen 143,6", "Fullscreen" } }) {
+        editor.minimapMove(c.at, view);
+        const QStringList lit = drawn();
+        EXPECT_TRUE(lit.contains(QLatin1String(c.icon) + " #ffffaaaa")) << c.icon;
+        EXPECT_EQ(lit.filter(" #ffffaaaa").size(), 1) << c.icon;
+        EXPECT_TRUE(lit.contains("tip " + c.tip)) << c.icon;
+    }
+    editor.minimapMove({ 120, 10 }, view);
+    editor.minimapDown({ 120, 10 }, Qt::LeftButton);
+    EXPECT_TRUE(drawn().contains("sys_eckenoff 118,7 #ffffaaaa")) << "pressed: moved in";
+    editor.minimapUp();
+    EXPECT_TRUE(drawn().contains("sys_eckenoff 117,6 #ffffaaaa"));
+    EXPECT_FALSE(doc.isModified());
+}
+
+TEST_F(MinipanelTest, LowRenderModeHasNoFullScreenIconZoneOrClick)
+{
+    editor.minimapMove({ 150, 10 }, view);
+    ASSERT_EQ(editor.minimapHot(), "fullscreen");
+    // The mode comes after the pointer was there: the zone goes with it.
+    editor.setLowRenderMode(true);
+    EXPECT_EQ(editor.minimapHot(), "");
+    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), "");
+    editor.minimapUp();
+    editor.minimapMove({ 150, 10 }, view);
+    EXPECT_EQ(editor.minimapHot(), "");
+    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), "");
+    editor.minimapUp();
+    const QStringList shown = drawn();
+    EXPECT_TRUE(shown.filter("sys_fullscreen").isEmpty());
+    EXPECT_TRUE(shown.filter("tip").isEmpty());
+    EXPECT_TRUE(shown.contains("sys_reload 70,5 #ffffffff"));
+
+    editor.setLowRenderMode(false);
+    editor.minimapMove({ 150, 10 }, view);
+    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), "fullscreen");
 }
 
 } // namespace
