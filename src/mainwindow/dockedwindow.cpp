@@ -86,6 +86,28 @@ void DockedEditorWindow::handoverRequested(const HandoverRequest &request)
 
 void DockedEditorWindow::showEvent(QShowEvent *event)
 {
+    // Closing the frame closed its content too; showing the frame brings the
+    // content back.
+    if (QWidget *content = widget(); content && content->isHidden())
+        content->show();
+    if (!m_placed) {
+        m_placed = true;
+        applyStoredPlace();
+    }
+    QMdiSubWindow::showEvent(event);
+}
+
+void DockedEditorWindow::hideEvent(QHideEvent *event)
+{
+    // Hidden on its own, not with a minimised main window: the next show is a
+    // new one.
+    if (isHidden())
+        m_placed = false;
+    QMdiSubWindow::hideEvent(event);
+}
+
+void DockedEditorWindow::applyStoredPlace()
+{
     QRect g = m_spec.defaultGeometry;
     const QString file = QLatin1String(kSettingsFile);
     const auto number = [&](const char *what) -> std::optional<int> {
@@ -110,7 +132,6 @@ void DockedEditorWindow::showEvent(QShowEvent *event)
         if (!panel.isEmpty())
             move(fitDockedWindowInside(geometry(), panel));
     }
-    QMdiSubWindow::showEvent(event);
 }
 
 void DockedEditorWindow::closeEvent(QCloseEvent *event)

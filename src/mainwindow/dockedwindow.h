@@ -67,11 +67,13 @@ protected:
     virtual void handoverRequested(const HandoverRequest &request);
 
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:
     void finishWindowMove();
+    void applyStoredPlace();
     QString key(const char *what) const;
 
     DockedWindowSpec m_spec;
@@ -79,6 +81,9 @@ private:
     QAction *m_toggle;
     QLabel *m_placeholder;
     bool m_created = false;
+    // The stored place was applied since the window was last closed or
+    // hidden: the show events a restored main window sends leave it alone.
+    bool m_placed = false;
     QTimer m_pollTimer, m_moveEndTimer;
     HandoverRequest m_last;
 };

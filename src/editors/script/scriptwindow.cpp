@@ -839,14 +839,19 @@ void ScriptWindow::closeEvent(QCloseEvent *event)
     closeScript();
     if (!m_workDir.isEmpty())
         writeScriptEditorSettings(m_workDir, m_look, !m_hintPanel->isHidden());
+    m_shownSinceClose = false;
     emit closed();
     QWidget::closeEvent(event);
 }
 
 void ScriptWindow::showEvent(QShowEvent *event)
 {
-    if (!m_workDir.isEmpty())
+    // Once per show of the window: a restored main window shows it again
+    // and must not undo a hint panel hidden since.
+    if (!m_shownSinceClose && !m_workDir.isEmpty()) {
+        m_shownSinceClose = true;
         m_hintPanel->setVisible(readHintPanelVisible(m_workDir));
+    }
     QWidget::showEvent(event);
 }
 

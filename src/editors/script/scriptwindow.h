@@ -212,6 +212,7 @@ private:
     QLineEdit *m_searchText = nullptr;
     QLineEdit *m_replaceText = nullptr;
     QWidget *m_hintPanel = nullptr;
+    bool m_shownSinceClose = false; // the hint panel setting was read for this show
     QLabel *m_hintLine = nullptr;
     QListWidget *m_box1 = nullptr;
     QListWidget *m_box2 = nullptr;
