@@ -97,15 +97,6 @@ void DockedEditorWindow::showEvent(QShowEvent *event)
     QMdiSubWindow::showEvent(event);
 }
 
-void DockedEditorWindow::hideEvent(QHideEvent *event)
-{
-    // Hidden on its own, not with a minimised main window: the next show is a
-    // new one.
-    if (isHidden())
-        m_placed = false;
-    QMdiSubWindow::hideEvent(event);
-}
-
 void DockedEditorWindow::applyStoredPlace()
 {
     QRect g = m_spec.defaultGeometry;
@@ -146,6 +137,8 @@ void DockedEditorWindow::closeEvent(QCloseEvent *event)
     if (m_toggle)
         m_toggle->setText(uiText(m_spec.showText));
     m_moveEndTimer.stop();
+    // The next show is a new one: it places the window from the settings.
+    m_placed = false;
     QMdiSubWindow::closeEvent(event);
 }
 

@@ -67,7 +67,6 @@ protected:
     virtual void handoverRequested(const HandoverRequest &request);
 
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
@@ -81,8 +80,9 @@ private:
     QAction *m_toggle;
     QLabel *m_placeholder;
     bool m_created = false;
-    // The stored place was applied since the window was last closed or
-    // hidden: the show events a restored main window sends leave it alone.
+    // The stored place was applied since the window was last closed: the
+    // show events of a restored main window, or of a changed frame, are no
+    // new show of the window.
     bool m_placed = false;
     QTimer m_pollTimer, m_moveEndTimer;
     HandoverRequest m_last;

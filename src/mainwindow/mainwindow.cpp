@@ -328,7 +328,10 @@ void MainWindow::toggleRoomFullscreen()
         return;
     }
     roomFullscreen = false;
-    showNormal();
+    // Entering made the main window a maximised one without border; leaving
+    // gives the border back and keeps it maximised, so the room window finds
+    // the back panel at least as large as before.
+    showMaximized();
     if (m_toolbarWasVisible)
         toggleToolBar();
     menuBar()->show();

@@ -3,19 +3,19 @@
 #include "support/widgettest.h"
 
 #include "base/files.h"
+#include "editors/renderpanel.h"
+#include "editors/room/roomwindow.h"
+#include "editors/roomviewpanels.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
-#include "editors/renderpanel.h"
-#include "editors/roomviewpanels.h"
-#include "editors/room/roomwindow.h"
-#include "model/document/projectdocument.h"
 #include "model/data/project.h"
-#include "model/texts/messages.h"
-#include "model/texts/uitext.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
 #include "projectfile/packages.h"
 
 #include <QAbstractItemDelegate>
@@ -25,12 +25,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -724,8 +724,8 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
 TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
 {
     MainWindow &w = make();
-    for (const char *name : { "projectmerge", "projectimport", "projectexport", "importchar",
-                              "importroom" })
+    for (const char *name :
+         { "projectmerge", "projectimport", "projectexport", "importchar", "importroom" })
         EXPECT_TRUE(w.action(QLatin1String(name))->isEnabled()) << name;
 
     // A package made by another project.
@@ -734,8 +734,8 @@ TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
     other.project().characters.fill(1, QStringLiteral("Hero"))->walkspeed = 9;
     RecordingMessages quiet;
     const QString package = dir.filePath(QStringLiteral("Friend.adc"));
-    ASSERT_TRUE(Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"),
-                                                                         package));
+    ASSERT_TRUE(
+        Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"), package));
 
     messages.fileAnswers << package;
     w.action(QStringLiteral("importchar"))->trigger();
@@ -819,4 +819,38 @@ TEST_F(MainWindowTest, TheRoomWindowShowsTheRoomHandedToIt)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QImage shown = w.roomPanels()->roomPanel()->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(50, 50)), QColor(200, 0, 0));
+}
+
+TEST_F(MainWindowTest, FullScreenRoomViewFillsTheScreenAndLeavingKeepsTheMainWindowMaximised)
+{
+    MainWindow &w = make();
+    w.showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.isMaximized());
+    w.action(QStringLiteral("windowroom"))->trigger();
+    DockedEditorWindow *room = w.dockedWindow(DockedWindow::Room);
+    room->move(40, 30);
+    const QRect before = room->geometry();
+
+    w.toggleRoomFullscreen();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isFullScreen());
+    EXPECT_TRUE(room->isMaximized());
+    // The whole back panel, to the last pixel: nothing of the side panel is
+    // cut off at the right or the bottom.
+    const QRect panel(QPoint(0, 0), w.backPanel()->viewport()->size());
+    EXPECT_EQ(room->geometry(), panel);
+    EXPECT_EQ(w.backPanel()->viewport()->mapTo(&w, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(w.size(), w.screen()->size());
+    RoomWindow *content = w.roomWindow();
+    EXPECT_EQ(content->mapTo(&w, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(content->size(), w.size());
+
+    w.toggleRoomFullscreen();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isFullScreen());
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_FALSE(room->isMaximized());
+    EXPECT_EQ(room->geometry(), before);
+    EXPECT_TRUE(w.menuBar()->isVisible());
 }
