@@ -1,6 +1,7 @@
 #include "mainwindow/gamesetupform.h"
 #include "model/document/projectdocument.h"
 
+#include "editors/mousepress.h"
 #include "mainwindow/setupcontrols.h"
 
 #include "model/data/project.h"
@@ -568,7 +569,7 @@ bool GameSetupForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_coinMarker)
         return ToolWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (isMousePress(event)) {
         modified();
         m_coinPressPoint = static_cast<QMouseEvent *>(event)->position().toPoint();
         return true;

@@ -358,6 +358,7 @@ bool FrameEditorPage::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // the second of two quick clicks
         panelMousePress(static_cast<QMouseEvent *>(event));
         changed();
         return true;

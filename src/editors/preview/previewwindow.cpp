@@ -1,5 +1,6 @@
 #include "previewwindow.h"
 
+#include "editors/mousepress.h"
 #include "model/texts/uitext.h"
 #include "qtvideobackend.h"
 
@@ -153,7 +154,7 @@ bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && event->type() == QEvent::Resize)
         placeControls();
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (isMousePress(event)) {
         if (watched == m_picture) {
             raise();
         } else if (m_qtVideo && watched == m_qtVideo->widget()) {

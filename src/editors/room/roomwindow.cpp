@@ -1,6 +1,7 @@
 #include "editors/room/roomwindow.h"
 
 #include "base/settingsfile.h"
+#include "editors/mousepress.h"
 #include "editors/renderpanel.h"
 #include "editors/roomviewpanels.h"
 #include "model/data/project.h"
@@ -686,7 +687,7 @@ bool RoomWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_panels->minipanel())
         return minipanelEvent(event);
     if (watched == m_mirror) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        if (isMousePress(event)) {
             m_editor.mirrorPress(static_cast<QMouseEvent *>(event)->position().toPoint());
             return true;
         }
@@ -708,6 +709,11 @@ bool RoomWindow::viewEvent(QEvent *event)
         m_editor.mouseMove(e->position().toPoint(), e->buttons());
         return true;
     }
+    case QEvent::MouseButtonDblClick:
+        // A double click is also the second press: it acts on its own, then
+        // as the press it is.
+        m_editor.doubleClick();
+        [[fallthrough]];
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
         m_panels->roomPanel()->setFocus();
@@ -721,9 +727,6 @@ bool RoomWindow::viewEvent(QEvent *event)
                  e->globalPosition().toPoint());
         return true;
     }
-    case QEvent::MouseButtonDblClick:
-        m_editor.doubleClick();
-        return true;
     case QEvent::Leave:
         m_editor.mouseLeave();
         return false;
@@ -783,7 +786,8 @@ bool RoomWindow::minipanelEvent(QEvent *event)
         m_panels->minipanel()->setCursor(m_editor.cursor());
         return true;
     }
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: { // the second of two quick clicks
         auto *e = static_cast<QMouseEvent *>(event);
         const QString action = m_editor.minimapDown(e->position().toPoint(), e->button());
         if (action == QLatin1String("light")) {

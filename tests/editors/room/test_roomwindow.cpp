@@ -163,3 +163,40 @@ TEST_F(RoomWindowTest, TheContextMenuOfAPlacedObjectSetsItToBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoomWindowTest, QuickClicksAreEachAPress)
+{
+    // The corner icon of the minipanel, clicked twice quickly: on, off.
+    QWidget *mini = window->panels()->minipanel();
+    ASSERT_TRUE(window->editor().showCorners());
+    const QPoint corners(125, 14);
+    mouse(mini, QEvent::MouseMove, corners, Qt::NoButton, Qt::NoButton);
+    mouse(mini, QEvent::MouseButtonPress, corners, Qt::LeftButton, Qt::LeftButton);
+    mouse(mini, QEvent::MouseButtonRelease, corners, Qt::LeftButton, Qt::NoButton);
+    mouse(mini, QEvent::MouseButtonDblClick, corners, Qt::LeftButton, Qt::LeftButton);
+    mouse(mini, QEvent::MouseButtonRelease, corners, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(window->editor().showCorners());
+
+    // A placed object clicked, then at once grabbed and dragged.
+    PlacedObject *lamp = p.rooms.at(1).placedObjects.fill(1, "lamp");
+    lamp->source = "Lamp";
+    lamp->position = { 100, 100 };
+    doc.notify(ProjectChange::PlacementsChanged, "Hall");
+    mouse(view(), QEvent::MouseMove, { 110, 110 }, Qt::NoButton, Qt::NoButton);
+    mouse(view(), QEvent::MouseButtonPress, { 110, 110 }, Qt::LeftButton, Qt::LeftButton);
+    mouse(view(), QEvent::MouseButtonRelease, { 110, 110 }, Qt::LeftButton, Qt::NoButton);
+    mouse(view(), QEvent::MouseButtonDblClick, { 110, 110 }, Qt::LeftButton, Qt::LeftButton);
+    mouse(view(), QEvent::MouseMove, { 140, 130 }, Qt::NoButton, Qt::LeftButton);
+    mouse(view(), QEvent::MouseButtonRelease, { 140, 130 }, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).position, (TPoint { 130, 120 }));
+    EXPECT_TRUE(doc.isModified());
+    // The move began with that press, so it can be undone.
+    QToolButton *undo = child<QToolButton>("undobutton");
+    ASSERT_TRUE(undo->isEnabled());
+    undo->click();
+    EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).position, (TPoint { 100, 100 }));
+}
+
+} // namespace
