@@ -379,7 +379,11 @@ bool FrameEditorPage::eventFilter(QObject *watched, QEvent *event)
         auto *e = static_cast<QDragMoveEvent *>(event);
         const std::optional<MediaDrag> drag =
             m_env.mediaDrag ? m_env.mediaDrag(e->source()) : std::nullopt;
-        if (drag && panelAcceptsDrop(e->position().toPoint(), *drag)) {
+        // A media drag is taken wherever it comes in and every move decides
+        // whether it can land there: refused on entering, it would get no
+        // more moves and no drop.
+        const bool entering = event->type() == QEvent::DragEnter;
+        if (drag && (panelAcceptsDrop(e->position().toPoint(), *drag) || entering)) {
             // Copy, never move: the media tree keeps its node.
             e->setDropAction(Qt::CopyAction);
             e->accept();

@@ -1,5 +1,6 @@
 #include "editors/frames/framegrids.h"
 #include "editors/frames/scriptlinedialog.h"
+#include "editors/frames/smallpages.h"
 #include "editors/frames/twopicturepage.h"
 #include "editors/renderpanel.h"
 #include "model/data/project.h"
@@ -12,8 +13,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -219,6 +222,79 @@ TEST_F(ObjectPageTest, TheCharactersActionStaysWhenItsNameChanges)
     doc.notify(ProjectChange::TextsChanged);
     EXPECT_EQ(page.core().state(), 17);
     EXPECT_EQ(actions->currentText(), "Jump");
+}
+
+} // namespace
+
+namespace {
+
+// A picture dragged from the media tree into `panel` at `enter`, moved to
+// `drop` and let go there.
+void dragPictureIn(QWidget *panel, QPoint enter, QPoint drop)
+{
+    QMimeData mime;
+    QDragEnterEvent in(enter, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &in);
+    EXPECT_TRUE(in.isAccepted());
+    for (QPoint at : { enter, drop }) {
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &move);
+        // Outside the drop area a move is refused, inside it is taken.
+        EXPECT_EQ(move.isAccepted(), at == drop) << at.x() << "," << at.y();
+    }
+    QDropEvent release(QPointF(drop), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &release);
+    EXPECT_TRUE(release.isAccepted());
+    EXPECT_EQ(release.dropAction(), Qt::CopyAction);
+}
+
+TEST_F(ObjectPageTest, APictureDraggedInFromOutsideTheDropAreaLandsWhereItIsLetGo)
+{
+    env.mediaDrag = [](const QObject *) {
+        return std::optional(MediaDrag { kImageCategory, "leaf", true });
+    };
+    doc.project().items.fill(2, "key");
+    struct Case
+    {
+        const char *what;
+        std::function<std::unique_ptr<FrameEditorPage>()> make;
+        const char *element;
+        QPoint enter, drop;
+    };
+    const Case cases[] = {
+        { "object, over the button bar",
+          [&] { return std::make_unique<ObjectEditorPage>(env, preview); },
+          "bush",
+          { 100, 10 },
+          { 100, 100 } },
+        { "item, from the right",
+          [&] { return std::make_unique<ItemEditorPage>(env, preview); },
+          "key",
+          { 200, 60 },
+          { 60, 60 } },
+        { "mouse cursor, from the left",
+          [&] { return std::make_unique<CursorEditorPage>(env, preview); },
+          nullptr,
+          { 10, 60 },
+          { 200, 60 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<FrameEditorPage> page = c.make();
+        if (c.element)
+            page->handover({ HandoverRequest::Show, QLatin1String(c.element) });
+        page->show();
+        RenderPanelWidget *panel = page->findChild<RenderPanelWidget *>();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(page->core().currentFrame().image1.isEmpty());
+        doc.notify(ProjectChange::ProjectSaved);
+        dragPictureIn(panel, c.enter, c.drop);
+        EXPECT_EQ(page->core().currentFrame().image1, "leaf");
+        EXPECT_TRUE(doc.isModified());
+    }
 }
 
 } // namespace
