@@ -35,6 +35,11 @@ public:
     // The room itself changed: the thumbnail is drawn again too.
     void roomChanged();
 
+    // The strip on the right that the room view leaves for the minipanel and
+    // the room editor's pages.
+    void setSideWidth(int width);
+    int sideWidth() const { return m_sideWidth; }
+
     RenderPanelWidget *roomPanel() const { return m_roomPanel; }
     RenderPanelWidget *minipanel() const { return m_minipanel; }
     // The view rectangle drawn last on the minipanel (for hit tests).
@@ -48,6 +53,7 @@ private:
     class MinimapSource;
     class MinipanelSource;
     DrawResources resources() const;
+    void placePanels();
 
     void documentChanged(const ProjectChange &change);
 
@@ -57,6 +63,7 @@ private:
     RoomViewInput m_room;
     MinipanelInput m_mini;
     TRect m_viewRect;
+    int m_sideWidth = 200;
     RenderPanelWidget *m_roomPanel;
     RenderPanelWidget *m_minipanel;
     std::unique_ptr<RoomSource> m_roomSource;

@@ -34,8 +34,12 @@ namespace bramblet {
 
 namespace {
 
-constexpr int kSideWidth = 200;
+// The side panel is never narrower than this, and it grows until every
+// caption of the UI language fits.
+constexpr int kMinSideWidth = 200;
 constexpr int kMinipanelHeight = 115;
+// The smallest room view that is still of use: a 320 x 240 game's screen.
+constexpr QSize kMinViewSize { 320, 240 };
 const char kSettingsFileName[] = "config.ini";
 const char *const kSwatchKeys[3] = { "Walkmap Farbe 1", "Walkmap Farbe 2", "Walkmap Farbe 3" };
 constexpr quint32 kSwatchDefaults[3] = { 4227327, 8519680, 17664 };
@@ -115,6 +119,14 @@ RoomWindow::RoomWindow(RenderHost &host, ProjectDocument &document, Messages &me
     });
     m_pages->setCurrentIndex(PageContents);
     loadWalkmapColours();
+    // The pages are placed by hand, so their own sizes do not bound the
+    // window: the side panel takes the width its widest page asks for, and
+    // the window never gets too small for it and a usable view.
+    m_sideWidth = std::max(kMinSideWidth, m_side->sizeHint().width());
+    m_panels->setSideWidth(m_sideWidth);
+    setMinimumSize(
+        m_sideWidth + kMinViewSize.width(),
+        std::max(kMinViewSize.height(), kMinipanelHeight + 2 + m_side->minimumSizeHint().height()));
     refresh();
 }
 
@@ -281,7 +293,12 @@ QWidget *RoomWindow::makeWalkmapPage()
         QToolButton *b = button(page, names[i], uiText(texts[i]));
         b->setCheckable(true);
         m_pens->addButton(b, i);
-        pens->addWidget(b, i / 2, i % 2);
+        // The two short pens share a row; the script pens, with their long
+        // captions, take a row each.
+        if (i < 2)
+            pens->addWidget(b, 0, i);
+        else
+            pens->addWidget(b, i - 1, 0, 1, 2);
     }
     l->addLayout(pens);
     l->addWidget(new QLabel(uiText(383), page));
@@ -352,6 +369,8 @@ QWidget *RoomWindow::makeContentsPage()
     l->addWidget(new QLabel(uiText(632), page));
     m_contents = new QListWidget(page);
     m_contents->setObjectName(QStringLiteral("selectbox"));
+    // The list takes the width the captions leave it; it asks for none.
+    m_contents->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     l->addWidget(m_contents, 1);
     connect(m_contents, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         m_editor.selectContent(item->text());
@@ -472,7 +491,7 @@ void RoomWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_panels->setGeometry(rect());
-    m_side->setGeometry(width() - kSideWidth, kMinipanelHeight + 2, kSideWidth,
+    m_side->setGeometry(width() - m_sideWidth, kMinipanelHeight + 2, m_sideWidth,
                         height() - kMinipanelHeight - 2);
     m_side->raise();
 }
