@@ -679,6 +679,7 @@ void MainWindow::createDockedWindows()
     m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
     m_roomWindow = new RoomWindow(m_renderLoop->host(), m_document, m_messages, m_setup.folders.workDir);
     m_roomPanels = m_roomWindow->panels();
+    m_roomWindow->setPictureFolder(m_setup.folders.dataDir);
     DockedEditorWindow *roomDock = dockedWindow(DockedWindow::Room);
     roomDock->setWidget(m_roomWindow);
     if (m_setup.lowRenderMode)

@@ -126,6 +126,7 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
         };
         m_script = new ScriptWindow(m_document, m_document.handovers().script, dock);
         m_script->setEnvironment(&messages, workDir, window.folders().documentsDir);
+        m_script->setPictureFolder(window.folders().dataDir);
         dock->setWidget(m_script);
         connect(m_script, &ScriptWindow::statusHint, &window, &MainWindow::showStatusHint);
         ScriptSession *session = &m_script->session();

@@ -358,3 +358,24 @@ TEST_F(ProjectTreeTest, MinimiseAndRestoreKeepWhereTheUserPutTheWindows)
     EXPECT_FALSE(script->hintPanel()->isHidden());
     EXPECT_EQ(window->dockedWindow(DockedWindow::Script)->geometry(), placed[DockedWindow::Script]);
 }
+
+TEST_F(ProjectTreeTest, UndoButtonsShowOurArrowAndSayWhatTheyDo)
+{
+    QWidget *room = window->dockedWindow(DockedWindow::Room)->widget();
+    QWidget *script = window->dockedWindow(DockedWindow::Script)->widget();
+    for (auto [owner, name] : { std::pair { room, "undobutton" }, std::pair { room, "undowalkmap" },
+                                std::pair { script, "bn_undo" } }) {
+        SCOPED_TRACE(name);
+        auto *b = owner->findChild<QToolButton *>(QLatin1String(name));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->toolTip(), QStringLiteral("Undo"));
+        const QImage arrow = b->icon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(arrow.isNull());
+        int drawn = 0;
+        for (int y = 0; y < arrow.height(); ++y) {
+            for (int x = 0; x < arrow.width(); ++x)
+                drawn += qAlpha(arrow.pixel(x, y)) > 128;
+        }
+        EXPECT_GT(drawn, 20);
+    }
+}

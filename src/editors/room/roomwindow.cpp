@@ -4,6 +4,7 @@
 #include "editors/mousepress.h"
 #include "editors/renderpanel.h"
 #include "editors/roomviewpanels.h"
+#include "editors/undobutton.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/imagecache.h"
@@ -173,11 +174,13 @@ QWidget *RoomWindow::makeSide()
 
     auto *undoRow = new QHBoxLayout;
     m_undo = button(side, "undobutton", QString());
-    m_undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     m_undo->setEnabled(false);
     m_undoWalkmap = button(side, "undowalkmap", QString());
-    m_undoWalkmap->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     m_undoWalkmap->setEnabled(false);
+    for (QToolButton *b : { m_undo, m_undoWalkmap }) {
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        showUndoHint(b);
+    }
     m_undoWalkmap->hide();
     undoRow->addWidget(m_undo);
     undoRow->addWidget(m_undoWalkmap);
@@ -494,6 +497,12 @@ void RoomWindow::resizeEvent(QResizeEvent *event)
     m_side->setGeometry(width() - m_sideWidth, kMinipanelHeight + 2, m_sideWidth,
                         height() - kMinipanelHeight - 2);
     m_side->raise();
+}
+
+void RoomWindow::setPictureFolder(const QString &datfilesDir)
+{
+    showUndoIcon(m_undo, datfilesDir);
+    showUndoIcon(m_undoWalkmap, datfilesDir);
 }
 
 void RoomWindow::setMode(RoomOverlay mode)

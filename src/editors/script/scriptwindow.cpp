@@ -1,4 +1,5 @@
 #include "editors/script/scriptwindow.h"
+#include "editors/undobutton.h"
 #include "model/document/projectdocument.h"
 
 #include "editors/script/scriptappearance.h"
@@ -200,7 +201,7 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
     m_brackets = button("bn_brackets", QStringLiteral("{  }"));
     m_brackets->setToolTip(uiText(199));
     m_undo = button("bn_undo", QString());
-    m_undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    showUndoHint(m_undo);
     m_search = button("bn_search", uiText(626));
     m_instant = button("bn_instant", QStringLiteral("Instant Update"));
     m_instant->setEnabled(false);
@@ -825,6 +826,11 @@ ScriptAppearanceDialog *ScriptWindow::appearanceDialog()
 void ScriptWindow::openAppearance()
 {
     appearanceDialog()->open();
+}
+
+void ScriptWindow::setPictureFolder(const QString &datfilesDir)
+{
+    showUndoIcon(m_undo, datfilesDir);
 }
 
 void ScriptWindow::closeScript()
