@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 #include <QStandardPaths>
 
 namespace bramblet {
@@ -55,6 +57,24 @@ public:
 private:
     QPointer<QWidget> m_window;
 };
+
+// Room the frame of a window takes from its title: the icon and the three
+// buttons.
+constexpr int kTitleBarExtra = 140;
+
+// A short text makes a box narrower than its title, which the frame then
+// cuts ("Info...ion"): the box is made wide enough for the title.
+void fitTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 } // namespace
 
@@ -151,6 +171,7 @@ void QtMessages::message(const QString &text, const QString &caption, Icon icon)
     }
     QWidget *owner = boxParent();
     QMessageBox box(i, caption, text, QMessageBox::Ok, owner);
+    fitTitle(box);
     ArrowWhileAsking arrow;
     BackToWorkWindow back(owner);
     box.exec();
@@ -163,6 +184,7 @@ Messages::Answer QtMessages::question(const QString &text, const QString &captio
         buttons |= QMessageBox::Cancel;
     QWidget *owner = boxParent();
     QMessageBox box(QMessageBox::Question, caption, text, buttons, owner);
+    fitTitle(box);
     ArrowWhileAsking arrow;
     BackToWorkWindow back(owner);
     switch (box.exec()) {
@@ -181,6 +203,7 @@ Messages::Answer QtMessages::questionWithAll(const QString &text, const QString 
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                         | QMessageBox::YesToAll,
                     boxParent());
+    fitTitle(box);
     BackToWorkWindow back(box.parentWidget());
     switch (box.exec()) {
     case QMessageBox::Yes:

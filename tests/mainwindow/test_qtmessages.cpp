@@ -154,3 +154,33 @@ TEST(QtMessagesDialogs, BelongToTheWindowTheUserWorksInAndGiveItTheKeysBack)
         EXPECT_EQ(QApplication::activeWindow(), &tool);
     }
 }
+
+TEST(QtMessagesDialogs, AShortMessageIsNeverNarrowerThanItsTitle)
+{
+    QtMessages messages;
+    const std::pair<const char *, const char *> boxes[] = {
+        { "3 merged.", "Information" },
+        { "OK", "Export abgeschlossen - Hinweis" },
+        { "Yes?", "Confirmation" },
+    };
+    for (const auto &[text, title] : boxes) {
+        SCOPED_TRACE(title);
+        int width = 0, titleWidth = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QFont bold = box->font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+            width = box->width();
+            box->close();
+        });
+        if (QLatin1String(text) == QLatin1String("Yes?"))
+            messages.question(QString::fromUtf8(text), QString::fromUtf8(title), false);
+        else
+            messages.message(QString::fromUtf8(text), QString::fromUtf8(title),
+                             Messages::Icon::Information);
+        // The title and the frame's icon and buttons beside it.
+        EXPECT_GE(width, titleWidth + 100);
+    }
+}
