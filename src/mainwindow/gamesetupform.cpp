@@ -1,7 +1,6 @@
 #include "mainwindow/gamesetupform.h"
 #include "model/document/projectdocument.h"
 
-#include "editors/mousepress.h"
 #include "mainwindow/setupcontrols.h"
 
 #include "model/data/project.h"
@@ -569,7 +568,7 @@ bool GameSetupForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_coinMarker)
         return ToolWindow::eventFilter(watched, event);
-    if (isMousePress(event)) {
+    if (event->type() == QEvent::MouseButtonPress) {
         modified();
         m_coinPressPoint = static_cast<QMouseEvent *>(event)->position().toPoint();
         return true;

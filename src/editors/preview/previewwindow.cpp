@@ -1,6 +1,5 @@
 #include "previewwindow.h"
 
-#include "editors/mousepress.h"
 #include "model/texts/uitext.h"
 #include "qtvideobackend.h"
 
@@ -156,7 +155,7 @@ bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && event->type() == QEvent::Resize)
         placeControls();
-    if (isMousePress(event)) {
+    if (event->type() == QEvent::MouseButtonPress) {
         if (watched == m_picture) {
             raise();
         } else if (m_qtVideo && watched == m_qtVideo->widget()) {

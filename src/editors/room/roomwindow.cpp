@@ -1,7 +1,6 @@
 #include "editors/room/roomwindow.h"
 
 #include "base/settingsfile.h"
-#include "editors/mousepress.h"
 #include "editors/renderpanel.h"
 #include "editors/roomviewpanels.h"
 #include "editors/undobutton.h"
@@ -715,7 +714,7 @@ bool RoomWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_panels->minipanel())
         return minipanelEvent(event);
     if (watched == m_mirror) {
-        if (isMousePress(event)) {
+        if (event->type() == QEvent::MouseButtonPress) {
             m_editor.mirrorPress(static_cast<QMouseEvent *>(event)->position().toPoint());
             return true;
         }
