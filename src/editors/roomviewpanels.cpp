@@ -177,12 +177,25 @@ void RoomViewPanels::releaseRoomPictures()
 void RoomViewPanels::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placePanels();
+}
+
+void RoomViewPanels::placePanels()
+{
     // The room view takes the window but a strip on the right for the
-    // minipanel and the editor's pages.
-    const int side = 218 - 18;
+    // minipanel and the editor's pages; the minipanel sits in its middle.
+    const int side = m_sideWidth;
     m_roomPanel->setGeometry(0, 0, std::max(1, width() - side), height());
-    m_minipanel->move(std::max(0, width() - side + 14), 0);
+    m_minipanel->move(std::max(0, width() - side + (side - m_minipanel->width()) / 2), 0);
     changed();
+}
+
+void RoomViewPanels::setSideWidth(int width)
+{
+    if (width == m_sideWidth)
+        return;
+    m_sideWidth = width;
+    placePanels();
 }
 
 } // namespace bramblet

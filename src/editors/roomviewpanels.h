@@ -38,6 +38,11 @@ public:
     // render mode); both panels and the thumbnail read them anew.
     void releaseRoomPictures();
 
+    // The strip on the right that the room view leaves for the minipanel and
+    // the room editor's pages.
+    void setSideWidth(int width);
+    int sideWidth() const { return m_sideWidth; }
+
     RenderPanelWidget *roomPanel() const { return m_roomPanel; }
     RenderPanelWidget *minipanel() const { return m_minipanel; }
     // The view rectangle drawn last on the minipanel (for hit tests).
@@ -51,6 +56,7 @@ private:
     class MinimapSource;
     class MinipanelSource;
     DrawResources resources() const;
+    void placePanels();
 
     void documentChanged(const ProjectChange &change);
 
@@ -61,6 +67,7 @@ private:
     MinipanelInput m_mini;
     TRect m_viewRect;
     int m_minimapRoom = -1; // the room the thumbnail was drawn of
+    int m_sideWidth = 200;
     RenderPanelWidget *m_roomPanel;
     RenderPanelWidget *m_minipanel;
     std::unique_ptr<RoomSource> m_roomSource;

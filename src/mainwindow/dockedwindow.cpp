@@ -86,6 +86,19 @@ void DockedEditorWindow::handoverRequested(const HandoverRequest &request)
 
 void DockedEditorWindow::showEvent(QShowEvent *event)
 {
+    // Closing the frame closed its content too; showing the frame brings the
+    // content back.
+    if (QWidget *content = widget(); content && content->isHidden())
+        content->show();
+    if (!m_placed) {
+        m_placed = true;
+        applyStoredPlace();
+    }
+    QMdiSubWindow::showEvent(event);
+}
+
+void DockedEditorWindow::applyStoredPlace()
+{
     QRect g = m_spec.defaultGeometry;
     const QString file = QLatin1String(kSettingsFile);
     const auto number = [&](const char *what) -> std::optional<int> {
@@ -110,7 +123,6 @@ void DockedEditorWindow::showEvent(QShowEvent *event)
         if (!panel.isEmpty())
             move(fitDockedWindowInside(geometry(), panel));
     }
-    QMdiSubWindow::showEvent(event);
 }
 
 void DockedEditorWindow::closeEvent(QCloseEvent *event)
@@ -125,6 +137,8 @@ void DockedEditorWindow::closeEvent(QCloseEvent *event)
     if (m_toggle)
         m_toggle->setText(uiText(m_spec.showText));
     m_moveEndTimer.stop();
+    // The next show is a new one: it places the window from the settings.
+    m_placed = false;
     QMdiSubWindow::closeEvent(event);
 }
 

@@ -72,6 +72,7 @@ protected:
 
 private:
     void finishWindowMove();
+    void applyStoredPlace();
     QString key(const char *what) const;
 
     DockedWindowSpec m_spec;
@@ -79,6 +80,10 @@ private:
     QAction *m_toggle;
     QLabel *m_placeholder;
     bool m_created = false;
+    // The stored place was applied since the window was last closed: the
+    // show events of a restored main window, or of a changed frame, are no
+    // new show of the window.
+    bool m_placed = false;
     QTimer m_pollTimer, m_moveEndTimer;
     HandoverRequest m_last;
 };

@@ -331,7 +331,10 @@ void MainWindow::toggleRoomFullscreen()
         return;
     }
     roomFullscreen = false;
-    showNormal();
+    // Entering made the main window a maximised one without border; leaving
+    // gives the border back and keeps it maximised, so the room window finds
+    // the back panel at least as large as before.
+    showMaximized();
     if (m_toolbarWasVisible)
         toggleToolBar();
     menuBar()->show();
@@ -698,6 +701,7 @@ void MainWindow::createDockedWindows()
     m_roomWindow =
         new RoomWindow(m_renderLoop->host(), m_document, m_messages, m_setup.folders.workDir);
     m_roomPanels = m_roomWindow->panels();
+    m_roomWindow->setPictureFolder(m_setup.folders.dataDir);
     DockedEditorWindow *roomDock = dockedWindow(DockedWindow::Room);
     roomDock->setWidget(m_roomWindow);
     if (m_setup.lowRenderMode)

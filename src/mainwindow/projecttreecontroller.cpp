@@ -2,16 +2,16 @@
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
 
+#include "base/files.h"
+#include "editors/room/roomwindow.h"
+#include "editors/script/scriptwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
-#include "model/edit/handover.h"
-#include "base/files.h"
 #include "model/data/project.h"
+#include "model/edit/handover.h"
 #include "model/edit/projectreset.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
-#include "editors/room/roomwindow.h"
-#include "editors/script/scriptwindow.h"
 #include "startup/startup.h"
 
 #include <QAction>
@@ -42,28 +42,6 @@ DockedWindow dockedOf(EditorWindow w)
     return DockedWindow::Script;
 }
 
-// The script window lives in the docked script window; closing that one
-// closes (and hides) it, so it is shown again with its dock.
-class ShowWithDock : public QObject
-{
-public:
-    ShowWithDock(QWidget *dock, QWidget *content)
-        : QObject(dock)
-        , m_content(content)
-    {
-        dock->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            m_content->show();
-        return false;
-    }
-
-private:
-    QWidget *m_content;
-};
-
 } // namespace
 
 ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument &document,
@@ -82,8 +60,11 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
             writeIniValue(settings, workDir, key, value);
         });
     m_life->addListener(this);
-    convertAvailable = [&window] { return window.roomConversionAvailable(); };
-    connect(this, &ProjectTreeController::convertRequested, &window, [&window] { window.openRoomConversion(); });
+    convertAvailable = [&window] {
+        return window.roomConversionAvailable();
+    };
+    connect(this, &ProjectTreeController::convertRequested, &window,
+            [&window] { window.openRoomConversion(); });
 
     m_tree->canDrop = [this](TreeNode *dragged, TreeNode *target) {
         return m_life->canDrop(dragged, target);
@@ -145,9 +126,9 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
         };
         m_script = new ScriptWindow(m_document, m_document.handovers().script, dock);
         m_script->setEnvironment(&messages, workDir, window.folders().documentsDir);
+        m_script->setPictureFolder(window.folders().dataDir);
         dock->setWidget(m_script);
         connect(m_script, &ScriptWindow::statusHint, &window, &MainWindow::showStatusHint);
-        new ShowWithDock(dock, m_script);
         ScriptSession *session = &m_script->session();
         m_life->addListener(session);
         // The dock may go before this controller does.

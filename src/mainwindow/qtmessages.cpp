@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSpacerItem>
 #include <QStandardPaths>
 
 namespace bramblet {
@@ -33,6 +36,45 @@ public:
 private:
     bool m_busy;
 };
+
+// A dialog over the window the user works in gives it the keyboard back
+// when it closes, so keys do not go to a window behind it.
+class BackToWorkWindow
+{
+public:
+    explicit BackToWorkWindow(QWidget *window)
+        : m_window(window)
+    {
+    }
+    ~BackToWorkWindow()
+    {
+        if (m_window && m_window->isVisible() && m_window->isEnabled())
+            m_window->activateWindow();
+    }
+    BackToWorkWindow(const BackToWorkWindow &) = delete;
+    BackToWorkWindow &operator=(const BackToWorkWindow &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// Room the frame of a window takes from its title: the icon and the three
+// buttons.
+constexpr int kTitleBarExtra = 140;
+
+// A short text makes a box narrower than its title, which the frame then
+// cuts ("Info...ion"): the box is made wide enough for the title.
+void fitTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 } // namespace
 
@@ -102,8 +144,8 @@ void QtMessages::remember(const QString &chosenFile)
 
 QWidget *QtMessages::boxParent() const
 {
-    // A box belongs to the window the user works in: closing it gives that
-    // window the keyboard back. The main window is disabled while a tool
+    // A box or file dialog belongs to the window the user works in: closing
+    // it gives that window the keyboard back. The main window is disabled while a tool
     // window is open, and a disabled window takes no keys.
     QWidget *active = QApplication::activeWindow();
     if (active && active->isVisible() && active->isEnabled())
@@ -127,8 +169,11 @@ void QtMessages::message(const QString &text, const QString &caption, Icon icon)
     case Icon::Information:
         break;
     }
-    QMessageBox box(i, caption, text, QMessageBox::Ok, boxParent());
+    QWidget *owner = boxParent();
+    QMessageBox box(i, caption, text, QMessageBox::Ok, owner);
+    fitTitle(box);
     ArrowWhileAsking arrow;
+    BackToWorkWindow back(owner);
     box.exec();
 }
 
@@ -137,8 +182,11 @@ Messages::Answer QtMessages::question(const QString &text, const QString &captio
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, caption, text, buttons, boxParent());
+    QWidget *owner = boxParent();
+    QMessageBox box(QMessageBox::Question, caption, text, buttons, owner);
+    fitTitle(box);
     ArrowWhileAsking arrow;
+    BackToWorkWindow back(owner);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -154,7 +202,9 @@ Messages::Answer QtMessages::questionWithAll(const QString &text, const QString 
     QMessageBox box(QMessageBox::Question, caption, text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                         | QMessageBox::YesToAll,
-                    m_parent);
+                    boxParent());
+    fitTitle(box);
+    BackToWorkWindow back(box.parentWidget());
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -171,7 +221,9 @@ QString QtMessages::openFileName(const QString &caption, const QString &folder,
                                  const QString &filter)
 {
     QString initial = qtInitialFilter(filter);
-    const QString file = QFileDialog::getOpenFileName(m_parent, caption, startFolder(folder),
+    QWidget *owner = boxParent();
+    BackToWorkWindow back(owner);
+    const QString file = QFileDialog::getOpenFileName(owner, caption, startFolder(folder),
                                                       qtFileFilter(filter), &initial);
     remember(file);
     return file;
@@ -181,7 +233,9 @@ QStringList QtMessages::openFileNames(const QString &caption, const QString &fol
                                       const QString &filter)
 {
     QString initial = qtInitialFilter(filter);
-    const QStringList files = QFileDialog::getOpenFileNames(m_parent, caption, startFolder(folder),
+    QWidget *owner = boxParent();
+    BackToWorkWindow back(owner);
+    const QStringList files = QFileDialog::getOpenFileNames(owner, caption, startFolder(folder),
                                                             qtFileFilter(filter), &initial);
     if (!files.isEmpty())
         remember(files.first());
@@ -194,16 +248,18 @@ QString QtMessages::saveFileName(const QString &caption, const QString &folder,
     QString start = startFolder(folder);
     if (!suggested.isEmpty())
         start = QDir(start).filePath(suggested);
-    const QString file =
-        QFileDialog::getSaveFileName(m_parent, caption, start, qtFileFilter(filter));
+    QWidget *owner = boxParent();
+    BackToWorkWindow back(owner);
+    const QString file = QFileDialog::getSaveFileName(owner, caption, start, qtFileFilter(filter));
     remember(file);
     return file;
 }
 
 QString QtMessages::folderName(const QString &caption, const QString &folder)
 {
-    const QString chosen =
-        QFileDialog::getExistingDirectory(m_parent, caption, startFolder(folder));
+    QWidget *owner = boxParent();
+    BackToWorkWindow back(owner);
+    const QString chosen = QFileDialog::getExistingDirectory(owner, caption, startFolder(folder));
     if (!chosen.isEmpty())
         m_lastFolder = chosen;
     return chosen;

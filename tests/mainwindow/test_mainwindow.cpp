@@ -970,3 +970,37 @@ TEST_F(MainWindowTest, ClosingWaitsForTheGameBuild)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("games/vuzevoduv"))));
     EXPECT_TRUE(tryClose());
 }
+
+TEST_F(MainWindowTest, FullScreenRoomViewFillsTheScreenAndLeavingKeepsTheMainWindowMaximised)
+{
+    MainWindow &w = make();
+    w.showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.isMaximized());
+    w.action(QStringLiteral("windowroom"))->trigger();
+    DockedEditorWindow *room = w.dockedWindow(DockedWindow::Room);
+    room->move(40, 30);
+    const QRect before = room->geometry();
+
+    w.toggleRoomFullscreen();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isFullScreen());
+    EXPECT_TRUE(room->isMaximized());
+    // The whole back panel, to the last pixel: nothing of the side panel is
+    // cut off at the right or the bottom.
+    const QRect panel(QPoint(0, 0), w.backPanel()->viewport()->size());
+    EXPECT_EQ(room->geometry(), panel);
+    EXPECT_EQ(w.backPanel()->viewport()->mapTo(&w, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(w.size(), w.screen()->size());
+    RoomWindow *content = w.roomWindow();
+    EXPECT_EQ(content->mapTo(&w, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(content->size(), w.size());
+
+    w.toggleRoomFullscreen();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isFullScreen());
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_FALSE(room->isMaximized());
+    EXPECT_EQ(room->geometry(), before);
+    EXPECT_TRUE(w.menuBar()->isVisible());
+}

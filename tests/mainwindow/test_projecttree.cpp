@@ -1,3 +1,6 @@
+#include "base/settingsfile.h"
+#include "editors/frames/frameeditors.h"
+#include "editors/frames/twopicturepage.h"
 #include "editors/script/scriptwindow.h"
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
@@ -12,9 +15,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -240,4 +246,136 @@ TEST_F(ProjectTreeTest, MovingOverTheScriptEditorShowsItsHintInTheStatusBar)
                      Qt::NoModifier);
     QApplication::sendEvent(view, &move);
     EXPECT_EQ(window->statusText(2), uiText(191));
+}
+
+namespace {
+
+// The windows a user opens from the Window menu, with its command's name.
+struct DockedCase
+{
+    DockedWindow window;
+    const char *toggle;
+};
+const DockedCase kDockedCases[] = {
+    { DockedWindow::Room, "windowroom" },       { DockedWindow::Object, "windowobject" },
+    { DockedWindow::Character, "windowchar" },  { DockedWindow::Item, "windowitem" },
+    { DockedWindow::Preview, "windowpreview" }, { DockedWindow::Script, "windowscript" },
+    { DockedWindow::Mouse, "windowmouse" },
+};
+
+// The content shows and paints something other than the empty frame body.
+void expectContentDrawn(DockedEditorWindow *w)
+{
+    QWidget *content = w->widget();
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_FALSE(content->visibleRegion().isEmpty());
+    const QImage shot = w->grab().toImage();
+    const QRect body = content->geometry() & shot.rect();
+    ASSERT_FALSE(body.isEmpty());
+    // A blank body is one colour throughout.
+    const QRgb first = shot.pixel(body.topLeft());
+    bool varied = false;
+    for (int y = body.top(); y <= body.bottom() && !varied; y += 3) {
+        for (int x = body.left(); x <= body.right() && !varied; x += 3)
+            varied = shot.pixel(x, y) != first;
+    }
+    EXPECT_TRUE(varied);
+}
+
+} // namespace
+
+TEST_F(ProjectTreeTest, EditorWindowsClosedWithTheCloseBoxComeBackWhole)
+{
+    window->resize(1400, 950);
+    for (const DockedCase &c : kDockedCases) {
+        SCOPED_TRACE(c.toggle);
+        DockedEditorWindow *w = window->dockedWindow(c.window);
+        QAction *toggle = window->action(QLatin1String(c.toggle));
+        toggle->trigger();
+        ASSERT_TRUE(w->isVisible());
+        expectContentDrawn(w);
+        // The close box of the frame, then the Window menu again.
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(toggle->text(), uiText(w->spec().showText));
+        toggle->trigger();
+        ASSERT_TRUE(w->isVisible());
+        expectContentDrawn(w);
+        toggle->trigger();
+    }
+}
+
+TEST_F(ProjectTreeTest, MinimiseAndRestoreKeepWhereTheUserPutTheWindows)
+{
+    window->resize(1400, 950);
+    QHash<DockedWindow, QRect> placed;
+    int step = 0;
+    for (const DockedCase &c : kDockedCases) {
+        window->action(QLatin1String(c.toggle))->trigger();
+        DockedEditorWindow *w = window->dockedWindow(c.window);
+        ASSERT_TRUE(w->isVisible());
+        // Moved (and made larger where the user sizes it) since it opened.
+        w->move(20 + 15 * step, 30 + 10 * step);
+        if (w->spec().storesSize)
+            w->resize(w->size() + QSize(24, 16));
+        ++step;
+    }
+    QApplication::processEvents();
+    for (const DockedCase &c : kDockedCases)
+        placed[c.window] = window->dockedWindow(c.window)->geometry();
+    auto *script =
+        static_cast<ScriptWindow *>(window->dockedWindow(DockedWindow::Script)->widget());
+    ASSERT_FALSE(script->hintPanel()->isHidden());
+    script->findChild<QToolButton *>(QStringLiteral("bn_hint"))->click();
+    ASSERT_TRUE(script->hintPanel()->isHidden());
+    // An object's animation plays on while the editor is out of sight.
+    FrameEditorCore &object = window->frameEditors()->object()->core();
+    object.preview().playing = true;
+
+    window->showMinimized();
+    QApplication::processEvents();
+    window->showNormal();
+    QApplication::processEvents();
+
+    for (const DockedCase &c : kDockedCases) {
+        SCOPED_TRACE(c.toggle);
+        DockedEditorWindow *w = window->dockedWindow(c.window);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->geometry(), placed[c.window]);
+    }
+    EXPECT_TRUE(script->hintPanel()->isHidden());
+    EXPECT_TRUE(object.preview().playing);
+
+    // Closing stores the choices and the next show of the window reads them.
+    window->action(QStringLiteral("windowscript"))->trigger();
+    EXPECT_EQ(
+        readIniValue(QStringLiteral("config.ini"), folders.workDir, QStringLiteral("Hint Panel")),
+        QStringLiteral("0"));
+    writeIniValue(QStringLiteral("config.ini"), folders.workDir, QStringLiteral("Hint Panel"),
+                  QStringLiteral("-1"));
+    window->action(QStringLiteral("windowscript"))->trigger();
+    EXPECT_FALSE(script->hintPanel()->isHidden());
+    EXPECT_EQ(window->dockedWindow(DockedWindow::Script)->geometry(), placed[DockedWindow::Script]);
+}
+
+TEST_F(ProjectTreeTest, UndoButtonsShowOurArrowAndSayWhatTheyDo)
+{
+    QWidget *room = window->dockedWindow(DockedWindow::Room)->widget();
+    QWidget *script = window->dockedWindow(DockedWindow::Script)->widget();
+    for (auto [owner, name] : { std::pair { room, "undobutton" }, std::pair { room, "undowalkmap" },
+                                std::pair { script, "bn_undo" } }) {
+        SCOPED_TRACE(name);
+        auto *b = owner->findChild<QToolButton *>(QLatin1String(name));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->toolTip(), QStringLiteral("Undo"));
+        const QImage arrow = b->icon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(arrow.isNull());
+        int drawn = 0;
+        for (int y = 0; y < arrow.height(); ++y) {
+            for (int x = 0; x < arrow.width(); ++x)
+                drawn += qAlpha(arrow.pixel(x, y)) > 128;
+        }
+        EXPECT_GT(drawn, 20);
+    }
 }

@@ -1,7 +1,12 @@
 #include "mainwindow/qtmessages.h"
 #include "model/edit/mediatree.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -77,4 +82,105 @@ TEST(DialogStartFolder, AskedThenLastUsedThenDocumentsNeverTheCurrentFolder)
     for (const auto &c : cases)
         EXPECT_EQ(dialogStartFolder(c.asked, c.lastUsed, documents), c.expected)
             << c.asked.toStdString() << " / " << c.lastUsed.toStdString();
+}
+
+namespace {
+
+// Waits until `w` is the active window, as a click on it would make it.
+bool activate(QWidget *w)
+{
+    w->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != w; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return QApplication::activeWindow() == w;
+}
+
+} // namespace
+
+TEST(QtMessagesDialogs, BelongToTheWindowTheUserWorksInAndGiveItTheKeysBack)
+{
+    // The main window is disabled while a tool window is open over it.
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    QWidget tool;
+    tool.resize(200, 150);
+    tool.show();
+    main.setEnabled(false);
+    QtMessages messages(&main);
+    QTemporaryDir folder;
+
+    using Ask = std::function<void()>;
+    const std::pair<const char *, Ask> asks[] = {
+        { "open",
+          [&] {
+              messages.openFileName("Test file", folder.path(), "Wave|*.wav");
+          } },
+        { "open several",
+          [&] {
+              messages.openFileNames("Files", folder.path(), "Wave|*.wav");
+          } },
+        { "save",
+          [&] {
+              messages.saveFileName("Save", folder.path(), "Wave|*.wav", "a.wav");
+          } },
+        { "folder",
+          [&] {
+              messages.folderName("Folder", folder.path());
+          } },
+        { "message",
+          [&] {
+              messages.message("Done.", "Information", Messages::Icon::Information);
+          } },
+        { "question with all",
+          [&] {
+              messages.questionWithAll("Replace here?", "Replace");
+          } },
+    };
+    for (const auto &[what, ask] : asks) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(activate(&tool));
+        QWidget *owner = nullptr;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            owner = dialog->parentWidget();
+            dialog->close();
+        });
+        ask();
+        EXPECT_EQ(owner, &tool);
+        for (int i = 0; i < 100 && QApplication::activeWindow() != &tool; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(QApplication::activeWindow(), &tool);
+    }
+}
+
+TEST(QtMessagesDialogs, AShortMessageIsNeverNarrowerThanItsTitle)
+{
+    QtMessages messages;
+    const std::pair<const char *, const char *> boxes[] = {
+        { "3 merged.", "Information" },
+        { "OK", "Export abgeschlossen - Hinweis" },
+        { "Yes?", "Confirmation" },
+    };
+    for (const auto &[text, title] : boxes) {
+        SCOPED_TRACE(title);
+        int width = 0, titleWidth = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QFont bold = box->font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+            width = box->width();
+            box->close();
+        });
+        if (QLatin1String(text) == QLatin1String("Yes?"))
+            messages.question(QString::fromUtf8(text), QString::fromUtf8(title), false);
+        else
+            messages.message(QString::fromUtf8(text), QString::fromUtf8(title),
+                             Messages::Icon::Information);
+        // The title and the frame's icon and buttons beside it.
+        EXPECT_GE(width, titleWidth + 100);
+    }
 }

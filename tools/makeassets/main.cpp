@@ -298,6 +298,17 @@ bool makeImages(const QString &dir)
         p.drawLine(QPointF(16, 8.5), QPointF(21, 8.5));
         p.drawEllipse(QRectF(9, 5, 6, 7));
     });
+    // The undo buttons of the room and script windows: a widget icon, drawn
+    // dark to stand on the light face of a button.
+    add("undo.png", { 16, 16 }, [](QPainter &p, QSizeF) {
+        p.setPen(QPen(dark, 2, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        // A turn from the lower right back over the top to the left.
+        p.drawArc(QRectF(4, 4, 9.5, 9), 270 * 16, 240 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(dark);
+        p.drawPolygon(QPolygonF() << QPointF(1, 6.5) << QPointF(7.5, 2) << QPointF(7.5, 11));
+    });
     return ok;
 }
 

@@ -27,14 +27,16 @@ const char *const kItemHeightKey = "Gegenstand Hoehe";
 
 DrawResources resourcesOf(RenderHost &host)
 {
-    return {&host.imageCache(), &host.systemFont(), host.hasSystemFont2() ? &host.systemFont2() : nullptr};
+    return { &host.imageCache(), &host.systemFont(),
+             host.hasSystemFont2() ? &host.systemFont2() : nullptr };
 }
 
 } // namespace
 
 // --- Item -----------------------------------------------------------------------------
 
-ItemEditorPage::ItemEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview, QWidget *parent)
+ItemEditorPage::ItemEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview,
+                               QWidget *parent)
     : FrameEditorPage(env, FrameEditorKind::Item, RenderPanel::Item, preview, parent)
     , m_view(*m_core)
 {
@@ -83,11 +85,17 @@ void ItemEditorPage::handover(const HandoverRequest &request)
 
 void ItemEditorPage::showEvent(QShowEvent *event)
 {
+    if (event->spontaneous()) {
+        FrameEditorPage::showEvent(event);
+        return;
+    }
     const QString file = QLatin1String(kSettingsFile);
     // A stored size outside the box's range, or no number, counts as none.
-    for (const auto &[key, target] : {std::pair{kItemWidthKey, &m_view.previewWidth},
-                                      std::pair{kItemHeightKey, &m_view.previewHeight}}) {
-        if (const std::optional<int> v = parseInt(readIniValue(file, m_env.workDir, QLatin1String(key))); v && *v > 0)
+    for (const auto &[key, target] : { std::pair { kItemWidthKey, &m_view.previewWidth },
+                                       std::pair { kItemHeightKey, &m_view.previewHeight } }) {
+        if (const std::optional<int> v =
+                parseInt(readIniValue(file, m_env.workDir, QLatin1String(key)));
+            v && *v > 0)
             *target = clampItemPreviewSize(*v);
     }
     FrameEditorPage::showEvent(event);
@@ -95,9 +103,15 @@ void ItemEditorPage::showEvent(QShowEvent *event)
 
 void ItemEditorPage::hideEvent(QHideEvent *event)
 {
+    if (event->spontaneous()) {
+        FrameEditorPage::hideEvent(event);
+        return;
+    }
     const QString file = QLatin1String(kSettingsFile);
-    writeIniValue(file, m_env.workDir, QLatin1String(kItemWidthKey), QString::number(m_view.previewWidth));
-    writeIniValue(file, m_env.workDir, QLatin1String(kItemHeightKey), QString::number(m_view.previewHeight));
+    writeIniValue(file, m_env.workDir, QLatin1String(kItemWidthKey),
+                  QString::number(m_view.previewWidth));
+    writeIniValue(file, m_env.workDir, QLatin1String(kItemHeightKey),
+                  QString::number(m_view.previewHeight));
     FrameEditorPage::hideEvent(event);
 }
 
@@ -144,7 +158,8 @@ void ItemEditorPage::panelDrop(QPoint pos, const MediaDrag &drag)
 
 // --- Cursor ---------------------------------------------------------------------------
 
-CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview, QWidget *parent)
+CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview,
+                                   QWidget *parent)
     : FrameEditorPage(env, FrameEditorKind::Cursor, RenderPanel::Mouse, preview, parent)
     , m_view(*m_core)
 {
@@ -152,7 +167,7 @@ CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &
     m_commandLabel = new QLabel(uiText(265));
     m_command = new QComboBox;
     m_rightClick = new QComboBox;
-    m_rightClick->addItems({uiText(416), uiText(417), uiText(524)});
+    m_rightClick->addItems({ uiText(416), uiText(417), uiText(524) });
     m_wheel = new QCheckBox(uiText(434));
     m_panel->setFixedSize(panelSize());
     m_layout->addWidget(m_stateLabel);
@@ -183,7 +198,8 @@ CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &
     });
     // The verbs can change in the command settings while this window is open.
     connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
-        if (change.kind == ProjectChange::SettingsChanged || change.kind == ProjectChange::ProjectOpened
+        if (change.kind == ProjectChange::SettingsChanged
+            || change.kind == ProjectChange::ProjectOpened
             || change.kind == ProjectChange::ProjectReset)
             fillCommands();
     });
@@ -216,8 +232,9 @@ void CursorEditorPage::fillCommands()
     const QStringList entries = cursorCommandEntries(m_document.project().commandSettings);
     m_command->addItems(entries);
     const bool editable = m_view.commandEditable();
-    m_command->setCurrentIndex(editable ? m_view.commandEntry(int(entries.size()))
-                                        : std::max(0, m_document.project().mousecursor.commands[m_core->state()] - 1));
+    m_command->setCurrentIndex(
+        editable ? m_view.commandEntry(int(entries.size()))
+                 : std::max(0, m_document.project().mousecursor.commands[m_core->state()] - 1));
     m_command->setEnabled(editable);
     m_commandLabel->setEnabled(editable);
 }
@@ -276,7 +293,8 @@ void CursorEditorPage::panelMouseRelease(QMouseEvent *event)
     if (!m_view.release(event->position().toPoint(), event->button() == Qt::RightButton))
         return;
     QMenu menu;
-    connect(menu.addAction(uiText(235)), &QAction::triggered, this, [this] { m_core->removeFrame(); });
+    connect(menu.addAction(uiText(235)), &QAction::triggered, this,
+            [this] { m_core->removeFrame(); });
     menu.exec(event->globalPosition().toPoint());
     refresh();
 }

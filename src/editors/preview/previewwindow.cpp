@@ -59,6 +59,8 @@ PreviewWindow::PreviewWindow(const DockedWindowSpec &spec, QString workDir, QAct
     m_info = new QLabel(m_content);
     m_info->setObjectName(QStringLiteral("Label2"));
     m_info->setAlignment(Qt::AlignCenter);
+    // A long line goes on in a second line rather than being cut off.
+    m_info->setWordWrap(true);
     m_play = new QToolButton(m_content);
     m_play->setObjectName(QStringLiteral("bitbtn1"));
     m_play->setIcon(buttonIcon(true));
@@ -121,7 +123,7 @@ void PreviewWindow::placeControls()
             m_image.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     if (m_qtVideo)
         m_qtVideo->widget()->setGeometry(0, 0, w, std::max(0, h - 34));
-    m_info->setGeometry(0, 4, w, 18);
+    m_info->setGeometry(0, 4, w, std::max(18, m_info->heightForWidth(w)));
     m_play->setGeometry(4, h - 30, 26, 26);
     m_stop->setGeometry(34, h - 30, 26, 26);
     m_info->raise();

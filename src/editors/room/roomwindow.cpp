@@ -3,6 +3,7 @@
 #include "base/settingsfile.h"
 #include "editors/renderpanel.h"
 #include "editors/roomviewpanels.h"
+#include "editors/undobutton.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/imagecache.h"
@@ -34,8 +35,12 @@ namespace bramblet {
 
 namespace {
 
-constexpr int kSideWidth = 200;
+// The side panel is never narrower than this, and it grows until every
+// caption of the UI language fits.
+constexpr int kMinSideWidth = 200;
 constexpr int kMinipanelHeight = 115;
+// The smallest room view that is still of use: a 320 x 240 game's screen.
+constexpr QSize kMinViewSize { 320, 240 };
 const char kSettingsFileName[] = "config.ini";
 const char *const kSwatchKeys[3] = { "Walkmap Farbe 1", "Walkmap Farbe 2", "Walkmap Farbe 3" };
 
@@ -115,6 +120,14 @@ RoomWindow::RoomWindow(RenderHost &host, ProjectDocument &document, Messages &me
     });
     m_pages->setCurrentIndex(PageContents);
     loadWalkmapColours();
+    // The pages are placed by hand, so their own sizes do not bound the
+    // window: the side panel takes the width its widest page asks for, and
+    // the window never gets too small for it and a usable view.
+    m_sideWidth = std::max(kMinSideWidth, m_side->sizeHint().width());
+    m_panels->setSideWidth(m_sideWidth);
+    setMinimumSize(
+        m_sideWidth + kMinViewSize.width(),
+        std::max(kMinViewSize.height(), kMinipanelHeight + 2 + m_side->minimumSizeHint().height()));
     refresh();
 }
 
@@ -161,11 +174,13 @@ QWidget *RoomWindow::makeSide()
 
     auto *undoRow = new QHBoxLayout;
     m_undo = button(side, "undobutton", QString());
-    m_undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     m_undo->setEnabled(false);
     m_undoWalkmap = button(side, "undowalkmap", QString());
-    m_undoWalkmap->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     m_undoWalkmap->setEnabled(false);
+    for (QToolButton *b : { m_undo, m_undoWalkmap }) {
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        showUndoHint(b);
+    }
     m_undoWalkmap->hide();
     undoRow->addWidget(m_undo);
     undoRow->addWidget(m_undoWalkmap);
@@ -281,7 +296,12 @@ QWidget *RoomWindow::makeWalkmapPage()
         QToolButton *b = button(page, names[i], uiText(texts[i]));
         b->setCheckable(true);
         m_pens->addButton(b, i);
-        pens->addWidget(b, i / 2, i % 2);
+        // The two short pens share a row; the script pens, with their long
+        // captions, take a row each.
+        if (i < 2)
+            pens->addWidget(b, 0, i);
+        else
+            pens->addWidget(b, i - 1, 0, 1, 2);
     }
     l->addLayout(pens);
     l->addWidget(new QLabel(uiText(383), page));
@@ -352,6 +372,8 @@ QWidget *RoomWindow::makeContentsPage()
     l->addWidget(new QLabel(uiText(632), page));
     m_contents = new QListWidget(page);
     m_contents->setObjectName(QStringLiteral("selectbox"));
+    // The list takes the width the captions leave it; it asks for none.
+    m_contents->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     l->addWidget(m_contents, 1);
     connect(m_contents, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         m_editor.selectContent(item->text());
@@ -472,7 +494,7 @@ void RoomWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_panels->setGeometry(rect());
-    m_side->setGeometry(width() - kSideWidth, kMinipanelHeight + 2, kSideWidth,
+    m_side->setGeometry(width() - m_sideWidth, kMinipanelHeight + 2, m_sideWidth,
                         height() - kMinipanelHeight - 2);
     m_side->raise();
 }
@@ -493,6 +515,12 @@ void RoomWindow::hideEvent(QHideEvent *event)
     // them.
     if (!event->spontaneous() && m_host.lowRenderMode())
         m_panels->releaseRoomPictures();
+}
+
+void RoomWindow::setPictureFolder(const QString &datfilesDir)
+{
+    showUndoIcon(m_undo, datfilesDir);
+    showUndoIcon(m_undoWalkmap, datfilesDir);
 }
 
 void RoomWindow::setMode(RoomOverlay mode)
@@ -728,6 +756,11 @@ bool RoomWindow::viewEvent(QEvent *event)
         m_editor.mouseMove(e->position().toPoint(), e->buttons());
         return true;
     }
+    case QEvent::MouseButtonDblClick:
+        // A double click is also the second press: it acts on its own, then
+        // as the press it is.
+        m_editor.doubleClick();
+        [[fallthrough]];
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
         m_panels->roomPanel()->setFocus();
@@ -741,9 +774,6 @@ bool RoomWindow::viewEvent(QEvent *event)
                  e->globalPosition().toPoint());
         return true;
     }
-    case QEvent::MouseButtonDblClick:
-        m_editor.doubleClick();
-        return true;
     case QEvent::Leave:
         m_editor.mouseLeave();
         return false;
@@ -803,7 +833,8 @@ bool RoomWindow::minipanelEvent(QEvent *event)
         m_panels->minipanel()->setCursor(m_editor.cursor());
         return true;
     }
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: { // the second of two quick clicks
         auto *e = static_cast<QMouseEvent *>(event);
         const QString action = m_editor.minimapDown(e->position().toPoint(), e->button());
         if (action == kMiniZoneLight) {

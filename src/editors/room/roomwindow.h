@@ -52,6 +52,8 @@ public:
     std::function<std::optional<TreeDragElement>(QObject *source)> elementDrag;
     std::function<std::optional<QString>(QObject *source)> imageDrag;
 
+    // The editor's data folder, with the pictures of its buttons.
+    void setPictureFolder(const QString &datfilesDir);
     // The main window's mode changed.
     void setMode(RoomOverlay mode);
     // Reads the swatches from the settings file, as the window is shown.
@@ -98,6 +100,7 @@ private:
     RoomEditor m_editor;
     RoomViewPanels *m_panels = nullptr;
     QWidget *m_side = nullptr;
+    int m_sideWidth = 0;
     bool m_updating = false;
     QString m_mediaImage; // the image being dropped
 

@@ -1,4 +1,5 @@
 #include "editors/script/scriptwindow.h"
+#include "editors/undobutton.h"
 #include "model/document/projectdocument.h"
 
 #include "editors/script/scriptappearance.h"
@@ -213,7 +214,7 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
     m_brackets = button("bn_brackets", QStringLiteral("{  }"));
     m_brackets->setToolTip(uiText(199));
     m_undo = button("bn_undo", QString());
-    m_undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    showUndoHint(m_undo);
     m_search = button("bn_search", uiText(626));
     m_instant = button("bn_instant", QStringLiteral("Instant Update"));
     m_instant->setEnabled(false);
@@ -839,6 +840,11 @@ void ScriptWindow::openAppearance()
     appearanceDialog()->open();
 }
 
+void ScriptWindow::setPictureFolder(const QString &datfilesDir)
+{
+    showUndoIcon(m_undo, datfilesDir);
+}
+
 void ScriptWindow::closeScript()
 {
     m_session.close();
@@ -851,14 +857,19 @@ void ScriptWindow::closeEvent(QCloseEvent *event)
     closeScript();
     if (!m_workDir.isEmpty())
         writeScriptEditorSettings(m_workDir, m_look, !m_hintPanel->isHidden());
+    m_shownSinceClose = false;
     emit closed();
     QWidget::closeEvent(event);
 }
 
 void ScriptWindow::showEvent(QShowEvent *event)
 {
-    if (!m_workDir.isEmpty())
+    // Once per show of the window: a restored main window shows it again
+    // and must not undo a hint panel hidden since.
+    if (!m_shownSinceClose && !m_workDir.isEmpty()) {
+        m_shownSinceClose = true;
         m_hintPanel->setVisible(readHintPanelVisible(m_workDir));
+    }
     QWidget::showEvent(event);
 }
 

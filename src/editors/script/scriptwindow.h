@@ -105,6 +105,8 @@ public:
     // test game leaves its marker, and how it asks and tells. Reads the
     // look and the presets.
     void setEnvironment(Messages *messages, const QString &workDir, const QString &documentsDir);
+    // The editor's data folder, with the pictures of its buttons.
+    void setPictureFolder(const QString &datfilesDir);
     // How outside files (the preset file) are opened; the desktop's
     // default handler unless a test says otherwise.
     void setFileOpener(std::function<bool(const QString &path)> open)
@@ -215,6 +217,7 @@ private:
     QLineEdit *m_searchText = nullptr;
     QLineEdit *m_replaceText = nullptr;
     QWidget *m_hintPanel = nullptr;
+    bool m_shownSinceClose = false; // the hint panel setting was read for this show
     QLabel *m_hintLine = nullptr;
     QListWidget *m_box1 = nullptr;
     QListWidget *m_box2 = nullptr;

@@ -1,6 +1,7 @@
 #include "editors/core/fonts/fonteditor.h"
 #include "editors/frames/framegrids.h"
 #include "editors/frames/scriptlinedialog.h"
+#include "editors/frames/smallpages.h"
 #include "editors/frames/twopicturepage.h"
 #include "editors/renderpanel.h"
 #include "model/data/project.h"
@@ -13,9 +14,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <functional>
@@ -29,9 +33,9 @@ class Silent : public PreviewSoundPlayer
 {
 public:
     Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override {}
-    void stop(Stream) override {}
-    void release(Stream) override {}
+    void play(Stream) override { }
+    void stop(Stream) override { }
+    void release(Stream) override { }
     bool isPlaying(Stream) const override { return false; }
 };
 
@@ -45,15 +49,19 @@ protected:
         resetProject(doc);
         doc.project().gameSettings.backups = false;
         doc.project().gameSettings.fitImages = true;
-        for (const auto &[name, colour] : {std::pair{"leaf", Qt::green}, std::pair{"twig", Qt::red}}) {
+        for (const auto &[name, colour] :
+             { std::pair { "leaf", Qt::green }, std::pair { "twig", Qt::red } }) {
             QImage image(24, 16, QImage::Format_ARGB32);
             image.fill(colour);
             const QString path = dir.filePath(QLatin1String(name) + ".png");
             ASSERT_TRUE(image.save(path));
-            doc.project().imagePool.fill(doc.project().imagePool.firstFree(), QLatin1String(name))->folder = path;
+            doc.project()
+                .imagePool.fill(doc.project().imagePool.firstFree(), QLatin1String(name))
+                ->folder = path;
         }
         doc.project().objects.fill(5, "bush");
-        ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"), false, nullptr));
+        ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
+                                    false, nullptr));
         env.document = &doc;
         env.host = &host;
         env.messages = &messages;
@@ -63,7 +71,7 @@ protected:
     QTemporaryDir dir;
     ProjectDocument doc;
     Silent silent;
-    RenderHost host{silent};
+    RenderHost host { silent };
     RecordingMessages messages;
     FrameEditorEnv env;
     PreviewAnimation preview;
@@ -72,16 +80,16 @@ protected:
 TEST_F(ObjectPageTest, DroppedFramesOffsetsAndSpeedSurviveSaveAndReopen)
 {
     ObjectEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "bush"});
+    page.handover({ HandoverRequest::Show, "bush" });
     ASSERT_TRUE(page.core().hasElement());
     FrameGrid *grid = page.findChild<FrameGrid *>();
     ASSERT_TRUE(grid);
 
     // The first picture of the empty object sizes it; the second goes beside.
-    emit grid->mediaDropped(1, MediaDrag{kImageCategory, "leaf", true});
-    emit grid->mediaDropped(3, MediaDrag{kImageCategory, "twig", true});
-    emit grid->mediaDropped(3, MediaDrag{kImageCategory, "leaf", true});
-    emit grid->mediaDropped(4, MediaDrag{kImageCategory, "folder", false});
+    emit grid->mediaDropped(1, MediaDrag { kImageCategory, "leaf", true });
+    emit grid->mediaDropped(3, MediaDrag { kImageCategory, "twig", true });
+    emit grid->mediaDropped(3, MediaDrag { kImageCategory, "leaf", true });
+    emit grid->mediaDropped(4, MediaDrag { kImageCategory, "folder", false });
     ObjectDefinition &bush = doc.project().objects.at(5);
     EXPECT_EQ(bush.width, 24);
     EXPECT_EQ(bush.height, 16);
@@ -99,14 +107,16 @@ TEST_F(ObjectPageTest, DroppedFramesOffsetsAndSpeedSurviveSaveAndReopen)
 
     ProjectDocument reopened;
     ProjectFile opener(reopened, messages, dir.path());
-    ASSERT_TRUE(opener.open(QDir(dir.path()).filePath("Garden.adv"))) << messages.lastText().toStdString();
-    const ObjectDefinition *after = reopened.project().objects.get(reopened.project().objects.findFirst("bush"));
+    ASSERT_TRUE(opener.open(QDir(dir.path()).filePath("Garden.adv")))
+        << messages.lastText().toStdString();
+    const ObjectDefinition *after =
+        reopened.project().objects.get(reopened.project().objects.findFirst("bush"));
     ASSERT_TRUE(after);
     EXPECT_EQ(after->frame[1][1].image1, "leaf");
     EXPECT_EQ(after->frame[1][3].image1, "twig");
     EXPECT_EQ(after->frame[1][3].image2, "leaf");
     EXPECT_EQ(after->frame[1][3].x2, 1);
-    EXPECT_EQ(after->frame[1][4], AnimationFrame{});
+    EXPECT_EQ(after->frame[1][4], AnimationFrame {});
     EXPECT_EQ(after->animspeed[1], 3);
     EXPECT_EQ(after->width, before.width);
     EXPECT_EQ(after->frame, before.frame);
@@ -115,9 +125,9 @@ TEST_F(ObjectPageTest, DroppedFramesOffsetsAndSpeedSurviveSaveAndReopen)
 TEST_F(ObjectPageTest, FreeDisablesEditingAndTheTitleNamesNoObject)
 {
     ObjectEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "bush"});
+    page.handover({ HandoverRequest::Show, "bush" });
     EXPECT_TRUE(page.findChild<QSlider *>()->isEnabled());
-    page.handover({HandoverRequest::Show, "nothing by that name"});
+    page.handover({ HandoverRequest::Show, "nothing by that name" });
     EXPECT_FALSE(page.core().hasElement());
     EXPECT_FALSE(page.findChild<QSlider *>()->isEnabled());
     EXPECT_FALSE(page.findChild<FrameGrid *>()->isEnabled());
@@ -126,10 +136,11 @@ TEST_F(ObjectPageTest, FreeDisablesEditingAndTheTitleNamesNoObject)
 TEST_F(ObjectPageTest, ANameAskedForDuringItsRenameOpensOnceTheRenameLands)
 {
     ObjectEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "hedge"});
+    page.handover({ HandoverRequest::Show, "hedge" });
     EXPECT_FALSE(page.core().hasElement());
     doc.project().objects.setKey(5, "hedge");
-    doc.notify(ProjectChange::ofElement(ProjectChange::ElementRenamed, ElementKind::Object, "hedge", "bush"));
+    doc.notify(ProjectChange::ofElement(ProjectChange::ElementRenamed, ElementKind::Object, "hedge",
+                                        "bush"));
     EXPECT_EQ(page.core().element(), 5);
     EXPECT_TRUE(page.findChild<QSlider *>()->isEnabled());
 }
@@ -137,20 +148,53 @@ TEST_F(ObjectPageTest, ANameAskedForDuringItsRenameOpensOnceTheRenameLands)
 TEST_F(ObjectPageTest, ClosingTheWindowStopsThePreviewAndItsFrameSounds)
 {
     ObjectEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "bush"});
+    page.handover({ HandoverRequest::Show, "bush" });
     page.show();
     preview.playing = true;
     page.hide();
     EXPECT_FALSE(preview.playing);
 }
 
+// Two quick clicks: the second press arrives as a double click.
+void clickTwiceQuickly(QWidget *w, QPoint at)
+{
+    const QPointF global = w->mapToGlobal(QPointF(at));
+    for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                               QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease }) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(at), global, Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+}
+
+TEST_F(ObjectPageTest, QuickClicksOnTheCanvasButtonsActEveryTime)
+{
+    ObjectEditorPage page(env, preview);
+    page.handover({ HandoverRequest::Show, "bush" });
+    page.show();
+    RenderPanelWidget *panel = page.findChild<RenderPanelWidget *>();
+    ASSERT_TRUE(panel);
+
+    PanelZoom twoSteps(FrameEditorKind::Object);
+    twoSteps.zoomIn();
+    twoSteps.zoomIn();
+    clickTwiceQuickly(panel, { 164, 24 }); // the zoom-in arrow
+    EXPECT_EQ(page.view().zoom.value(), twoSteps.value());
+
+    // Play, then pause again.
+    ASSERT_FALSE(preview.playing);
+    clickTwiceQuickly(panel, { 64, 24 });
+    EXPECT_FALSE(preview.playing);
+}
+
 TEST_F(ObjectPageTest, ScriptLineDialogStoresOnEveryWayOut)
 {
     ObjectEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "bush"});
+    page.handover({ HandoverRequest::Show, "bush" });
     page.core().selectState(3);
     page.core().selectFrame(7);
-    for (const bool escape : {false, true}) {
+    for (const bool escape : { false, true }) {
         const ScriptLineTarget target = captureScriptLineTarget(page.core());
         ScriptLineDialog dialog(target);
         EXPECT_EQ(dialog.titleText(), uiText(556) + " 3/7  (bush)");
@@ -172,7 +216,7 @@ TEST_F(ObjectPageTest, TheCharactersActionStaysWhenItsNameChanges)
 {
     doc.project().characters.fill(2, "hero");
     CharacterEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "hero"});
+    page.handover({ HandoverRequest::Show, "hero" });
     QComboBox *actions = page.findChild<QComboBox *>();
     ASSERT_TRUE(actions);
     emit actions->activated(16);
@@ -284,6 +328,79 @@ TEST_F(ObjectPageTest, APickedPictureIsLetGoForAnotherObjectOrState)
                 EXPECT_EQ(p.objects.at(slot).frame[state][1].x1, 0) << c.name;
             }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A picture dragged from the media tree into `panel` at `enter`, moved to
+// `drop` and let go there.
+void dragPictureIn(QWidget *panel, QPoint enter, QPoint drop)
+{
+    QMimeData mime;
+    QDragEnterEvent in(enter, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &in);
+    EXPECT_TRUE(in.isAccepted());
+    for (QPoint at : { enter, drop }) {
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &move);
+        // Outside the drop area a move is refused, inside it is taken.
+        EXPECT_EQ(move.isAccepted(), at == drop) << at.x() << "," << at.y();
+    }
+    QDropEvent release(QPointF(drop), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &release);
+    EXPECT_TRUE(release.isAccepted());
+    EXPECT_EQ(release.dropAction(), Qt::CopyAction);
+}
+
+TEST_F(ObjectPageTest, APictureDraggedInFromOutsideTheDropAreaLandsWhereItIsLetGo)
+{
+    env.mediaDrag = [](const QObject *) {
+        return std::optional(MediaDrag { kImageCategory, "leaf", true });
+    };
+    doc.project().items.fill(2, "key");
+    struct Case
+    {
+        const char *what;
+        std::function<std::unique_ptr<FrameEditorPage>()> make;
+        const char *element;
+        QPoint enter, drop;
+    };
+    const Case cases[] = {
+        { "object, over the button bar",
+          [&] { return std::make_unique<ObjectEditorPage>(env, preview); },
+          "bush",
+          { 100, 10 },
+          { 100, 100 } },
+        { "item, from the right",
+          [&] { return std::make_unique<ItemEditorPage>(env, preview); },
+          "key",
+          { 200, 60 },
+          { 60, 60 } },
+        { "mouse cursor, from the left",
+          [&] { return std::make_unique<CursorEditorPage>(env, preview); },
+          nullptr,
+          { 10, 60 },
+          { 200, 60 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<FrameEditorPage> page = c.make();
+        if (c.element)
+            page->handover({ HandoverRequest::Show, QLatin1String(c.element) });
+        page->show();
+        RenderPanelWidget *panel = page->findChild<RenderPanelWidget *>();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(page->core().currentFrame().image1.isEmpty());
+        doc.notify(ProjectChange::ProjectSaved);
+        dragPictureIn(panel, c.enter, c.drop);
+        EXPECT_EQ(page->core().currentFrame().image1, "leaf");
+        EXPECT_TRUE(doc.isModified());
     }
 }
 

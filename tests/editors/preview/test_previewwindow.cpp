@@ -4,6 +4,7 @@
 #include "model/edit/handover.h"
 #include "model/texts/messages.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QTemporaryDir>
@@ -70,4 +71,41 @@ TEST(PreviewWindowTest, PollsWhileVisibleAndShowsWhatTheMediaTreeHandsOver)
     EXPECT_TRUE(w->infoLabel()->text().isEmpty());
     EXPECT_TRUE(w->pictureLabel()->pixmap().isNull());
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST(PreviewWindowTest, ALongInformationLineShowsWhole)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("a rather long picture name.png"));
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture at all");
+    f.close();
+    Project project;
+    project.imagePool.fill(1, QStringLiteral("a rather long picture name.png"))->folder = broken;
+    RecordingMessages messages;
+    SilentVideo video;
+    PreviewWindow::Context context;
+    context.project = &project;
+    context.messages = &messages;
+    context.selectedKind = [] {
+        return std::optional<MediaKind>(MediaKind::Images);
+    };
+    context.video = &video;
+    QMdiArea area;
+    area.resize(1000, 800);
+    auto *w =
+        new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), nullptr, context);
+    area.addSubWindow(w);
+    area.show();
+    w->show();
+    handovers().write(HandoverSlot::Media, QStringLiteral("a rather long picture name.png"));
+    w->poll();
+    QLabel *info = w->infoLabel();
+    ASSERT_TRUE(info->text().startsWith(QStringLiteral("a rather long picture name.png - ")));
+    const QRect needed = info->fontMetrics().boundingRect(
+        QRect(0, 0, info->width(), 1000), Qt::AlignCenter | Qt::TextWordWrap, info->text());
+    EXPECT_LE(needed.width(), info->width());
+    EXPECT_LE(needed.height(), info->height());
+    EXPECT_LE(info->geometry().right(), info->parentWidget()->width());
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -150,7 +151,7 @@ struct RoomWindowTest : ::testing::Test
 
 TEST_F(RoomWindowTest, ARoomBuiltByHandIsSavedAndReopenedAsLeft)
 {
-    ASSERT_EQ(view()->size(), QSize(800, 600));
+    ASSERT_EQ(view()->height(), 600);
     ASSERT_EQ(window->editor().roomSlot(), 1);
     QMimeData mime;
     QDragEnterEvent enter(QPoint(100, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -271,6 +272,86 @@ TEST_F(LowRenderRoomWindowTest, NoFullScreenFromTheMinimapAndClosingReleasesTheP
 
     EXPECT_FALSE(pictureCachedAfterClosing());
     EXPECT_FALSE(doc.isModified());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RoomWindowTest, QuickClicksAreEachAPress)
+{
+    // The corner icon of the minipanel, clicked twice quickly: on, off.
+    QWidget *mini = window->panels()->minipanel();
+    ASSERT_TRUE(window->editor().showCorners());
+    const QPoint corners(125, 14);
+    mouse(mini, QEvent::MouseMove, corners, Qt::NoButton, Qt::NoButton);
+    mouse(mini, QEvent::MouseButtonPress, corners, Qt::LeftButton, Qt::LeftButton);
+    mouse(mini, QEvent::MouseButtonRelease, corners, Qt::LeftButton, Qt::NoButton);
+    mouse(mini, QEvent::MouseButtonDblClick, corners, Qt::LeftButton, Qt::LeftButton);
+    mouse(mini, QEvent::MouseButtonRelease, corners, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(window->editor().showCorners());
+
+    // A placed object clicked, then at once grabbed and dragged.
+    PlacedObject *lamp = p.rooms.at(1).placedObjects.fill(1, "lamp");
+    lamp->source = "Lamp";
+    lamp->position = { 100, 100 };
+    doc.notify(ProjectChange::PlacementsChanged, "Hall");
+    mouse(view(), QEvent::MouseMove, { 110, 110 }, Qt::NoButton, Qt::NoButton);
+    mouse(view(), QEvent::MouseButtonPress, { 110, 110 }, Qt::LeftButton, Qt::LeftButton);
+    mouse(view(), QEvent::MouseButtonRelease, { 110, 110 }, Qt::LeftButton, Qt::NoButton);
+    mouse(view(), QEvent::MouseButtonDblClick, { 110, 110 }, Qt::LeftButton, Qt::LeftButton);
+    mouse(view(), QEvent::MouseMove, { 140, 130 }, Qt::NoButton, Qt::LeftButton);
+    mouse(view(), QEvent::MouseButtonRelease, { 140, 130 }, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).position, (TPoint { 130, 120 }));
+    EXPECT_TRUE(doc.isModified());
+    // The move began with that press, so it can be undone.
+    QToolButton *undo = child<QToolButton>("undobutton");
+    ASSERT_TRUE(undo->isEnabled());
+    undo->click();
+    EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).position, (TPoint { 100, 100 }));
+}
+
+} // namespace
+namespace {
+
+// Every caption of the side panel's pages shows whole, in both languages,
+// and the window cannot be made so small that the panel or the view goes.
+TEST_F(RoomWindowTest, TheSidePanelShowsEveryCaptionWholeAndStaysInTheWindow)
+{
+    for (const char *lang : { "EN", "DE" }) {
+        SCOPED_TRACE(lang);
+        setUiLanguage(QLatin1String(lang));
+        RoomWindow w(host, doc, msgs, dir.path());
+        w.resize(10, 10); // dragged as small as it goes
+        w.show();
+        EXPECT_GE(w.panels()->roomPanel()->width(), 320);
+        EXPECT_GE(w.panels()->roomPanel()->height(), 240);
+        auto *pages = w.findChild<QStackedWidget *>("PageControl1");
+        ASSERT_NE(pages, nullptr);
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QApplication::processEvents();
+            SCOPED_TRACE(pages->currentWidget()->objectName().toStdString());
+            const QList<QWidget *> shown = pages->currentWidget()->findChildren<QWidget *>();
+            for (QWidget *c : shown) {
+                QString text;
+                if (auto *label = qobject_cast<QLabel *>(c))
+                    text = label->text();
+                else if (auto *button = qobject_cast<QAbstractButton *>(c))
+                    text = button->text();
+                if (text.isEmpty() || !c->isVisible())
+                    continue;
+                SCOPED_TRACE(text.toStdString());
+                EXPECT_GE(c->width(), c->sizeHint().width());
+                const QRect inWindow(c->mapTo(&w, QPoint(0, 0)), c->size());
+                EXPECT_TRUE(w.rect().contains(inWindow));
+                EXPECT_GE(inWindow.left(), w.panels()->roomPanel()->width());
+            }
+        }
+        // The undo button, at the bottom of the panel, is in the window too.
+        QWidget *undo = w.findChild<QToolButton *>("undobutton");
+        EXPECT_TRUE(w.rect().contains(QRect(undo->mapTo(&w, QPoint(0, 0)), undo->size())));
+    }
 }
 
 } // namespace
