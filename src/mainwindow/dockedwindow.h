@@ -26,6 +26,9 @@ struct DockedWindowSpec
     QRect defaultGeometry;
     std::optional<HandoverSlot> handover;
     bool pollsOnlyWhileVisible;
+    // When set, the default size is that of the content, not of the frame.
+    bool defaultIsContentSize = false;
+    QSize minimumSize; // empty: no minimum of its own
 };
 const DockedWindowSpec &dockedWindowSpec(DockedWindow w);
 

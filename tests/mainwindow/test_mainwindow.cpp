@@ -3,19 +3,19 @@
 #include "support/widgettest.h"
 
 #include "base/files.h"
+#include "editors/renderpanel.h"
+#include "editors/room/roomwindow.h"
+#include "editors/roomviewpanels.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
-#include "editors/renderpanel.h"
-#include "editors/roomviewpanels.h"
-#include "editors/room/roomwindow.h"
-#include "model/document/projectdocument.h"
 #include "model/data/project.h"
-#include "model/texts/messages.h"
-#include "model/texts/uitext.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
 #include "model/format/treetext.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
 #include "projectfile/packages.h"
 
 #include <QAbstractItemDelegate>
@@ -25,12 +25,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -543,6 +543,21 @@ TEST_F(MainWindowTest, DockedWindowsOpenWhollyInsideASmallBackPanel)
     EXPECT_EQ(p->size(), QSize(240, 180));
 }
 
+TEST_F(MainWindowTest, ScriptWindowOpensAtItsDesignSizeAndKeepsItsMinimum)
+{
+    MainWindow &w = make();
+    w.resize(1600, 1000);
+    w.action(QStringLiteral("windowscript"))->trigger();
+    DockedEditorWindow *script = w.dockedWindow(DockedWindow::Script);
+    ASSERT_TRUE(script->isVisible());
+    // The content is the design size, unless the frame's minimum is wider.
+    const QMargins frame = script->contentsMargins();
+    EXPECT_EQ(script->contentsRect().height(), 626);
+    EXPECT_EQ(script->width(), std::max(470, 454 + frame.left() + frame.right()));
+    script->resize(200, 200);
+    EXPECT_EQ(script->size(), QSize(470, 500));
+}
+
 TEST_F(MainWindowTest, LowRenderModeNarrowsTheEditorWindows)
 {
     for (bool low : { false, true }) {
@@ -724,8 +739,8 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
 TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
 {
     MainWindow &w = make();
-    for (const char *name : { "projectmerge", "projectimport", "projectexport", "importchar",
-                              "importroom" })
+    for (const char *name :
+         { "projectmerge", "projectimport", "projectexport", "importchar", "importroom" })
         EXPECT_TRUE(w.action(QLatin1String(name))->isEnabled()) << name;
 
     // A package made by another project.
@@ -734,8 +749,8 @@ TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
     other.project().characters.fill(1, QStringLiteral("Hero"))->walkspeed = 9;
     RecordingMessages quiet;
     const QString package = dir.filePath(QStringLiteral("Friend.adc"));
-    ASSERT_TRUE(Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"),
-                                                                         package));
+    ASSERT_TRUE(
+        Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"), package));
 
     messages.fileAnswers << package;
     w.action(QStringLiteral("importchar"))->trigger();
