@@ -1,18 +1,20 @@
 #include "mainwindow/mainwindow.h"
-#include "editors/renderloop.h"
-#include "editors/roomviewpanels.h"
-#include "editors/room/roomwindow.h"
-#include "mainwindow/convertform.h"
+#include "base/settingsfile.h"
 #include "editors/frames/frameeditors.h"
 #include "editors/frames/smallpages.h"
+#include "editors/renderloop.h"
+#include "editors/room/roomwindow.h"
+#include "editors/roomviewpanels.h"
+#include "mainwindow/convertform.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/mediatree.h"
 #include "platform/imageio.h"
-#include "base/settingsfile.h"
-#include "model/document/projectdocument.h"
 
 #include "base/files.h"
 #include "base/text.h"
+#include "build/gamebuildrunner.h"
 #include "editors/fonts/fontwindow.h"
+#include "editors/languagetool/languagetoolwindow.h"
 #include "editors/presets/presetwindow.h"
 #include "editors/preview/previewwindow.h"
 #include "mainwindow/aboutbox.h"
@@ -23,7 +25,6 @@
 #include "mainwindow/missingfilesform.h"
 #include "mainwindow/textentryform.h"
 #include "mainwindow/toolwindow.h"
-#include "editors/languagetool/languagetoolwindow.h"
 #include "mainwindow/versioncheck.h"
 #include "model/data/elementkind.h"
 #include "model/data/gamesettings.h"
@@ -36,11 +37,7 @@
 #include "platform/audio/audiosystem.h"
 #include "projectfile/mergecommand.h"
 #include "projectfile/packages.h"
-#include "editors/fonts/fontwindow.h"
-#include "editors/presets/presetwindow.h"
-#include "editors/preview/previewwindow.h"
 #include "projectfile/projectfile.h"
-#include "build/gamebuildrunner.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -166,10 +163,12 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     m_projectFile = std::make_unique<ProjectFile>(m_document, m_messages, setup.folders.workDir);
     m_gameBuild = new GameBuildRunner(
         this, m_document, m_messages,
-        GameBuildRunner::Hooks{ [this] { return m_projectFile->save(); },
-                                [this](const QString &text) { m_status[2]->setText(text); },
-                                [this](const QString &text) { showInfoBox(text); },
-                                [this] { hideInfoBox(); } },
+        GameBuildRunner::Hooks { [this] { return m_projectFile->save(); },
+                                 [this](const QString &text) { m_status[2]->setText(text); },
+                                 [this](const QString &text) { showInfoBox(text); },
+                                 [this] {
+                                     hideInfoBox();
+                                 } },
         setup.folders.workDir, setup.folders.programDir, setup.folders.dataDir,
         setup.folders.tempDir);
     m_projectFile->hooks.status = [this](const QString &text) {
@@ -237,7 +236,8 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage) { syncRenderSettings(); });
     connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
         // A picture missing before may be there now.
-        if (change.kind == ProjectChange::MediaChanged || change.kind == ProjectChange::ProjectOpened
+        if (change.kind == ProjectChange::MediaChanged
+            || change.kind == ProjectChange::ProjectOpened
             || change.kind == ProjectChange::ProjectReset)
             m_renderLoop->host().imageCache().forgetMissing();
         syncRenderSettings();
@@ -350,7 +350,8 @@ bool MainWindow::roomConversionAvailable() const
 void MainWindow::openRoomConversion()
 {
     if (!m_convertForm)
-        m_convertForm = new ConvertForm(m_roomWindow->editor(), m_messages, m_setup.folders.workDir);
+        m_convertForm =
+            new ConvertForm(m_roomWindow->editor(), m_messages, m_setup.folders.workDir);
     m_convertForm->start({ this });
 }
 
@@ -479,9 +480,26 @@ void MainWindow::createMenus()
         return m;
     };
     build(10, "projectMenu",
-          { "projectNew", "projectOpen", "projectSave", "projectsaveunder", "-", "projectmerge",
-            "projectimport", "projectexport", "-", "importchar", "importroom", "-", "langtools",
-            "-", "checkscripts", "projectmakegame", "createapk", "runtimekit", "-", "projectexit" });
+          { "projectNew",
+            "projectOpen",
+            "projectSave",
+            "projectsaveunder",
+            "-",
+            "projectmerge",
+            "projectimport",
+            "projectexport",
+            "-",
+            "importchar",
+            "importroom",
+            "-",
+            "langtools",
+            "-",
+            "checkscripts",
+            "projectmakegame",
+            "createapk",
+            "runtimekit",
+            "-",
+            "projectexit" });
     build(11, "insertMenu",
           { "insertpic", "insertsound", "insertmusic", "insertmovie", "-", "insertroom",
             "insertobject", "insertchar", "insertitem", "insertcutscene" });
@@ -674,13 +692,16 @@ void MainWindow::createDockedWindows()
     // The live panels draw 50 times a second from the first event on; the
     // room window shows the room handed to it.
     m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
-    m_roomWindow = new RoomWindow(m_renderLoop->host(), m_document, m_messages, m_setup.folders.workDir);
+    m_roomWindow =
+        new RoomWindow(m_renderLoop->host(), m_document, m_messages, m_setup.folders.workDir);
     m_roomPanels = m_roomWindow->panels();
     DockedEditorWindow *roomDock = dockedWindow(DockedWindow::Room);
     roomDock->setWidget(m_roomWindow);
     if (m_setup.lowRenderMode)
         roomDock->setMaximumWidth(RoomWindow::kLowRenderMaxWidth);
-    roomDock->onHandover = [this](const HandoverRequest &request) { m_roomWindow->editor().handle(request); };
+    roomDock->onHandover = [this](const HandoverRequest &request) {
+        m_roomWindow->editor().handle(request);
+    };
     // Drags onto the room view: an element from the project tree, a picture
     // from the media tree.
     m_roomWindow->elementDrag = [this](QObject *source) -> std::optional<TreeDragElement> {
@@ -692,16 +713,19 @@ void MainWindow::createDockedWindows()
         if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())
             return std::nullopt;
         const TreeNode *n = m_mediaTreeView->selectedNode();
-        if (!n || !n->parent || n->children.size() || !m_roomWindow->editor().acceptsMediaDrop(mediaDragCategory))
+        if (!n || !n->parent || n->children.size()
+            || !m_roomWindow->editor().acceptsMediaDrop(mediaDragCategory))
             return std::nullopt;
         return n->text;
     };
     connect(m_roomWindow, &RoomWindow::statusHint, this, &MainWindow::showStatusHint);
-    connect(m_roomWindow, &RoomWindow::fullscreenRequested, this, &MainWindow::toggleRoomFullscreen);
+    connect(m_roomWindow, &RoomWindow::fullscreenRequested, this,
+            &MainWindow::toggleRoomFullscreen);
     connect(m_roomWindow, &RoomWindow::captionChanged, roomDock, &QWidget::setWindowTitle);
     connect(m_roomWindow, &RoomWindow::showEditorWindow, this, [this](EditorWindow which) {
-        static const DockedWindow docked[] = {DockedWindow::Character, DockedWindow::Script, DockedWindow::Item,
-                                              DockedWindow::Object, DockedWindow::Room};
+        static const DockedWindow docked[] = { DockedWindow::Character, DockedWindow::Script,
+                                               DockedWindow::Item, DockedWindow::Object,
+                                               DockedWindow::Room };
         DockedEditorWindow *w = dockedWindow(docked[int(which)]);
         if (w->toggleAction()->text() == uiText(w->spec().showText))
             toggleWindow(docked[int(which)]);
@@ -734,8 +758,11 @@ void MainWindow::createFrameEditors()
     env.host = &m_renderLoop->host();
     env.messages = &m_messages;
     env.workDir = m_setup.folders.workDir;
+    env.maxEditorSize = QSize(m_limits.maxEditorWidth, m_limits.maxEditorHeight);
     env.mainWindow = this;
-    env.showHint = [this](const QString &hint) { m_status[2]->setText(hint); };
+    env.showHint = [this](const QString &hint) {
+        m_status[2]->setText(hint);
+    };
     env.askActionName = [this](const TextEntryRequest &request, const QString &caption,
                                const QList<QWidget *> &blocked) {
         textEntryForm()->ask(request, caption, true, blocked);
@@ -747,12 +774,13 @@ void MainWindow::createFrameEditors()
         const TreeNode *n = m_mediaTreeView->selectedNode();
         if (!n)
             return std::nullopt;
-        return MediaDrag{rootIndexOf(m_project.mediaTree, n), n->text, !isFolderOrRoot(n)};
+        return MediaDrag { rootIndexOf(m_project.mediaTree, n), n->text, !isFolderOrRoot(n) };
     };
     m_frameEditors = std::make_unique<FrameEditors>(
         env, *m_renderLoop,
-        FrameEditors::Windows{dockedWindow(DockedWindow::Item), dockedWindow(DockedWindow::Object),
-                              dockedWindow(DockedWindow::Character), dockedWindow(DockedWindow::Mouse)});
+        FrameEditors::Windows {
+            dockedWindow(DockedWindow::Item), dockedWindow(DockedWindow::Object),
+            dockedWindow(DockedWindow::Character), dockedWindow(DockedWindow::Mouse) });
     m_frameEditors->item()->editScript = [this](const QString &key) {
         DockedEditorWindow *script = dockedWindow(DockedWindow::Script);
         if (!script->isVisible())
@@ -1606,7 +1634,8 @@ void MainWindow::showManual()
 
 void MainWindow::showAbout()
 {
-    m_aboutBox->setDeviceText(QStringLiteral("QPainter raster (software), Qt ") + QLatin1String(qVersion()));
+    m_aboutBox->setDeviceText(QStringLiteral("QPainter raster (software), Qt ")
+                              + QLatin1String(qVersion()));
     setEnabled(false);
     keepAbove(m_aboutBox, this);
     m_aboutBox->show();

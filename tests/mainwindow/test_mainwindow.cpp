@@ -3,6 +3,8 @@
 #include "support/widgettest.h"
 
 #include "base/files.h"
+#include "editors/frames/frameeditors.h"
+#include "editors/frames/twopicturepage.h"
 #include "editors/renderpanel.h"
 #include "editors/room/roomwindow.h"
 #include "editors/roomviewpanels.h"
@@ -570,6 +572,39 @@ TEST_F(MainWindowTest, LowRenderModeNarrowsTheEditorWindows)
         MainWindow w(s);
         EXPECT_EQ(w.editorLimits().maxEditorWidth, low ? 990 : 1500);
         EXPECT_EQ(w.editorLimits().maxEditorHeight, 700);
+    }
+}
+
+TEST_F(MainWindowTest, TheObjectEditorScrollsBeyondTheStartUpLimits)
+{
+    // A tall and wide object: the panel is capped where start-up said.
+    ObjectDefinition *tall = project.objects.fill(1, QStringLiteral("tower"));
+    tall->width = 3000;
+    tall->height = 1000;
+    const struct
+    {
+        QSize screen;
+        bool low;
+        QSize limit;
+    } cases[] = {
+        { QSize(1920, 1080), false, QSize(1500, 580) },
+        { QSize(2560, 1440), false, QSize(1500, 700) },
+        { QSize(1600, 900), false, QSize(1180, 400) },
+        { QSize(1920, 1080), true, QSize(990, 580) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen.width());
+        MainWindow::Setup s = setupFor(document, messages);
+        s.screen = c.screen;
+        s.lowRenderMode = c.low;
+        MainWindow w(s);
+        ObjectEditorPage *page = w.frameEditors()->object();
+        page->handover({ HandoverRequest::Show, QStringLiteral("tower") });
+        ASSERT_TRUE(page->core().hasElement());
+        const PanelWindowLayout expected = layoutPanelWindow(
+            objectPanelPolicy(), true, 3000, 1000, 1.0, c.limit.width(), c.limit.height());
+        EXPECT_EQ(page->view().panelSize, expected.panel);
+        EXPECT_TRUE(page->view().scroll.vVisible);
     }
 }
 

@@ -28,6 +28,9 @@ struct FrameEditorEnv
     RenderHost *host = nullptr;
     Messages *messages = nullptr;
     QString workDir;
+    // The largest element the object and character panels show before they
+    // scroll; start-up derives it from the screen and the render mode.
+    QSize maxEditorSize { 1500, 700 };
     MediaDragProvider mediaDrag;
     // The main window, disabled while the script line dialog is open.
     QWidget *mainWindow = nullptr;
@@ -35,7 +38,8 @@ struct FrameEditorEnv
     std::function<void(const QString &)> showHint;
     // Opens the text entry dialog to rename a character's extra action,
     // with `blocked` disabled while it is open.
-    std::function<void(const TextEntryRequest &, const QString &caption, const QList<QWidget *> &blocked)>
+    std::function<void(const TextEntryRequest &, const QString &caption,
+                       const QList<QWidget *> &blocked)>
         askActionName;
 };
 
@@ -83,10 +87,10 @@ protected:
     virtual void panelMouseRelease(QMouseEvent *event) = 0;
     virtual bool panelAcceptsDrop(QPoint pos, const MediaDrag &drag) = 0;
     virtual void panelDrop(QPoint pos, const MediaDrag &drag) = 0;
-    virtual void panelDragLeft() {}
-    virtual void panelKey(QKeyEvent *) {}
-    virtual void stateChanged() {}
-    virtual void frameDataChanged() {}
+    virtual void panelDragLeft() { }
+    virtual void panelKey(QKeyEvent *) { }
+    virtual void stateChanged() { }
+    virtual void frameDataChanged() { }
     virtual void mediaDroppedOnFrame(int target, const MediaDrag &drag);
     virtual QString stateCopyQuestion(int target) const;
 

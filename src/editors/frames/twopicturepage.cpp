@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -22,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -33,21 +31,24 @@ namespace {
 QLineEdit *digitBox(int maxDigits)
 {
     auto *box = new QLineEdit;
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)),
-                                                      box));
+    box->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)), box));
     box->setFixedWidth(48);
     return box;
 }
 
 } // namespace
 
-TwoPicturePage::TwoPicturePage(const FrameEditorEnv &env, FrameEditorKind kind, PreviewAnimation &preview,
-                               QWidget *parent)
-    : FrameEditorPage(env, kind, kind == FrameEditorKind::Character ? RenderPanel::Character : RenderPanel::Object,
+TwoPicturePage::TwoPicturePage(const FrameEditorEnv &env, FrameEditorKind kind,
+                               PreviewAnimation &preview, QWidget *parent)
+    : FrameEditorPage(env, kind,
+                      kind == FrameEditorKind::Character ? RenderPanel::Character
+                                                         : RenderPanel::Object,
                       preview, parent)
     , m_view(*m_core,
              kind == FrameEditorKind::Character ? characterPanelPolicy() : objectPanelPolicy(),
              &env.host->imageCache())
+    , m_maxEditorSize(env.maxEditorSize)
 {
     m_widthBox = digitBox(4);
     m_heightBox = digitBox(4);
@@ -56,22 +57,10 @@ TwoPicturePage::TwoPicturePage(const FrameEditorEnv &env, FrameEditorKind kind, 
     m_panel->setFixedSize(m_view.panelSize);
 }
 
-QSize TwoPicturePage::maxEditorSize(bool lowRenderMode)
-{
-    QSize screen(1920, 1080);
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        screen = s->availableGeometry().size();
-    int w = std::max(335, screen.width() - 420);
-    const int h = std::max(190, screen.height() - 330);
-    if (lowRenderMode)
-        w = std::min(w, 990);
-    return {w, h};
-}
-
 void TwoPicturePage::draw(render::Canvas &canvas)
 {
-    DrawResources res{&m_host.imageCache(), &m_host.systemFont(),
-                      m_host.hasSystemFont2() ? &m_host.systemFont2() : nullptr};
+    DrawResources res { &m_host.imageCache(), &m_host.systemFont(),
+                        m_host.hasSystemFont2() ? &m_host.systemFont2() : nullptr };
     m_view.backColour = m_backColour;
     m_view.render(canvas, res);
 }
@@ -95,8 +84,7 @@ void TwoPicturePage::hideEvent(QHideEvent *event)
 
 void TwoPicturePage::relayout()
 {
-    const QSize max = maxEditorSize(m_host.lowRenderMode());
-    const PanelWindowLayout l = m_view.relayout(max.width(), max.height());
+    const PanelWindowLayout l = m_view.relayout(m_maxEditorSize.width(), m_maxEditorSize.height());
     m_panel->setFixedSize(l.panel);
     if (m_window) {
         adjustSize();
@@ -136,7 +124,8 @@ void TwoPicturePage::panelMousePress(QMouseEvent *event)
 void TwoPicturePage::panelMouseMove(QMouseEvent *event)
 {
     m_view.drag(event->position().toPoint());
-    const bool thumb = m_view.hotZone == QLatin1String("vscrollbar") || m_view.hotZone == QLatin1String("hscrollbar");
+    const bool thumb = m_view.hotZone == QLatin1String("vscrollbar")
+        || m_view.hotZone == QLatin1String("hscrollbar");
     m_panel->setCursor(thumb ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -148,9 +137,11 @@ void TwoPicturePage::panelMouseRelease(QMouseEvent *event)
         return;
     QMenu popup;
     if (menu.remove)
-        connect(popup.addAction(uiText(235)), &QAction::triggered, this, &TwoPicturePage::removePicked);
+        connect(popup.addAction(uiText(235)), &QAction::triggered, this,
+                &TwoPicturePage::removePicked);
     if (menu.exchange)
-        connect(popup.addAction(uiText(580)), &QAction::triggered, this, [this] { m_view.exchangePictures(); });
+        connect(popup.addAction(uiText(580)), &QAction::triggered, this,
+                [this] { m_view.exchangePictures(); });
     popup.exec(event->globalPosition().toPoint());
     refresh();
 }
@@ -206,10 +197,10 @@ void TwoPicturePage::panelDrop(QPoint pos, const MediaDrag &drag)
         const AnimationFrame f = m_core->currentFrame();
         QMenu popup;
         const QString name = drag.name;
-        connect(popup.addAction(uiText(245) + QStringLiteral(" (") + f.image1 + u')'), &QAction::triggered, this,
-                [this, name] { m_view.replacePicture(1, name); });
-        connect(popup.addAction(uiText(246) + QStringLiteral(" (") + f.image2 + u')'), &QAction::triggered, this,
-                [this, name] { m_view.replacePicture(2, name); });
+        connect(popup.addAction(uiText(245) + QStringLiteral(" (") + f.image1 + u')'),
+                &QAction::triggered, this, [this, name] { m_view.replacePicture(1, name); });
+        connect(popup.addAction(uiText(246) + QStringLiteral(" (") + f.image2 + u')'),
+                &QAction::triggered, this, [this, name] { m_view.replacePicture(2, name); });
         popup.exec(m_panel->mapToGlobal(pos));
         break;
     }
@@ -228,7 +219,8 @@ void TwoPicturePage::mediaDroppedOnFrame(int target, const MediaDrag &drag)
 
 // --- Object ---------------------------------------------------------------------------
 
-ObjectEditorPage::ObjectEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview, QWidget *parent)
+ObjectEditorPage::ObjectEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview,
+                                   QWidget *parent)
     : TwoPicturePage(env, FrameEditorKind::Object, preview, parent)
 {
     m_lighted = new QCheckBox(uiText(256));
@@ -271,19 +263,21 @@ QString ObjectEditorPage::title() const
 void ObjectEditorPage::setEditingEnabled(bool on)
 {
     TwoPicturePage::setEditingEnabled(on);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_widthBox, m_heightBox, m_lighted})
+    for (QWidget *w : std::initializer_list<QWidget *> { m_widthBox, m_heightBox, m_lighted })
         w->setEnabled(on);
 }
 
 void ObjectEditorPage::refresh()
 {
     TwoPicturePage::refresh();
-    m_lighted->setChecked(m_core->hasElement() && m_document.project().objects.at(m_core->element()).drawadd);
+    m_lighted->setChecked(m_core->hasElement()
+                          && m_document.project().objects.at(m_core->element()).drawadd);
 }
 
 // --- Character ----------------------------------------------------------------------------
 
-CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview, QWidget *parent)
+CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview,
+                                         QWidget *parent)
     : TwoPicturePage(env, FrameEditorKind::Character, preview, parent)
 {
     m_actions = new QComboBox;
@@ -350,7 +344,8 @@ CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnima
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const auto character = [this]() -> CharacterDefinition * {
-        return m_core->hasElement() ? &m_document.project().characters.at(m_core->element()) : nullptr;
+        return m_core->hasElement() ? &m_document.project().characters.at(m_core->element())
+                                    : nullptr;
     };
     connect(m_actions, &QComboBox::activated, this, [this](int index) {
         m_view.selectState(index + 1);
@@ -464,8 +459,9 @@ void CharacterEditorPage::fillFonts()
 void CharacterEditorPage::setEditingEnabled(bool on)
 {
     TwoPicturePage::setEditingEnabled(on);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_actions, m_customise, m_widthBox, m_heightBox,
-                                                       m_walkSpeed, m_options, m_textColour, m_playTime})
+    for (QWidget *w :
+         std::initializer_list<QWidget *> { m_actions, m_customise, m_widthBox, m_heightBox,
+                                            m_walkSpeed, m_options, m_textColour, m_playTime })
         w->setEnabled(on);
 }
 
@@ -551,13 +547,14 @@ void CharacterEditorPage::showActionMenu()
         request.mode = TextEntryMode::RenameAction;
         request.character = m_core->element();
         request.extraAction = m_core->state() - 16;
-        QList<QWidget *> blocked{m_env.mainWindow};
+        QList<QWidget *> blocked { m_env.mainWindow };
         if (m_window)
             blocked << m_window;
         m_env.askActionName(request, caption, blocked);
     } else if (chosen == rename) {
         bool ok = false;
-        const QString name = QInputDialog::getText(this, uiText(525), uiText(554), QLineEdit::Normal, caption, &ok);
+        const QString name =
+            QInputDialog::getText(this, uiText(525), uiText(554), QLineEdit::Normal, caption, &ok);
         if (ok && !name.isEmpty())
             renameAction(*m_core, name);
     }
