@@ -40,7 +40,8 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
 
     m_stateLabel = new QLabel(uiText(225));
     m_frameLabel = new QLabel(uiText(252));
-    m_frameGrid = new FrameGrid(*m_core, kind == FrameEditorKind::Object || kind == FrameEditorKind::Character);
+    m_frameGrid = new FrameGrid(
+        *m_core, kind == FrameEditorKind::Object || kind == FrameEditorKind::Character);
     m_frameGrid->mediaDrag = env.mediaDrag;
     m_speedLabel = new QLabel(uiText(255));
     m_speed = new QSlider(Qt::Horizontal);
@@ -63,7 +64,8 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
         m_stateGrid = new StateGrid(*m_core, labels);
         connect(m_stateGrid, &StateGrid::stateChosen, this, &FrameEditorPage::chooseState);
         connect(m_stateGrid, &StateGrid::stateDropped, this, [this](int target) {
-            if (!m_env.messages || m_env.messages->confirm(stateCopyQuestion(target)) != Messages::Answer::Yes)
+            if (!m_env.messages
+                || m_env.messages->confirm(stateCopyQuestion(target)) != Messages::Answer::Yes)
                 return;
             m_core->copyStateTo(target);
             stateChanged();
@@ -74,29 +76,29 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
     m_frameMenu = new QMenu(this);
     m_copyAction = m_frameMenu->addAction(uiText(194));
     m_moveAction = m_frameMenu->addAction(uiText(258));
-    m_removeAction = m_frameMenu->addAction(kind == FrameEditorKind::Item ? uiText(99) : uiText(235));
+    m_removeAction =
+        m_frameMenu->addAction(kind == FrameEditorKind::Item ? uiText(99) : uiText(235));
     m_scriptAction = m_frameMenu->addAction(uiText(552));
 
     connect(m_frameGrid, &FrameGrid::framePressed, this, [this](int f, Qt::MouseButton, QPoint) {
-        if (stopsPreviewOnEdit())
-            m_core->stopPreview();
+        m_core->stopPreviewForEdit();
         m_core->selectFrame(f);
         frameDataChanged();
         changed();
     });
     connect(m_frameGrid, &FrameGrid::frameStepped, this, [this](int f) {
-        if (stopsPreviewOnEdit())
-            m_core->stopPreview();
+        m_core->stopPreviewForEdit();
         m_core->selectFrame(f);
         frameDataChanged();
         changed();
     });
-    connect(m_frameGrid, &FrameGrid::frameReleased, this, [this](int f, Qt::MouseButton b, QPoint global) {
-        if (b != Qt::RightButton || !m_core->frameHoldsAnything(f))
-            return;
-        m_core->selectFrame(f);
-        showFrameMenu(false, global);
-    });
+    connect(m_frameGrid, &FrameGrid::frameReleased, this,
+            [this](int f, Qt::MouseButton b, QPoint global) {
+                if (b != Qt::RightButton || !m_core->frameHoldsAnything(f))
+                    return;
+                m_core->selectFrame(f);
+                showFrameMenu(false, global);
+            });
     connect(m_frameGrid, &FrameGrid::frameDoubleClicked, this, [this](int f) {
         if (!m_adapter->hasScriptLines())
             return;
@@ -152,11 +154,6 @@ void FrameEditorPage::setWindow(DockedEditorWindow *window)
         m_window->setWindowTitle(title());
 }
 
-bool FrameEditorPage::stopsPreviewOnEdit() const
-{
-    return m_adapter->kind() == FrameEditorKind::Object || m_adapter->kind() == FrameEditorKind::Character;
-}
-
 bool FrameEditorPage::isShown() const
 {
     return isVisible() && m_panel->isVisible();
@@ -164,7 +161,8 @@ bool FrameEditorPage::isShown() const
 
 bool FrameEditorPage::isAnimated() const
 {
-    return m_core->preview().playing && m_core->hasElement() && m_core->lastPictureFrameOrZero() > 1;
+    return m_core->preview().playing && m_core->hasElement()
+        && m_core->lastPictureFrameOrZero() > 1;
 }
 
 void FrameEditorPage::changed()
@@ -184,8 +182,8 @@ void FrameEditorPage::setSliderFromState()
 
 void FrameEditorPage::setEditingEnabled(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_stateLabel, m_frameLabel, m_frameGrid, m_speedLabel,
-                                                       m_speed})
+    for (QWidget *w : std::initializer_list<QWidget *> { m_stateLabel, m_frameLabel, m_frameGrid,
+                                                         m_speedLabel, m_speed })
         w->setEnabled(on);
     if (m_stateGrid)
         m_stateGrid->setEnabled(on);
@@ -208,18 +206,20 @@ void FrameEditorPage::handover(const HandoverRequest &request)
     const FrameEditorCore::HandoverResult result = m_core->applyHandover(request);
     // A name asked for before its element got it (a rename still being
     // confirmed) is opened once the element carries it.
-    m_awaitedName = result == FrameEditorCore::HandoverResult::Freed && request.kind == HandoverRequest::Show
-                        ? request.value
-                        : QString();
+    m_awaitedName =
+        result == FrameEditorCore::HandoverResult::Freed && request.kind == HandoverRequest::Show
+        ? request.value
+        : QString();
     refresh();
 }
 
 void FrameEditorPage::onDocumentChanged(const ProjectChange &change)
 {
-    if ((change.kind == ProjectChange::ElementRenamed || change.kind == ProjectChange::ElementCreated)
-        && !m_awaitedName.isEmpty() && change.name == m_awaitedName && change.element == m_adapter->elementKind()
-        && !m_core->hasElement()) {
-        handover({HandoverRequest::Show, m_awaitedName});
+    if ((change.kind == ProjectChange::ElementRenamed
+         || change.kind == ProjectChange::ElementCreated)
+        && !m_awaitedName.isEmpty() && change.name == m_awaitedName
+        && change.element == m_adapter->elementKind() && !m_core->hasElement()) {
+        handover({ HandoverRequest::Show, m_awaitedName });
         return;
     }
     switch (change.kind) {
@@ -280,8 +280,7 @@ void FrameEditorPage::hideEvent(QHideEvent *event)
 
 void FrameEditorPage::chooseState(int state)
 {
-    if (stopsPreviewOnEdit())
-        m_core->stopPreview();
+    m_core->stopPreviewForEdit();
     m_core->selectState(state);
     stateChanged();
     refresh();
@@ -289,8 +288,8 @@ void FrameEditorPage::chooseState(int state)
 
 QString FrameEditorPage::stateCopyQuestion(int target) const
 {
-    return uiText(247) + u' ' + QString::number(target) + u' ' + uiText(248) + u' ' + QString::number(m_core->state())
-           + u' ' + uiText(249);
+    return uiText(247) + u' ' + QString::number(target) + u' ' + uiText(248) + u' '
+        + QString::number(m_core->state()) + u' ' + uiText(249);
 }
 
 void FrameEditorPage::mediaDroppedOnFrame(int target, const MediaDrag &drag)
@@ -316,7 +315,8 @@ void FrameEditorPage::chooseColour()
     if (!c.isValid())
         return;
     m_backColour = quint32(c.rgb() & 0xFFFFFF);
-    writeIniValue(QLatin1String(kSettingsFile), m_env.workDir, colourKey(), QString::number(m_backColour));
+    writeIniValue(QLatin1String(kSettingsFile), m_env.workDir, colourKey(),
+                  QString::number(m_backColour));
     changed();
 }
 
@@ -362,7 +362,8 @@ bool FrameEditorPage::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *e = static_cast<QDragMoveEvent *>(event);
-        const std::optional<MediaDrag> drag = m_env.mediaDrag ? m_env.mediaDrag(e->source()) : std::nullopt;
+        const std::optional<MediaDrag> drag =
+            m_env.mediaDrag ? m_env.mediaDrag(e->source()) : std::nullopt;
         if (drag && panelAcceptsDrop(e->position().toPoint(), *drag)) {
             // Copy, never move: the media tree keeps its node.
             e->setDropAction(Qt::CopyAction);
@@ -378,7 +379,8 @@ bool FrameEditorPage::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::Drop: {
         auto *e = static_cast<QDropEvent *>(event);
-        const std::optional<MediaDrag> drag = m_env.mediaDrag ? m_env.mediaDrag(e->source()) : std::nullopt;
+        const std::optional<MediaDrag> drag =
+            m_env.mediaDrag ? m_env.mediaDrag(e->source()) : std::nullopt;
         if (drag && panelAcceptsDrop(e->position().toPoint(), *drag)) {
             e->setDropAction(Qt::CopyAction);
             e->accept();

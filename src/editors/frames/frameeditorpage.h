@@ -104,7 +104,6 @@ protected:
     void openScriptLine();
     void changed();
     // Stops the preview where edits do (object, character).
-    bool stopsPreviewOnEdit() const;
 
     const FrameEditorEnv m_env;
     ProjectDocument &m_document;
