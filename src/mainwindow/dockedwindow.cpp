@@ -73,8 +73,10 @@ void DockedEditorWindow::poll()
     if (pollBlocked && pollBlocked())
         return;
     const HandoverRequest r = takeHandover(handovers().slot(*m_spec.handover));
-    if (r.kind == HandoverRequest::None)
+    if (r.kind == HandoverRequest::None) {
+        nothingRequested();
         return;
+    }
     m_last = r;
     handoverRequested(r);
 }

@@ -68,6 +68,8 @@ public:
 protected:
     // The editors load or release their element here.
     virtual void handoverRequested(const HandoverRequest &request);
+    // A poll found no request.
+    virtual void nothingRequested() { }
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -483,6 +483,10 @@ TEST_F(MainWindowTest, MediaFoldersCountOnAcrossNewAndAnEmptyFolderArmsThePrevie
     EXPECT_TRUE(w.mediaPool()->renaming());
     EXPECT_TRUE(w.previewAutoplay);
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
+    // The folder asks for nothing to play: the next poll disarms it, so a
+    // later single click on a sound does not play it.
+    w.dockedWindow(DockedWindow::Preview)->poll();
+    EXPECT_FALSE(w.previewAutoplay);
 
     // New keeps counting, as the project tree does.
     document.notify(ProjectChange::ProjectSaved);
