@@ -11,8 +11,8 @@
 #include "model/format/treetext.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
-#include "projectfile/packages.h"
 #include "platform/zipwriter.h"
+#include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 
 #include <QDir>
@@ -541,6 +541,53 @@ TEST_F(PackageExchange, PackageNamesMustGiveAName)
     Project *dst = &dstDoc->project();
     ASSERT_TRUE(Packages(*dstDoc, m, m_work).importCharacter(m_out + "/Bob (old).adc"));
     EXPECT_TRUE(dst->characters.findFirst("Bob old"));
+}
+
+TEST_F(PackageExchange, AnExtensionInCapitalsIsCutAndTheFolderIsMadeWhenEveryPictureIsKnown)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    Packages out(*srcDoc, m, m_work);
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/x.adc"));
+    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/x.adr"));
+    QFile::copy(m_out + "/x.adc", m_out + "/Bob.ADC");
+    QFile::copy(m_out + "/x.adr", m_out + "/Cellar.Adr");
+
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    // Every picture of both packages is in the pool already.
+    for (const char *name : { "hero_stand", "hero_walk", "hall", "door_closed", "door_open" })
+        addImage(*dst, name, QLatin1String(name) + ".png");
+    dstDoc->notify(ProjectChange::ProjectSaved);
+    std::vector<ProjectChange> changes;
+    QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { changes.push_back(c); });
+    RecordingMessages r;
+    Packages in(*dstDoc, r, m_work);
+    ASSERT_TRUE(in.importCharacter(m_out + "/Bob.ADC")) << r.lastText().toStdString();
+    ASSERT_TRUE(in.importRoom(m_out + "/Cellar.Adr")) << r.lastText().toStdString();
+
+    EXPECT_TRUE(dst->characters.findFirst("Bob"));
+    EXPECT_TRUE(dst->rooms.findFirst("Cellar"));
+    EXPECT_TRUE(QFileInfo(m_work + "/Imported Chars/Bob").isDir());
+    EXPECT_TRUE(QFileInfo(m_work + "/Imported Rooms/Cellar").isDir());
+    for (const char *folder : { "Bob", "Cellar" }) {
+        SCOPED_TRACE(folder);
+        const TreeNode *node = findTreeNode(&dst->mediaTree, folder, TreeImage::folder);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->childCount(), 0);
+        EXPECT_EQ(node->parent, dst->mediaTree.root(0));
+    }
+    EXPECT_EQ(dst->imagePool.count(), 5);
+    EXPECT_TRUE(dstDoc->isModified());
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_EQ(changes.back().kind, ProjectChange::ElementCreated);
+    EXPECT_EQ(changes.back().name, QStringLiteral("Cellar"));
+
+    // The export adds no second extension to a name that ends in one.
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Again.ADC"));
+    EXPECT_TRUE(QFileInfo::exists(m_out + "/Again.ADC"));
+    EXPECT_FALSE(QFileInfo::exists(m_out + "/Again.ADC.adc"));
 }
 
 TEST_F(PackageExchange, ExportStopsBeforeWritingAndKeepsTheOldFile)
