@@ -215,6 +215,52 @@ TEST_F(Merge, AddsWhatIsNewByNameAndOverwritesNothing)
     EXPECT_EQ(mergeSummary(again).count(" : 0"), 10);
 }
 
+TEST_F(Merge, OwnersWithoutAScriptAreFoundWhateverTheLetterCase)
+{
+    auto doc = freshDocument();
+    Project *p = &doc->project();
+    p->items.fill(1, "Key");
+    p->characters.fill(1, "guard");
+    PlacedCharacter guard;
+    guard.instance = "Guard";
+    guard.source = "guard";
+    p->roomChars.fill(1, guard);
+    Room *hall = p->rooms.fill(1, "Hall");
+    PlacedObject door;
+    door.instance = "Door1";
+    door.source = "door";
+    p->objects.fill(1, "door");
+    hall->placedObjects.fill(1, door);
+    doc->notify(ProjectChange::ProjectSaved);
+
+    auto o = freshProject();
+    o->items.fill(1, "KEY")->script = QStringList { "key script" };
+    o->characters.fill(1, "guard");
+    guard.instance = "GUARD";
+    guard.script = QStringList { "guard script" };
+    o->roomChars.fill(1, guard);
+    Room *theirs = o->rooms.fill(1, "hall");
+    theirs->script = QStringList { "hall script" };
+    o->objects.fill(1, "door");
+    door.instance = "door1";
+    door.script = QStringList { "door script" };
+    theirs->placedObjects.fill(1, door);
+
+    std::vector<ProjectChange> changes;
+    QObject::connect(doc.get(), &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { changes.push_back(c); });
+    const MergeResult r = mergeProjects(*doc, *readParts(stored(writeProjectParts(*o))));
+    EXPECT_EQ(mergeSummary(r).count(" : 0"), 10) << "nothing new";
+    EXPECT_EQ(p->items.at(1).script, QStringList { "key script" });
+    EXPECT_EQ(p->roomChars.at(1).script, QStringList { "guard script" });
+    EXPECT_EQ(p->rooms.at(1).script, QStringList { "hall script" });
+    EXPECT_EQ(p->rooms.at(1).placedObjects.at(1).script, QStringList { "door script" });
+    EXPECT_EQ(p->items.at(1).name, "Key") << "names stay as they were";
+    EXPECT_TRUE(doc->isModified());
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().kind, ProjectChange::MediaChanged);
+}
+
 TEST_F(Merge, FullArraysSkipTheElementAndItsNode)
 {
     auto doc = open();
