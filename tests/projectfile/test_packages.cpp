@@ -446,6 +446,28 @@ TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
     }
 }
 
+TEST_F(PackageExchange, ALinkBesideAFileOfItsNameIsTheReasonGiven)
+{
+    const QString package = m_out + "/Twin.adc";
+    writeFile(package, testfiles::sameNameArchive("char.dat", "elsewhere", "data", true));
+    for (const char *lang : { "EN", "DE" }) {
+        SCOPED_TRACE(lang);
+        auto dstDoc = freshDocument(); // in English
+        setUiLanguage(lang);
+        RecordingMessages bad;
+        EXPECT_FALSE(Packages(*dstDoc, bad, m_work).importCharacter(package));
+        const QString text = bad.lastText();
+        EXPECT_TRUE(text.contains(QStringLiteral("\"char.dat\""))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(lang) == u"DE" ? QStringLiteral("Verknüpfung")
+                                                               : QStringLiteral("link")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("already exists"))) << text.toStdString();
+        EXPECT_EQ(dstDoc->project().characters.count(), 0);
+        EXPECT_FALSE(dstDoc->isModified());
+    }
+    setUiLanguage("EN");
+}
+
 TEST_F(PackageExchange, DamagedPackagesChangeNothing)
 {
     auto srcDoc = source();
