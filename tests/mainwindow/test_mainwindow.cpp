@@ -791,9 +791,13 @@ TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
     ASSERT_TRUE(
         Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"), package));
 
+    const QString mediaCounts = w.statusText(0), elementCounts = w.statusText(1);
     messages.fileAnswers << package;
     w.action(QStringLiteral("importchar"))->trigger();
     EXPECT_EQ(messages.lastText(), uiText(380));
+    // The counts in the status bar wait for the next full refresh.
+    EXPECT_EQ(w.statusText(0), mediaCounts);
+    EXPECT_EQ(w.statusText(1), elementCounts);
     ASSERT_TRUE(project.characters.findFirst(QStringLiteral("Friend")));
     EXPECT_EQ(project.characters.at(1).walkspeed, 9);
     TreeNode *node =
