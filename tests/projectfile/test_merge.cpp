@@ -299,6 +299,9 @@ TEST_F(Merge, CommandRefusesOtherVersionsAndResolutions)
         { "older", 0, "3.6 Bramblet Project File.", ProjectMergeCommand::olderText() },
         { "newer", 0, "4.0 Bramblet Project File.", ProjectMergeCommand::newerText() },
         { "wide", 3, "Resolution X : 1920", uiText(634) },
+        { "nine", 0, "9.9 Bramblet Project File.", ProjectMergeCommand::olderText() },
+        { "garbage", 0, "PK\x03\x04 what is this", ProjectMergeCommand::newerText() },
+        { "empty", 0, "", ProjectMergeCommand::newerText() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,6 +314,41 @@ TEST_F(Merge, CommandRefusesOtherVersionsAndResolutions)
         EXPECT_FALSE(doc->isModified());
         EXPECT_FALSE(doc->session().projectBusy);
         EXPECT_EQ(p->items.count(), 1);
+    }
+}
+
+TEST_F(Merge, TheSmallResolutionsAreToldApartByTheirHeight)
+{
+    // 320 x 200 writes "200", 320 x 240 the width's "320": the two never mix.
+    const struct
+    {
+        int openHeight, fileHeight;
+        bool merged;
+    } cases[] = {
+        { 240, 200, false },
+        { 200, 240, false },
+        { 240, 240, true },
+        { 200, 200, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.openHeight * 1000 + c.fileHeight);
+        auto doc = open();
+        Project *p = &doc->project();
+        p->resWidth = 320;
+        p->resHeight = c.openHeight;
+        doc->notify(ProjectChange::ProjectSaved);
+        auto o = other();
+        o->resWidth = 320;
+        o->resHeight = c.fileHeight;
+        const QString path = save(*o, QStringLiteral("r%1").arg(c.fileHeight));
+        RecordingMessages m;
+        ProjectMergeCommand cmd(*doc, m, m_work);
+        EXPECT_EQ(cmd.run(path), c.merged);
+        EXPECT_EQ(doc->isModified(), c.merged);
+        EXPECT_EQ(p->items.count(), c.merged ? 2 : 1);
+        if (!c.merged)
+            EXPECT_EQ(m.lastText(), uiText(634));
+        EXPECT_FALSE(doc->session().projectBusy);
     }
 }
 
