@@ -231,6 +231,71 @@ TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
     EXPECT_EQ(dst->characters.count(), 1);
 }
 
+namespace {
+
+// Each member's compression method (0 stored, 8 deflated).
+QMap<QString, int> methodsOf(const QByteArray &archive)
+{
+    QMap<QString, int> m;
+    ZipReader zip;
+    ZipError error;
+    if (zip.openData(archive, &error)) {
+        for (const ZipEntry &e : zip.entries())
+            m.insert(e.name, e.method);
+    }
+    return m;
+}
+
+} // namespace
+
+TEST_F(PackageExchange, MembersHaveTheirLayoutAndCompression)
+{
+    auto doc = source();
+    Project *p = &doc->project();
+    p->characters.fill(2, "Nobody");
+    p->rooms.fill(2, "Void");
+    RecordingMessages m;
+    Packages out(*doc, m, m_work);
+    ASSERT_TRUE(out.exportCharacter("Nobody", m_out + "/Nobody.adc"));
+    ASSERT_TRUE(out.exportRoom("Void", m_out + "/Void.adr"));
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Hero.adc"));
+    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
+
+    // An empty character: header, colour, speed, 36 actions of 4 + 30 x 3 + 1
+    // lines, then the extra names.
+    const QStringList chr = partLines(membersOf(fileBytes(m_out + "/Nobody.adc"))["char.dat"]);
+    ASSERT_EQ(chr.size(), 3424);
+    EXPECT_EQ(chr[0], "//Character Nobody");
+    EXPECT_EQ(chr[3423].count(u';'), 20);
+    EXPECT_EQ(chr[3 + 4], QString()) << "action 1, frame 1, image1";
+    EXPECT_EQ(chr[3 + 4 + 2], "0;0;0;0;");
+
+    // An empty room: header, seven numbers, two pictures, the walkmap flag,
+    // the three shapes, the item field and the walkmap line.
+    const QStringList room = partLines(membersOf(fileBytes(m_out + "/Void.adr"))["room.dat"]);
+    ASSERT_EQ(room.size(), 1 + 7 + 2 + 1 + 1 + 3 * 8 + 2 + 1);
+    EXPECT_EQ(room[0], "//Room Void");
+    EXPECT_TRUE(room[10].startsWith("doppelwm"));
+    EXPECT_EQ(room[11], "fxshape");
+    EXPECT_EQ(room.last().size(), 192 * 96 * 2);
+
+    // The outer archive deflates its members; the picture archive inside
+    // stores them.
+    for (const char *package : { "Hero.adc", "Hall.adr" }) {
+        SCOPED_TRACE(package);
+        const QByteArray bytes = fileBytes(m_out + "/" + package);
+        const QMap<QString, int> outer = methodsOf(bytes);
+        ASSERT_FALSE(outer.isEmpty());
+        for (auto it = outer.begin(); it != outer.end(); ++it)
+            EXPECT_EQ(it.value(), 8) << it.key().toStdString();
+        const QString inner = QString(package).endsWith("adc") ? "gfx.chr" : "gfx.roo";
+        const QMap<QString, int> pictures = methodsOf(membersOf(bytes)[inner]);
+        ASSERT_FALSE(pictures.isEmpty());
+        for (auto it = pictures.begin(); it != pictures.end(); ++it)
+            EXPECT_EQ(it.value(), 0) << it.key().toStdString();
+    }
+}
+
 TEST_F(PackageExchange, RoomComesBackWithObjectsScriptsAndShapes)
 {
     auto srcDoc = source();
