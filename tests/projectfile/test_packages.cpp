@@ -844,6 +844,53 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
     EXPECT_EQ(reread->soundPool.at(1).folder, folder + "/SOUNDS/step.wav");
 }
 
+TEST_F(PackageExchange, AProjectPackageStoresEveryLevelAndLeavesOutEmptyCategories)
+{
+    // Pictures only: no sound, music or video archive is written, and the
+    // import does without them.
+    auto srcDoc = source();
+    srcDoc->project().gameSettings.projectName = "Quiet";
+    QDir().mkpath(m_dir.filePath("proj"));
+    srcDoc->session().projectFolder = m_dir.filePath("proj");
+    RecordingMessages m1;
+    ProjectFile file1(*srcDoc, m1, m_work);
+    ASSERT_TRUE(Packages(*srcDoc, m1, m_work).exportProject(file1, m_out + "/Quiet.adz"))
+        << m1.lastText().toStdString();
+    const QByteArray package = fileBytes(m_out + "/Quiet.adz");
+    const auto members = membersOf(package);
+    EXPECT_EQ(members.keys(), (QList<QString> { "Quiet.adv", "gfx.dat" }));
+
+    // Stored at every level: the package, the image archive, each folder's.
+    const auto allStored = [](const QMap<QString, int> &methods) {
+        for (auto it = methods.begin(); it != methods.end(); ++it)
+            EXPECT_EQ(it.value(), 0) << it.key().toStdString();
+    };
+    allStored(methodsOf(package));
+    const QByteArray gfx = members["gfx.dat"];
+    allStored(methodsOf(gfx));
+    const auto folders = membersOf(gfx);
+    ASSERT_FALSE(folders.isEmpty());
+    for (const QByteArray &folder : folders) {
+        ASSERT_FALSE(methodsOf(folder).isEmpty());
+        allStored(methodsOf(folder));
+    }
+
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    RecordingMessages m2;
+    ProjectFile file2(*dstDoc, m2, m_work);
+    ASSERT_TRUE(Packages(*dstDoc, m2, m_work).importProject(file2, m_out + "/Quiet.adz"))
+        << m2.lastText().toStdString();
+    const QString folder = m_work + "/Imported Projects/Quiet";
+    EXPECT_EQ(m2.lastText(), uiText(168) + " " + folder + " " + uiText(169));
+    EXPECT_EQ(dst->imagePool.count(), 5);
+    EXPECT_EQ(dst->soundPool.count(), 0);
+    EXPECT_EQ(dst->videoPool.count(), 0);
+    EXPECT_FALSE(dstDoc->isModified());
+    for (const char *kind : { "SOUNDS", "MUSIC", "VIDEO" })
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + kind)) << kind;
+}
+
 TEST_F(PackageExchange, ProjectExportThatCannotFinishKeepsTheOldPackage)
 {
     const struct
