@@ -22,7 +22,7 @@ const DockedWindowSpec &dockedWindowSpec(DockedWindow w)
         { DockedWindow::Item, 267, 42, SettingsKey::dockedWindows[1], false,
           QRect(560, 10, 272, 354), HandoverSlot::Item, true },
         { DockedWindow::Script, 185, 46, SettingsKey::dockedWindows[2], true,
-          QRect(120, 80, 640, 420), HandoverSlot::Script, false },
+          QRect(120, 80, 454, 626), HandoverSlot::Script, false, true, QSize(470, 500) },
         { DockedWindow::Object, 250, 38, SettingsKey::dockedWindows[3], false,
           QRect(300, 10, 352, 434), HandoverSlot::Object, true },
         { DockedWindow::Character, 342, 40, SettingsKey::dockedWindows[4], false,
@@ -48,6 +48,8 @@ DockedEditorWindow::DockedEditorWindow(const DockedWindowSpec &spec, QString wor
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setMinimumSize(120, 60);
     setWidget(m_placeholder);
+    if (!spec.minimumSize.isEmpty())
+        setMinimumSize(spec.minimumSize);
     resize(spec.defaultGeometry.size());
     m_pollTimer.setInterval(250);
     connect(&m_pollTimer, &QTimer::timeout, this, &DockedEditorWindow::poll);
@@ -71,8 +73,10 @@ void DockedEditorWindow::poll()
     if (pollBlocked && pollBlocked())
         return;
     const HandoverRequest r = takeHandover(handovers().slot(*m_spec.handover));
-    if (r.kind == HandoverRequest::None)
+    if (r.kind == HandoverRequest::None) {
+        nothingRequested();
         return;
+    }
     m_last = r;
     handoverRequested(r);
 }
@@ -100,6 +104,11 @@ void DockedEditorWindow::showEvent(QShowEvent *event)
 void DockedEditorWindow::applyStoredPlace()
 {
     QRect g = m_spec.defaultGeometry;
+    if (m_spec.defaultIsContentSize) {
+        // The frame and title bar come on top of the content's size.
+        const QMargins frame = contentsMargins();
+        g.setSize(g.size().grownBy(frame));
+    }
     const QString file = QLatin1String(kSettingsFile);
     const auto number = [&](const char *what) -> std::optional<int> {
         const QString v = readIniValue(file, m_workDir, key(what));

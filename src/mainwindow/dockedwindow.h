@@ -26,6 +26,9 @@ struct DockedWindowSpec
     QRect defaultGeometry;
     std::optional<HandoverSlot> handover;
     bool pollsOnlyWhileVisible;
+    // When set, the default size is that of the content, not of the frame.
+    bool defaultIsContentSize = false;
+    QSize minimumSize; // empty: no minimum of its own
 };
 const DockedWindowSpec &dockedWindowSpec(DockedWindow w);
 
@@ -65,6 +68,8 @@ public:
 protected:
     // The editors load or release their element here.
     virtual void handoverRequested(const HandoverRequest &request);
+    // A poll found no request.
+    virtual void nothingRequested() { }
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

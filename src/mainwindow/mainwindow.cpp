@@ -225,7 +225,11 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         else
             showInfoBox(text);
     };
-    m_packages->hooks.changed = changed;
+    // The element imports show their element in the trees but, unlike a
+    // merge, leave the status bar's counts to the next full refresh.
+    m_packages->hooks.changed = [this] {
+        showProject(false);
+    };
     m_merge = std::make_unique<ProjectMergeCommand>(m_document, m_messages, setup.folders.workDir);
     m_merge->hooks.busy = busy;
     m_merge->hooks.status = m_packages->hooks.progress;
@@ -765,6 +769,7 @@ void MainWindow::createFrameEditors()
     env.host = &m_renderLoop->host();
     env.messages = &m_messages;
     env.workDir = m_setup.folders.workDir;
+    env.maxEditorSize = QSize(m_limits.maxEditorWidth, m_limits.maxEditorHeight);
     env.mainWindow = this;
     env.showHint = [this](const QString &hint) {
         m_status[2]->setText(hint);
@@ -930,7 +935,7 @@ void MainWindow::onVersionAnswer(const VersionAnswer &answer)
         QDesktopServices::openUrl(notice->page);
 }
 
-void MainWindow::showProject()
+void MainWindow::showProject(bool withCounts)
 {
     // Cut marks point into the trees just replaced.
     m_mediaState.cutNode = nullptr;
@@ -940,7 +945,7 @@ void MainWindow::showProject()
     // tree may share its address with a hidden node of the new one.
     if (m_project.projectTree.rootCount() > 0)
         m_projectTreeView->selectNode(m_project.projectTree.root(0));
-    refreshMediaTree(m_project.mediaTree.root(0));
+    refreshMediaTree(m_project.mediaTree.root(0), withCounts);
     showProjectName();
 }
 
@@ -1195,7 +1200,7 @@ void MainWindow::exportElement(TreeNode *node)
 
 // --- Media tree ------------------------------------------------------------------
 
-void MainWindow::refreshMediaTree(const TreeNode *select)
+void MainWindow::refreshMediaTree(const TreeNode *select, bool withCounts)
 {
     m_mediaTreeView->rebuild(m_project.mediaTree);
     if (select) {
@@ -1203,7 +1208,8 @@ void MainWindow::refreshMediaTree(const TreeNode *select)
             m_mediaTreeView->expandNode(select->parent);
         m_mediaTreeView->selectNode(select);
     }
-    updateStatusCounts();
+    if (withCounts)
+        updateStatusCounts();
 }
 
 void MainWindow::addMedia(MediaKind kind)

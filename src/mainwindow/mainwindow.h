@@ -125,7 +125,7 @@ public:
 
     void updateStatusCounts();
     // Shows the media tree as the model has it and selects `node`.
-    void refreshMediaTree(const TreeNode *select = nullptr);
+    void refreshMediaTree(const TreeNode *select = nullptr, bool withCounts = true);
 
 signals:
     // The room editor turns to `page` (-1: stays) and shows its undo buttons.
@@ -223,7 +223,7 @@ private:
     void mediaContextMenu(const QPoint &pos);
     void startMediaFolderRename(TreeNode *folder);
     void showPreviewForEntry(TreeNode *node);
-    void showProject();
+    void showProject(bool withCounts = true);
     // The caption "Bramblet (<project name>)".
     void showProjectName();
     TextEntryForm *textEntryForm();

@@ -1,6 +1,7 @@
 #include "platform/ziparchive.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
 #include <QStringDecoder>
 #include <future>
@@ -60,6 +61,43 @@ ZipError archiveErrorText(zip_t *za)
     return zipErrorText(zip_get_error(za));
 }
 
+QString decodeMemberName(const char *raw);
+
+bool isLinkEntry(zip_t *za, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    return zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) == 0
+        && opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// The archive was refused for two members of one name. Opened again without
+// the consistency check, it tells which name that is and whether one of the
+// two is a link: a link standing in for a file is what matters to the user.
+void nameTheSameNames(zip_t *lenient, ZipError &error)
+{
+    if (!lenient)
+        return;
+    QHash<QString, zip_uint64_t> seen;
+    const zip_int64_t n = zip_get_num_entries(lenient, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *raw = zip_get_name(lenient, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!raw)
+            continue;
+        const QString name = decodeMemberName(raw);
+        const auto before = seen.constFind(name);
+        if (before == seen.constEnd()) {
+            seen.insert(name, zip_uint64_t(i));
+            continue;
+        }
+        error.reason = ZipError::Reason::SameName;
+        error.member = name;
+        error.linked = isLinkEntry(lenient, *before) || isLinkEntry(lenient, zip_uint64_t(i));
+        break;
+    }
+    zip_discard(lenient);
+}
+
 // Archives made on Windows carry their member names in the ANSI code page
 // without the UTF-8 flag; libzip's guess would read them as CP437.
 QString decodeMemberName(const char *raw)
@@ -117,6 +155,9 @@ bool ZipReader::open(const QString &path, ZipError *error)
             zip_error_init_with_code(&err, code);
             *error = zipErrorText(&err);
             zip_error_fini(&err);
+            if (code == ZIP_ER_EXISTS)
+                nameTheSameNames(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code),
+                                 *error);
         }
         return false;
     }
@@ -133,8 +174,20 @@ bool ZipReader::openData(const QByteArray &data, ZipError *error)
         zip_source_buffer_create(m_data.constData(), zip_uint64_t(m_data.size()), 0, &err);
     zip_t *za = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err) : nullptr;
     if (!za) {
-        if (error)
+        if (error) {
             *error = zipErrorText(&err);
+            if (src && zip_error_code_zip(&err) == ZIP_ER_EXISTS) {
+                // The source stays ours: kept alive for the second look.
+                zip_source_keep(src);
+                zip_error_t again;
+                zip_error_init(&again);
+                zip_t *lenient = zip_open_from_source(src, ZIP_RDONLY, &again);
+                if (!lenient)
+                    zip_source_free(src); // the reference kept above
+                nameTheSameNames(lenient, *error);
+                zip_error_fini(&again);
+            }
+        }
         if (src)
             zip_source_free(src);
         zip_error_fini(&err);
@@ -285,8 +338,8 @@ std::optional<QByteArray> ZipReader::readCompressed(int index) const
     return raw;
 }
 
-std::optional<QList<QByteArray>> ZipReader::readMembers(const QList<int> &indices,
-                                                        ZipError *error, qint64 maxMemberSize,
+std::optional<QList<QByteArray>> ZipReader::readMembers(const QList<int> &indices, ZipError *error,
+                                                        qint64 maxMemberSize,
                                                         qint64 maxTotalSize) const
 {
     auto fail = [&](ZipError::Kind kind, const QString &member, const QString &detail = {}) {
@@ -313,8 +366,8 @@ std::optional<QList<QByteArray>> ZipReader::readMembers(const QList<int> &indice
     for (qsizetype k = 0; k < indices.size(); ++k) {
         const int index = indices[k];
         const ZipEntry &e = m_entries[index];
-        const bool plain = !e.encrypted && e.hasCrc
-            && (e.method == ZIP_CM_DEFLATE || e.method == ZIP_CM_STORE);
+        const bool plain =
+            !e.encrypted && e.hasCrc && (e.method == ZIP_CM_DEFLATE || e.method == ZIP_CM_STORE);
         if (!plain) {
             // What the fast path does not know goes through libzip's reading.
             auto bytes = read(index, error, {}, maxMemberSize);
@@ -326,26 +379,26 @@ std::optional<QList<QByteArray>> ZipReader::readMembers(const QList<int> &indice
         auto raw = readCompressed(index);
         if (!raw)
             return fail(ZipError::Kind::MemberDamaged, e.name);
-        inflating[size_t(k)] = std::async(std::launch::async, [&e, &out = data[size_t(k)],
-                                                               raw = std::move(*raw)] {
-            if (e.method == ZIP_CM_STORE) {
-                out = raw;
-            } else {
-                out = QByteArray(qsizetype(e.size), Qt::Uninitialized);
-                libdeflate_decompressor *d = libdeflate_alloc_decompressor();
-                if (!d)
-                    return false;
-                // Exactly the size the directory gives, or the member is damaged.
-                const auto result = libdeflate_deflate_decompress(
-                    d, raw.constData(), size_t(raw.size()), out.data(), size_t(out.size()),
-                    nullptr);
-                libdeflate_free_decompressor(d);
-                if (result != LIBDEFLATE_SUCCESS)
-                    return false;
-            }
-            return out.size() == e.size
-                && libdeflate_crc32(0, out.constData(), size_t(out.size())) == e.crc32;
-        });
+        inflating[size_t(k)] =
+            std::async(std::launch::async, [&e, &out = data[size_t(k)], raw = std::move(*raw)] {
+                if (e.method == ZIP_CM_STORE) {
+                    out = raw;
+                } else {
+                    out = QByteArray(qsizetype(e.size), Qt::Uninitialized);
+                    libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+                    if (!d)
+                        return false;
+                    // Exactly the size the directory gives, or the member is damaged.
+                    const auto result =
+                        libdeflate_deflate_decompress(d, raw.constData(), size_t(raw.size()),
+                                                      out.data(), size_t(out.size()), nullptr);
+                    libdeflate_free_decompressor(d);
+                    if (result != LIBDEFLATE_SUCCESS)
+                        return false;
+                }
+                return out.size() == e.size
+                    && libdeflate_crc32(0, out.constData(), size_t(out.size())) == e.crc32;
+            });
     }
     QString damaged;
     for (qsizetype k = 0; k < indices.size(); ++k) {

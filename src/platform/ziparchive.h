@@ -36,11 +36,13 @@ struct ZipError
         Unsupported, // a compression or encryption method we cannot read
         Password, // missing or wrong password
         OutOfMemory,
+        SameName, // two members share `member`; `linked` when one is a link
     };
     Kind kind = Kind::None;
     QString member; // the member concerned, when there is one
     QString detail;
     Reason reason = Reason::Other;
+    bool linked = false;
     bool failed() const { return kind != Kind::None; }
 };
 

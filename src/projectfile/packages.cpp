@@ -210,9 +210,8 @@ bool Packages::addImportedImages(const ImageImport &import)
             return false;
         }
     }
-    if (wanted.isEmpty())
-        return true;
-
+    // The element's folder is there afterwards even when every picture was
+    // in the pool already.
     TreeNode *root = m_p.mediaTree.root(mediaKindInfo(MediaKind::Images).treeRoot);
     if (!root)
         return true;
@@ -298,8 +297,9 @@ void Packages::addElementNode(ElementKind kind, const QString &name, int image)
 
 bool Packages::importCharacter(const QString &file)
 {
-    static const ElementImportKind kind { ElementKind::Character, kCharacterExtension, 143,
-                                          kCharacterImages, { kCharacterDat } };
+    static const ElementImportKind kind {
+        ElementKind::Character, kCharacterExtension, 143, kCharacterImages, { kCharacterDat }
+    };
     std::optional<Busy> busy;
     ElementImport in;
     if (!beginElementImport(kind, file, busy, in))
@@ -377,8 +377,9 @@ bool instanceUsed(const Project &p, const QString &instance)
 
 bool Packages::importRoom(const QString &file)
 {
-    static const ElementImportKind kind { ElementKind::Room, kRoomExtension, 145, kRoomImages,
-                                          { kRoomDat, kRoomScripts } };
+    static const ElementImportKind kind {
+        ElementKind::Room, kRoomExtension, 145, kRoomImages, { kRoomDat, kRoomScripts }
+    };
     std::optional<Busy> busy;
     ElementImport in;
     if (!beginElementImport(kind, file, busy, in))

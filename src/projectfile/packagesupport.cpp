@@ -220,7 +220,8 @@ bool ScratchArchives::add(ZipWriter &into, const QString &name,
 
 bool endsWithExtension(const QString &name, const char *extension)
 {
-    return name.endsWith(QLatin1String(extension));
+    // "Bob.ADC" is a character package as much as "Bob.adc" is.
+    return asciiEndsWithCI(name, QLatin1String(extension));
 }
 
 } // namespace bramblet::packaging

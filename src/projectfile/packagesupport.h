@@ -149,7 +149,7 @@ private:
     ArchiveWriteFailure m_failure;
 };
 
-// Whether a file name ends in the extension, compared exactly.
+// Whether a file name ends in the extension, letters compared without case.
 bool endsWithExtension(const QString &name, const char *extension);
 
 } // namespace packaging

@@ -35,6 +35,16 @@ QString libraryReasonText(const ZipError &error)
     case ZipError::Reason::OutOfMemory:
         return ownText(QStringLiteral("there is not enough memory."),
                        QStringLiteral("es ist nicht genug Speicher frei."));
+    case ZipError::Reason::SameName:
+        if (error.linked)
+            return ownText(QStringLiteral("it holds a link named \"%1\" beside a file of that "
+                                          "name."),
+                           QStringLiteral("die Datei enthält eine Verknüpfung \"%1\" neben "
+                                          "einer Datei dieses Namens."))
+                .arg(error.member);
+        return ownText(QStringLiteral("it holds two files named \"%1\"."),
+                       QStringLiteral("die Datei enthält zwei Dateien namens \"%1\"."))
+            .arg(error.member);
     case ZipError::Reason::Other:
         break;
     }

@@ -490,6 +490,10 @@ TEST_F(MainWindowTest, MediaFoldersCountOnAcrossNewAndAnEmptyFolderArmsThePrevie
     EXPECT_TRUE(w.mediaPool()->renaming());
     EXPECT_TRUE(w.previewAutoplay);
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
+    // The folder asks for nothing to play: the next poll disarms it, so a
+    // later single click on a sound does not play it.
+    w.dockedWindow(DockedWindow::Preview)->poll();
+    EXPECT_FALSE(w.previewAutoplay);
 
     // New keeps counting, as the project tree does.
     document.notify(ProjectChange::ProjectSaved);
@@ -552,6 +556,21 @@ TEST_F(MainWindowTest, DockedWindowsOpenWhollyInsideASmallBackPanel)
     EXPECT_EQ(p->size(), QSize(240, 180));
 }
 
+TEST_F(MainWindowTest, ScriptWindowOpensAtItsDesignSizeAndKeepsItsMinimum)
+{
+    MainWindow &w = make();
+    w.resize(1600, 1000);
+    w.action(QStringLiteral("windowscript"))->trigger();
+    DockedEditorWindow *script = w.dockedWindow(DockedWindow::Script);
+    ASSERT_TRUE(script->isVisible());
+    // The content is the design size, unless the frame's minimum is wider.
+    const QMargins frame = script->contentsMargins();
+    EXPECT_EQ(script->contentsRect().height(), 626);
+    EXPECT_EQ(script->width(), std::max(470, 454 + frame.left() + frame.right()));
+    script->resize(200, 200);
+    EXPECT_EQ(script->size(), QSize(470, 500));
+}
+
 TEST_F(MainWindowTest, LowRenderModeNarrowsTheEditorWindows)
 {
     for (bool low : { false, true }) {
@@ -564,6 +583,39 @@ TEST_F(MainWindowTest, LowRenderModeNarrowsTheEditorWindows)
         MainWindow w(s);
         EXPECT_EQ(w.editorLimits().maxEditorWidth, low ? 990 : 1500);
         EXPECT_EQ(w.editorLimits().maxEditorHeight, 700);
+    }
+}
+
+TEST_F(MainWindowTest, TheObjectEditorScrollsBeyondTheStartUpLimits)
+{
+    // A tall and wide object: the panel is capped where start-up said.
+    ObjectDefinition *tall = project.objects.fill(1, QStringLiteral("tower"));
+    tall->width = 3000;
+    tall->height = 1000;
+    const struct
+    {
+        QSize screen;
+        bool low;
+        QSize limit;
+    } cases[] = {
+        { QSize(1920, 1080), false, QSize(1500, 580) },
+        { QSize(2560, 1440), false, QSize(1500, 700) },
+        { QSize(1600, 900), false, QSize(1180, 400) },
+        { QSize(1920, 1080), true, QSize(990, 580) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen.width());
+        MainWindow::Setup s = setupFor(document, messages);
+        s.screen = c.screen;
+        s.lowRenderMode = c.low;
+        MainWindow w(s);
+        ObjectEditorPage *page = w.frameEditors()->object();
+        page->handover({ HandoverRequest::Show, QStringLiteral("tower") });
+        ASSERT_TRUE(page->core().hasElement());
+        const PanelWindowLayout expected = layoutPanelWindow(
+            objectPanelPolicy(), true, 3000, 1000, 1.0, c.limit.width(), c.limit.height());
+        EXPECT_EQ(page->view().panelSize, expected.panel);
+        EXPECT_TRUE(page->view().scroll.vVisible);
     }
 }
 
@@ -746,9 +798,13 @@ TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
     ASSERT_TRUE(
         Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"), package));
 
+    const QString mediaCounts = w.statusText(0), elementCounts = w.statusText(1);
     messages.fileAnswers << package;
     w.action(QStringLiteral("importchar"))->trigger();
     EXPECT_EQ(messages.lastText(), uiText(380));
+    // The counts in the status bar wait for the next full refresh.
+    EXPECT_EQ(w.statusText(0), mediaCounts);
+    EXPECT_EQ(w.statusText(1), elementCounts);
     ASSERT_TRUE(project.characters.findFirst(QStringLiteral("Friend")));
     EXPECT_EQ(project.characters.at(1).walkspeed, 9);
     TreeNode *node =

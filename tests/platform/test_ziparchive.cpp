@@ -12,8 +12,8 @@
 #include "support/rawzip.h"
 
 using namespace bramblet;
-using testfiles::readBytes;
 using testfiles::rawArchive;
+using testfiles::readBytes;
 
 TEST(ZipArchive, WritesDeflatedMembersAndReadsThemBackIntoMemory)
 {
@@ -107,8 +107,7 @@ TEST(ZipArchive, RefusesMembersThatAreNotPlainFiles)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.member);
-        const QByteArray archive =
-            rawArchive({ { "ok.002", "fine" }, { c.member, "data" } });
+        const QByteArray archive = rawArchive({ { "ok.002", "fine" }, { c.member, "data" } });
         ZipReader zip;
         ZipError error;
         if (c.link) {
@@ -120,6 +119,30 @@ TEST(ZipArchive, RefusesMembersThatAreNotPlainFiles)
         ASSERT_TRUE(problem);
         EXPECT_EQ(problem->kind, c.why);
         EXPECT_EQ(problem->member, QString::fromUtf8(c.member));
+    }
+}
+
+TEST(ZipArchive, TwoMembersOfOneNameAreNamedAndALinkAmongThemIsSaid)
+{
+    QTemporaryDir dir;
+    for (bool link : { true, false }) {
+        SCOPED_TRACE(link);
+        const QByteArray archive = testfiles::sameNameArchive("char.dat", "target", "data", link);
+        const QString path = dir.filePath(link ? "link.zip" : "twice.zip");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(archive);
+        f.close();
+        for (bool fromFile : { true, false }) {
+            SCOPED_TRACE(fromFile);
+            ZipReader zip;
+            ZipError error;
+            EXPECT_FALSE(fromFile ? zip.open(path, &error) : zip.openData(archive, &error));
+            EXPECT_EQ(error.kind, ZipError::Kind::Library);
+            EXPECT_EQ(error.reason, ZipError::Reason::SameName);
+            EXPECT_EQ(error.member, QStringLiteral("char.dat"));
+            EXPECT_EQ(error.linked, link);
+        }
     }
 }
 
@@ -195,7 +218,11 @@ TEST(ZipArchive, ReadsSeveralMembersTogetherWithinATotal)
     };
     const qint64 n = text.size();
     for (const Case &c : {
-             Case { "one too large", { 1, 0 }, n - 1, 10 * n, ZipError::Kind::MemberTooLarge,
+             Case { "one too large",
+                    { 1, 0 },
+                    n - 1,
+                    10 * n,
+                    ZipError::Kind::MemberTooLarge,
                     "a.001" },
              Case { "too large together", { 0, 1 }, n, n + 5, ZipError::Kind::TotalTooLarge, {} },
              Case { "no such member", { 0, 7 }, n, n, ZipError::Kind::NoSuchMember, {} },

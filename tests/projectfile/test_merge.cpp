@@ -215,6 +215,52 @@ TEST_F(Merge, AddsWhatIsNewByNameAndOverwritesNothing)
     EXPECT_EQ(mergeSummary(again).count(" : 0"), 10);
 }
 
+TEST_F(Merge, OwnersWithoutAScriptAreFoundWhateverTheLetterCase)
+{
+    auto doc = freshDocument();
+    Project *p = &doc->project();
+    p->items.fill(1, "Key");
+    p->characters.fill(1, "guard");
+    PlacedCharacter guard;
+    guard.instance = "Guard";
+    guard.source = "guard";
+    p->roomChars.fill(1, guard);
+    Room *hall = p->rooms.fill(1, "Hall");
+    PlacedObject door;
+    door.instance = "Door1";
+    door.source = "door";
+    p->objects.fill(1, "door");
+    hall->placedObjects.fill(1, door);
+    doc->notify(ProjectChange::ProjectSaved);
+
+    auto o = freshProject();
+    o->items.fill(1, "KEY")->script = QStringList { "key script" };
+    o->characters.fill(1, "guard");
+    guard.instance = "GUARD";
+    guard.script = QStringList { "guard script" };
+    o->roomChars.fill(1, guard);
+    Room *theirs = o->rooms.fill(1, "hall");
+    theirs->script = QStringList { "hall script" };
+    o->objects.fill(1, "door");
+    door.instance = "door1";
+    door.script = QStringList { "door script" };
+    theirs->placedObjects.fill(1, door);
+
+    std::vector<ProjectChange> changes;
+    QObject::connect(doc.get(), &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { changes.push_back(c); });
+    const MergeResult r = mergeProjects(*doc, *readParts(stored(writeProjectParts(*o))));
+    EXPECT_EQ(mergeSummary(r).count(" : 0"), 10) << "nothing new";
+    EXPECT_EQ(p->items.at(1).script, QStringList { "key script" });
+    EXPECT_EQ(p->roomChars.at(1).script, QStringList { "guard script" });
+    EXPECT_EQ(p->rooms.at(1).script, QStringList { "hall script" });
+    EXPECT_EQ(p->rooms.at(1).placedObjects.at(1).script, QStringList { "door script" });
+    EXPECT_EQ(p->items.at(1).name, "Key") << "names stay as they were";
+    EXPECT_TRUE(doc->isModified());
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().kind, ProjectChange::MediaChanged);
+}
+
 TEST_F(Merge, FullArraysSkipTheElementAndItsNode)
 {
     auto doc = open();
@@ -253,6 +299,9 @@ TEST_F(Merge, CommandRefusesOtherVersionsAndResolutions)
         { "older", 0, "3.6 Bramblet Project File.", ProjectMergeCommand::olderText() },
         { "newer", 0, "4.0 Bramblet Project File.", ProjectMergeCommand::newerText() },
         { "wide", 3, "Resolution X : 1920", uiText(634) },
+        { "nine", 0, "9.9 Bramblet Project File.", ProjectMergeCommand::olderText() },
+        { "garbage", 0, "PK\x03\x04 what is this", ProjectMergeCommand::newerText() },
+        { "empty", 0, "", ProjectMergeCommand::newerText() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +314,41 @@ TEST_F(Merge, CommandRefusesOtherVersionsAndResolutions)
         EXPECT_FALSE(doc->isModified());
         EXPECT_FALSE(doc->session().projectBusy);
         EXPECT_EQ(p->items.count(), 1);
+    }
+}
+
+TEST_F(Merge, TheSmallResolutionsAreToldApartByTheirHeight)
+{
+    // 320 x 200 writes "200", 320 x 240 the width's "320": the two never mix.
+    const struct
+    {
+        int openHeight, fileHeight;
+        bool merged;
+    } cases[] = {
+        { 240, 200, false },
+        { 200, 240, false },
+        { 240, 240, true },
+        { 200, 200, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.openHeight * 1000 + c.fileHeight);
+        auto doc = open();
+        Project *p = &doc->project();
+        p->resWidth = 320;
+        p->resHeight = c.openHeight;
+        doc->notify(ProjectChange::ProjectSaved);
+        auto o = other();
+        o->resWidth = 320;
+        o->resHeight = c.fileHeight;
+        const QString path = save(*o, QStringLiteral("r%1").arg(c.fileHeight));
+        RecordingMessages m;
+        ProjectMergeCommand cmd(*doc, m, m_work);
+        EXPECT_EQ(cmd.run(path), c.merged);
+        EXPECT_EQ(doc->isModified(), c.merged);
+        EXPECT_EQ(p->items.count(), c.merged ? 2 : 1);
+        if (!c.merged)
+            EXPECT_EQ(m.lastText(), uiText(634));
+        EXPECT_FALSE(doc->session().projectBusy);
     }
 }
 

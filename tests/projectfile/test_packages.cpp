@@ -11,8 +11,8 @@
 #include "model/format/treetext.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
-#include "projectfile/packages.h"
 #include "platform/zipwriter.h"
+#include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 
 #include <QDir>
@@ -231,6 +231,71 @@ TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
     EXPECT_EQ(dst->characters.count(), 1);
 }
 
+namespace {
+
+// Each member's compression method (0 stored, 8 deflated).
+QMap<QString, int> methodsOf(const QByteArray &archive)
+{
+    QMap<QString, int> m;
+    ZipReader zip;
+    ZipError error;
+    if (zip.openData(archive, &error)) {
+        for (const ZipEntry &e : zip.entries())
+            m.insert(e.name, e.method);
+    }
+    return m;
+}
+
+} // namespace
+
+TEST_F(PackageExchange, MembersHaveTheirLayoutAndCompression)
+{
+    auto doc = source();
+    Project *p = &doc->project();
+    p->characters.fill(2, "Nobody");
+    p->rooms.fill(2, "Void");
+    RecordingMessages m;
+    Packages out(*doc, m, m_work);
+    ASSERT_TRUE(out.exportCharacter("Nobody", m_out + "/Nobody.adc"));
+    ASSERT_TRUE(out.exportRoom("Void", m_out + "/Void.adr"));
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Hero.adc"));
+    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
+
+    // An empty character: header, colour, speed, 36 actions of 4 + 30 x 3 + 1
+    // lines, then the extra names.
+    const QStringList chr = partLines(membersOf(fileBytes(m_out + "/Nobody.adc"))["char.dat"]);
+    ASSERT_EQ(chr.size(), 3424);
+    EXPECT_EQ(chr[0], "//Character Nobody");
+    EXPECT_EQ(chr[3423].count(u';'), 20);
+    EXPECT_EQ(chr[3 + 4], QString()) << "action 1, frame 1, image1";
+    EXPECT_EQ(chr[3 + 4 + 2], "0;0;0;0;");
+
+    // An empty room: header, seven numbers, two pictures, the walkmap flag,
+    // the three shapes, the item field and the walkmap line.
+    const QStringList room = partLines(membersOf(fileBytes(m_out + "/Void.adr"))["room.dat"]);
+    ASSERT_EQ(room.size(), 1 + 7 + 2 + 1 + 1 + 3 * 8 + 2 + 1);
+    EXPECT_EQ(room[0], "//Room Void");
+    EXPECT_TRUE(room[10].startsWith("doppelwm"));
+    EXPECT_EQ(room[11], "fxshape");
+    EXPECT_EQ(room.last().size(), 192 * 96 * 2);
+
+    // The outer archive deflates its members; the picture archive inside
+    // stores them.
+    for (const char *package : { "Hero.adc", "Hall.adr" }) {
+        SCOPED_TRACE(package);
+        const QByteArray bytes = fileBytes(m_out + "/" + package);
+        const QMap<QString, int> outer = methodsOf(bytes);
+        ASSERT_FALSE(outer.isEmpty());
+        for (auto it = outer.begin(); it != outer.end(); ++it)
+            EXPECT_EQ(it.value(), 8) << it.key().toStdString();
+        const QString inner = QString(package).endsWith("adc") ? "gfx.chr" : "gfx.roo";
+        const QMap<QString, int> pictures = methodsOf(membersOf(bytes)[inner]);
+        ASSERT_FALSE(pictures.isEmpty());
+        for (auto it = pictures.begin(); it != pictures.end(); ++it)
+            EXPECT_EQ(it.value(), 0) << it.key().toStdString();
+    }
+}
+
 TEST_F(PackageExchange, RoomComesBackWithObjectsScriptsAndShapes)
 {
     auto srcDoc = source();
@@ -446,6 +511,28 @@ TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
     }
 }
 
+TEST_F(PackageExchange, ALinkBesideAFileOfItsNameIsTheReasonGiven)
+{
+    const QString package = m_out + "/Twin.adc";
+    writeFile(package, testfiles::sameNameArchive("char.dat", "elsewhere", "data", true));
+    for (const char *lang : { "EN", "DE" }) {
+        SCOPED_TRACE(lang);
+        auto dstDoc = freshDocument(); // in English
+        setUiLanguage(lang);
+        RecordingMessages bad;
+        EXPECT_FALSE(Packages(*dstDoc, bad, m_work).importCharacter(package));
+        const QString text = bad.lastText();
+        EXPECT_TRUE(text.contains(QStringLiteral("\"char.dat\""))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(lang) == u"DE" ? QStringLiteral("Verknüpfung")
+                                                               : QStringLiteral("link")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("already exists"))) << text.toStdString();
+        EXPECT_EQ(dstDoc->project().characters.count(), 0);
+        EXPECT_FALSE(dstDoc->isModified());
+    }
+    setUiLanguage("EN");
+}
+
 TEST_F(PackageExchange, DamagedPackagesChangeNothing)
 {
     auto srcDoc = source();
@@ -541,6 +628,53 @@ TEST_F(PackageExchange, PackageNamesMustGiveAName)
     Project *dst = &dstDoc->project();
     ASSERT_TRUE(Packages(*dstDoc, m, m_work).importCharacter(m_out + "/Bob (old).adc"));
     EXPECT_TRUE(dst->characters.findFirst("Bob old"));
+}
+
+TEST_F(PackageExchange, AnExtensionInCapitalsIsCutAndTheFolderIsMadeWhenEveryPictureIsKnown)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    Packages out(*srcDoc, m, m_work);
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/x.adc"));
+    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/x.adr"));
+    QFile::copy(m_out + "/x.adc", m_out + "/Bob.ADC");
+    QFile::copy(m_out + "/x.adr", m_out + "/Cellar.Adr");
+
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    // Every picture of both packages is in the pool already.
+    for (const char *name : { "hero_stand", "hero_walk", "hall", "door_closed", "door_open" })
+        addImage(*dst, name, QLatin1String(name) + ".png");
+    dstDoc->notify(ProjectChange::ProjectSaved);
+    std::vector<ProjectChange> changes;
+    QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { changes.push_back(c); });
+    RecordingMessages r;
+    Packages in(*dstDoc, r, m_work);
+    ASSERT_TRUE(in.importCharacter(m_out + "/Bob.ADC")) << r.lastText().toStdString();
+    ASSERT_TRUE(in.importRoom(m_out + "/Cellar.Adr")) << r.lastText().toStdString();
+
+    EXPECT_TRUE(dst->characters.findFirst("Bob"));
+    EXPECT_TRUE(dst->rooms.findFirst("Cellar"));
+    EXPECT_TRUE(QFileInfo(m_work + "/Imported Chars/Bob").isDir());
+    EXPECT_TRUE(QFileInfo(m_work + "/Imported Rooms/Cellar").isDir());
+    for (const char *folder : { "Bob", "Cellar" }) {
+        SCOPED_TRACE(folder);
+        const TreeNode *node = findTreeNode(&dst->mediaTree, folder, TreeImage::folder);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->childCount(), 0);
+        EXPECT_EQ(node->parent, dst->mediaTree.root(0));
+    }
+    EXPECT_EQ(dst->imagePool.count(), 5);
+    EXPECT_TRUE(dstDoc->isModified());
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_EQ(changes.back().kind, ProjectChange::ElementCreated);
+    EXPECT_EQ(changes.back().name, QStringLiteral("Cellar"));
+
+    // The export adds no second extension to a name that ends in one.
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Again.ADC"));
+    EXPECT_TRUE(QFileInfo::exists(m_out + "/Again.ADC"));
+    EXPECT_FALSE(QFileInfo::exists(m_out + "/Again.ADC.adc"));
 }
 
 TEST_F(PackageExchange, ExportStopsBeforeWritingAndKeepsTheOldFile)
@@ -708,6 +842,53 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
         return parts;
     }()));
     EXPECT_EQ(reread->soundPool.at(1).folder, folder + "/SOUNDS/step.wav");
+}
+
+TEST_F(PackageExchange, AProjectPackageStoresEveryLevelAndLeavesOutEmptyCategories)
+{
+    // Pictures only: no sound, music or video archive is written, and the
+    // import does without them.
+    auto srcDoc = source();
+    srcDoc->project().gameSettings.projectName = "Quiet";
+    QDir().mkpath(m_dir.filePath("proj"));
+    srcDoc->session().projectFolder = m_dir.filePath("proj");
+    RecordingMessages m1;
+    ProjectFile file1(*srcDoc, m1, m_work);
+    ASSERT_TRUE(Packages(*srcDoc, m1, m_work).exportProject(file1, m_out + "/Quiet.adz"))
+        << m1.lastText().toStdString();
+    const QByteArray package = fileBytes(m_out + "/Quiet.adz");
+    const auto members = membersOf(package);
+    EXPECT_EQ(members.keys(), (QList<QString> { "Quiet.adv", "gfx.dat" }));
+
+    // Stored at every level: the package, the image archive, each folder's.
+    const auto allStored = [](const QMap<QString, int> &methods) {
+        for (auto it = methods.begin(); it != methods.end(); ++it)
+            EXPECT_EQ(it.value(), 0) << it.key().toStdString();
+    };
+    allStored(methodsOf(package));
+    const QByteArray gfx = members["gfx.dat"];
+    allStored(methodsOf(gfx));
+    const auto folders = membersOf(gfx);
+    ASSERT_FALSE(folders.isEmpty());
+    for (const QByteArray &folder : folders) {
+        ASSERT_FALSE(methodsOf(folder).isEmpty());
+        allStored(methodsOf(folder));
+    }
+
+    auto dstDoc = freshDocument();
+    Project *dst = &dstDoc->project();
+    RecordingMessages m2;
+    ProjectFile file2(*dstDoc, m2, m_work);
+    ASSERT_TRUE(Packages(*dstDoc, m2, m_work).importProject(file2, m_out + "/Quiet.adz"))
+        << m2.lastText().toStdString();
+    const QString folder = m_work + "/Imported Projects/Quiet";
+    EXPECT_EQ(m2.lastText(), uiText(168) + " " + folder + " " + uiText(169));
+    EXPECT_EQ(dst->imagePool.count(), 5);
+    EXPECT_EQ(dst->soundPool.count(), 0);
+    EXPECT_EQ(dst->videoPool.count(), 0);
+    EXPECT_FALSE(dstDoc->isModified());
+    for (const char *kind : { "SOUNDS", "MUSIC", "VIDEO" })
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + kind)) << kind;
 }
 
 TEST_F(PackageExchange, ProjectExportThatCannotFinishKeepsTheOldPackage)

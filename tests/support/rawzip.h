@@ -42,4 +42,18 @@ inline QByteArray rawArchive(const QList<bramblet::ZipMember> &members,
     return out;
 }
 
+// Two members under one name, which libzip itself never writes: the
+// archive is made with `second` under a name of the same length that is
+// then overwritten in the headers. `linkFirst` marks the first as a link.
+inline QByteArray sameNameArchive(const QString &name, const QByteArray &first,
+                                  const QByteArray &second, bool linkFirst)
+{
+    QString stand = name;
+    stand[stand.size() - 1] = stand.back() == u'#' ? u'$' : u'#';
+    QByteArray archive =
+        rawArchive({ { name, first }, { stand, second } }, linkFirst ? name : QString());
+    archive.replace(stand.toUtf8(), name.toUtf8());
+    return archive;
+}
+
 } // namespace testfiles

@@ -163,7 +163,9 @@ FontWindow::FontWindow(ProjectDocument &document, QWidget *parent)
     bottom->addWidget(m_ok);
     main->addLayout(bottom);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] {
+    // What counts is the selection, not the current row: the list makes its
+    // first row current when it gets the focus, which chooses nothing.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_loading)
             listClick();
     });
@@ -272,8 +274,7 @@ void FontWindow::showEvent(QShowEvent *event)
 
 void FontWindow::refresh()
 {
-    const int row = m_list->currentRow();
-    fillList(row);
+    fillList(selectedRow());
 }
 
 void FontWindow::fillList(int selectRow)
@@ -283,15 +284,23 @@ void FontWindow::fillList(int selectRow)
     m_list->addItems(m_editor.lines());
     const bool keep = selectRow >= 0 && selectRow < m_list->count();
     m_list->setCurrentRow(keep ? selectRow : -1);
+    if (!keep)
+        m_list->clearSelection();
     m_loading = false;
     m_editor.select(keep ? selectRow : -1);
     m_add->setEnabled(m_editor.canAdd());
     loadControls();
 }
 
+int FontWindow::selectedRow() const
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.first());
+}
+
 void FontWindow::listClick()
 {
-    m_editor.select(m_list->currentRow());
+    m_editor.select(selectedRow());
     loadControls();
 }
 

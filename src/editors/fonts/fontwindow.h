@@ -38,6 +38,7 @@ protected:
 private:
     void fillList(int selectRow);
     void listClick();
+    int selectedRow() const;
     void addClick();
     void deleteClick();
     void move(fonttable::Direction direction);

@@ -81,15 +81,13 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
     m_scriptAction = m_frameMenu->addAction(uiText(552));
 
     connect(m_frameGrid, &FrameGrid::framePressed, this, [this](int f, Qt::MouseButton, QPoint) {
-        if (stopsPreviewOnEdit())
-            m_core->stopPreview();
+        m_core->stopPreviewForEdit();
         m_core->selectFrame(f);
         frameDataChanged();
         changed();
     });
     connect(m_frameGrid, &FrameGrid::frameStepped, this, [this](int f) {
-        if (stopsPreviewOnEdit())
-            m_core->stopPreview();
+        m_core->stopPreviewForEdit();
         m_core->selectFrame(f);
         frameDataChanged();
         changed();
@@ -154,12 +152,6 @@ void FrameEditorPage::setWindow(DockedEditorWindow *window)
     m_window = window;
     if (m_window)
         m_window->setWindowTitle(title());
-}
-
-bool FrameEditorPage::stopsPreviewOnEdit() const
-{
-    return m_adapter->kind() == FrameEditorKind::Object
-        || m_adapter->kind() == FrameEditorKind::Character;
 }
 
 bool FrameEditorPage::isShown() const
@@ -298,8 +290,7 @@ void FrameEditorPage::hideEvent(QHideEvent *event)
 
 void FrameEditorPage::chooseState(int state)
 {
-    if (stopsPreviewOnEdit())
-        m_core->stopPreview();
+    m_core->stopPreviewForEdit();
     m_core->selectState(state);
     stateSelected();
     // Another state shows other frames: what was picked is gone with them.

@@ -28,6 +28,9 @@ struct FrameEditorEnv
     RenderHost *host = nullptr;
     Messages *messages = nullptr;
     QString workDir;
+    // The largest element the object and character panels show before they
+    // scroll; start-up derives it from the screen and the render mode.
+    QSize maxEditorSize { 1500, 700 };
     MediaDragProvider mediaDrag;
     // The main window, disabled while the script line dialog is open.
     QWidget *mainWindow = nullptr;
@@ -35,7 +38,8 @@ struct FrameEditorEnv
     std::function<void(const QString &)> showHint;
     // Opens the text entry dialog to rename a character's extra action,
     // with `blocked` disabled while it is open.
-    std::function<void(const TextEntryRequest &, const QString &caption, const QList<QWidget *> &blocked)>
+    std::function<void(const TextEntryRequest &, const QString &caption,
+                       const QList<QWidget *> &blocked)>
         askActionName;
 };
 
@@ -105,7 +109,6 @@ protected:
     void openScriptLine();
     void changed();
     // Stops the preview where edits do (object, character).
-    bool stopsPreviewOnEdit() const;
 
     const FrameEditorEnv m_env;
     ProjectDocument &m_document;

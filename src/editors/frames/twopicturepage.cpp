@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -22,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -50,24 +48,13 @@ TwoPicturePage::TwoPicturePage(const FrameEditorEnv &env, FrameEditorKind kind,
     , m_view(*m_core,
              kind == FrameEditorKind::Character ? characterPanelPolicy() : objectPanelPolicy(),
              &env.host->imageCache())
+    , m_maxEditorSize(env.maxEditorSize)
 {
     m_widthBox = digitBox(4);
     m_heightBox = digitBox(4);
     connect(m_widthBox, &QLineEdit::editingFinished, this, [this] { sizeBoxDone(true); });
     connect(m_heightBox, &QLineEdit::editingFinished, this, [this] { sizeBoxDone(false); });
     m_panel->setFixedSize(m_view.panelSize);
-}
-
-QSize TwoPicturePage::maxEditorSize(bool lowRenderMode)
-{
-    QSize screen(1920, 1080);
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        screen = s->availableGeometry().size();
-    int w = std::max(335, screen.width() - 420);
-    const int h = std::max(190, screen.height() - 330);
-    if (lowRenderMode)
-        w = std::min(w, 990);
-    return { w, h };
 }
 
 void TwoPicturePage::draw(render::Canvas &canvas)
@@ -99,8 +86,7 @@ void TwoPicturePage::hideEvent(QHideEvent *event)
 
 void TwoPicturePage::relayout()
 {
-    const QSize max = maxEditorSize(m_host.lowRenderMode());
-    const PanelWindowLayout l = m_view.relayout(max.width(), max.height());
+    const PanelWindowLayout l = m_view.relayout(m_maxEditorSize.width(), m_maxEditorSize.height());
     m_panel->setFixedSize(l.panel);
     if (m_window) {
         adjustSize();

@@ -26,9 +26,6 @@ public:
     void draw(render::Canvas &canvas) override;
     void refresh() override;
 
-    // The largest shown element before the panel scrolls.
-    static QSize maxEditorSize(bool lowRenderMode);
-
 protected:
     void hideEvent(QHideEvent *event) override;
     void panelMousePress(QMouseEvent *event) override;
@@ -43,9 +40,10 @@ protected:
 
     void relayout();
     void sizeBoxDone(bool width);
-    virtual void sizesChanged() {}
+    virtual void sizesChanged() { }
 
     TwoPicturePanel m_view;
+    QSize m_maxEditorSize;
     QLineEdit *m_widthBox = nullptr;
     QLineEdit *m_heightBox = nullptr;
 
@@ -57,7 +55,8 @@ class ObjectEditorPage : public TwoPicturePage
 {
     Q_OBJECT
 public:
-    ObjectEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview, QWidget *parent = nullptr);
+    ObjectEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview,
+                     QWidget *parent = nullptr);
     QString colourKey() const override;
     void refresh() override;
 
@@ -73,7 +72,8 @@ class CharacterEditorPage : public TwoPicturePage
 {
     Q_OBJECT
 public:
-    CharacterEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview, QWidget *parent = nullptr);
+    CharacterEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview,
+                        QWidget *parent = nullptr);
     QString colourKey() const override;
     void refresh() override;
     void handover(const HandoverRequest &request) override;

@@ -514,7 +514,8 @@ void LanguageToolWindow::search(bool down)
     const int current = m_grid->currentRow() + 1;
     const int row = searchTranslationGrid(m_rows, current, needle, down);
     if (row < 0) {
-        m_messages.information(u'"' + needle + QStringLiteral("\" ") + uiText(631));
+        // Unlike the script editor's search, the tool names the text bare.
+        m_messages.information(needle + u' ' + uiText(631));
         return;
     }
     m_grid->setCurrentCell(row - 1, 1);

@@ -121,7 +121,9 @@ PresetWindow::PresetWindow(ProjectDocument &document, Messages &messages, audio:
     bottom->addWidget(m_ok);
     main->addLayout(bottom);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] {
+    // What counts is the selection, not the current row: the list makes its
+    // first row current when it gets the focus, which chooses nothing.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_loading)
             listClick();
     });
@@ -162,6 +164,7 @@ void PresetWindow::refresh()
     m_list->clear();
     m_list->addItems(presettable::names(m_project));
     m_list->setCurrentRow(-1);
+    m_list->clearSelection();
     m_loading = false;
     listClick();
 }
@@ -175,9 +178,15 @@ void PresetWindow::selectPreset(const QString &name)
     listClick();
 }
 
+QListWidgetItem *PresetWindow::selectedItem() const
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
 void PresetWindow::listClick()
 {
-    QListWidgetItem *item = m_list->currentItem();
+    QListWidgetItem *item = selectedItem();
     m_editor.select(item ? item->text() : QString());
     const SoundPreset *preset = m_editor.currentPreset();
     if (!preset) {
@@ -190,14 +199,30 @@ void PresetWindow::listClick()
     const int type = std::clamp(preset->type, 1, 5);
     m_type->setCurrentIndex(type - 1);
     m_pages->setCurrentIndex(type - 1);
-    // Every page shows its row; loading writes nothing back, so a stored
-    // value outside a slider's range stays as it is.
+    // Every page shows its row; a stored value outside a slider's range is
+    // shown at the nearest end, and what the sliders show is what is kept.
     for (const SliderControl &s : m_sliders) {
-        const int v = preset->values[s.type][s.column];
-        s.slider->setValue(v);
-        s.slider->setToolTip(QString::number(v));
+        s.slider->setValue(preset->values[s.type][s.column]);
+        s.slider->setToolTip(QString::number(s.slider->value()));
     }
     m_loading = false;
+    std::vector<std::pair<int, presetsound::Values>> rows;
+    for (int type = 1; type <= 5; ++type)
+        rows.emplace_back(type, shownValues(type, *preset));
+    m_editor.takeShownValues(rows);
+}
+
+presetsound::Values PresetWindow::shownValues(int type, const SoundPreset &preset) const
+{
+    // Values without a slider keep what is stored.
+    presetsound::Values v {};
+    for (int c = 1; c <= presetsound::kValuesPerType; ++c)
+        v[size_t(c - 1)] = preset.values[type][c];
+    for (const SliderControl &s : m_sliders) {
+        if (s.type == type)
+            v[size_t(s.column - 1)] = s.slider->value();
+    }
+    return v;
 }
 
 void PresetWindow::typeChosen(int item)
@@ -237,13 +262,14 @@ void PresetWindow::nameEntered(const TextEntryRequest &request, const TextEntryR
 
 void PresetWindow::deleteClick()
 {
-    QListWidgetItem *item = m_list->currentItem();
+    QListWidgetItem *item = selectedItem();
     if (!item)
         return;
     m_editor.remove(item->text());
     m_loading = true;
     delete m_list->takeItem(m_list->row(item));
     m_list->setCurrentRow(-1);
+    m_list->clearSelection();
     m_loading = false;
     m_type->setEnabled(false);
     m_pages->setCurrentIndex(kEmptyPage);
@@ -271,7 +297,12 @@ void PresetWindow::chooseTestFile()
 
 void PresetWindow::playClick()
 {
-    m_editor.playTest();
+    // The test plays what the page of the chosen type shows.
+    const SoundPreset *preset = m_editor.currentPreset();
+    if (!preset)
+        return;
+    const int type = m_type->currentIndex() + 1;
+    m_editor.playTest(type, shownValues(type, *preset));
 }
 
 } // namespace bramblet

@@ -9,6 +9,7 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QSlider;
 class QStackedWidget;
@@ -18,6 +19,7 @@ namespace bramblet {
 
 class Messages;
 class ProjectDocument;
+struct SoundPreset;
 class TextEntryForm;
 struct Project;
 struct TextEntryRequest;
@@ -57,6 +59,8 @@ private:
         QSlider *slider;
     };
     void listClick();
+    QListWidgetItem *selectedItem() const;
+    presetsound::Values shownValues(int type, const SoundPreset &preset) const;
     void typeChosen(int item);
     void nameEntered(const TextEntryRequest &request, const TextEntryResult &result);
 

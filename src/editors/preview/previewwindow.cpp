@@ -100,6 +100,14 @@ void PreviewWindow::handoverRequested(const HandoverRequest &request)
     showView();
 }
 
+void PreviewWindow::nothingRequested()
+{
+    // A play request lasts one poll: a double click that asked for nothing
+    // playable must not start the next single click's sound.
+    if (m_context.autoplay)
+        *m_context.autoplay = false;
+}
+
 void PreviewWindow::showView()
 {
     const PreviewView &v = m_preview->view();
@@ -110,6 +118,9 @@ void PreviewWindow::showView()
     m_play->setVisible(v.buttons);
     m_stop->setVisible(v.buttons);
     placeControls();
+    // A native video child that was just hidden leaves its last picture on
+    // screen until the whole content is drawn again.
+    m_content->update();
 }
 
 void PreviewWindow::placeControls()
@@ -147,7 +158,7 @@ void PreviewWindow::stopClick()
 
 void PreviewWindow::closeEvent(QCloseEvent *event)
 {
-    m_preview->stopAll();
+    m_preview->windowClosed();
     DockedEditorWindow::closeEvent(event);
 }
 

@@ -50,6 +50,7 @@ public:
 
 protected:
     void handoverRequested(const HandoverRequest &request) override;
+    void nothingRequested() override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -214,14 +214,14 @@ private:
     void mergeRooms()
     {
         m_o.rooms.forEachUsed([&](int, const Room &r) {
-            if (Room *existing = m_p.rooms.get(m_p.rooms.findFirst(r.name))) {
+            if (Room *existing = m_p.rooms.get(m_p.rooms.findFirstCI(r.name))) {
                 // An existing room keeps its placements; only owners without
                 // a script list yet get the merged project's.
                 if (!existing->script)
                     existing->script = r.script;
                 r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
-                    PlacedObject *own =
-                        existing->placedObjects.get(existing->placedObjects.findFirst(o.instance));
+                    PlacedObject *own = existing->placedObjects.get(
+                        existing->placedObjects.findFirstCI(o.instance));
                     if (own && !own->script)
                         own->script = o.script;
                 });
@@ -256,14 +256,15 @@ private:
                 m_p.keywordLists.add(KwScripts, c.name);
         });
         // Owners the project already had keep their scripts; one without a
-        // list yet takes the merged project's.
+        // list yet takes the merged project's. Owners are found by name
+        // whatever its letter case, as elements are merged.
         m_o.items.forEachUsed([&](int, const ItemDefinition &it) {
-            ItemDefinition *own = m_p.items.get(m_p.items.findFirst(it.name));
+            ItemDefinition *own = m_p.items.get(m_p.items.findFirstCI(it.name));
             if (own && !own->script)
                 own->script = it.script;
         });
         m_o.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
-            PlacedCharacter *own = m_p.roomChars.get(m_p.roomChars.findFirst(rc.instance));
+            PlacedCharacter *own = m_p.roomChars.get(m_p.roomChars.findFirstCI(rc.instance));
             if (own && !own->script)
                 own->script = rc.script;
         });

@@ -86,8 +86,10 @@ ScriptEditorLook readScriptEditorLook(const QString &workDir)
         look.fontSize = *size;
     for (int i = 0; i < kScriptColourCount; ++i) {
         const auto c = ScriptColour(i);
-        if (const auto v = readNumber(workDir, scriptColourKey(c)); v && *v >= 0)
-            look.setColour(c, quint32(*v) & 0xffffff);
+        // Values above 0xFFFFFF are the system's "no colour" or "default"
+        // markers, not colours: the design colour stands in for them.
+        if (const auto v = readNumber(workDir, scriptColourKey(c)); v && *v >= 0 && *v <= 0xffffff)
+            look.setColour(c, quint32(*v));
     }
     return look;
 }

@@ -3,8 +3,10 @@
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
@@ -86,4 +88,26 @@ TEST(FontWindowTest, LoadingAFontWritesNothingBackAndAFullTableCannotAdd)
     EXPECT_EQ(p.fonts.at(2).name, QStringLiteral("DejaVu Sans"));
     EXPECT_TRUE(doc.isModified());
     EXPECT_FALSE(w.previewImage().isNull());
+}
+
+TEST(FontWindowTest, NothingIsChosenUntilAFontIsClickedEvenWhenTheListHasTheFocus)
+{
+    ProjectDocument doc;
+    FontWindow w(doc);
+    w.show();
+    GameFont f = fonttable::newFont();
+    f.size = 20;
+    doc.project().fonts.fill(1, f);
+    doc.notify(ProjectChange::ProjectOpened);
+    ASSERT_EQ(w.list()->count(), 1);
+    // The list takes the focus, which makes its first row current.
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w.list(), &focus);
+    EXPECT_FALSE(child<QComboBox>(w, "fontbox")->isEnabled());
+    EXPECT_FALSE(child<QComboBox>(w, "size")->isEnabled());
+
+    w.list()->setCurrentRow(0);
+    EXPECT_TRUE(child<QComboBox>(w, "size")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(w, "size")->currentText(), QStringLiteral("20"));
+    EXPECT_FALSE(doc.isModified());
 }

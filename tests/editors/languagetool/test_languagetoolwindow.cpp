@@ -2,6 +2,7 @@
 #include "mainwindow/textentryform.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
+#include "model/edit/languagetool.h"
 #include "model/edit/translationlists.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -103,7 +104,7 @@ TEST_F(LanguageToolTest, SearchAndDeletingTheOnlyLanguage)
     EXPECT_EQ(tool->grid()->currentRow(), 6);
     tool->searchEdit()->setText(QStringLiteral("nothing like it"));
     tool->searchUp();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("\"nothing like it\" ") + uiText(631));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("nothing like it ") + uiText(631));
 
     messages.answers = { Messages::Answer::No };
     tool->deleteLanguageButton()->click();
@@ -196,4 +197,43 @@ TEST_F(LanguageToolTest, FollowsTheDocumentWithoutSeeingEntriesWhileHidden)
     // Opened on the export page, nothing is seen either.
     tool->open({});
     EXPECT_EQ(project.languages[0].speech, QStringList { "*NEU*Unseen" });
+}
+
+TEST_F(LanguageToolTest, AKeyInTheEditsMarksTheRowEditedAndEnterMovesOn)
+{
+    ASSERT_EQ(addLanguage(project, QStringLiteral("Deutsch")), 1);
+    tool->open({});
+    tool->showTranslatePage();
+    ASSERT_EQ(cell(4, 2), kShownNewMark);
+    ASSERT_EQ(cell(5, 2), kShownNewMark);
+    tool->grid()->setCurrentCell(4, 1);
+    document.notify(ProjectChange::ProjectSaved);
+    ASSERT_FALSE(document.isModified());
+    std::vector<ProjectChange> changes;
+    QObject::connect(&document, &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { changes.push_back(c); });
+
+    // A key released in the voice edit, even one that types nothing.
+    QKeyEvent shift(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QCoreApplication::sendEvent(tool->voiceEdit(), &shift);
+    EXPECT_EQ(cell(4, 2), kEditedNewMark);
+    EXPECT_EQ(cell(5, 2), kShownNewMark);
+    EXPECT_TRUE(document.isModified());
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().kind, ProjectChange::TextsChanged);
+    EXPECT_EQ(tool->grid()->currentRow(), 4);
+
+    // Enter in the text edit goes to the next row and loads its texts.
+    tool->textEdit()->setText(QStringLiteral("Zeile 5"));
+    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(tool->textEdit(), &enter);
+    EXPECT_EQ(tool->grid()->currentRow(), 5);
+    EXPECT_EQ(tool->textEdit()->text(), QStringLiteral("Line 6"));
+    EXPECT_EQ(cell(5, 2), kShownNewMark);
+
+    // On the last row Enter stays.
+    tool->grid()->setCurrentCell(19, 1);
+    QCoreApplication::sendEvent(tool->textEdit(), &enter);
+    EXPECT_EQ(tool->grid()->currentRow(), 19);
+    EXPECT_EQ(cell(19, 2), kEditedNewMark);
 }

@@ -4,15 +4,23 @@
 #include "model/document/projectdocument.h"
 #include "model/texts/messages.h"
 
+#include "platform/audio/audiosystem.h"
+#include "platform/audio/effects.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <vector>
 
 using namespace bramblet;
 
@@ -104,4 +112,98 @@ TEST(PresetWindowTest, ANewPresetIsListedLastUntilAnotherProjectIsShown)
     ASSERT_EQ(w.list()->count(), 7);
     EXPECT_EQ(w.list()->item(2)->text(), QStringLiteral("Cave"));
     EXPECT_EQ(w.shownPage(), 5) << "nothing selected";
+}
+
+TEST(PresetWindowTest, NothingIsChosenUntilThePresetIsClickedEvenWhenTheListHasTheFocus)
+{
+    ProjectDocument doc;
+    Project &p = doc.project();
+    p.dspeffects[1].name = QStringLiteral("Hall");
+    p.dspeffects[1].values[1][1] = 700;
+    RecordingMessages messages;
+    PresetWindow w(doc, messages, nullptr, {});
+    w.show();
+    doc.notify(ProjectChange::ProjectOpened);
+    // The list takes the focus, which makes its first row current.
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w.list(), &focus);
+    EXPECT_EQ(w.shownPage(), 5);
+    EXPECT_FALSE(w.typeBox()->isEnabled());
+    EXPECT_EQ(w.editor().current(), 0);
+
+    w.selectPreset(QStringLiteral("Hall"));
+    EXPECT_EQ(w.shownPage(), 0);
+    EXPECT_TRUE(w.typeBox()->isEnabled());
+    EXPECT_EQ(w.slider(1, 1)->value(), 700);
+}
+
+TEST(PresetWindowTest, LoadingKeepsWhatTheSlidersShowAndTheTestPlaysTheSliders)
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("t.wav"));
+    SF_INFO info {};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *f = sf_open(QFile::encodeName(wav).constData(), SFM_WRITE, &info);
+    ASSERT_TRUE(f);
+    std::vector<float> tone(2205, 0.25f);
+    sf_writef_float(f, tone.data(), sf_count_t(tone.size()));
+    sf_close(f);
+
+    audio::AudioSystem audio;
+    ASSERT_TRUE(audio.startWithoutDevice());
+    ProjectDocument doc;
+    Project &p = doc.project();
+    // A chorus as a new preset leaves it: sweep and rate 0, below their
+    // sliders' range; feedback and minimum sweep have no slider.
+    SoundPreset &chorus = p.dspeffects[2];
+    chorus.name = QStringLiteral("Choir");
+    chorus.type = 3;
+    chorus.values[3][1] = 300;
+    chorus.values[3][3] = 500;
+    chorus.values[3][4] = 1;
+    chorus.values[4][4] = 9000; // distortion volume, above its slider's 2000
+    RecordingMessages messages;
+    PresetWindow w(doc, messages, &audio, {});
+    w.show();
+    doc.notify(ProjectChange::ProjectOpened);
+    std::vector<ProjectChange> changes;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { changes.push_back(c); });
+
+    w.selectPreset(QStringLiteral("Choir"));
+    EXPECT_EQ(w.slider(3, 5)->value(), 1);
+    EXPECT_EQ(w.slider(3, 6)->value(), 1);
+    EXPECT_EQ(chorus.values[3][5], 1);
+    EXPECT_EQ(chorus.values[3][6], 1);
+    EXPECT_EQ(chorus.values[4][4], 2000) << "every page keeps what it shows";
+    EXPECT_EQ(chorus.values[3][1], 300);
+    EXPECT_EQ(chorus.values[3][3], 500) << "no slider: kept";
+    EXPECT_TRUE(doc.isModified());
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, ProjectChange::SoundPresetsChanged);
+    EXPECT_EQ(changes[0].slot, 2);
+
+    // Shown once, the values are in range: choosing it again changes nothing.
+    doc.notify(ProjectChange::ProjectSaved);
+    changes.clear();
+    w.selectPreset(QString());
+    w.selectPreset(QStringLiteral("Choir"));
+    EXPECT_TRUE(changes.empty());
+    EXPECT_FALSE(doc.isModified());
+
+    messages.fileAnswers = { wav };
+    w.chooseTestFile();
+    w.slider(3, 5)->setValue(40);
+    w.playClick();
+    const auto *played = dynamic_cast<const audio::Chorus *>(w.editor().testEffect());
+    ASSERT_NE(played, nullptr);
+    EXPECT_FLOAT_EQ(played->params().dryMix, 0.3f);
+    EXPECT_FLOAT_EQ(played->params().maxSweepMs, 40.0f);
+    EXPECT_FLOAT_EQ(played->params().rateHz, 1.0f);
+    EXPECT_FLOAT_EQ(played->params().feedback, 0.5f);
+    EXPECT_FLOAT_EQ(played->params().minSweepMs, 1.0f);
+    EXPECT_TRUE(w.editor().testPlaying());
+    w.editor().stopTest();
 }

@@ -73,6 +73,51 @@ TEST(PreviewWindowTest, PollsWhileVisibleAndShowsWhatTheMediaTreeHandsOver)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+TEST(PreviewWindowTest, APlayRequestLastsOnePollAlsoWhenNothingWasAsked)
+{
+    QTemporaryDir dir;
+    Project project;
+    RecordingMessages messages;
+    SilentVideo video;
+    bool autoplay = false;
+    PreviewWindow::Context context;
+    context.project = &project;
+    context.messages = &messages;
+    context.autoplay = &autoplay;
+    context.selectedKind = [] {
+        return std::optional<MediaKind>(MediaKind::Sounds);
+    };
+    context.video = &video;
+    QMdiArea area;
+    area.resize(1000, 800);
+    auto *w =
+        new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), nullptr, context);
+    area.addSubWindow(w);
+    area.show();
+    w->show();
+    handovers().write(HandoverSlot::Media, QString());
+
+    // A double click on a folder arms the preview and asks for nothing.
+    autoplay = true;
+    w->poll();
+    EXPECT_FALSE(autoplay);
+
+    // A missing sound keeps the request armed for its own poll only.
+    autoplay = true;
+    handovers().write(HandoverSlot::Media, QStringLiteral("gone"));
+    w->poll();
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(autoplay);
+    w->poll();
+    EXPECT_FALSE(autoplay);
+
+    // Hidden, the preview does not poll and leaves the flag alone.
+    w->hide();
+    autoplay = true;
+    w->poll();
+    EXPECT_TRUE(autoplay);
+}
+
 TEST(PreviewWindowTest, ALongInformationLineShowsWhole)
 {
     QTemporaryDir dir;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -314,4 +315,64 @@ TEST_F(ScriptHelpTest, SettingsAndAppearance)
               QStringLiteral("12"));
     window->show();
     EXPECT_TRUE(window->hintPanel()->isHidden());
+}
+
+TEST_F(ScriptHelpTest, EachTokenClassColoursItsOwnEditorAttribute)
+{
+    start();
+    ScriptAppearanceDialog *d = window->appearanceDialog();
+    d->open();
+    auto *lexer = static_cast<ScriptLexer *>(edit()->lexer());
+    using D = ScriptAppearanceDialog;
+    const struct
+    {
+        D::TokenClass c;
+        const char *sample;
+        QString caption;
+        ScriptColour attribute;
+        int style; // -1: the background of every style
+    } cases[] = {
+        { D::Command, "lb_command", uiText(265), ScriptColour::Command, ScriptLexer::Keyword },
+        { D::Comment, "lb_comment", uiText(599), ScriptColour::Comment, ScriptLexer::Comment },
+        { D::Identifier, "lb_ident", QStringLiteral("Identifier"), ScriptColour::Identifier,
+          ScriptLexer::Identifier },
+        { D::Number, "lb_number", uiText(598), ScriptColour::Number, ScriptLexer::Number },
+        { D::Symbol, "lb_symbol", QStringLiteral("Symbol"), ScriptColour::Symbol,
+          ScriptLexer::Symbol },
+        { D::Text, "lb_var", uiText(600), ScriptColour::String, ScriptLexer::String },
+        { D::Background, "pn_background", uiText(601), ScriptColour::Background, -1 },
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sample);
+        const QColor chosen(10 + n, 20 + 2 * n, 30 + 3 * n);
+        ++n;
+        d->setColourPicker([&](const QColor &) { return chosen; });
+        const ScriptEditorLook before = window->look();
+        // Clicked as the user does: on the sample (or the preview's free area).
+        QWidget *sample = d->findChild<QWidget *>(QLatin1String(c.sample));
+        ASSERT_NE(sample, nullptr);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(sample, &release);
+        EXPECT_EQ(d->selectedClass(), c.c);
+        EXPECT_EQ(d->swatchCaption()->text(), c.caption);
+        d->editColour();
+
+        const quint32 windows =
+            quint32(chosen.red()) | quint32(chosen.green()) << 8 | quint32(chosen.blue()) << 16;
+        for (int a = 0; a < kScriptColourCount; ++a) {
+            const auto attribute = ScriptColour(a);
+            EXPECT_EQ(window->look().colour(attribute),
+                      attribute == c.attribute ? windows : before.colour(attribute))
+                << a;
+        }
+        if (c.style >= 0) {
+            EXPECT_EQ(lexer->color(c.style), chosen);
+        } else {
+            EXPECT_EQ(lexer->defaultPaper(), chosen);
+            EXPECT_EQ(lexer->paper(ScriptLexer::Keyword), chosen);
+        }
+    }
+    d->close();
 }

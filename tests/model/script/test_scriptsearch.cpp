@@ -161,8 +161,24 @@ TEST(ScriptEditorSettingsTest, HintPanelAndLookKeys)
     EXPECT_EQ(back.colours, look.colours);
     EXPECT_FALSE(readHintPanelVisible(work));
 
-    // A damaged colour keeps the design value.
-    writeIniValue("config.ini", work, "Skript Farbe_Comment", "grey");
-    EXPECT_EQ(readScriptEditorLook(work).colour(ScriptColour::Comment),
-              design.colour(ScriptColour::Comment));
+    // A damaged colour, or a system marker above 24 bits ("no colour",
+    // "default"), keeps the design value; the largest real colour is read.
+    const struct
+    {
+        const char *value;
+        quint32 colour;
+    } colourCases[] = {
+        { "grey", design.colour(ScriptColour::Comment) },
+        { "536870911", design.colour(ScriptColour::Comment) },
+        { "536870912", design.colour(ScriptColour::Comment) },
+        { "16777216", design.colour(ScriptColour::Comment) },
+        { "-1", design.colour(ScriptColour::Comment) },
+        { "16777215", 0xffffff },
+        { "0", 0 },
+    };
+    for (const auto &c : colourCases) {
+        SCOPED_TRACE(c.value);
+        writeIniValue("config.ini", work, "Skript Farbe_Comment", c.value);
+        EXPECT_EQ(readScriptEditorLook(work).colour(ScriptColour::Comment), c.colour);
+    }
 }

@@ -69,7 +69,8 @@ inline constexpr int kSoundCategory = 2;
 class FrameEditorCore
 {
 public:
-    FrameEditorCore(ProjectDocument &document, const FrameAdapter &adapter, PreviewAnimation &preview);
+    FrameEditorCore(ProjectDocument &document, const FrameAdapter &adapter,
+                    PreviewAnimation &preview);
 
     const FrameAdapter &adapter() const { return m_adapter; }
     ProjectDocument &document() { return m_document; }
@@ -115,6 +116,14 @@ public:
     // whether it plays is left as it is.
     void resetPreview();
     void stopPreview() { m_preview.playing = false; }
+    // The object and character previews play on demand and most edits
+    // switch them off; the item and cursor previews play all the time.
+    bool previewStopsOnEdit() const;
+    void stopPreviewForEdit()
+    {
+        if (previewStopsOnEdit())
+            stopPreview();
+    }
 
     // The speed slider moved: stores the position as the state's speed.
     // False (nothing stored) while no element is open.

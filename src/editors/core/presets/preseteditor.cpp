@@ -69,12 +69,25 @@ QStringList PresetEditor::addExamples()
     return added;
 }
 
-bool PresetEditor::playTest()
+void PresetEditor::takeShownValues(const std::vector<std::pair<int, presetsound::Values>> &rows)
 {
-    const SoundPreset *preset = currentPreset();
-    if (!m_test || !preset || m_testFile.isEmpty())
+    if (!currentPreset())
+        return;
+    bool any = false;
+    for (const auto &[type, values] : rows) {
+        for (int c = 1; c <= presetsound::kValuesPerType; ++c)
+            any |= presettable::setRowValue(m_project, m_current, type, c, values[size_t(c - 1)]);
+    }
+    if (any)
+        changed(m_current);
+}
+
+bool PresetEditor::playTest(int type, const presetsound::Values &shown)
+{
+    if (!m_test || !currentPreset() || m_testFile.isEmpty())
         return false;
-    return m_test->start(m_testFile, presettable::effect(*preset));
+    m_testEffect = presetsound::makeEffect(type, shown);
+    return m_test->start(m_testFile, m_testEffect);
 }
 
 void PresetEditor::stopTest()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "editors/core/presets/presetsound.h"
 #include "platform/audio/effecttest.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace bramblet {
 
@@ -32,6 +35,10 @@ public:
 
     void setType(int type);
     void setValue(int column, int value);
+    // The controls of every type's page took the selected preset's values,
+    // each within its range: the values they show are written back to the
+    // rows they belong to. Told only when a value changed.
+    void takeShownValues(const std::vector<std::pair<int, presetsound::Values>> &rows);
 
     // Deletes the named preset; when it is the selected one, nothing is
     // selected afterwards. Returns whether a preset was deleted.
@@ -42,10 +49,13 @@ public:
     void setTestFile(const QString &path) { m_testFile = path; }
     const QString &testFile() const { return m_testFile; }
 
-    // Plays the test file through the selected preset's effect. False
-    // (and nothing plays) without a file, without a selection or when the
-    // file cannot be decoded.
-    bool playTest();
+    // Plays the test file through the effect of `type` with the values the
+    // window's controls show (not the stored ones). False (and nothing
+    // plays) without a file, without a selection or when the file cannot be
+    // decoded.
+    bool playTest(int type, const presetsound::Values &shown);
+    // The effect of the last test started, for a look from outside.
+    const audio::Effect *testEffect() const { return m_testEffect.get(); }
     void stopTest();
     bool testPlaying() const;
 
@@ -55,6 +65,7 @@ private:
     ProjectDocument &m_document;
     Project &m_project;
     std::unique_ptr<audio::EffectTest> m_test;
+    std::shared_ptr<audio::Effect> m_testEffect;
     int m_current = 0;
     QString m_testFile;
 };

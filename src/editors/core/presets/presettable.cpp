@@ -56,6 +56,18 @@ void setValue(Project &project, int slot, int column, int value)
     d.values[d.type][column] = value;
 }
 
+bool setRowValue(Project &project, int slot, int type, int column, int value)
+{
+    if (slot < 1 || slot > kDspEffects || type < 1 || type > 5 || column < 1
+        || column > presetsound::kValuesPerType)
+        return false;
+    SoundPreset &d = project.dspeffects[slot];
+    if (d.name.isEmpty() || d.values[type][column] == value)
+        return false;
+    d.values[type][column] = value;
+    return true;
+}
+
 void setType(Project &project, int slot, int type)
 {
     if (slot < 1 || slot > kDspEffects || type < 1 || type > 5)
@@ -64,11 +76,6 @@ void setType(Project &project, int slot, int type)
     if (d.name.isEmpty())
         return;
     d.type = type;
-}
-
-std::shared_ptr<audio::Effect> effect(const SoundPreset &preset)
-{
-    return presetsound::makeEffect(preset.type, values(preset));
 }
 
 std::span<const Example> examples()

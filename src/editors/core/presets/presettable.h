@@ -31,11 +31,11 @@ int remove(Project &project, const QString &name);
 presetsound::Values values(const SoundPreset &preset);
 // Writes one value of the preset's own type; column 1..6.
 void setValue(Project &project, int slot, int column, int value);
+// Writes one value of the row of `type` (1..5), whatever the preset's type.
+// Answers whether the stored value changed.
+bool setRowValue(Project &project, int slot, int type, int column, int value);
 // Chooses the type, 1..5.
 void setType(Project &project, int slot, int type);
-
-// The effect the preset plays with.
-std::shared_ptr<audio::Effect> effect(const SoundPreset &preset);
 
 struct Example
 {

@@ -88,6 +88,25 @@ MediaPreview::~MediaPreview()
     stopAll();
 }
 
+void MediaPreview::windowClosed()
+{
+    if (m_audio) {
+        m_audio->stop(m_stream);
+        m_audio->stop(m_module);
+    }
+    closeVideo();
+}
+
+void MediaPreview::closeVideo()
+{
+    if (m_isVideo && m_video) {
+        m_video->stop();
+        m_video->setVisible(false);
+        m_video->clear();
+    }
+    m_isVideo = false;
+}
+
 void MediaPreview::stopAll()
 {
     if (m_audio) {
@@ -96,12 +115,7 @@ void MediaPreview::stopAll()
     }
     m_stream = m_module = 0;
     m_isModule = false;
-    if (m_isVideo && m_video) {
-        m_video->stop();
-        m_video->setVisible(false);
-        m_video->clear();
-    }
-    m_isVideo = false;
+    closeVideo();
 }
 
 void MediaPreview::clearView()

@@ -66,6 +66,9 @@ public:
     void videoClicked();
     // Frees the stream and the module and closes the video.
     void stopAll();
+    // The window was hidden: the sound and the music stop but stay loaded,
+    // so Play starts them again once it is shown; the video is closed.
+    void windowClosed();
 
     const PreviewView &view() const { return m_view; }
     audio::Handle stream() const { return m_stream; }
@@ -75,6 +78,7 @@ public:
 
 private:
     void clearView();
+    void closeVideo();
     void loadSound(const QString &path, PreviewSource source, bool autoplay);
     void loadVideo(const QString &path, bool autoplay);
     void loadPicture(const QString &path, const QString &fileName);

@@ -132,13 +132,17 @@ TEST(PresetEditorTest, TheTestPlaysOnlyWithAFileAndAPresetAndNeverADeletedOne)
     PresetEditor editor(doc, &audio);
     editor.addExamples();
     editor.select(QStringLiteral("Alien"));
-    EXPECT_FALSE(editor.playTest()) << "no file chosen";
+    const presetsound::Values alien { 228, 287, 500, 1, 49, 107 };
+    const auto playTest = [&] {
+        return editor.playTest(presetsound::Chorus, alien);
+    };
+    EXPECT_FALSE(playTest()) << "no file chosen";
     editor.setTestFile(wav);
     editor.select(QString());
-    EXPECT_FALSE(editor.playTest()) << "no preset selected";
+    EXPECT_FALSE(playTest()) << "no preset selected";
 
     editor.select(QStringLiteral("Alien"));
-    ASSERT_TRUE(editor.playTest());
+    ASSERT_TRUE(playTest());
     EXPECT_TRUE(editor.testPlaying());
     std::vector<float> out(2 * 2048);
     audio.render(out.data(), 2048);
@@ -148,11 +152,11 @@ TEST(PresetEditorTest, TheTestPlaysOnlyWithAFileAndAPresetAndNeverADeletedOne)
     EXPECT_GT(e, 1.0);
 
     editor.remove(QStringLiteral("Alien"));
-    EXPECT_FALSE(editor.playTest());
+    EXPECT_FALSE(playTest());
 
     editor.select(QStringLiteral("EmptyRoom"));
     editor.setTestFile(junk);
-    EXPECT_FALSE(editor.playTest());
+    EXPECT_FALSE(playTest());
     EXPECT_FALSE(editor.testPlaying());
     EXPECT_EQ(audio.liveHandles(), 0);
 }

@@ -1,9 +1,9 @@
 #include "editors/core/preview/mediapreview.h"
 #include "editors/core/preview/videobackend.h"
-#include "support/guiapp.h"
 #include "model/data/project.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "support/guiapp.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -249,4 +249,29 @@ TEST_F(MediaPreviewTest, AMissingFileIsReportedOnceAndFreeEmptiesThePreview)
     EXPECT_TRUE(preview.view().info.isEmpty());
     EXPECT_FALSE(preview.view().buttons);
     EXPECT_FALSE(autoplay);
+}
+
+TEST_F(MediaPreviewTest, HidingTheWindowStopsTheSoundButKeepsItForPlayAndClosesTheVideo)
+{
+    addTone(MediaKind::Sounds, "door.wav");
+    add(MediaKind::Videos, "intro.avi");
+    autoplay = true;
+    preview.carryOut(show("door.wav"), MediaKind::Sounds, autoplay);
+    const audio::Handle stream = preview.stream();
+    ASSERT_TRUE(audio.isActive(stream));
+
+    preview.windowClosed();
+    EXPECT_FALSE(audio.isActive(stream));
+    EXPECT_EQ(preview.stream(), stream) << "still loaded";
+    preview.play();
+    EXPECT_TRUE(audio.isActive(stream)) << "Play works after the window is shown again";
+
+    autoplay = true;
+    preview.carryOut(show("intro.avi"), MediaKind::Videos, autoplay);
+    ASSERT_TRUE(video.visible);
+    video.calls.clear();
+    preview.windowClosed();
+    EXPECT_EQ(video.calls, (QStringList { "stop", "clear" }));
+    EXPECT_FALSE(video.visible);
+    EXPECT_FALSE(preview.hasVideo());
 }
