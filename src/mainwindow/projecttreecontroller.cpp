@@ -2,16 +2,16 @@
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
 
+#include "base/files.h"
+#include "editors/room/roomwindow.h"
+#include "editors/script/scriptwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
-#include "model/edit/handover.h"
-#include "base/files.h"
 #include "model/data/project.h"
+#include "model/edit/handover.h"
 #include "model/edit/projectreset.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
-#include "editors/room/roomwindow.h"
-#include "editors/script/scriptwindow.h"
 #include "startup/startup.h"
 
 #include <QAction>
@@ -82,8 +82,11 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
             writeIniValue(settings, workDir, key, value);
         });
     m_life->addListener(this);
-    convertAvailable = [&window] { return window.roomConversionAvailable(); };
-    connect(this, &ProjectTreeController::convertRequested, &window, [&window] { window.openRoomConversion(); });
+    convertAvailable = [&window] {
+        return window.roomConversionAvailable();
+    };
+    connect(this, &ProjectTreeController::convertRequested, &window,
+            [&window] { window.openRoomConversion(); });
 
     m_tree->canDrop = [this](TreeNode *dragged, TreeNode *target) {
         return m_life->canDrop(dragged, target);
@@ -101,6 +104,11 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
             &ProjectTreeController::showContextMenu);
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
+    // The main window deletes the tree before this controller.
+    connect(m_tree, &MirrorTree::aboutToBeDestroyed, this, [this] {
+        m_tree->removeEventFilter(this);
+        m_tree->viewport()->removeEventFilter(this);
+    });
 
     const std::pair<const char *, void (ProjectTreeController::*)()> buttons[] = {
         { "gameplus", &ProjectTreeController::addElement },
