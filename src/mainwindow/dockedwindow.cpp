@@ -59,6 +59,14 @@ DockedEditorWindow::DockedEditorWindow(const DockedWindowSpec &spec, QString wor
     connect(&m_moveEndTimer, &QTimer::timeout, this, &DockedEditorWindow::finishWindowMove);
 }
 
+// Setting the editor's own content lets go of the placeholder without
+// deleting it: it stays ours until the window goes.
+DockedEditorWindow::~DockedEditorWindow()
+{
+    if (!m_placeholder->parent())
+        delete m_placeholder;
+}
+
 QString DockedEditorWindow::key(const char *what) const
 {
     return QLatin1String(m_spec.keyName) + u' ' + QLatin1String(what);

@@ -42,6 +42,7 @@ class DockedEditorWindow : public QMdiSubWindow
 public:
     DockedEditorWindow(const DockedWindowSpec &spec, QString workDir, QAction *toggle,
                        QWidget *parent = nullptr);
+    ~DockedEditorWindow() override;
 
     const DockedWindowSpec &spec() const { return m_spec; }
     QAction *toggleAction() const { return m_toggle; }

@@ -33,6 +33,11 @@ MirrorTree::MirrorTree(QWidget *parent)
     });
 }
 
+MirrorTree::~MirrorTree()
+{
+    emit aboutToBeDestroyed();
+}
+
 TreeNode *MirrorTree::node(const QTreeWidgetItem *item) const
 {
     if (!item)

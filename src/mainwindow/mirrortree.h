@@ -17,6 +17,7 @@ class MirrorTree : public QTreeWidget
     Q_OBJECT
 public:
     explicit MirrorTree(QWidget *parent = nullptr);
+    ~MirrorTree() override;
 
     void rebuild(const Tree &tree);
     TreeNode *node(const QTreeWidgetItem *item) const;
@@ -36,6 +37,11 @@ public:
 
 signals:
     void nodeDropped(bramblet::TreeNode *dragged, bramblet::TreeNode *target);
+    // Emitted first thing in the destructor, while the view is still whole.
+    // Whoever filters its events or its viewport's lets go here: the base
+    // classes' teardown still sends events to both, when this object is no
+    // longer a MirrorTree.
+    void aboutToBeDestroyed();
 
 protected:
     void dragMoveEvent(QDragMoveEvent *event) override;

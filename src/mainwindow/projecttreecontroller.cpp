@@ -82,6 +82,11 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
             &ProjectTreeController::showContextMenu);
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
+    // The main window deletes the tree before this controller.
+    connect(m_tree, &MirrorTree::aboutToBeDestroyed, this, [this] {
+        m_tree->removeEventFilter(this);
+        m_tree->viewport()->removeEventFilter(this);
+    });
 
     const std::pair<const char *, void (ProjectTreeController::*)()> buttons[] = {
         { "gameplus", &ProjectTreeController::addElement },

@@ -9,21 +9,28 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#include <csetjmp>
+#include <cstdio>
 
 #include <openjpeg.h>
+#include <png.h>
 #include <tiffio.h>
 
 namespace bramblet {
 
 namespace {
 
-enum class Format { Other, Tiff, Jp2, J2k };
+enum class Format { Other, Png, Tiff, Jp2, J2k };
 
 Format sniff(const QByteArray &head)
 {
     auto starts = [&](const char *magic, int n) {
         return head.size() >= n && std::memcmp(head.constData(), magic, size_t(n)) == 0;
     };
+    if (starts("\x89PNG\r\n\x1A\n", 8))
+        return Format::Png;
     if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4))
         return Format::Tiff;
     if (starts("\0\0\0\x0CjP  \r\n\x87\n", 12))
@@ -109,6 +116,113 @@ DecodedImage decodeTiff(const QString &path)
                         .arg(path, error.isEmpty() ? QStringLiteral("unreadable data") : error));
     }
     return DecodedImage { image.convertToFormat(QImage::Format_ARGB32), QString() };
+}
+
+// --- PNG ---------------------------------------------------------------------
+//
+// Read with libpng rather than Qt: Qt's reader turns 16-bit colour pictures
+// with a transparency key into noise. Every kind of PNG comes out as 8-bit
+// BGRA, which is QImage::Format_ARGB32 in memory. Gamma and colour profile
+// chunks are left alone: the pixels are shown as stored, as the game does.
+
+struct PngJob
+{
+    const QByteArray *bytes = nullptr;
+    size_t pos = 0;
+    char message[256] = {};
+    bool unusableSize = false;
+    png_uint_32 width = 0, height = 0;
+    // Filled between setjmp and a possible longjmp, so they live here, not
+    // as locals of the frame that calls setjmp.
+    QImage image;
+    std::vector<png_bytep> rows;
+};
+
+[[noreturn]] void pngError(png_structp png, png_const_charp message)
+{
+    auto *job = static_cast<PngJob *>(png_get_error_ptr(png));
+    std::snprintf(job->message, sizeof job->message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) { }
+
+void pngRead(png_structp png, png_bytep out, size_t count)
+{
+    auto *job = static_cast<PngJob *>(png_get_io_ptr(png));
+    if (count > size_t(job->bytes->size()) - job->pos)
+        png_error(png, "the file ends too early");
+    std::memcpy(out, job->bytes->constData() + job->pos, count);
+    job->pos += count;
+}
+
+// Only plain data and the job pointer live in this frame: a longjmp from
+// libpng lands back here with nothing to unwind.
+bool runPng(PngJob *job)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, pngError, pngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, job, pngRead);
+    png_read_info(png, info);
+
+    job->width = png_get_image_width(png, info);
+    job->height = png_get_image_height(png, info);
+    if (tooLarge(job->width, job->height)) {
+        job->unusableSize = true;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    const int colourType = png_get_color_type(png, info);
+    // Palettes and keys to RGBA, small greys to 8 bits, 16 bits to 8 with
+    // rounding; the key is matched on the 16-bit values before they shrink.
+    png_set_expand(png);
+    png_set_scale_16(png);
+    if (!(colourType & PNG_COLOR_MASK_COLOR))
+        png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    job->image = QImage(int(job->width), int(job->height), QImage::Format_ARGB32);
+    if (job->image.isNull() || png_get_rowbytes(png, info) != size_t(job->width) * 4) {
+        std::snprintf(job->message, sizeof job->message, "%s",
+                      job->image.isNull() ? "not enough memory" : "unexpected pixel layout");
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    job->rows.resize(job->height);
+    for (png_uint_32 y = 0; y < job->height; ++y)
+        job->rows[y] = job->image.scanLine(int(y));
+    png_read_image(png, job->rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+DecodedImage decodePng(const QString &path, const QByteArray &bytes)
+{
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    PngJob job;
+    job.bytes = &bytes;
+    if (runPng(&job))
+        return DecodedImage { job.image, QString() };
+    if (job.unusableSize)
+        return fail(QStringLiteral("PNG picture %1 has an unusable size (%2)")
+                        .arg(path, sizeText(job.width, job.height)));
+    return fail(QStringLiteral("Damaged PNG picture %1: %2")
+                    .arg(path,
+                         job.message[0] ? QString::fromLocal8Bit(job.message)
+                                        : QStringLiteral("unreadable data")));
 }
 
 // --- JPEG 2000 ---------------------------------------------------------------
@@ -314,6 +428,11 @@ DecodedImage decodeImageFile(const QString &path)
         return fail(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     const Format format = sniff(file.peek(12));
     switch (format) {
+    case Format::Png: {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        return decodePng(path, bytes);
+    }
     case Format::Tiff:
         file.close();
         return decodeTiff(path);

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace bramblet::render {
 
@@ -146,10 +147,20 @@ public:
                           Argb colour) = 0;
 };
 
-// Rounds halves to even, the rounding used for every pixel position.
+// Rounds halves to even, the rounding used for every pixel position. A
+// project may carry sizes far beyond any screen (an item width of 1e12):
+// those saturate at the int range, and a NaN gives 0, so callers can clamp
+// the result instead of guarding every product before it is rounded.
 inline int roundEven(double value)
 {
-    return int(std::nearbyint(value));
+    if (std::isnan(value))
+        return 0;
+    const double r = std::nearbyint(value);
+    if (r >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (r <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(r);
 }
 
 } // namespace bramblet::render

@@ -1,5 +1,5 @@
-// The picture decoder: JPEG 2000 and TIFF through our own code, everything
-// else through Qt, all from a file as the editor reads them.
+// The picture decoder: PNG, JPEG 2000 and TIFF through our own code,
+// everything else through Qt, all from a file as the editor reads them.
 
 #include "fuzzing.h"
 

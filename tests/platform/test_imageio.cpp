@@ -1,5 +1,5 @@
-#include "platform/imageio.h"
 #include "model/edit/imagecache.h"
+#include "platform/imageio.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include <openjpeg.h>
+#include <png.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 using namespace bramblet;
 
@@ -172,6 +174,75 @@ void writeJpeg2000(const QString &path, const Jp2Case &c)
     ASSERT_TRUE(ok);
 }
 
+// A PNG written by libpng itself. `samples` holds each pixel's samples in
+// file order (palette index, grey, grey + alpha, RGB or RGBA) at `depth`.
+struct PngCase
+{
+    const char *what;
+    int width, height;
+    int depth;
+    int colourType;
+    bool interlaced;
+    std::vector<int> samples;
+    std::vector<png_color> palette;
+    std::vector<png_byte> paletteAlpha; // tRNS of a palette picture
+    std::vector<int> key; // tRNS colour key: grey or R, G, B
+    std::vector<QRgb> want; // the decoded pixels, row by row
+};
+
+void writePng(const QString &path, const PngCase &c)
+{
+    FILE *out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    ASSERT_NE(out, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    ASSERT_TRUE(png && info);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, png_uint_32(c.width), png_uint_32(c.height), c.depth, c.colourType,
+                 c.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!c.palette.empty())
+        png_set_PLTE(png, info, c.palette.data(), int(c.palette.size()));
+    if (!c.paletteAlpha.empty())
+        png_set_tRNS(png, info, c.paletteAlpha.data(), int(c.paletteAlpha.size()), nullptr);
+    if (!c.key.empty()) {
+        png_color_16 key {};
+        if (c.key.size() == 1)
+            key.gray = png_uint_16(c.key[0]);
+        else {
+            key.red = png_uint_16(c.key[0]);
+            key.green = png_uint_16(c.key[1]);
+            key.blue = png_uint_16(c.key[2]);
+        }
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    png_write_info(png, info);
+
+    const size_t perRow = c.samples.size() / size_t(c.height);
+    std::vector<std::vector<png_byte>> rows(size_t(c.height));
+    for (int y = 0; y < c.height; ++y) {
+        std::vector<png_byte> &row = rows[size_t(y)];
+        row.assign((perRow * size_t(c.depth) + 7) / 8, 0);
+        for (size_t i = 0; i < perRow; ++i) {
+            const int v = c.samples[size_t(y) * perRow + i];
+            if (c.depth == 16) {
+                row[2 * i] = png_byte(v >> 8);
+                row[2 * i + 1] = png_byte(v);
+            } else {
+                const size_t bit = i * size_t(c.depth);
+                row[bit / 8] |= png_byte(v << (8 - c.depth - int(bit % 8)));
+            }
+        }
+    }
+    std::vector<png_bytep> pointers;
+    for (auto &row : rows)
+        pointers.push_back(row.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -260,6 +331,135 @@ TEST_F(ImageIo, QtFormatsDecodeToArgb)
     ASSERT_TRUE(d.ok()) << d.error.toStdString();
     EXPECT_EQ(d.image.size(), QSize(1, 1));
     EXPECT_EQ(d.image.pixel(0, 0), qRgb(255, 0, 0));
+}
+
+TEST_F(ImageIo, PngOfEveryKindThroughLibpng)
+{
+    // 16-bit samples that are an 8-bit value times 257 come back as exactly
+    // that value. The key of the 16-bit case differs from the third pixel
+    // only in the low bytes: that pixel stays opaque.
+    const int k = 257;
+    const std::vector<PngCase> cases = {
+        { "16-bit rgb with a colour key",
+          3,
+          2,
+          16,
+          PNG_COLOR_TYPE_RGB,
+          false,
+          { 255 * k, 0, 0, 0, 255 * k, 0, 0x1200, 0x5600, 0x9A01, 0x1234, 0x5678, 0x9ABC, 200 * k,
+            100 * k, 50 * k, 0x1234, 0x5678, 0x9ABC },
+          {},
+          {},
+          { 0x1234, 0x5678, 0x9ABC },
+          { qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(18, 86, 153), qRgba(0, 0, 0, 0),
+            qRgb(200, 100, 50), qRgba(0, 0, 0, 0) } },
+        { "16-bit grey with a key",
+          2,
+          1,
+          16,
+          PNG_COLOR_TYPE_GRAY,
+          false,
+          { 128 * k, 0x0101 },
+          {},
+          {},
+          { 0x0101 },
+          { qRgb(128, 128, 128), qRgba(0, 0, 0, 0) } },
+        { "16-bit rgba",
+          2,
+          1,
+          16,
+          PNG_COLOR_TYPE_RGB_ALPHA,
+          false,
+          { 10 * k, 20 * k, 30 * k, 128 * k, 65535, 65535, 65535, 0 },
+          {},
+          {},
+          {},
+          { qRgba(10, 20, 30, 128), qRgba(0, 0, 0, 0) } },
+        { "4-bit palette with alpha",
+          3,
+          1,
+          4,
+          PNG_COLOR_TYPE_PALETTE,
+          false,
+          { 0, 1, 2 },
+          { { 255, 0, 0 }, { 0, 0, 255 }, { 9, 8, 7 } },
+          { 0, 128 },
+          {},
+          { qRgba(0, 0, 0, 0), qRgba(0, 0, 255, 128), qRgb(9, 8, 7) } },
+        { "8-bit grey and alpha",
+          2,
+          1,
+          8,
+          PNG_COLOR_TYPE_GRAY_ALPHA,
+          false,
+          { 40, 255, 250, 64 },
+          {},
+          {},
+          {},
+          { qRgb(40, 40, 40), qRgba(250, 250, 250, 64) } },
+        { "1-bit grey",
+          3,
+          1,
+          1,
+          PNG_COLOR_TYPE_GRAY,
+          false,
+          { 1, 0, 1 },
+          {},
+          {},
+          {},
+          { qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 255, 255) } },
+    };
+    for (const PngCase &c : cases) {
+        const QString file = path(QString("%1.png").arg(c.what));
+        writePng(file, c);
+        QImage want(c.width, c.height, QImage::Format_ARGB32);
+        for (int i = 0; i < c.width * c.height; ++i)
+            want.setPixel(i % c.width, i / c.width, c.want[size_t(i)]);
+        const DecodedImage first = decodeImageFile(file);
+        ASSERT_TRUE(first.ok()) << c.what << ": " << first.error.toStdString();
+        expectPixels(first.image, want, 0, c.what);
+        EXPECT_EQ(decodeImageFile(file).image, first.image) << c.what << " decoded twice";
+    }
+
+    // Adam7 spreads a picture over seven passes: 9 x 9 covers all of them.
+    PngCase interlaced {
+        "interlaced rgba", 9, 9, 8, PNG_COLOR_TYPE_RGB_ALPHA, true, {}, {}, {}, {}, {}
+    };
+    QImage want(9, 9, QImage::Format_ARGB32);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            const QRgb p = qRgba(x * 20, y * 20, x * y, 255 - x - y);
+            interlaced.samples.insert(interlaced.samples.end(),
+                                      { qRed(p), qGreen(p), qBlue(p), qAlpha(p) });
+            want.setPixel(x, y, p);
+        }
+    }
+    writePng(path("interlaced.png"), interlaced);
+    expectPixels(decodeImageFile(path("interlaced.png")).image, want, 0, interlaced.what);
+}
+
+TEST_F(ImageIo, PngSizeIsCheckedBeforeDecoding)
+{
+    // The signature, a header for 60000 x 60000 pixels and an empty data
+    // chunk: the size alone refuses it before any pixel is decoded.
+    auto bigEndian = [](quint32 v) {
+        const char b[4] = { char(v >> 24), char(v >> 16), char(v >> 8), char(v) };
+        return QByteArray(b, 4);
+    };
+    auto chunk = [&](const QByteArray &typeAndData) {
+        const auto crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()),
+                                       uInt(typeAndData.size())));
+        return bigEndian(quint32(typeAndData.size() - 4)) + typeAndData + bigEndian(crc);
+    };
+    writeBytes(path("huge.png"),
+               QByteArray("\x89PNG\r\n\x1A\n", 8)
+                   + chunk(QByteArray("IHDR", 4) + bigEndian(60000) + bigEndian(60000)
+                           + QByteArray("\x08\x06\0\0\0", 5))
+                   + chunk(QByteArray("IDAT", 4)));
+    const DecodedImage d = decodeImageFile(path("huge.png"));
+    EXPECT_FALSE(d.ok());
+    EXPECT_TRUE(d.error.contains("unusable size")) << d.error.toStdString();
+    EXPECT_TRUE(d.error.contains(path("huge.png"))) << d.error.toStdString();
 }
 
 TEST_F(ImageIo, Jpeg2000PaletteValuesBeyondTheirPrecisionSaturate)

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/printers.h"
 
 using namespace bramblet::render;
@@ -112,6 +114,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    { "......", "......", "......", "######", "######" } }),
     [](const testing::TestParamInfo<CoverageCase> &info) { return std::string(info.param.name); });
+
+TEST(RoundEven, HalvesGoToEvenAndFarValuesSaturate)
+{
+    const struct
+    {
+        double value;
+        int rounded;
+    } cases[] = {
+        { 2.5, 2 },
+        { 3.5, 4 },
+        { -2.5, -2 },
+        { 5e13, std::numeric_limits<int>::max() },
+        { -5e13, std::numeric_limits<int>::min() },
+        { 2147483647.4, std::numeric_limits<int>::max() },
+        { std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max() },
+        { std::numeric_limits<double>::quiet_NaN(), 0 },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(roundEven(c.value), c.rounded) << c.value;
+}
 
 TEST(PainterCanvas, FrameCornersAreNotBlendedTwice)
 {

@@ -38,7 +38,6 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
     m_layout->setContentsMargins(8, 6, 8, 6);
     m_layout->setSpacing(3);
 
-    m_stateLabel = new QLabel(uiText(225));
     m_frameLabel = new QLabel(uiText(252));
     m_frameGrid = new FrameGrid(
         *m_core, kind == FrameEditorKind::Object || kind == FrameEditorKind::Character);
@@ -53,7 +52,9 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
     m_panel->setFocusPolicy(Qt::ClickFocus);
     m_panel->installEventFilter(this);
 
+    // The character page has no states to choose: no caption for them either.
     if (kind != FrameEditorKind::Character) {
+        m_stateLabel = new QLabel(uiText(225));
         QStringList labels;
         for (int st = 1; st <= m_adapter->stateCount(); ++st) {
             if (kind == FrameEditorKind::Cursor)
@@ -182,11 +183,11 @@ void FrameEditorPage::setSliderFromState()
 
 void FrameEditorPage::setEditingEnabled(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *> { m_stateLabel, m_frameLabel, m_frameGrid,
-                                                         m_speedLabel, m_speed })
-        w->setEnabled(on);
-    if (m_stateGrid)
-        m_stateGrid->setEnabled(on);
+    for (QWidget *w : std::initializer_list<QWidget *> { m_stateLabel, m_stateGrid, m_frameLabel,
+                                                         m_frameGrid, m_speedLabel, m_speed }) {
+        if (w)
+            w->setEnabled(on);
+    }
 }
 
 void FrameEditorPage::refresh()
