@@ -263,13 +263,16 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
 
     busy.emplace(*this);
     in.shown = QFileInfo(package).fileName();
-    in.outer = readArchiveFile(package);
+    QList<const char *> members = kind.textMembers;
+    members << kind.imagesMember << kImageList;
+    QStringList wanted;
+    for (const char *member : members)
+        wanted << QLatin1String(member);
+    in.outer = readArchiveFile(package, wanted);
     if (!in.outer.error.isEmpty()) {
         m_m.error(in.outer.error);
         return false;
     }
-    QList<const char *> members = kind.textMembers;
-    members << kind.imagesMember << kImageList;
     for (const char *member : members) {
         if (!in.outer.has(QLatin1String(member))) {
             m_m.error(damagedText(in.shown, missingMemberText(QLatin1String(member))));
@@ -298,8 +301,9 @@ void Packages::addElementNode(ElementKind kind, const QString &name, int image)
 
 bool Packages::importCharacter(const QString &file)
 {
-    static const ElementImportKind kind { ElementKind::Character, kCharacterExtension, 143,
-                                          kCharacterImages, { kCharacterDat } };
+    static const ElementImportKind kind {
+        ElementKind::Character, kCharacterExtension, 143, kCharacterImages, { kCharacterDat }
+    };
     std::optional<Busy> busy;
     ElementImport in;
     if (!beginElementImport(kind, file, busy, in))
@@ -377,8 +381,9 @@ bool instanceUsed(const Project &p, const QString &instance)
 
 bool Packages::importRoom(const QString &file)
 {
-    static const ElementImportKind kind { ElementKind::Room, kRoomExtension, 145, kRoomImages,
-                                          { kRoomDat, kRoomScripts } };
+    static const ElementImportKind kind {
+        ElementKind::Room, kRoomExtension, 145, kRoomImages, { kRoomDat, kRoomScripts }
+    };
     std::optional<Busy> busy;
     ElementImport in;
     if (!beginElementImport(kind, file, busy, in))

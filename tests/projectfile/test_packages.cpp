@@ -11,8 +11,8 @@
 #include "model/format/treetext.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
-#include "projectfile/packages.h"
 #include "platform/zipwriter.h"
+#include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 
 #include <QDir>
@@ -516,6 +516,73 @@ TEST_F(PackageExchange, AMemberOfAbsurdSizeRefusesThePackage)
     EXPECT_TRUE(r.lastText().contains("huge.png")) << r.lastText().toStdString();
     EXPECT_EQ(folderListing(m_dir.path()), before);
     EXPECT_EQ(dstDoc->project().characters.count(), 0);
+}
+
+// The headers of the member `name` claim `size` bytes, whatever it holds.
+void claimSize(QByteArray &archive, const QByteArray &name, quint32 size)
+{
+    const struct
+    {
+        const char *signature;
+        int sizeField, nameLength, nameAt;
+    } headers[] = { { "PK\x03\x04", 22, 26, 30 }, { "PK\x01\x02", 24, 28, 46 } };
+    for (const auto &h : headers) {
+        for (qsizetype at = archive.indexOf(QByteArray(h.signature, 4)); at >= 0;
+             at = archive.indexOf(QByteArray(h.signature, 4), at + 4)) {
+            const int length =
+                quint8(archive[at + h.nameLength]) | (quint8(archive[at + h.nameLength + 1]) << 8);
+            if (archive.mid(at + h.nameAt, length) != name)
+                continue;
+            for (int b = 0; b < 4; ++b)
+                archive[at + h.sizeField + b] = char((size >> (8 * b)) & 0xff);
+        }
+    }
+}
+
+TEST_F(PackageExchange, OnlyTheMembersTheImportUsesAreReadAndTheyHaveATotalLimit)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
+    auto good = membersOf(fileBytes(m_out + "/Good.adc"));
+
+    // Members the import never uses, each claiming nearly 1 GiB, are not
+    // even read.
+    QByteArray padded = zipOf({ { "char.dat", good["char.dat"] },
+                                { "gfx.chr", good["gfx.chr"] },
+                                { "list.gfx", good["list.gfx"] },
+                                { "junk1", "x" },
+                                { "junk2", "x" },
+                                { "junk3", "x" } });
+    for (const char *junk : { "junk1", "junk2", "junk3" })
+        claimSize(padded, junk, 0x3FF00000u);
+    writeFile(m_out + "/Padded.adc", padded);
+    {
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        EXPECT_TRUE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Padded.adc"))
+            << r.lastText().toStdString();
+        EXPECT_EQ(dstDoc->project().characters.findFirst("Padded"), 1);
+        EXPECT_TRUE(QFileInfo::exists(m_work + "/Imported Chars/Padded/hero_stand.png"));
+    }
+
+    // Pictures that are each acceptable but too large together.
+    QByteArray inner = zipOf({ { "a.png", "tiny" }, { "b.png", "tiny" } });
+    claimSize(inner, "a.png", 0x30000000u);
+    claimSize(inner, "b.png", 0x30000000u);
+    writeFile(m_out + "/Heavy.adc",
+              zipOf({ { "char.dat", good["char.dat"] },
+                      { "gfx.chr", inner },
+                      { "list.gfx", good["list.gfx"] } }));
+    auto dstDoc = freshDocument();
+    const QStringList before = folderListing(m_dir.path());
+    RecordingMessages r;
+    EXPECT_FALSE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Heavy.adc"));
+    EXPECT_TRUE(r.lastText().contains("too large together")) << r.lastText().toStdString();
+    EXPECT_TRUE(r.lastText().contains("gfx.chr")) << r.lastText().toStdString();
+    EXPECT_EQ(folderListing(m_dir.path()), before);
+    EXPECT_EQ(dstDoc->project().characters.count(), 0);
+    EXPECT_FALSE(dstDoc->isModified());
 }
 
 TEST_F(PackageExchange, PackageNamesMustGiveAName)
