@@ -205,7 +205,7 @@ bool Packages::addImportedImages(const ImageImport &import)
     for (const QString &name : import.images.names) {
         QString error;
         const QString path = import.folder + u'/' + name;
-        if (!writeFileAtomically(path, import.images.data.value(name), &error)) {
+        if (!writeFileInside(m_workDir, path, import.images.data.value(name), &error)) {
             m_m.error(cannotWriteText(path, error));
             return false;
         }

@@ -585,6 +585,71 @@ TEST_F(PackageExchange, OnlyTheMembersTheImportUsesAreReadAndTheyHaveATotalLimit
     EXPECT_FALSE(dstDoc->isModified());
 }
 
+TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
+{
+    auto srcDoc = source();
+    srcDoc->project().gameSettings.projectName = "Castle";
+    QDir().mkpath(m_dir.filePath("proj"));
+    srcDoc->session().projectFolder = m_dir.filePath("proj");
+    RecordingMessages m;
+    Packages out(*srcDoc, m, m_work);
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Hero.adc"));
+    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
+    ProjectFile file(*srcDoc, m, m_work);
+    ASSERT_TRUE(out.exportProject(file, m_out + "/Castle.adz")) << m.lastText().toStdString();
+
+    const QString outside = m_dir.filePath("outside");
+    writeFile(outside + "/victim", "precious");
+    auto outsideUntouched = [&] {
+        EXPECT_EQ(fileBytes(outside + "/victim"), "precious");
+        EXPECT_EQ(
+            QDir(outside).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+            QStringList { "victim" });
+    };
+
+    // A link where a picture lands is replaced by the picture.
+    QDir().mkpath(m_work + "/Imported Chars/Hero");
+    const QString picture = m_work + "/Imported Chars/Hero/hero_stand.png";
+    ASSERT_TRUE(QFile::link(outside + "/victim", picture));
+    {
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        EXPECT_TRUE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Hero.adc"))
+            << r.lastText().toStdString();
+        EXPECT_FALSE(QFileInfo(picture).isSymLink());
+        EXPECT_EQ(fileBytes(picture), "picture hero_stand.png");
+        outsideUntouched();
+    }
+
+    // A link standing for the room's folder refuses the import.
+    QDir().mkpath(m_work + "/Imported Rooms");
+    ASSERT_TRUE(QFile::link(outside, m_work + "/Imported Rooms/Hall"));
+    {
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        EXPECT_FALSE(Packages(*dstDoc, r, m_work).importRoom(m_out + "/Hall.adr"));
+        EXPECT_TRUE(r.lastText().contains("Hall")) << r.lastText().toStdString();
+        EXPECT_EQ(dstDoc->project().rooms.count(), 0);
+        EXPECT_FALSE(dstDoc->isModified());
+        outsideUntouched();
+    }
+
+    // The same for the project file a project package brings.
+    QDir().mkpath(m_work + "/Imported Projects/Castle");
+    const QString project = m_work + "/Imported Projects/Castle/Castle.adv";
+    ASSERT_TRUE(QFile::link(outside + "/victim", project));
+    {
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        r.answers << Messages::Answer::No;
+        ProjectFile dstFile(*dstDoc, r, m_work);
+        EXPECT_TRUE(Packages(*dstDoc, r, m_work).importProject(dstFile, m_out + "/Castle.adz"))
+            << r.lastText().toStdString();
+        EXPECT_FALSE(QFileInfo(project).isSymLink());
+        outsideUntouched();
+    }
+}
+
 TEST_F(PackageExchange, PackageNamesMustGiveAName)
 {
     auto srcDoc = source();
