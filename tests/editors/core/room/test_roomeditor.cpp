@@ -8,6 +8,7 @@
 #include "model/texts/uitext.h"
 #include "support/documenttest.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -380,12 +381,12 @@ TEST_F(RoomEditorTest, ASmallGameHalvesThePointerForDropsAndDrags)
     p.resWidth = 320;
     p.walkCell = 10;
     p.walkCellDouble = 5;
-    editor.dropElement({ElementKind::Object, "Lamp"}, {100, 200});
+    editor.dropElement({ ElementKind::Object, "Lamp" }, { 100, 200 });
     PlacedObject &lamp = hall().placedObjects.at(1);
-    EXPECT_EQ(lamp.position, (TPoint{50, 100}));
+    EXPECT_EQ(lamp.position, (TPoint { 50, 100 }));
     EXPECT_EQ(lamp.viewpoint, 11);
-    drag({110, 210}, {130, 250}); // 10 and 20 room pixels
-    EXPECT_EQ(lamp.position, (TPoint{60, 120}));
+    drag({ 110, 210 }, { 130, 250 }); // 10 and 20 room pixels
+    EXPECT_EQ(lamp.position, (TPoint { 60, 120 }));
 }
 
 TEST_F(RoomEditorTest, OnlyElementsWithADefinitionAreAcceptedAndOnlyWithoutAMode)
@@ -542,7 +543,8 @@ TEST_F(RoomEditorTest, RemovingAndReorderingKeepsRecentScriptsOnTheirPlacements)
         for (int s = 1; s <= 3; ++s) {
             if (c.kind == RoomElement::Object) {
                 place(s, names[s - 1], "Lamp", { 100 * s, 0 });
-                session.addRecentScript(ScriptKey::placedObject("Hall", s).toString(), names[s - 1]);
+                session.addRecentScript(ScriptKey::placedObject("Hall", s).toString(),
+                                        names[s - 1]);
             } else {
                 placeChar(s, names[s - 1], { 100 * s, 300 });
                 session.addRecentScript(ScriptKey::placedCharacter(s).toString(), names[s - 1]);
@@ -907,6 +909,19 @@ TEST_F(RoomEditorTest, ShrinkingTheRoomPullsItsContentsBack)
     EXPECT_EQ(hall().placedObjects.at(1).viewpoint, 20);
     EXPECT_EQ(hall().deepline2, 19);
     EXPECT_EQ(editor.roomWidthCells(), 32);
+}
+
+TEST_F(RoomEditorTest, ShrinkingPullsBackValuesAtTheIntLimitsToo)
+{
+    PlacedObject &far = place(1, "lamp", "Lamp", { 100, 100 });
+    far.viewpoint = INT_MAX; // times the cell would wrap below the height
+    hall().deepline1 = INT_MAX - 1;
+    hall().deepline2 = INT_MAX;
+    editor.setRoomHeightCells(20); // 400 high
+    EXPECT_EQ(far.viewpoint, 20);
+    EXPECT_EQ(hall().deepline2, 19);
+    EXPECT_EQ(hall().deepline1, 18);
+    EXPECT_TRUE(doc.isModified());
 }
 
 TEST_F(RoomEditorTest, SnappingPutsTheFeetOnTheMiddleOfTheirCell)
