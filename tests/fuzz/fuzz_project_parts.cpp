@@ -16,7 +16,6 @@
 #include "model/script/statements.h"
 #include "model/texts/uitext.h"
 
-
 using namespace bramblet;
 
 namespace {

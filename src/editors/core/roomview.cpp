@@ -452,7 +452,7 @@ void RoomPainter::cameraOverlay()
 
 void RoomPainter::depthOverlay()
 {
-    const int cw = walkCell;
+    const qint64 cw = walkCell; // wide: a crafted resolution makes the cell huge
     const int d1 = boundedDepthLine(room.deepline1), d2 = boundedDepthLine(room.deepline2);
     const qint64 y1 = d1 * cw - sy, y2 = d2 * cw - sy;
     c.fillRect(makeRect(-sx, -sy, room.width, d1 * cw), 0x66FF0000);

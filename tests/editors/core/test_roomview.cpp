@@ -414,6 +414,17 @@ TEST_F(RoomViewTest, PositionsAndSizesAtTheIntLimitsSaturate)
         << "the placeholder";
     EXPECT_TRUE(lines.contains("frameRect 2147483647,2147483647,2147483647,2147483647 #ff990000"))
         << "the room's right edge";
+    // A resolution that makes the walk cell huge: the depth band runs to
+    // the bottom instead of wrapping above the top.
+    project.resWidth = INT_MAX;
+    room->deepline1 = 5;
+    room->deepline2 = 98;
+    input.scroll = QPoint(0, 0);
+    input.mode = RoomOverlay::Depth;
+    EXPECT_TRUE(draw().contains("fillRect 0,335544315,2147483647,2147483647 #66800000 add"))
+        << canvas.lines().join('\n').toStdString();
+    project.resWidth = 640;
+    input.scroll = QPoint(-100, INT_MIN + 1);
     // Cells of the largest size a screen holds, not of a wrapped one.
     input.mode = RoomOverlay::ItemField;
     const QStringList field = draw();
