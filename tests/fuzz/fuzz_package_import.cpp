@@ -52,10 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)packages.importRoom(package);
     else
         (void)packages.importCharacter(package);
-    // Only the package and the work folder may be in the folder.
-    const QStringList entries =
-        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    if (entries.size() != 2)
-        std::abort();
+    // Nothing but the packages and the work folder may be beside it.
+    static const QStringList allowed { QStringLiteral("Hall.adr"), QStringLiteral("Hero.adc"),
+                                       QStringLiteral("work") };
+    for (const QString &entry :
+         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!allowed.contains(entry))
+            std::abort();
+    }
     return 0;
 }
