@@ -156,9 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                       in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>() };
     view.selectionPulse = in.ConsumeIntegral<int>();
 
-    render::TexturePool pool;
-    PoolTextureStore store(pool);
-    ImageCache cache(&store, [](const QString &path, QString *) {
+    // Made once: the cache is large, and what it holds depends only on the
+    // picture's path.
+    static render::TexturePool pool;
+    static PoolTextureStore store(pool);
+    static ImageCache cache(&store, [](const QString &path, QString *) {
         const int n = path.mid(1).toInt();
         QImage image(n, n, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
