@@ -198,10 +198,7 @@ bool Packages::addImportedImages(const ImageImport &import)
         m_m.error(uiText(mediaKindInfo(MediaKind::Images).poolFullText));
         return false;
     }
-    if (!QDir().mkpath(import.folder)) {
-        m_m.error(cannotWriteText(import.folder, QString()));
-        return false;
-    }
+    // The folders are made by the writes, which refuse a link among them.
     for (const QString &name : import.images.names) {
         QString error;
         const QString path = import.folder + u'/' + name;

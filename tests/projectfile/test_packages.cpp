@@ -634,6 +634,19 @@ TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
         outsideUntouched();
     }
 
+    // A link standing for the import folder itself: nothing is made where
+    // it leads.
+    const QString work2 = m_dir.filePath("work2");
+    QDir().mkpath(work2);
+    ASSERT_TRUE(QFile::link(outside, work2 + "/Imported Chars"));
+    {
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        EXPECT_FALSE(Packages(*dstDoc, r, work2).importCharacter(m_out + "/Hero.adc"));
+        EXPECT_EQ(dstDoc->project().characters.count(), 0);
+        outsideUntouched();
+    }
+
     // The same for the project file a project package brings.
     QDir().mkpath(m_work + "/Imported Projects/Castle");
     const QString project = m_work + "/Imported Projects/Castle/Castle.adv";
