@@ -204,24 +204,19 @@ bool cutToReach(QPointF &a, QPointF &b)
         return false;
     // The coordinate of the edge cut at is set exactly: with ends this far
     // out, working it out from t would lose every digit that matters.
-    auto cut = [&](QPointF &end, double t, int edge) {
-        end = a + QPointF(dx, dy) * t;
+    const QPointF from = a;
+    auto cut = [&](double t, int edge) {
+        QPointF end = from + QPointF(dx, dy) * t;
         if (edge == 0 || edge == 1)
             end.setX(edge == 0 ? -kLineReach : kLineReach);
         else
             end.setY(edge == 2 ? -kLineReach : kLineReach);
+        return end;
     };
-    const QPointF from = a;
-    QPointF to = b;
     if (edge0 >= 0)
-        cut(a, t0, edge0);
-    if (edge1 >= 0) {
-        const QPointF keep = a;
-        a = from;
-        cut(to, t1, edge1);
-        a = keep;
-    }
-    b = to;
+        a = cut(t0, edge0);
+    if (edge1 >= 0)
+        b = cut(t1, edge1);
     return true;
 }
 

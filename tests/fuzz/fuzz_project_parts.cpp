@@ -16,6 +16,7 @@
 #include "model/script/statements.h"
 #include "model/texts/uitext.h"
 
+
 using namespace bramblet;
 
 namespace {

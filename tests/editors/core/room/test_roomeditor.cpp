@@ -381,12 +381,12 @@ TEST_F(RoomEditorTest, ASmallGameHalvesThePointerForDropsAndDrags)
     p.resWidth = 320;
     p.walkCell = 10;
     p.walkCellDouble = 5;
-    editor.dropElement({ ElementKind::Object, "Lamp" }, { 100, 200 });
+    editor.dropElement({ElementKind::Object, "Lamp"}, {100, 200});
     PlacedObject &lamp = hall().placedObjects.at(1);
-    EXPECT_EQ(lamp.position, (TPoint { 50, 100 }));
+    EXPECT_EQ(lamp.position, (TPoint{50, 100}));
     EXPECT_EQ(lamp.viewpoint, 11);
-    drag({ 110, 210 }, { 130, 250 }); // 10 and 20 room pixels
-    EXPECT_EQ(lamp.position, (TPoint { 60, 120 }));
+    drag({110, 210}, {130, 250}); // 10 and 20 room pixels
+    EXPECT_EQ(lamp.position, (TPoint{60, 120}));
 }
 
 TEST_F(RoomEditorTest, OnlyElementsWithADefinitionAreAcceptedAndOnlyWithoutAMode)
@@ -543,8 +543,7 @@ TEST_F(RoomEditorTest, RemovingAndReorderingKeepsRecentScriptsOnTheirPlacements)
         for (int s = 1; s <= 3; ++s) {
             if (c.kind == RoomElement::Object) {
                 place(s, names[s - 1], "Lamp", { 100 * s, 0 });
-                session.addRecentScript(ScriptKey::placedObject("Hall", s).toString(),
-                                        names[s - 1]);
+                session.addRecentScript(ScriptKey::placedObject("Hall", s).toString(), names[s - 1]);
             } else {
                 placeChar(s, names[s - 1], { 100 * s, 300 });
                 session.addRecentScript(ScriptKey::placedCharacter(s).toString(), names[s - 1]);
