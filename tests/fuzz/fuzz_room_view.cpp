@@ -139,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     RoomViewInput view;
     view.roomSlot = 1;
     view.scroll = QPoint(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
-    view.viewSize = QSize(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
+    // The panel is a window's: at most a large screen.
+    view.viewSize = QSize(in.ConsumeIntegralInRange(-1, 8192), in.ConsumeIntegralInRange(-1, 8192));
     view.selectedItem = item(in);
     view.hoverItem = item(in);
     view.hoverItem2 = item(in);

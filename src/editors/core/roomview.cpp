@@ -524,16 +524,19 @@ void RoomPainter::walkmapOverlay()
     auto crossing = [h](qint64 scroll, int panel, int count) {
         const double first = std::ceil((double(scroll) - 1) / h) + 1;
         const double last = std::floor((double(scroll) + panel) / h) + 1;
-        return std::pair { int(std::clamp(first, 1.0, double(count) + 1)),
-                           int(std::clamp(last, 0.0, double(count))) };
+        return std::pair { qint64(std::clamp(first, 1.0, double(count) + 1)),
+                           qint64(std::clamp(last, 0.0, double(count))) };
     };
+    // Cells narrower than a pixel would only fill the panel line by line:
+    // at most one line a pixel is drawn.
+    const qint64 stride = h >= 1 ? 1 : qint64(std::min(std::ceil(1 / h), 1e9));
     const auto [firstCol, lastCol] = crossing(sx, panelW, cols);
-    for (int i = firstCol; i <= lastCol; ++i) {
+    for (qint64 i = firstCol; i <= lastCol; i += stride) {
         const double x = (i - 1) * h - sx;
         c.line({ x, double(-sy) }, { x, double(room.height - sy) }, 0xFF222222, 0xEE222222);
     }
     const auto [firstRow, lastRow] = crossing(sy, panelH, rows);
-    for (int j = firstRow; j <= lastRow; ++j) {
+    for (qint64 j = firstRow; j <= lastRow; j += stride) {
         const double y = (j - 1) * h - sy;
         c.line({ double(-sx), y }, { double(room.width - sx), y }, 0xFF222222, 0xEE222222);
     }

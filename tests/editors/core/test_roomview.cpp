@@ -388,6 +388,19 @@ TEST_F(RoomViewTest, AHugeRoomGridsOnlyTheLinesOverThePanel)
     EXPECT_EQ(rows, 25);
     EXPECT_TRUE(canvas.lines().contains("line 0,-40 0,2147482960 #ff222222 #ee222222"));
     EXPECT_TRUE(canvas.lines().contains("line -1000000,0 2146483000,0 #ff222222 #ee222222"));
+
+    // Cells far narrower than a pixel: at most a line a pixel.
+    room->doubleWalkmap = true;
+    project.walkCellDouble = 1e-6;
+    input.scroll = QPoint(0, 0);
+    columns = rows = 0;
+    for (const DrawCall &c : (draw(), canvas.calls())) {
+        if (c.op == DrawCall::Op::Line && c.colour == 0xFF222222u)
+            (c.a.x() == c.b.x() ? columns : rows)++;
+    }
+    EXPECT_GT(columns, 0);
+    EXPECT_LE(columns, 802);
+    EXPECT_LE(rows, 482);
 }
 
 TEST_F(RoomViewTest, PositionsAndSizesAtTheIntLimitsSaturate)
