@@ -568,7 +568,7 @@ void RoomPainter::walkmapOverlay()
                 kWhite);
     if (paste || erase)
         drawLabel(c, res.systemFont2,
-                  { double(in.cursorRoomPos.x() + 20 - sx), double(in.cursorRoomPos.y() - sy) },
+                  { double(in.cursorRoomPos.x()) + 20 - sx, double(in.cursorRoomPos.y() - sy) },
                   QStringLiteral("!"), paste ? 0xFFFFFF22 : 0xFFFF2222);
 }
 

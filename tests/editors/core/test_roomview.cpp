@@ -437,6 +437,14 @@ TEST_F(RoomViewTest, PositionsAndSizesAtTheIntLimitsSaturate)
     EXPECT_TRUE(draw().contains("fillRect 0,335544315,2147483647,2147483647 #66800000 add"))
         << canvas.lines().join('\n').toStdString();
     project.resWidth = 640;
+    // The pointer far out in a huge room, with the paste pen's mark.
+    input.mode = RoomOverlay::Walkmap;
+    input.penMode = "scriptpaste";
+    input.cursorRoomPos = QPoint(INT_MAX, 0);
+    EXPECT_TRUE(draw().contains("text systemfont2 2147483667,0 #ffffff22 \"!\""))
+        << canvas.lines().join('\n').toStdString();
+    input.penMode.clear();
+    input.cursorRoomPos = QPoint();
     input.scroll = QPoint(-100, INT_MIN + 1);
     // Cells of the largest size a screen holds, not of a wrapped one.
     input.mode = RoomOverlay::ItemField;
