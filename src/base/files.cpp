@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 
 namespace bramblet {
@@ -40,7 +41,6 @@ bool isRealDir(const QFileInfo &entry)
 }
 
 } // namespace
-
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
@@ -128,6 +128,61 @@ QString commaToPoint(const QString &text)
     return r.replace(u',', u'.');
 }
 
+bool writeFileInside(const QString &root, const QString &path,
+                     const std::function<bool(QIODevice &, QString *reason)> &fill, QString *error)
+{
+    QString reason;
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), why);
+        return false;
+    };
+    const QString base = QDir::cleanPath(QDir(root).absolutePath());
+    const QString target = QDir::cleanPath(QDir(root).absoluteFilePath(path));
+    if (!target.startsWith(base + u'/'))
+        return fail(QStringLiteral("outside %1").arg(QDir::toNativeSeparators(base)));
+    // Every folder from the root down is made here and must be a real
+    // folder: a link among them would lead the file elsewhere.
+    const QStringList parts = target.mid(base.size() + 1).split(u'/');
+    QString folder = base;
+    for (qsizetype k = 0; k + 1 < parts.size(); ++k) {
+        folder += u'/' + parts[k];
+        const QFileInfo info(folder);
+        if (info.isSymLink())
+            return fail(QStringLiteral("%1 is a link").arg(QDir::toNativeSeparators(folder)));
+        if (!info.exists() && !QDir().mkdir(folder))
+            return fail(QStringLiteral("%1 cannot be made").arg(QDir::toNativeSeparators(folder)));
+    }
+    QTemporaryFile file(folder + QStringLiteral("/.write-XXXXXX"));
+    if (!file.open())
+        return fail(file.errorString());
+    if (!fill(file, &reason)) {
+        if (reason.isEmpty())
+            reason = file.errorString();
+        return fail(reason);
+    }
+    if (!file.flush())
+        return fail(file.errorString());
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                        | QFile::ReadGroup | QFile::ReadOther);
+    // rename() replaces the entry at `target`, a link included, and never
+    // follows it.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(target).constData())
+        != 0)
+        return fail(qt_error_string(errno));
+    file.setAutoRemove(false);
+    return true;
+}
+
+bool writeFileInside(const QString &root, const QString &path, const QByteArray &bytes,
+                     QString *error)
+{
+    return writeFileInside(
+        root, path, [&](QIODevice &out, QString *) { return out.write(bytes) == bytes.size(); },
+        error);
+}
+
 QString datePart(int kind, const QDate &date)
 {
     static const char *const months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -151,7 +206,6 @@ QString datePart(int kind)
 {
     return datePart(kind, QDate::currentDate());
 }
-
 
 QString asciiName(const QString &name)
 {

@@ -3,7 +3,10 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class QFileInfo;
+class QIODevice;
 
 namespace bramblet {
 
@@ -40,6 +43,19 @@ QString commaToPoint(const QString &text);
 // read-only folder) leaves the old file as it was. `error`, when given,
 // receives the path and the reason.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Writes a file into a folder that files from outside land in (imports):
+// what `fill` writes goes to a temporary file beside `path`, which then
+// takes the place of `path`. A link standing at `path` is replaced by the
+// file itself, never written through; a folder between `root` and `path`
+// that is a link refuses the write, so nothing lands outside `root`.
+// `fill` returns false (and may set the reason) to give up; the old file
+// stays. `error`, when given, receives the path and the reason.
+bool writeFileInside(const QString &root, const QString &path,
+                     const std::function<bool(QIODevice &, QString *reason)> &fill,
+                     QString *error = nullptr);
+bool writeFileInside(const QString &root, const QString &path, const QByteArray &bytes,
+                     QString *error = nullptr);
 
 // Parts of a date for backup folder names: kind 1 the four-digit year, 2 the
 // English month abbreviation, 3 the day with two digits; any other kind, and

@@ -24,6 +24,17 @@ constexpr int kDebugEntrySize = 28;
 constexpr int kSectionHeaderSize = 40;
 constexpr quint32 kResourceSectionFlags = 0x40000040; // initialised data, readable
 constexpr int kMaxEntriesPerDirectory = 0x10000;
+// The largest file alignment a program may declare; larger ones would pad
+// every section to absurd sizes.
+constexpr quint32 kMaxFileAlignment = 0x10000;
+// An icon's images together: far more than the largest sizes an icon holds,
+// far less than what would blow the program up.
+constexpr qint64 kMaxIconBytes = qint64(16) << 20;
+
+bool isPowerOfTwo(quint32 v)
+{
+    return v != 0 && (v & (v - 1)) == 0;
+}
 
 // Little-endian access with every read checked against the buffer.
 struct Bytes
@@ -163,14 +174,30 @@ std::optional<PeFile> parsePe(const QByteArray &bytes)
     pe.sectionTableAt = pe.optionalAt + optionalSize;
     if (!f.has(pe.sectionTableAt, qint64(sectionCount) * kSectionHeaderSize))
         return std::nullopt;
+    // The layout is rebuilt from these: alignments that are no powers of two
+    // or absurdly large would pad the file without bound.
+    if (!isPowerOfTwo(pe.fileAlignment()) || pe.fileAlignment() > kMaxFileAlignment
+        || !isPowerOfTwo(pe.sectionAlignment()) || pe.sectionAlignment() < pe.fileAlignment())
+        return std::nullopt;
+    const qint64 tableEnd = pe.sectionTableAt + qint64(sectionCount) * kSectionHeaderSize;
+    bool anyData = false;
     for (int i = 0; i < sectionCount; ++i) {
         const qint64 h = pe.sectionTableAt + qint64(i) * kSectionHeaderSize;
         const Section s { h, f.u32(h + 8), f.u32(h + 12), f.u32(h + 16), f.u32(h + 20) };
-        // A section whose data runs past the end belongs to a truncated file.
-        if (s.rawSize && !f.has(s.rawPointer, s.rawSize))
+        // A section whose data runs past the end belongs to a truncated file;
+        // data inside the headers, or an empty section pointing past the
+        // end, to a damaged one.
+        if (s.rawSize && (!f.has(s.rawPointer, s.rawSize) || s.rawPointer < tableEnd))
             return std::nullopt;
+        if (!s.rawSize && s.rawPointer > f.data.size())
+            return std::nullopt;
+        anyData = anyData || s.rawSize != 0;
         pe.sections << s;
     }
+    // A program has code: without any section data there is nothing to
+    // keep the resources behind.
+    if (!anyData)
+        return std::nullopt;
     return pe;
 }
 
@@ -375,13 +402,28 @@ std::optional<QList<IconImage>> parseIcon(const QByteArray &ico)
     if (!f.has(6, 16 * count))
         return std::nullopt;
     QList<IconImage> images;
+    QList<std::pair<qint64, qint64>> spans; // offset, end
+    qint64 total = 0;
     for (int i = 0; i < count; ++i) {
         const qint64 e = 6 + 16 * i;
         const quint32 size = f.u32(e + 8);
         const quint32 offset = f.u32(e + 12);
         if (size == 0 || !f.has(offset, size))
             return std::nullopt;
+        total += size;
+        if (total > kMaxIconBytes)
+            return std::nullopt;
+        spans.append({ offset, qint64(offset) + size });
         images << IconImage { ico.mid(e, 12), ico.mid(offset, size) };
+    }
+    // Each image is its own bytes after the directory: entries sharing
+    // bytes would copy them into the program once for every entry.
+    std::sort(spans.begin(), spans.end());
+    qint64 end = 6 + 16 * qint64(count);
+    for (const auto &[from, to] : spans) {
+        if (from < end)
+            return std::nullopt;
+        end = to;
     }
     return images;
 }
@@ -525,7 +567,8 @@ bool placeResources(PeFile &pe, const Types &types, IconReplaceError *error)
     qint64 rawEnd = 0;
     for (const Section &s : std::as_const(pe.sections)) {
         imageEnd = std::max(imageEnd, s.virtualAddress + std::max(s.virtualSize, s.rawSize));
-        rawEnd = std::max(rawEnd, qint64(s.rawPointer) + s.rawSize);
+        if (s.rawSize)
+            rawEnd = std::max(rawEnd, qint64(s.rawPointer) + s.rawSize);
     }
     const Section *old = nullptr;
     for (const Section &s : std::as_const(pe.sections))
@@ -590,7 +633,8 @@ bool placeResources(PeFile &pe, const Types &types, IconReplaceError *error)
         }
         rawEnd = 0;
         for (const Section &s : std::as_const(pe.sections))
-            rawEnd = std::max(rawEnd, qint64(s.rawPointer) + s.rawSize);
+            if (s.rawSize)
+                rawEnd = std::max(rawEnd, qint64(s.rawPointer) + s.rawSize);
     }
     for (qint64 i = headerAt; i < headerAt + kSectionHeaderSize; ++i)
         if (f.data[i] != 0) {
@@ -631,6 +675,20 @@ bool placeResources(PeFile &pe, const Types &types, IconReplaceError *error)
     return true;
 }
 
+// The resource tree of the program, empty when it has none.
+bool readResources(const PeFile &pe, Types *types)
+{
+    const quint32 rva = pe.file.u32(pe.directoryAt(kResourceDirectory));
+    const quint32 size = pe.file.u32(pe.directoryAt(kResourceDirectory) + 4);
+    if (rva == 0 || size == 0)
+        return true;
+    const auto base = pe.offsetOf(rva, 16);
+    if (!base)
+        return false;
+    TreeReader reader(pe, *base, size);
+    return reader.read(types);
+}
+
 } // namespace
 
 bool replaceIconGroup(const QString &programPath, const QString &groupName, const QString &iconPath,
@@ -660,16 +718,8 @@ bool replaceIconGroup(const QString &programPath, const QString &groupName, cons
     if (!pe)
         return fail(IconReplaceError::NotAProgram);
     Types types;
-    const quint32 rva = pe->file.u32(pe->directoryAt(kResourceDirectory));
-    const quint32 size = pe->file.u32(pe->directoryAt(kResourceDirectory) + 4);
-    if (rva != 0 && size != 0) {
-        const auto base = pe->offsetOf(rva, 16);
-        if (!base)
-            return fail(IconReplaceError::NotAProgram);
-        TreeReader reader(*pe, *base, size);
-        if (!reader.read(&types))
-            return fail(IconReplaceError::NotAProgram);
-    }
+    if (!readResources(*pe, &types))
+        return fail(IconReplaceError::NotAProgram);
 
     // Resource names are kept in capitals and found regardless of case.
     std::optional<ResourceKey> key;
@@ -693,6 +743,13 @@ bool replaceIconGroup(const QString &programPath, const QString &groupName, cons
     const qint64 checksumAt = pe->optionalAt + 64;
     if (pe->file.u32(checksumAt) != 0)
         pe->file.set32(checksumAt, peChecksum(pe->file, checksumAt));
+    // What is written must read again as a program with the new group, or
+    // the file stays as it was.
+    const auto written = parsePe(pe->file.data);
+    Types check;
+    if (!written || !readResources(*written, &check)
+        || !check[ResourceKey::number(kTypeGroupIcon)].count(*key))
+        return fail(IconReplaceError::NotAProgram);
 
     QSaveFile out(programPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -198,14 +198,11 @@ bool Packages::addImportedImages(const ImageImport &import)
         m_m.error(uiText(mediaKindInfo(MediaKind::Images).poolFullText));
         return false;
     }
-    if (!QDir().mkpath(import.folder)) {
-        m_m.error(cannotWriteText(import.folder, QString()));
-        return false;
-    }
+    // The folders are made by the writes, which refuse a link among them.
     for (const QString &name : import.images.names) {
         QString error;
         const QString path = import.folder + u'/' + name;
-        if (!writeFileAtomically(path, import.images.data.value(name), &error)) {
+        if (!writeFileInside(m_workDir, path, import.images.data.value(name), &error)) {
             m_m.error(cannotWriteText(path, error));
             return false;
         }
@@ -262,13 +259,16 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
 
     busy.emplace(*this);
     in.shown = QFileInfo(package).fileName();
-    in.outer = readArchiveFile(package);
+    QList<const char *> members = kind.textMembers;
+    members << kind.imagesMember << kImageList;
+    QStringList wanted;
+    for (const char *member : members)
+        wanted << QLatin1String(member);
+    in.outer = readArchiveFile(package, wanted);
     if (!in.outer.error.isEmpty()) {
         m_m.error(in.outer.error);
         return false;
     }
-    QList<const char *> members = kind.textMembers;
-    members << kind.imagesMember << kImageList;
     for (const char *member : members) {
         if (!in.outer.has(QLatin1String(member))) {
             m_m.error(damagedText(in.shown, missingMemberText(QLatin1String(member))));

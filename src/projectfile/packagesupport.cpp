@@ -67,29 +67,36 @@ QString missingFilesText(const QStringList &paths)
         .arg(shown.join(u'\n'));
 }
 
-ArchiveMembers readMembers(ZipReader &zip, const QString &shown)
+ArchiveMembers readMembers(ZipReader &zip, const QString &shown, const QStringList &wanted)
 {
     ArchiveMembers m;
     if (const auto problem = zip.checkMembers()) {
         m.error = zipMemberProblemText(shown, *problem);
         return m;
     }
+    // Only what the caller uses is read, all of it at once, so a package
+    // cannot make the import hold more than the reader's total limit.
+    QList<int> indices;
     for (int i = 0; i < zip.entries().size(); ++i) {
-        ZipError error;
-        auto bytes = zip.read(i, &error);
-        if (!bytes) {
-            m.error = damagedText(shown, zipErrorText(error));
-            return m;
-        }
-        const QString &name = zip.entries()[i].name;
+        if (wanted.isEmpty() || wanted.contains(zip.entries()[i].name))
+            indices << i;
+    }
+    ZipError error;
+    auto data = zip.readMembers(indices, &error);
+    if (!data) {
+        m.error = damagedText(shown, zipErrorText(error));
+        return m;
+    }
+    for (qsizetype k = 0; k < indices.size(); ++k) {
+        const QString &name = zip.entries()[indices[k]].name;
         if (!m.data.contains(name))
             m.names << name;
-        m.data.insert(name, std::move(*bytes));
+        m.data.insert(name, std::move((*data)[k]));
     }
     return m;
 }
 
-ArchiveMembers readArchiveFile(const QString &path)
+ArchiveMembers readArchiveFile(const QString &path, const QStringList &wanted)
 {
     ZipReader zip;
     ZipError error;
@@ -99,7 +106,7 @@ ArchiveMembers readArchiveFile(const QString &path)
         m.error = damagedText(shown, zipErrorText(error));
         return m;
     }
-    return readMembers(zip, shown);
+    return readMembers(zip, shown, wanted);
 }
 
 ArchiveMembers readArchiveData(const QByteArray &data, const QString &shown)
@@ -111,7 +118,7 @@ ArchiveMembers readArchiveData(const QByteArray &data, const QString &shown)
         m.error = damagedText(shown, zipErrorText(error));
         return m;
     }
-    return readMembers(zip, shown);
+    return readMembers(zip, shown, {});
 }
 
 QStringList textLines(const QByteArray &data)

@@ -56,7 +56,7 @@ constexpr MediaArchive kMediaArchives[] = {
     { "movie.dat", MediaKind::Videos, 175, 166 },
 };
 
-// A package read into memory: every member by name. Refused as a whole
+// A package read into memory: the members wanted, by name. Refused as a whole
 // when a member is not a plain file name or absurdly large.
 struct ArchiveMembers
 {
@@ -87,11 +87,12 @@ QString cannotWriteText(const QString &path, const QString &error);
 // The refusal of an export whose media files are not all there.
 QString missingFilesText(const QStringList &paths);
 
-// Every member of an open archive, of a file or of bytes; `shown` names
-// the archive in messages.
-ArchiveMembers readMembers(ZipReader &zip, const QString &shown);
+// The members named in `wanted` (every member when it is empty) of an open
+// archive, of a file or of bytes, refused together when they are too large
+// to hold at once; `shown` names the archive in messages.
+ArchiveMembers readMembers(ZipReader &zip, const QString &shown, const QStringList &wanted);
 
-ArchiveMembers readArchiveFile(const QString &path);
+ArchiveMembers readArchiveFile(const QString &path, const QStringList &wanted);
 
 ArchiveMembers readArchiveData(const QByteArray &data, const QString &shown);
 

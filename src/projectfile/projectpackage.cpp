@@ -201,28 +201,20 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     // once it is complete.
     auto copyMember = [&](const ZipReader &zip, int index, const QString &path,
                           const QString &archive) {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-            m_m.error(cannotWriteText(path, QString()));
-            return false;
-        }
-        QSaveFile out(path);
         ZipError error;
-        if (!out.open(QIODevice::WriteOnly)) {
-            m_m.error(cannotWriteText(path, out.errorString()));
-            return false;
-        }
-        if (!zip.copyTo(index, out, &error, kMaxPackageMember)) {
-            out.cancelWriting();
-            m_m.error(error.kind == ZipError::Kind::Write
-                          ? cannotWriteText(path, out.errorString())
-                          : damagedText(archive, zipErrorText(error)));
-            return false;
-        }
-        if (!out.commit()) {
-            m_m.error(cannotWriteText(path, out.errorString()));
-            return false;
-        }
-        return true;
+        QString reason;
+        const bool copied = writeFileInside(
+            m_workDir, path,
+            [&](QIODevice &out, QString *) {
+                return zip.copyTo(index, out, &error, kMaxPackageMember);
+            },
+            &reason);
+        if (copied)
+            return true;
+        m_m.error(error.failed() && error.kind != ZipError::Kind::Write
+                      ? damagedText(archive, zipErrorText(error))
+                      : cannotWriteText(path, reason));
+        return false;
     };
 
     struct FolderArchive

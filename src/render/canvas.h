@@ -4,7 +4,9 @@
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +34,14 @@ enum class Blend { Normal, Additive };
 //          picture shrunk to a thumbnail stays smooth.
 enum class Filter { Point, Linear };
 
+// A wide intermediate brought back into int, the nearest value it holds.
+// Positions and sizes come from project files and may lie anywhere in int:
+// sums of them are worked out wide and saturate rather than wrap.
+constexpr int saturated(qint64 value)
+{
+    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+}
+
 // An integer rectangle by its edges. `right` and `bottom` are exclusive: the
 // rectangle covers the pixels left <= x < right, top <= y < bottom, so it is
 // (right - left) pixels wide. A rectangle with right <= left or bottom <= top
@@ -45,10 +55,10 @@ struct Rect
 
     static Rect fromSize(int x, int y, int width, int height)
     {
-        return { x, y, x + width, y + height };
+        return { x, y, saturated(qint64(x) + width), saturated(qint64(y) + height) };
     }
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
+    int width() const { return saturated(qint64(right) - left); }
+    int height() const { return saturated(qint64(bottom) - top); }
     bool isEmpty() const { return right <= left || bottom <= top; }
     bool operator==(const Rect &) const = default;
 };

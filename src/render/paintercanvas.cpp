@@ -177,10 +177,76 @@ void PainterCanvas::frameRectCorners(const Rect &r, const CornerColours &c, Blen
     }
 }
 
+namespace {
+
+// Lines are worked out in whole pixels within this distance of the origin;
+// a line reaching further is first cut to it, so no pixel count can
+// overflow and nothing beyond can be on any target.
+constexpr double kLineReach = double(1 << 29);
+
+// Cuts the segment a-b to the square of kLineReach (Liang-Barsky). False
+// when nothing of it is inside or it is not a finite segment.
+bool cutToReach(QPointF &a, QPointF &b)
+{
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x())
+        || !std::isfinite(b.y()))
+        return false;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    int edge0 = -1, edge1 = -1;
+    const double p[4] = { -dx, dx, -dy, dy };
+    const double q[4] = { a.x() + kLineReach, kLineReach - a.x(), a.y() + kLineReach,
+                          kLineReach - a.y() };
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0 && t > t0) {
+            t0 = t;
+            edge0 = i;
+        } else if (p[i] > 0 && t < t1) {
+            t1 = t;
+            edge1 = i;
+        }
+    }
+    if (t0 > t1)
+        return false;
+    // The coordinate of the edge cut at is set exactly: with ends this far
+    // out, working it out from t would lose every digit that matters.
+    const QPointF from = a;
+    auto cut = [&](double t, int edge) {
+        QPointF end = from + QPointF(dx, dy) * t;
+        if (edge == 0 || edge == 1)
+            end.setX(edge == 0 ? -kLineReach : kLineReach);
+        else
+            end.setY(edge == 2 ? -kLineReach : kLineReach);
+        return end;
+    };
+    if (edge0 >= 0)
+        a = cut(t0, edge0);
+    if (edge1 >= 0)
+        b = cut(t1, edge1);
+    return true;
+}
+
+} // namespace
+
 void PainterCanvas::line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend blend, bool smooth)
 {
     if (!m_active)
         return;
+    // Where the ends round to, for the colour run, before any cut.
+    const QPointF roundedA(std::nearbyint(a.x()), std::nearbyint(a.y()));
+    const QPointF roundedB(std::nearbyint(b.x()), std::nearbyint(b.y()));
+    if (std::abs(a.x()) > kLineReach || std::abs(a.y()) > kLineReach || std::abs(b.x()) > kLineReach
+        || std::abs(b.y()) > kLineReach || !std::isfinite(a.x()) || !std::isfinite(a.y())
+        || !std::isfinite(b.x()) || !std::isfinite(b.y())) {
+        if (!cutToReach(a, b))
+            return;
+    }
     if (smooth) {
         setBlend(blend);
         setSmooth(true);
@@ -188,7 +254,7 @@ void PainterCanvas::line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend
         if (colourA == colourB) {
             m_painter.setPen(QPen(qcolour(colourA), 1.0, Qt::SolidLine, Qt::FlatCap));
         } else {
-            QLinearGradient gradient(pa, pb);
+            QLinearGradient gradient(roundedA + QPointF(0.5, 0.5), roundedB + QPointF(0.5, 0.5));
             gradient.setColorAt(0, qcolour(colourA));
             gradient.setColorAt(1, qcolour(colourB));
             m_painter.setPen(QPen(QBrush(gradient), 1.0, Qt::SolidLine, Qt::FlatCap));
@@ -201,7 +267,17 @@ void PainterCanvas::line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend
     const int x1 = roundEven(b.x()), y1 = roundEven(b.y());
     if (x0 == x1 && y0 == y1)
         return;
+    const int width = size().width(), height = size().height();
     if (y0 == y1) {
+        if (y0 < 0 || y0 >= height)
+            return;
+        // Only the part over the target is filled; a gradient keeps its ends.
+        const int from = std::max(std::min(x0, x1 + 1), -1);
+        const int to = std::min(std::max(x1, x0 + 1), width + 1);
+        if (colourA == colourB) {
+            strip(from, y0, to - from, 1, colourA, colourB, true, blend);
+            return;
+        }
         if (x1 > x0)
             strip(x0, y0, x1 - x0, 1, colourA, colourB, true, blend);
         else
@@ -209,37 +285,54 @@ void PainterCanvas::line(QPointF a, QPointF b, Argb colourA, Argb colourB, Blend
         return;
     }
     if (x0 == x1) {
+        if (x0 < 0 || x0 >= width)
+            return;
+        const int from = std::max(std::min(y0, y1 + 1), -1);
+        const int to = std::min(std::max(y1, y0 + 1), height + 1);
+        if (colourA == colourB) {
+            strip(x0, from, 1, to - from, colourA, colourB, false, blend);
+            return;
+        }
         if (y1 > y0)
             strip(x0, y0, 1, y1 - y0, colourA, colourB, false, blend);
         else
             strip(x0, y1 + 1, 1, y0 - y1, colourB, colourA, false, blend);
         return;
     }
-    // A slanted line: Bresenham from the first end, stopping before the last
-    // pixel, each pixel drawn once.
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    // A slanted line: the pixels Bresenham's walk from the first end would
+    // visit, stopping before the last one. Pixel k along the longer axis
+    // lies at offset floor((2 k minor + major) / (2 major)) on the shorter
+    // one, so only the steps over the target are worked out: the cost
+    // follows the visible part, however long the line.
+    const qint64 dx = std::abs(qint64(x1) - x0), dy = std::abs(qint64(y1) - y0);
     const int stepX = x0 < x1 ? 1 : -1, stepY = y0 < y1 ? 1 : -1;
-    const int length = std::max(dx, -dy);
+    const bool xMajor = dx >= dy;
+    const qint64 major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const qint64 start = xMajor ? x0 : y0;
+    const int step = xMajor ? stepX : stepY;
+    const qint64 extent = xMajor ? width : height;
+    // Steps k whose coordinate start + step * k lies in 0 .. extent - 1.
+    qint64 kFrom = step > 0 ? -start : start - (extent - 1);
+    qint64 kTo = step > 0 ? extent - 1 - start : start;
+    kFrom = std::max<qint64>(kFrom, 0);
+    kTo = std::min<qint64>(kTo, major - 1);
     std::vector<QPoint> points;
-    points.reserve(size_t(length));
-    int err = dx + dy, x = x0, y = y0;
-    while (!(x == x1 && y == y1)) {
-        points.emplace_back(x, y);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += stepX;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += stepY;
-        }
+    if (kTo >= kFrom)
+        points.reserve(size_t(kTo - kFrom + 1));
+    for (qint64 k = kFrom; k <= kTo; ++k) {
+        const qint64 offset = (2 * k * minor + major) / (2 * major);
+        const qint64 x = xMajor ? x0 + stepX * k : x0 + stepX * offset;
+        const qint64 y = xMajor ? y0 + stepY * offset : y0 + stepY * k;
+        if (x >= 0 && x < width && y >= 0 && y < height)
+            points.emplace_back(int(x), int(y));
     }
+    if (points.empty())
+        return;
     setBlend(blend);
     if (colourA == colourB) {
         m_painter.setPen(QPen(qcolour(colourA), 1.0));
     } else {
-        QLinearGradient gradient(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
+        QLinearGradient gradient(roundedA + QPointF(0.5, 0.5), roundedB + QPointF(0.5, 0.5));
         gradient.setColorAt(0, qcolour(colourA));
         gradient.setColorAt(1, qcolour(colourB));
         m_painter.setPen(QPen(QBrush(gradient), 1.0));

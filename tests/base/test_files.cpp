@@ -162,6 +162,63 @@ TEST(Folders, ClearFolderReportsFilesThatStay)
     });
 }
 
+TEST(Folders, WritesInsideAFolderReplaceLinksAndNeverLeaveIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.filePath("work"), outside = dir.filePath("outside");
+    QDir().mkpath(root + "/Imports");
+    QDir().mkpath(outside);
+    auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    };
+    auto plant = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    plant(outside + "/victim.png", "precious");
+    ASSERT_TRUE(QFile::link(outside + "/victim.png", root + "/Imports/hero.png"));
+    ASSERT_TRUE(QFile::link(outside, root + "/Imports/Linked"));
+
+    // A link at the file itself is replaced, not written through.
+    QString error;
+    EXPECT_TRUE(writeFileInside(root, root + "/Imports/hero.png", QByteArray("new"), &error))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo(root + "/Imports/hero.png").isSymLink());
+    EXPECT_EQ(bytesOf(root + "/Imports/hero.png"), "new");
+    EXPECT_EQ(bytesOf(outside + "/victim.png"), "precious");
+    // Missing folders are made on the way.
+    EXPECT_TRUE(writeFileInside(root, root + "/Imports/New/Deeper/a.png", QByteArray("a")));
+    EXPECT_EQ(bytesOf(root + "/Imports/New/Deeper/a.png"), "a");
+
+    // Targets that would land outside the folder are refused.
+    for (const QString &path :
+         { root + "/Imports/Linked/evil.png", root + "/../evil.png", outside + "/evil.png" }) {
+        SCOPED_TRACE(path.toStdString());
+        QString why;
+        EXPECT_FALSE(writeFileInside(root, path, QByteArray("evil"), &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden),
+                  QStringList { "victim.png" });
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("evil.png")));
+    }
+
+    // A writer that gives up leaves the old file and no scratch file.
+    EXPECT_FALSE(writeFileInside(
+        root, root + "/Imports/hero.png",
+        [](QIODevice &out, QString *why) {
+            out.write("half");
+            *why = "gave up";
+            return false;
+        },
+        &error));
+    EXPECT_TRUE(error.contains("gave up")) << error.toStdString();
+    EXPECT_EQ(bytesOf(root + "/Imports/hero.png"), "new");
+    EXPECT_EQ(QDir(root + "/Imports").entryList(QDir::Files | QDir::Hidden),
+              QStringList { "hero.png" });
+}
 
 TEST(Text, CommaToPoint)
 {

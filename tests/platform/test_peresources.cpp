@@ -290,8 +290,8 @@ TEST_F(PeResources, DamagedProgramsAreRefusedOrHandled)
         for (int k = 0; k < 4; ++k) {
             seed = seed * 1103515245u + 12345u;
             // Half the changes hit the headers, half the resource section.
-            const qsizetype at = (k % 2 == 0) ? qsizetype(seed >> 8) % 0x200
-                                              : 0x400 + qsizetype(seed >> 8) % 0xA98;
+            const qsizetype at =
+                (k % 2 == 0) ? qsizetype(seed >> 8) % 0x200 : 0x400 + qsizetype(seed >> 8) % 0xA98;
             bytes[at] = char(seed >> 24);
         }
         ASSERT_TRUE(writeFile(exe, bytes));
@@ -304,4 +304,120 @@ TEST_F(PeResources, DamagedProgramsAreRefusedOrHandled)
         }
     }
     EXPECT_GT(refused, 0);
+}
+
+// An icon whose entries share bytes, reach into its directory or are too
+// large together is refused before the program is touched: every entry
+// would otherwise be copied into the program on its own.
+TEST_F(PeResources, CraftedIconsAreRefused)
+{
+    const QByteArray good = makeIcon({ { 16, 0xFF00FF00 }, { 32, 0xFFFF0000 } });
+    auto entryField = [](QByteArray ico, int entry, int field, quint32 value) {
+        for (int b = 0; b < 4; ++b)
+            ico[6 + 16 * entry + field + b] = char((value >> (8 * b)) & 0xFF);
+        return ico;
+    };
+    const quint32 firstAt = 6 + 2 * 16;
+    QByteArray huge = makeIcon({ { 16, 0xFF00FF00 } });
+    const quint32 hugeSize = (17u << 20);
+    huge.append(QByteArray(qsizetype(hugeSize) - huge.size() + firstAt, '\0'));
+    huge = entryField(huge, 0, 8, hugeSize);
+    // Many entries over one image, as a 256 KiB icon with 4000 of them.
+    QByteArray shared;
+    put16(shared, 0);
+    put16(shared, 1);
+    put16(shared, 4000);
+    const QByteArray image = makeIcon({ { 16, 0xFF00FF00 } }).mid(6 + 16);
+    for (int i = 0; i < 4000; ++i) {
+        shared.append(good.mid(6, 8));
+        put32(shared, quint32(image.size()));
+        put32(shared, 6 + 16 * 4000);
+    }
+    shared.append(image);
+    const struct
+    {
+        const char *what;
+        QByteArray icon;
+    } cases[] = {
+        { "two entries, one image", entryField(good, 1, 12, firstAt) },
+        { "overlapping images", entryField(good, 1, 12, firstAt + 8) },
+        { "an image inside the directory", entryField(good, 0, 12, 6) },
+        { "too large together", huge },
+        { "4000 entries, one image", shared },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFile(m_work.filePath("crafted.ico"), c.icon));
+        const QString exe = copyOf("last64.exe");
+        const QByteArray before = readAll(exe);
+        IconReplaceFailure failure;
+        EXPECT_FALSE(replaceIconGroup(exe, kMainIconGroup, m_work.filePath("crafted.ico"),
+                                      kLanguageEnglishUs, &failure));
+        EXPECT_EQ(failure.kind, IconReplaceError::NotAnIcon);
+        EXPECT_EQ(readAll(exe), before);
+    }
+}
+
+// Headers the layout is rebuilt from are checked first; what is written
+// reads back as a program, so a second replacement works on it.
+TEST_F(PeResources, DamagedLayoutsAreRefusedAndResultsReadBack)
+{
+    ASSERT_TRUE(writeFile(m_work.filePath("a.ico"), makeIcon({ { 16, 0xFF00FF00 } })));
+    const QByteArray b = makeIcon({ { 16, 0xFF0000FF }, { 32, 0xFF00FFFF }, { 48, 0xFFFFFF00 } });
+    ASSERT_TRUE(writeFile(m_work.filePath("b.ico"), b));
+    for (const char *program :
+         { "last32.exe", "middle32.exe", "last64.exe", "middle64.exe", "bare64.exe" }) {
+        SCOPED_TRACE(program);
+        const QString exe = copyOf(program);
+        ASSERT_TRUE(
+            replaceIconGroup(exe, kMainIconGroup, m_work.filePath("a.ico"), kLanguageEnglishUs));
+        ASSERT_TRUE(
+            replaceIconGroup(exe, kMainIconGroup, m_work.filePath("b.ico"), kLanguageEnglishUs));
+        EXPECT_EQ(extractGroup(exe, "MAINICON"), b);
+        EXPECT_EQ(run("x86_64-w64-mingw32-objdump", { "-h", exe }).exitCode, 0);
+    }
+
+    const QByteArray original = readAll(fixture("last64.exe"));
+    auto u16 = [&](qsizetype at) {
+        return int(quint8(original[at]) | quint8(original[at + 1]) << 8);
+    };
+    const qsizetype peAt = u16(0x3C);
+    const qsizetype optionalAt = peAt + 24;
+    const qsizetype sectionsAt = optionalAt + u16(peAt + 20);
+    const int sectionCount = u16(peAt + 6);
+    auto with32 = [](QByteArray bytes, qsizetype at, quint32 value) {
+        for (int k = 0; k < 4; ++k)
+            bytes[at + k] = char((value >> (8 * k)) & 0xFF);
+        return bytes;
+    };
+    QByteArray noData = original;
+    for (int i = 0; i < sectionCount; ++i)
+        noData = with32(noData, sectionsAt + 40 * i + 16, 0);
+    QByteArray noSections = original;
+    noSections[peAt + 6] = 0;
+    noSections[peAt + 7] = 0;
+    const struct
+    {
+        const char *what;
+        QByteArray program;
+    } cases[] = {
+        { "file alignment 0x2e2e2e2e", with32(original, optionalAt + 36, 0x2e2e2e2e) },
+        { "file alignment 0", with32(original, optionalAt + 36, 0) },
+        { "file alignment 1 MiB", with32(original, optionalAt + 36, 0x100000) },
+        { "no section holds data", noData },
+        { "no sections", noSections },
+        { "an empty section pointing past the end",
+          with32(with32(original, sectionsAt + 16, 0), sectionsAt + 20, 0x7FFFFFF0) },
+        { "section data inside the headers", with32(original, sectionsAt + 20, 0x10) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString exe = m_work.filePath("damaged.exe");
+        ASSERT_TRUE(writeFile(exe, c.program));
+        IconReplaceFailure failure;
+        EXPECT_FALSE(replaceIconGroup(exe, kMainIconGroup, m_work.filePath("a.ico"),
+                                      kLanguageEnglishUs, &failure));
+        EXPECT_EQ(failure.kind, IconReplaceError::NotAProgram);
+        EXPECT_EQ(readAll(exe), c.program);
+    }
 }

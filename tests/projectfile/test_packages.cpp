@@ -605,6 +605,151 @@ TEST_F(PackageExchange, AMemberOfAbsurdSizeRefusesThePackage)
     EXPECT_EQ(dstDoc->project().characters.count(), 0);
 }
 
+// The headers of the member `name` claim `size` bytes, whatever it holds.
+void claimSize(QByteArray &archive, const QByteArray &name, quint32 size)
+{
+    const struct
+    {
+        const char *signature;
+        int sizeField, nameLength, nameAt;
+    } headers[] = { { "PK\x03\x04", 22, 26, 30 }, { "PK\x01\x02", 24, 28, 46 } };
+    for (const auto &h : headers) {
+        for (qsizetype at = archive.indexOf(QByteArray(h.signature, 4)); at >= 0;
+             at = archive.indexOf(QByteArray(h.signature, 4), at + 4)) {
+            const int length =
+                quint8(archive[at + h.nameLength]) | (quint8(archive[at + h.nameLength + 1]) << 8);
+            if (archive.mid(at + h.nameAt, length) != name)
+                continue;
+            for (int b = 0; b < 4; ++b)
+                archive[at + h.sizeField + b] = char((size >> (8 * b)) & 0xff);
+        }
+    }
+}
+
+TEST_F(PackageExchange, OnlyTheMembersTheImportUsesAreReadAndTheyHaveATotalLimit)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
+    auto good = membersOf(fileBytes(m_out + "/Good.adc"));
+
+    // Members the import never uses, each claiming nearly 1 GiB, are not
+    // even read.
+    QByteArray padded = zipOf({ { "char.dat", good["char.dat"] },
+                                { "gfx.chr", good["gfx.chr"] },
+                                { "list.gfx", good["list.gfx"] },
+                                { "junk1", "x" },
+                                { "junk2", "x" },
+                                { "junk3", "x" } });
+    for (const char *junk : { "junk1", "junk2", "junk3" })
+        claimSize(padded, junk, 0x3FF00000u);
+    writeFile(m_out + "/Padded.adc", padded);
+    {
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        EXPECT_TRUE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Padded.adc"))
+            << r.lastText().toStdString();
+        EXPECT_EQ(dstDoc->project().characters.findFirst("Padded"), 1);
+        EXPECT_TRUE(QFileInfo::exists(m_work + "/Imported Chars/Padded/hero_stand.png"));
+    }
+
+    // Pictures that are each acceptable but too large together.
+    QByteArray inner = zipOf({ { "a.png", "tiny" }, { "b.png", "tiny" } });
+    claimSize(inner, "a.png", 0x30000000u);
+    claimSize(inner, "b.png", 0x30000000u);
+    writeFile(m_out + "/Heavy.adc",
+              zipOf({ { "char.dat", good["char.dat"] },
+                      { "gfx.chr", inner },
+                      { "list.gfx", good["list.gfx"] } }));
+    auto dstDoc = freshDocument();
+    const QStringList before = folderListing(m_dir.path());
+    RecordingMessages r;
+    EXPECT_FALSE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Heavy.adc"));
+    EXPECT_TRUE(r.lastText().contains("too large together")) << r.lastText().toStdString();
+    EXPECT_TRUE(r.lastText().contains("gfx.chr")) << r.lastText().toStdString();
+    EXPECT_EQ(folderListing(m_dir.path()), before);
+    EXPECT_EQ(dstDoc->project().characters.count(), 0);
+    EXPECT_FALSE(dstDoc->isModified());
+}
+
+TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
+{
+    auto srcDoc = source();
+    srcDoc->project().gameSettings.projectName = "Castle";
+    QDir().mkpath(m_dir.filePath("proj"));
+    srcDoc->session().projectFolder = m_dir.filePath("proj");
+    RecordingMessages m;
+    Packages out(*srcDoc, m, m_work);
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Hero.adc"));
+    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
+    ProjectFile file(*srcDoc, m, m_work);
+    ASSERT_TRUE(out.exportProject(file, m_out + "/Castle.adz")) << m.lastText().toStdString();
+
+    const QString outside = m_dir.filePath("outside");
+    writeFile(outside + "/victim", "precious");
+    auto outsideUntouched = [&] {
+        EXPECT_EQ(fileBytes(outside + "/victim"), "precious");
+        EXPECT_EQ(
+            QDir(outside).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+            QStringList { "victim" });
+    };
+
+    // A link where a picture lands is replaced by the picture.
+    QDir().mkpath(m_work + "/Imported Chars/Hero");
+    const QString picture = m_work + "/Imported Chars/Hero/hero_stand.png";
+    ASSERT_TRUE(QFile::link(outside + "/victim", picture));
+    {
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        EXPECT_TRUE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Hero.adc"))
+            << r.lastText().toStdString();
+        EXPECT_FALSE(QFileInfo(picture).isSymLink());
+        EXPECT_EQ(fileBytes(picture), "picture hero_stand.png");
+        outsideUntouched();
+    }
+
+    // A link standing for the room's folder refuses the import.
+    QDir().mkpath(m_work + "/Imported Rooms");
+    ASSERT_TRUE(QFile::link(outside, m_work + "/Imported Rooms/Hall"));
+    {
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        EXPECT_FALSE(Packages(*dstDoc, r, m_work).importRoom(m_out + "/Hall.adr"));
+        EXPECT_TRUE(r.lastText().contains("Hall")) << r.lastText().toStdString();
+        EXPECT_EQ(dstDoc->project().rooms.count(), 0);
+        EXPECT_FALSE(dstDoc->isModified());
+        outsideUntouched();
+    }
+
+    // A link standing for the import folder itself: nothing is made where
+    // it leads.
+    const QString work2 = m_dir.filePath("work2");
+    QDir().mkpath(work2);
+    ASSERT_TRUE(QFile::link(outside, work2 + "/Imported Chars"));
+    {
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        EXPECT_FALSE(Packages(*dstDoc, r, work2).importCharacter(m_out + "/Hero.adc"));
+        EXPECT_EQ(dstDoc->project().characters.count(), 0);
+        outsideUntouched();
+    }
+
+    // The same for the project file a project package brings.
+    QDir().mkpath(m_work + "/Imported Projects/Castle");
+    const QString project = m_work + "/Imported Projects/Castle/Castle.adv";
+    ASSERT_TRUE(QFile::link(outside + "/victim", project));
+    {
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        r.answers << Messages::Answer::No;
+        ProjectFile dstFile(*dstDoc, r, m_work);
+        EXPECT_TRUE(Packages(*dstDoc, r, m_work).importProject(dstFile, m_out + "/Castle.adz"))
+            << r.lastText().toStdString();
+        EXPECT_FALSE(QFileInfo(project).isSymLink());
+        outsideUntouched();
+    }
+}
+
 TEST_F(PackageExchange, PackageNamesMustGiveAName)
 {
     auto srcDoc = source();

@@ -4,6 +4,8 @@
 #include "render/texturepool.h"
 
 #include <QGuiApplication>
+#include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -133,6 +135,106 @@ TEST(RoundEven, HalvesGoToEvenAndFarValuesSaturate)
     };
     for (const auto &c : cases)
         EXPECT_EQ(roundEven(c.value), c.rounded) << c.value;
+}
+
+// The pixels a step-by-step walk from `a` towards `b` visits (the last one
+// left out), as far as they lie on a w x h target.
+QStringList walkedMask(QPoint a, QPoint b, int w, int h)
+{
+    QImage image = blank(w, h);
+    const int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
+    const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+    int err = dx + dy, x = a.x(), y = a.y();
+    while (x != b.x() || y != b.y()) {
+        if (x >= 0 && x < w && y >= 0 && y < h)
+            image.setPixel(x, y, 0xFFFFFFFF);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    return mask(image);
+}
+
+TEST(PainterCanvas, SlantedLinesCoverTheWalkedPixelsWhereverTheyStart)
+{
+    app();
+    TexturePool pool;
+    const struct
+    {
+        QPoint a, b;
+    } cases[] = {
+        { { 1, 1 }, { 17, 9 } },        { { 17, 9 }, { 1, 1 } },       { { 2, 13 }, { 6, 0 } },
+        { { -900, -301 }, { 18, 7 } },  { { 18, 7 }, { -900, -301 } }, { { 5, -700 }, { 9, 800 } },
+        { { 1900, 3 }, { -1700, 11 } }, { { -40, 40 }, { 40, -40 } },  { { 0, 14 }, { 19, 0 } },
+        { { -500, 200 }, { 300, -7 } }, { { 30, 2 }, { 50, 9 } },      { { 3, 1 }, { 4, 2 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.a.x() << "," << c.a.y() << " " << c.b.x() << "," << c.b.y());
+        QImage image = blank(20, 15);
+        {
+            PainterCanvas canvas(pool, image);
+            canvas.line(c.a, c.b, 0xFFFFFFFF);
+        }
+        EXPECT_EQ(mask(image), walkedMask(c.a, c.b, 20, 15));
+    }
+}
+
+TEST(PainterCanvas, LinesReachingFarOutDrawOnlyTheirVisiblePart)
+{
+    app();
+    TexturePool pool;
+    // Through the origin with slope 1/2: one pixel a column, and the work
+    // follows the 20 visible columns, not the four billion of the line.
+    for (const QPointF far : { QPointF(2e9, 1e9), QPointF(3e8, 1.5e8) }) {
+        SCOPED_TRACE(far.x());
+        QImage image = blank(20, 15);
+        {
+            PainterCanvas canvas(pool, image);
+            canvas.line(-far, far, 0xFFFFFFFF, 0xFF000000);
+        }
+        int set = 0;
+        for (const QString &row : mask(image))
+            set += int(row.count(QLatin1Char('#')));
+        EXPECT_EQ(set, 20);
+        for (int x = 0; x < 20; x += 2)
+            EXPECT_TRUE(qAlpha(image.pixel(x, x / 2))) << x;
+    }
+    // Straight lines across, and ends that are no numbers at all.
+    QImage image = blank(6, 5);
+    {
+        PainterCanvas canvas(pool, image);
+        canvas.line({ -1e300, 1 }, { 1e300, 1 }, 0xFFFFFFFF);
+        canvas.line({ 4, 3e9 }, { 4, -3e9 }, 0xFFFFFFFF);
+        canvas.line({ std::nan(""), 0 }, { 3, 3 }, 0xFFFFFFFF);
+        canvas.line({ 0, 0 }, { INFINITY, 3 }, 0xFFFFFFFF);
+        // Too far out for any digit of the crossing to survive: it only
+        // must not hang, overflow or take memory.
+        canvas.line({ -1e300, -5e299 }, { 1e300, 5e299 }, 0x00000000);
+    }
+    EXPECT_EQ(mask(image), (QStringList { "....#.", "######", "....#.", "....#.", "....#." }));
+}
+
+TEST(Rect, ArithmeticNearTheIntLimitsSaturates)
+{
+    EXPECT_EQ(Rect::fromSize(INT_MAX - 5, INT_MAX - 2, 32, 32),
+              (Rect { INT_MAX - 5, INT_MAX - 2, INT_MAX, INT_MAX }));
+    EXPECT_EQ(Rect::fromSize(INT_MIN + 3, 0, -32, 10).right, INT_MIN);
+    EXPECT_EQ((Rect { INT_MIN, INT_MIN, INT_MAX, INT_MAX }).width(), INT_MAX);
+    EXPECT_EQ((Rect { INT_MAX, 0, INT_MIN, 1 }).width(), INT_MIN);
+    EXPECT_TRUE((Rect { INT_MAX, 0, INT_MIN, 1 }).isEmpty());
+    EXPECT_EQ(roundEven(1e300), INT_MAX);
+    EXPECT_EQ(roundEven(-1e300), INT_MIN);
+    EXPECT_EQ(roundEven(2147483647.4), INT_MAX);
+    EXPECT_EQ(roundEven(std::nan("")), 0);
+    EXPECT_EQ(roundEven(2.5), 2);
+    EXPECT_EQ(roundEven(-3.5), -4);
 }
 
 TEST(PainterCanvas, FrameCornersAreNotBlendedTwice)

@@ -51,9 +51,13 @@ int findCharacter(const Project &project, const QString &name);
 // Character shrink per walk-map row of a room with this zoom factor.
 double zoomSpeed(int zoomFactor);
 
-inline render::Rect makeRect(int x, int y, int w, int h)
+// A rectangle from its corner and size, each edge saturating at the ends of
+// int: positions and sizes from a project may lie anywhere in int, and the
+// scroll offset is taken from them.
+inline render::Rect makeRect(qint64 x, qint64 y, qint64 w, qint64 h)
 {
-    return { x, y, x + w, y + h };
+    using render::saturated;
+    return { saturated(x), saturated(y), saturated(x + w), saturated(y + h) };
 }
 
 // Eight 5-pixel strokes inside the corners of `rect`.

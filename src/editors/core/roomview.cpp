@@ -25,7 +25,14 @@ constexpr Argb kWhite = 0xFFFFFFFF;
 // put them a hair below; the nudge keeps 9.999999999999998 at 10.
 int trunc(double v)
 {
-    return int(v + (v >= 0 ? 1e-9 : -1e-9));
+    return saturated(qint64(std::clamp(v + (v >= 0 ? 1e-9 : -1e-9), -9e18, 9e18)));
+}
+
+// A rectangle by its edges worked out wide, each saturating at the ends of
+// int.
+Rect edges(qint64 left, qint64 top, qint64 right, qint64 bottom)
+{
+    return { saturated(left), saturated(top), saturated(right), saturated(bottom) };
 }
 
 // Parses "obj12" into its kind and slot; slot 0 when malformed.
@@ -116,7 +123,9 @@ private:
     const Room &room;
     const RoomViewInput &in;
     const DrawResources &res;
-    const int sx, sy, panelW, panelH;
+    // Wide, so that a position minus the scroll offset never overflows.
+    const qint64 sx, sy;
+    const int panelW, panelH;
     const Argb tint;
     const BitmapFont *labelFont;
     const int walkCell;
@@ -141,9 +150,9 @@ void RoomPainter::drawPlaceholder(const TPoint &pos, const QString &instance, Ar
     // can be found, selected and deleted.
     const Rect r = makeRect(pos.x - sx, pos.y - sy, kPlaceholderSize, kPlaceholderSize);
     c.frameRect(r, 0xFF888888);
-    c.line({ double(r.left), double(r.top) }, { double(r.right - 1), double(r.bottom - 1) },
+    c.line({ double(r.left), double(r.top) }, { double(r.right) - 1, double(r.bottom) - 1 },
            0xFF888888);
-    drawLabel(c, res.systemFont2, { double(r.left), double(r.bottom + 1) }, instance, 0xFFAAAAAA);
+    drawLabel(c, res.systemFont2, { double(r.left), double(r.bottom) + 1 }, instance, 0xFFAAAAAA);
     if (cornersShown())
         drawCornerFrame(c, r, colour);
 }
@@ -163,9 +172,11 @@ void RoomPainter::drawObject(int slot, const PlacedObject &o)
     if (s >= 1 && s <= kObjStates) {
         const AnimationFrame &f = def.frame[s][1];
         if (const TextureRef t1 = texture(f.image1))
-            whole(t1, o.position.x + f.x1 - sx, o.position.y + f.y1 - sy, colour, blend);
+            whole(t1, double(o.position.x) + f.x1 - sx, double(o.position.y) + f.y1 - sy, colour,
+                  blend);
         if (const TextureRef t2 = texture(f.image2))
-            whole(t2, o.position.x + f.x2 - sx, o.position.y + f.y2 - sy, colour, blend);
+            whole(t2, double(o.position.x) + f.x2 - sx, double(o.position.y) + f.y2 - sy, colour,
+                  blend);
     }
     if (cornersShown())
         drawCornerFrame(c, makeRect(o.position.x - sx, o.position.y - sy, def.width, def.height),
@@ -182,7 +193,7 @@ void RoomPainter::drawCharacter(int slot, const PlacedCharacter &rc, const Chara
     const CharacterPose pose = characterPose(*def, rc.startdirection);
     const int a = pose.action;
     const TPoint m = def->middle[a];
-    const double footRow = double(rc.position.y + m.y) / walkCell;
+    const double footRow = (double(rc.position.y) + m.y) / walkCell;
     const double s = characterScale(room, *def, footRow);
     const AnimationFrame &f = def->frame[a][1];
 
@@ -195,13 +206,13 @@ void RoomPainter::drawCharacter(int slot, const PlacedCharacter &rc, const Chara
         const TextureRef t = texture(part.name);
         if (!t)
             continue;
-        int x = part.x;
+        double x = part.x;
         if (pose.mirrored)
-            x = def->width[a] - x - t.width;
+            x = double(def->width[a]) - x - t.width;
         const int xs = trunc((1 - s) * m.x + s * x);
         const int ys = trunc((1 - s) * m.y + s * part.y);
-        const double left = rc.position.x + xs - sx;
-        const double top = rc.position.y + ys - sy;
+        const double left = double(rc.position.x) + xs - sx;
+        const double top = double(rc.position.y) + ys - sy;
         c.drawTexture(t.id, { 0, 0, double(t.width), double(t.height) },
                       { left, top, left + roundEven(t.width * s), top + roundEven(t.height * s) },
                       tint, Blend::Normal, pose.mirrored);
@@ -279,7 +290,7 @@ void RoomPainter::draw()
             const PlacedObject &o = room.placedObjects.at(slot);
             drawObject(slot, o);
             if (cornersShown()) {
-                const int hx = o.position.x - sx;
+                const qint64 hx = o.position.x - sx;
                 c.frameRect(makeRect(hx, roundEven(r * u - 5 - u / 2 - sy), 10, 10), 0xFF44FF44);
                 c.fillRect(makeRect(hx + 3, roundEven(r * u - 2 - u / 2 - sy), 4, 4), 0xFF44FF44);
                 c.line({ double(hx + 5), double(o.position.y - sy) },
@@ -294,12 +305,12 @@ void RoomPainter::draw()
 
     // Edges of the room and black beyond them.
     const int w = room.width, h = room.height;
-    c.frameRect({ w - sx, -sy, w - sx + 2, h - sy + 2 }, 0xFF990000);
-    c.frameRect({ -sx, h - sy, w - sx + 2, h - sy + 2 }, 0xFF990000);
+    c.frameRect(edges(w - sx, -sy, w - sx + 2, h - sy + 2), 0xFF990000);
+    c.frameRect(edges(-sx, h - sy, w - sx + 2, h - sy + 2), 0xFF990000);
     if (w - sx < panelW)
-        c.fillRect({ w - sx + 2, 0, panelW, panelH }, 0xFF000000);
+        c.fillRect(edges(w - sx + 2, 0, panelW, panelH), 0xFF000000);
     if (h - sy < panelH)
-        c.fillRect({ 0, h - sy + 2, panelW, panelH }, 0xFF000000);
+        c.fillRect(edges(0, h - sy + 2, panelW, panelH), 0xFF000000);
 
     switch (in.mode) {
     case RoomOverlay::None:
@@ -369,8 +380,8 @@ void RoomPainter::hoverLabel(const QString &item, bool second)
         const double cell = room.doubleWalkmap ? project.walkCellDouble : double(walkCell);
         t = rc->instance
             + QStringLiteral(" (%1/%2)")
-                  .arg(cell > 0 ? roundEven((m.x + rc->position.x) / cell) : 0)
-                  .arg(cell > 0 ? roundEven((m.y + rc->position.y) / cell) : 0);
+                  .arg(cell > 0 ? roundEven((double(m.x) + rc->position.x) / cell) : 0)
+                  .arg(cell > 0 ? roundEven((double(m.y) + rc->position.y) / cell) : 0);
         k = second ? 0xFFCC77CC : 0xFFFFAAFF;
     } else if (const int n = itemSlot(item, "mid")) {
         const PlacedObject *o = room.placedObjects.get(n);
@@ -423,12 +434,12 @@ void RoomPainter::cameraOverlay()
           -45, -69 },
     };
     for (const Camera &cam : cams) {
-        const int left = cam.pos.x - sx, top = cam.pos.y - sy;
+        const qint64 left = cam.pos.x - sx, top = cam.pos.y - sy;
         const Rect r = makeRect(left, top, vw, rh);
         c.fillRect(r, cam.fill);
         c.frameRect(r, cam.frame);
-        const int cx = left + vw / 2, cy = top + rh / 2;
-        c.fillRect({ cx - 100, cy - 50, cx + 100, cy + 50 }, cam.box);
+        const qint64 cx = left + vw / 2, cy = top + rh / 2;
+        c.fillRect(edges(cx - 100, cy - 50, cx + 100, cy + 50), cam.box);
         c.line({ double(cx - 100), double(cy + 49) }, { double(cx + 100), double(cy - 49) },
                cam.lines);
         c.line({ double(cx - 100), double(cy - 49) }, { double(cx + 100), double(cy + 49) },
@@ -440,12 +451,12 @@ void RoomPainter::cameraOverlay()
 
 void RoomPainter::depthOverlay()
 {
-    const int cw = walkCell;
+    const qint64 cw = walkCell; // wide: a crafted resolution makes the cell huge
     const int d1 = boundedDepthLine(room.deepline1), d2 = boundedDepthLine(room.deepline2);
-    const int y1 = d1 * cw - sy, y2 = d2 * cw - sy;
+    const qint64 y1 = d1 * cw - sy, y2 = d2 * cw - sy;
     c.fillRect(makeRect(-sx, -sy, room.width, d1 * cw), 0x66FF0000);
     c.fillRect(makeRect(-sx, y1, room.width, (d2 - d1) * cw), 0x66800000, Blend::Additive);
-    for (int y : { y1, y1 + 1, y1 + 2, y2, y2 + 1, y2 + 2 })
+    for (qint64 y : { y1, y1 + 1, y1 + 2, y2, y2 + 1, y2 + 2 })
         c.line({ double(-sx), double(y) }, { double(room.width - sx), double(y) }, 0xFFFF0000,
                0xFF800000);
     const double b = std::min(room.width, panelW);
@@ -467,7 +478,7 @@ void RoomPainter::depthOverlay()
 void RoomPainter::walkmapOverlay()
 {
     const double h = room.doubleWalkmap ? project.walkCellDouble : double(walkCell);
-    if (h <= 0)
+    if (!(h > 0))
         return;
     const int cols = roundEven(room.width / h), rows = roundEven(room.height / h);
     // Only the cells the map stores are visited, however large the room; a
@@ -507,17 +518,32 @@ void RoomPainter::walkmapOverlay()
             }
         }
     }
-    for (int i = 1; i <= cols; ++i) {
+    // Grid lines only where they cross the panel: a huge room would
+    // otherwise cost one line per column of the whole room every frame.
+    auto crossing = [h](qint64 scroll, int panel, int count) {
+        const double first = std::ceil((double(scroll) - 1) / h) + 1;
+        const double last = std::floor((double(scroll) + panel) / h) + 1;
+        return std::pair { qint64(std::clamp(first, 1.0, double(count) + 1)),
+                           qint64(std::clamp(last, 0.0, double(count))) };
+    };
+    // Cells narrower than a pixel would only fill the panel line by line:
+    // at most one line a pixel is drawn.
+    const qint64 stride = h >= 1 ? 1 : qint64(std::min(std::ceil(1 / h), 1e9));
+    const auto [firstCol, lastCol] = crossing(sx, panelW, cols);
+    for (qint64 i = firstCol; i <= lastCol; i += stride) {
         const double x = (i - 1) * h - sx;
         c.line({ x, double(-sy) }, { x, double(room.height - sy) }, 0xFF222222, 0xEE222222);
     }
-    for (int j = 1; j <= rows; ++j) {
+    const auto [firstRow, lastRow] = crossing(sy, panelH, rows);
+    for (qint64 j = firstRow; j <= lastRow; j += stride) {
         const double y = (j - 1) * h - sy;
         c.line({ double(-sx), y }, { double(room.width - sx), y }, 0xFF222222, 0xEE222222);
     }
 
-    const int pd = roundEven(h);
-    const int radius = in.penSize == 3 ? 2 * pd + pd / 2 : in.penSize == 2 ? pd + pd / 2 : pd / 2;
+    const qint64 pd = roundEven(h);
+    const double radius = double(in.penSize == 3       ? 2 * pd + pd / 2
+                                     : in.penSize == 2 ? pd + pd / 2
+                                                       : pd / 2);
     const double cx = (in.cursorCell.x() - 1) * h - sx + 1 + h / 2;
     const double cy = (in.cursorCell.y() - 1) * h - sy + 1 + h / 2;
     const bool paste = in.penMode == QLatin1String("scriptpaste");
@@ -541,7 +567,7 @@ void RoomPainter::walkmapOverlay()
                 kWhite);
     if (paste || erase)
         drawLabel(c, res.systemFont2,
-                  { double(in.cursorRoomPos.x() + 20 - sx), double(in.cursorRoomPos.y() - sy) },
+                  { double(in.cursorRoomPos.x()) + 20 - sx, double(in.cursorRoomPos.y() - sy) },
                   QStringLiteral("!"), paste ? 0xFFFFFF22 : 0xFFFF2222);
 }
 
@@ -561,14 +587,16 @@ void RoomPainter::itemFieldOverlay()
     const int sp = std::clamp(room.itemspacing, -4096, 4096);
     const int cols = std::clamp(room.itemmap.right, 0, 100),
               rows = std::clamp(room.itemmap.bottom, 0, 100);
-    const int l0 = room.itemmap.left - sx, t0 = room.itemmap.top - sy;
-    const Rect outer { l0, t0, l0 + cols * (sp + cw) + 30, t0 + rows * (sp + ch) + 5 };
+    const qint64 l0 = room.itemmap.left - sx, t0 = room.itemmap.top - sy;
+    const Rect outer =
+        edges(l0, t0, l0 + cols * qint64(sp + cw) + 30, t0 + rows * qint64(sp + ch) + 5);
     c.frameRect(outer, 0xFF800000);
-    const Rect inner { outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1 };
+    const Rect inner = edges(qint64(outer.left) + 1, qint64(outer.top) + 1, qint64(outer.right) - 1,
+                             qint64(outer.bottom) - 1);
     c.fillRect(inner, 0x66883328);
     for (int i = 5; i <= 8; ++i)
-        c.line({ double(inner.right - i), double(inner.bottom) },
-               { double(inner.right), double(inner.bottom - i) }, 0xFFFF0000, 0xFF800000);
+        c.line({ double(inner.right) - i, double(inner.bottom) },
+               { double(inner.right), double(inner.bottom) - i }, 0xFFFF0000, 0xFF800000);
     for (int p = 1; p <= cols; ++p)
         for (int q = 1; q <= rows; ++q)
             c.frameRect(
@@ -608,15 +636,15 @@ void RoomPainter::effectsOverlay()
                                           : 0;
         if (text)
             drawLabel(c, res.systemFont2,
-                      { double(roundEven(q[0].x()) + 6), double(roundEven(q[0].y()) + 6) },
+                      { double(roundEven(q[0].x())) + 6, double(roundEven(q[0].y())) + 6 },
                       uiText(text), k.label);
         const double mx = shape.dragCentre.x - sx, my = shape.dragCentre.y - sy;
         c.circle({ mx, my }, 7, 12, k.centre);
         c.line({ mx - 10, my }, { mx + 10, my }, k.centre);
         c.line({ mx, my - 10 }, { mx, my + 10 }, k.centre);
         if (shape.style == 1) {
-            const int wy = shape.middle * walkCell - sy;
-            const int wx = shape.dragCentre.x - sx;
+            const qint64 wy = qint64(shape.middle) * walkCell - sy;
+            const qint64 wx = shape.dragCentre.x - sx;
             c.frameRect(makeRect(wx - 5, wy - 5, 10, 10), k.wall);
             c.fillRect(makeRect(wx - 2, wy - 2, 4, 4), k.wall);
             c.line({ double(wx), double(wy) }, { double(wx), my }, k.wall);
@@ -656,7 +684,7 @@ int characterDepthRow(const Project &project, const PlacedCharacter &rc)
         const CharacterDefinition &def = project.characters.at(d);
         footY = def.middle[characterPose(def, rc.startdirection).action].y;
     }
-    return std::max(1, roundEven((footY + rc.position.y) / u));
+    return std::max(1, roundEven((double(footY) + rc.position.y) / u));
 }
 
 int boundedDepthLine(int line)

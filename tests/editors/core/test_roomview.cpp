@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <climits>
 #include <gtest/gtest.h>
 
 #include "support/printers.h"
@@ -358,6 +359,94 @@ TEST_F(RoomViewTest, WalkmapVisitsOnlyStoredCellsButGridsTheWholeRoom)
     const quint32 w = scriptColor(1, "say(hi)");
     EXPECT_TRUE(lines.contains(
         QStringLiteral("frameRect 63,23,78,38 #%1").arg(0xFF000000u + w, 8, 16, QChar('0'))));
+}
+
+TEST_F(RoomViewTest, AHugeRoomGridsOnlyTheLinesOverThePanel)
+{
+    room->width = 2147483000;
+    room->height = 2147483000;
+    input.mode = RoomOverlay::Walkmap;
+    input.scroll = QPoint(1000000, 40);
+    int columns = 0, rows = 0;
+    for (const DrawCall &c : (draw(), canvas.calls())) {
+        if (c.op != DrawCall::Op::Line || c.colour != 0xFF222222u)
+            continue;
+        if (c.a.x() == c.b.x()) {
+            ++columns;
+            EXPECT_TRUE(c.a.x() >= -1 && c.a.x() <= 800) << c.describe().toStdString();
+        } else {
+            ++rows;
+            EXPECT_TRUE(c.a.y() >= -1 && c.a.y() <= 480) << c.describe().toStdString();
+        }
+    }
+    // Columns 50001..50041 (x = 0..800) and rows 3..27 (y = 0..480).
+    EXPECT_EQ(columns, 41);
+    EXPECT_EQ(rows, 25);
+    EXPECT_TRUE(canvas.lines().contains("line 0,-40 0,2147482960 #ff222222 #ee222222"));
+    EXPECT_TRUE(canvas.lines().contains("line -1000000,0 2146483000,0 #ff222222 #ee222222"));
+
+    // Cells far narrower than a pixel: at most a line a pixel.
+    room->doubleWalkmap = true;
+    project.walkCellDouble = 1e-6;
+    input.scroll = QPoint(0, 0);
+    columns = rows = 0;
+    for (const DrawCall &c : (draw(), canvas.calls())) {
+        if (c.op == DrawCall::Op::Line && c.colour == 0xFF222222u)
+            (c.a.x() == c.b.x() ? columns : rows)++;
+    }
+    EXPECT_GT(columns, 0);
+    EXPECT_LE(columns, 802);
+    EXPECT_LE(rows, 482);
+}
+
+TEST_F(RoomViewTest, PositionsAndSizesAtTheIntLimitsSaturate)
+{
+    room->width = INT_MAX;
+    room->height = INT_MAX;
+    place(1, "gone", { INT_MAX - 10, INT_MAX - 10 });
+    room->has_itemmap = true;
+    room->itemmap = TRect { INT_MAX - 5, INT_MIN + 5, 2, 2 };
+    room->itemwidth = 1e300;
+    room->itemheight = 1e300;
+    input.scroll = QPoint(-100, INT_MIN + 1);
+    input.showCorners = true;
+    // Every overlay draws (the sanitizer build checks the arithmetic).
+    for (RoomOverlay mode :
+         { RoomOverlay::Walkmap, RoomOverlay::Depth, RoomOverlay::Effects, RoomOverlay::Camera }) {
+        input.mode = mode;
+        EXPECT_FALSE(draw().isEmpty());
+    }
+    // Sums that wrapped would turn these inside out.
+    input.mode = RoomOverlay::None;
+    const QStringList lines = draw();
+    EXPECT_TRUE(lines.contains("frameRect 2147483647,2147483647,2147483647,2147483647 #ff888888"))
+        << "the placeholder";
+    EXPECT_TRUE(lines.contains("frameRect 2147483647,2147483647,2147483647,2147483647 #ff990000"))
+        << "the room's right edge";
+    // A resolution that makes the walk cell huge: the depth band runs to
+    // the bottom instead of wrapping above the top.
+    project.resWidth = INT_MAX;
+    room->deepline1 = 5;
+    room->deepline2 = 98;
+    input.scroll = QPoint(0, 0);
+    input.mode = RoomOverlay::Depth;
+    EXPECT_TRUE(draw().contains("fillRect 0,335544315,2147483647,2147483647 #66800000 add"))
+        << canvas.lines().join('\n').toStdString();
+    project.resWidth = 640;
+    // The pointer far out in a huge room, with the paste pen's mark.
+    input.mode = RoomOverlay::Walkmap;
+    input.penMode = "scriptpaste";
+    input.cursorRoomPos = QPoint(INT_MAX, 0);
+    EXPECT_TRUE(draw().contains("text systemfont2 2147483667,0 #ffffff22 \"!\""))
+        << canvas.lines().join('\n').toStdString();
+    input.penMode.clear();
+    input.cursorRoomPos = QPoint();
+    input.scroll = QPoint(-100, INT_MIN + 1);
+    // Cells of the largest size a screen holds, not of a wrapped one.
+    input.mode = RoomOverlay::ItemField;
+    const QStringList field = draw();
+    EXPECT_TRUE(field.contains("frameRect 2147483647,4,2147483647,8221 #ff800000"));
+    EXPECT_TRUE(field.contains("frameRect 2147483647,4115,2147483647,8211 #ffff0000"));
 }
 
 TEST(ScriptColor, SumsLineCountAndCodeUnits)

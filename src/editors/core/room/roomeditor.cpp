@@ -1439,23 +1439,30 @@ void RoomEditor::clampRoomContents()
     if (!r)
         return;
     const Project &p = project();
-    const int walkCell = p.walkCell;
+    // Worked out wide: the positions, rows and lines come from the file and
+    // may lie anywhere in int.
+    const qint64 walkCell = p.walkCell;
+    auto pullBack = [](int &value, qint64 limit) {
+        value = render::saturated(std::min<qint64>(value, limit));
+    };
     r->placedObjects.forEachUsed([&](int, PlacedObject &o) {
-        o.position.x = std::min(o.position.x, r->width - 10);
-        o.position.y = std::min(o.position.y, r->height - 10);
+        pullBack(o.position.x, qint64(r->width) - 10);
+        pullBack(o.position.y, qint64(r->height) - 10);
         if (walkCell > 0 && r->height < walkCell * o.viewpoint)
-            o.viewpoint = r->height / walkCell;
+            o.viewpoint = int(r->height / walkCell);
     });
-    r->position.x = std::max(0, std::min(r->position.x, r->width - p.resWidth));
-    r->position.y = std::max(0, std::min(r->position.y, r->height - p.resHeight));
+    r->position.x = std::max(
+        0, render::saturated(std::min<qint64>(r->position.x, qint64(r->width) - p.resWidth)));
+    r->position.y = std::max(
+        0, render::saturated(std::min<qint64>(r->position.y, qint64(r->height) - p.resHeight)));
     project().roomChars.forEachUsed([&](int, PlacedCharacter &c) {
         if (c.iswhere != r->name)
             return;
-        c.position.x = std::min(c.position.x, r->width - 10);
-        c.position.y = std::min(c.position.y, r->height - 10);
+        pullBack(c.position.x, qint64(r->width) - 10);
+        pullBack(c.position.y, qint64(r->height) - 10);
     });
-    if (walkCell > 0 && r->deepline2 * walkCell > r->height - 10) {
-        r->deepline2 = (r->height - 20) / walkCell;
+    if (walkCell > 0 && r->deepline2 * walkCell > qint64(r->height) - 10) {
+        r->deepline2 = int((qint64(r->height) - 20) / walkCell);
         if (r->deepline1 >= r->deepline2)
             r->deepline1 = r->deepline2 - 1;
     }

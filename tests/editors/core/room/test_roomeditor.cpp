@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -1058,6 +1059,19 @@ TEST_F(RoomEditorTest, ShrinkingTheRoomPullsItsContentsBack)
     EXPECT_EQ(hall().placedObjects.at(1).viewpoint, 20);
     EXPECT_EQ(hall().deepline2, 19);
     EXPECT_EQ(editor.roomWidthCells(), 32);
+}
+
+TEST_F(RoomEditorTest, ShrinkingPullsBackValuesAtTheIntLimitsToo)
+{
+    PlacedObject &far = place(1, "lamp", "Lamp", { 100, 100 });
+    far.viewpoint = INT_MAX; // times the cell would wrap below the height
+    hall().deepline1 = INT_MAX - 1;
+    hall().deepline2 = INT_MAX;
+    editor.setRoomHeightCells(20); // 400 high
+    EXPECT_EQ(far.viewpoint, 20);
+    EXPECT_EQ(hall().deepline2, 19);
+    EXPECT_EQ(hall().deepline1, 18);
+    EXPECT_TRUE(doc.isModified());
 }
 
 TEST_F(RoomEditorTest, SnappingPutsTheFeetOnTheMiddleOfTheirCell)
