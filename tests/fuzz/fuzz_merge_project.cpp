@@ -2,7 +2,7 @@
 // them, then merged into a fresh project and once more into the result,
 // where every name it brings is already taken.
 //
-// Input: the parts one after the other, each followed by kPartEnd, as for
+// Input: the parts one after the other, each followed by the line "~~~ end of part ~~~", as for
 // fuzz_project_parts.
 
 #include "fuzzing.h"
@@ -19,28 +19,11 @@
 
 using namespace bramblet;
 
-namespace {
-const QByteArray kPartEnd = QByteArrayLiteral("\n~~~ end of part ~~~\n");
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool ready = [] {
-        setUiLanguage(QStringLiteral("EN"));
-        return true;
-    }();
-    (void)ready;
+    fuzzing::useEnglishTexts();
 
-    const QByteArray input = fuzzing::bytesOf(data, size);
-    StoredParts parts;
-    qsizetype from = 0;
-    for (auto &part : parts) {
-        const qsizetype end = input.indexOf(kPartEnd, from);
-        if (end < 0)
-            break;
-        part = input.mid(from, end - from);
-        from = end + kPartEnd.size();
-    }
+    const StoredParts parts = fuzzing::projectPartsOf(data, size);
     if (!parts[0] || !parts[1] || !parts[2] || partVersionIndex(*parts[0]) == 0)
         return 0;
     auto other = std::make_unique<Project>();

@@ -24,11 +24,7 @@ using namespace bramblet;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir dir;
-    static const bool ready = [] {
-        setUiLanguage(QStringLiteral("EN"));
-        return true;
-    }();
-    (void)ready;
+    fuzzing::useEnglishTexts();
     if (size < 1)
         return 0;
     const bool room = data[0] % 2;

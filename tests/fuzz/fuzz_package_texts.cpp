@@ -19,11 +19,7 @@ const QByteArray kMemberEnd = QByteArrayLiteral("\n~~~ end of member ~~~\n");
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool ready = [] {
-        setUiLanguage(QStringLiteral("EN"));
-        return true;
-    }();
-    (void)ready;
+    fuzzing::useEnglishTexts();
 
     const QByteArray input = fuzzing::bytesOf(data, size);
     QByteArray members[4];

@@ -2,7 +2,7 @@
 // does with what it read: variables collected, the aspect applied, and the
 // project written again.
 //
-// Input: the parts one after the other, each followed by kPartEnd; a part
+// Input: the parts one after the other, each followed by the line "~~~ end of part ~~~"; a part
 // that is not there stays missing.
 
 #include "fuzzing.h"
@@ -16,31 +16,13 @@
 #include "model/script/statements.h"
 #include "model/texts/uitext.h"
 
-
 using namespace bramblet;
-
-namespace {
-const QByteArray kPartEnd = QByteArrayLiteral("\n~~~ end of part ~~~\n");
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool ready = [] {
-        setUiLanguage(QStringLiteral("EN"));
-        return true;
-    }();
-    (void)ready;
+    fuzzing::useEnglishTexts();
 
-    const QByteArray input = fuzzing::bytesOf(data, size);
-    StoredParts parts;
-    qsizetype from = 0;
-    for (auto &part : parts) {
-        const qsizetype end = input.indexOf(kPartEnd, from);
-        if (end < 0)
-            break;
-        part = input.mid(from, end - from);
-        from = end + kPartEnd.size();
-    }
+    const StoredParts parts = fuzzing::projectPartsOf(data, size);
     if (!parts[0] || partVersionIndex(*parts[0]) == 0)
         return 0;
 

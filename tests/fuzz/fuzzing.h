@@ -4,6 +4,8 @@
 // readers take. Each target is a libFuzzer program (scripts/fuzz-check).
 
 #include "base/text.h"
+#include "model/format/projectparts.h"
+#include "model/texts/uitext.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -21,6 +23,34 @@ inline QByteArray bytesOf(const uint8_t *data, size_t size)
 inline QStringList linesOf(const uint8_t *data, size_t size)
 {
     return splitLines(fromCp1252(bytesOf(data, size)));
+}
+
+// Messages are worded in English, once per process.
+inline void useEnglishTexts()
+{
+    static const bool ready = [] {
+        setUiLanguage(QStringLiteral("EN"));
+        return true;
+    }();
+    (void)ready;
+}
+
+// The four project parts one after the other, each followed by the line
+// "~~~ end of part ~~~"; a part without its end line stays missing.
+inline StoredParts projectPartsOf(const uint8_t *data, size_t size)
+{
+    static const QByteArray partEnd = QByteArrayLiteral("\n~~~ end of part ~~~\n");
+    const QByteArray input = bytesOf(data, size);
+    StoredParts parts;
+    qsizetype from = 0;
+    for (auto &part : parts) {
+        const qsizetype end = input.indexOf(partEnd, from);
+        if (end < 0)
+            break;
+        part = input.mid(from, end - from);
+        from = end + partEnd.size();
+    }
+    return parts;
 }
 
 } // namespace bramblet::fuzzing

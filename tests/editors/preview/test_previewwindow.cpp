@@ -24,33 +24,45 @@ public:
     void clear() override { }
     void setVisible(bool) override { }
 };
-} // namespace
 
-TEST(PreviewWindowTest, PollsWhileVisibleAndShowsWhatTheMediaTreeHandsOver)
+// A preview window in a back panel, over a project of its own, with the
+// kind of media the media tree has selected.
+class PreviewWindowTest : public testing::Test
 {
+protected:
+    PreviewWindow *make(MediaKind selected)
+    {
+        PreviewWindow::Context context;
+        context.project = &project;
+        context.messages = &messages;
+        context.autoplay = &autoplay;
+        context.selectedKind = [selected] {
+            return std::optional<MediaKind>(selected);
+        };
+        context.video = &video;
+        area.resize(1000, 800);
+        auto *w = new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), nullptr,
+                                    context);
+        area.addSubWindow(w);
+        area.show();
+        return w;
+    }
+
     QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("intro.png"));
-    QImage(640, 480, QImage::Format_RGB32).save(png);
     Project project;
-    project.imagePool.fill(1, QStringLiteral("intro.png"))->folder = png;
     RecordingMessages messages;
     SilentVideo video;
     bool autoplay = false;
-    PreviewWindow::Context context;
-    context.project = &project;
-    context.messages = &messages;
-    context.autoplay = &autoplay;
-    context.selectedKind = [] {
-        return std::optional<MediaKind>(MediaKind::Images);
-    };
-    context.video = &video;
-
     QMdiArea area;
-    area.resize(1000, 800);
-    auto *w =
-        new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), nullptr, context);
-    area.addSubWindow(w);
-    area.show();
+};
+} // namespace
+
+TEST_F(PreviewWindowTest, PollsWhileVisibleAndShowsWhatTheMediaTreeHandsOver)
+{
+    const QString png = dir.filePath(QStringLiteral("intro.png"));
+    QImage(640, 480, QImage::Format_RGB32).save(png);
+    project.imagePool.fill(1, QStringLiteral("intro.png"))->folder = png;
+    PreviewWindow *w = make(MediaKind::Images);
     w->hide();
 
     handovers().write(HandoverSlot::Media, QStringLiteral("intro.png"));
@@ -73,27 +85,9 @@ TEST(PreviewWindowTest, PollsWhileVisibleAndShowsWhatTheMediaTreeHandsOver)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST(PreviewWindowTest, APlayRequestLastsOnePollAlsoWhenNothingWasAsked)
+TEST_F(PreviewWindowTest, APlayRequestLastsOnePollAlsoWhenNothingWasAsked)
 {
-    QTemporaryDir dir;
-    Project project;
-    RecordingMessages messages;
-    SilentVideo video;
-    bool autoplay = false;
-    PreviewWindow::Context context;
-    context.project = &project;
-    context.messages = &messages;
-    context.autoplay = &autoplay;
-    context.selectedKind = [] {
-        return std::optional<MediaKind>(MediaKind::Sounds);
-    };
-    context.video = &video;
-    QMdiArea area;
-    area.resize(1000, 800);
-    auto *w =
-        new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), nullptr, context);
-    area.addSubWindow(w);
-    area.show();
+    PreviewWindow *w = make(MediaKind::Sounds);
     w->show();
     handovers().write(HandoverSlot::Media, QString());
 
@@ -118,31 +112,15 @@ TEST(PreviewWindowTest, APlayRequestLastsOnePollAlsoWhenNothingWasAsked)
     EXPECT_TRUE(autoplay);
 }
 
-TEST(PreviewWindowTest, ALongInformationLineShowsWhole)
+TEST_F(PreviewWindowTest, ALongInformationLineShowsWhole)
 {
-    QTemporaryDir dir;
     const QString broken = dir.filePath(QStringLiteral("a rather long picture name.png"));
     QFile f(broken);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a picture at all");
     f.close();
-    Project project;
     project.imagePool.fill(1, QStringLiteral("a rather long picture name.png"))->folder = broken;
-    RecordingMessages messages;
-    SilentVideo video;
-    PreviewWindow::Context context;
-    context.project = &project;
-    context.messages = &messages;
-    context.selectedKind = [] {
-        return std::optional<MediaKind>(MediaKind::Images);
-    };
-    context.video = &video;
-    QMdiArea area;
-    area.resize(1000, 800);
-    auto *w =
-        new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), nullptr, context);
-    area.addSubWindow(w);
-    area.show();
+    PreviewWindow *w = make(MediaKind::Images);
     w->show();
     handovers().write(HandoverSlot::Media, QStringLiteral("a rather long picture name.png"));
     w->poll();
