@@ -38,9 +38,7 @@ QString GameBuildRunner::runtimeKit() const
 void GameBuildRunner::chooseRuntimeKit()
 {
     const QString folder =
-        m_messages.folderName(ownText(QStringLiteral("Folder of the game runtime"),
-                                      QStringLiteral("Ordner der Spiel-Laufzeit")),
-                              runtimeKit());
+        m_messages.folderName(uiText(UiText::FolderOfTheGameRuntime), runtimeKit());
     if (!folder.isEmpty())
         writeIniValue(QLatin1String(kSettingsFile), m_workFolder,
                       QLatin1String(SettingsKey::runtimeKit), folder);
@@ -62,7 +60,7 @@ void GameBuildRunner::enterBusyPhase()
     if (m_window)
         m_window->setEnabled(false);
     if (m_hooks.showInfo)
-        m_hooks.showInfo(uiText(124));
+        m_hooks.showInfo(uiText(UiText::CreatingGame));
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
@@ -83,7 +81,7 @@ void GameBuildRunner::makeGame()
     m_running = true;
     GameBuildCommand command = makeCommand();
     if (m_hooks.showInfo)
-        m_hooks.showInfo(uiText(114));
+        m_hooks.showInfo(uiText(UiText::CheckingProject));
     std::optional<DesktopBuildJob> job = command.prepareDesktop();
     if (m_hooks.hideInfo)
         m_hooks.hideInfo();
@@ -104,7 +102,7 @@ void GameBuildRunner::makeAndroidSet()
     m_running = true;
     GameBuildCommand command = makeCommand();
     if (m_hooks.showInfo)
-        m_hooks.showInfo(uiText(114));
+        m_hooks.showInfo(uiText(UiText::CheckingProject));
     std::optional<AndroidBuildJob> job = command.prepareAndroid();
     if (!job) {
         if (m_hooks.hideInfo)

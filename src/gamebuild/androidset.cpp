@@ -18,10 +18,7 @@ namespace {
 
 QString stepError(const QString &step, const QString &file, const QString &reason)
 {
-    return ownText(QStringLiteral("The Android data set could not be written.\nStep: %1\nFile: "
-                                  "%2\n%3"),
-                   QStringLiteral("Der Android-Datensatz konnte nicht geschrieben "
-                                  "werden.\nSchritt: %1\nDatei: %2\n%3"))
+    return uiText(UiText::AndroidDataSetCouldNotBe)
         .arg(step, QDir::toNativeSeparators(file), reason);
 }
 
@@ -50,7 +47,7 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
 {
     BuildResult result;
     Project &p = job.project;
-    QString step = uiText(124);
+    QString step = uiText(UiText::CreatingGame);
     auto say = [&](const QString &text) {
         if (progress)
             progress(text);
@@ -64,11 +61,7 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
     if (!QDir().mkpath(tempPath))
         return failed(tempPath, QString());
     if (!safeTempFolder(tempPath, job.workFolder))
-        return failed(tempPath,
-                      ownText(QStringLiteral("The temp folder must be a folder inside "
-                                             "the work folder."),
-                              QStringLiteral("Der Temp-Ordner muss ein Ordner im "
-                                             "Arbeitsordner sein.")));
+        return failed(tempPath, uiText(UiText::TempFolderMustBeAFolder));
     const QDir temp(tempPath);
     for (const char *sub : { "fonts", "game", "movie" })
         temp.mkpath(QLatin1String(sub));
@@ -84,12 +77,12 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
         if (const MediaEntry *e = firstNamed(p.imagePool, name)) {
             QString reason;
             if (!copyWholeFile(e->folder, temp.filePath(base + u'.' + pictureExtension(e->folder)),
-                          &reason))
+                               &reason))
                 return failed(e->folder, reason);
         }
     }
 
-    step = uiText(125);
+    step = uiText(UiText::RenderingFonts);
     say(step);
     QStringList substituted;
     if (const QString error =
@@ -97,11 +90,8 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
         !error.isEmpty())
         return failed(temp.filePath(QStringLiteral("fonts")), error);
     if (!substituted.isEmpty())
-        result.warnings << ownText(QStringLiteral("These fonts are not installed and were drawn "
-                                                  "with a similar one:"),
-                                   QStringLiteral("Diese Schriften sind nicht installiert und "
-                                                  "wurden mit einer ähnlichen gezeichnet:"))
-                + u'\n' + substituted.join(u'\n');
+        result.warnings << uiText(UiText::TheseFontsAreNotInstalledAnd) + u'\n'
+                + substituted.join(u'\n');
     for (const QString &asset : androidRuntimeFiles()) {
         QString reason;
         const QString from = QDir(job.kitFolder).filePath(asset);
@@ -109,7 +99,7 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
             return failed(from, reason);
     }
 
-    step = uiText(126);
+    step = uiText(UiText::CopyingGamedata);
     say(step);
     int badPart = 0;
     const QList<ZipMember> members = gameDataMembers(p, {}, &badPart);
@@ -135,7 +125,7 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
                      { 130, &p.soundPool, "sfx.asvf" },
                      { 131, &p.musicPool, "music.asvf" } };
     for (const auto &a : archives) {
-        step = uiText(a.status);
+        step = uiTextNumber(a.status);
         say(step);
         AsvfWriter writer(temp.filePath(QLatin1String(a.file)));
         a.pool->forEachUsed(
@@ -145,14 +135,15 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
                                                           : writer.failure().path,
                           archiveWriteFailureText(writer.failure()));
     }
-    step = uiText(132);
+    step = uiText(UiText::CreatingMovie);
     say(step);
     QString videoFailure, videoReason;
     p.videoPool.forEachUsed([&](int, const MediaEntry &e) {
         if (!videoFailure.isEmpty())
             return;
-        if (!copyWholeFile(e.folder, temp.filePath(QStringLiteral("movie/") + androidMediaKey(e.folder)),
-                      &videoReason))
+        if (!copyWholeFile(e.folder,
+                           temp.filePath(QStringLiteral("movie/") + androidMediaKey(e.folder)),
+                           &videoReason))
             videoFailure = e.folder;
     });
     if (!videoFailure.isEmpty())

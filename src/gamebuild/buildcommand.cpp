@@ -51,20 +51,12 @@ GameBuildCommand::GameBuildCommand(ProjectDocument &document, Messages &messages
 
 QString GameBuildCommand::refusedTargetText()
 {
-    return ownText(QStringLiteral("The game cannot be built into this folder: it is the "
-                                  "runtime's, the work folder or the root folder."),
-                   QStringLiteral("In diesen Ordner kann das Spiel nicht erstellt werden: er "
-                                  "gehört der Laufzeit, ist der Arbeitsordner oder das "
-                                  "Wurzelverzeichnis."));
+    return uiText(UiText::GameCannotBeBuiltIntoThis);
 }
 
 QString GameBuildCommand::foreignFolderQuestion(const QString &folder)
 {
-    return ownText(QStringLiteral("The folder \"%1\" is not empty and holds no game of this "
-                                  "project. Build the game there anyway?"),
-                   QStringLiteral("Der Ordner \"%1\" ist nicht leer und enthält kein Spiel "
-                                  "dieses Projekts. Das Spiel trotzdem dort erstellen?"))
-        .arg(QDir::toNativeSeparators(folder));
+    return uiText(UiText::FolderIsNotEmptyAndHolds).arg(QDir::toNativeSeparators(folder));
 }
 
 void GameBuildCommand::status(const QString &text)
@@ -76,7 +68,7 @@ void GameBuildCommand::status(const QString &text)
 bool GameBuildCommand::checksAndSave(const QStringList &kitFiles)
 {
     Project &p = m_document.project();
-    status(uiText(114));
+    status(uiText(UiText::CheckingProject));
     if (const QString problem = projectBuildProblem(p); !problem.isEmpty()) {
         m_messages.error(problem);
         return false;
@@ -86,21 +78,19 @@ bool GameBuildCommand::checksAndSave(const QStringList &kitFiles)
         m_messages.error(missingRuntimeText(missing));
         return false;
     }
-    status(uiText(121));
+    status(uiText(UiText::CheckingScripts));
     if (!checkAllScripts(p, m_messages)) {
         status(QString());
         return false;
     }
     const bool android = kitFiles == androidRuntimeFiles();
     if (const QString collisions = collidingNamesText(p, android); !collisions.isEmpty())
-        m_messages.message(collisions,
-                           ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
-                           Messages::Icon::Warning);
+        m_messages.message(collisions, uiText(UiText::Warning), Messages::Icon::Warning);
     if (const int dropped = updateTranslationLists(m_document); dropped > 0)
         m_messages.information(droppedTranslationsText(dropped));
     m_save();
     if (m_document.session().projectFolder.isEmpty() || m_document.isModified()) {
-        m_messages.error(uiText(122));
+        m_messages.error(uiText(UiText::YouHaveToSaveYourProject));
         return false;
     }
     return true;
@@ -113,7 +103,8 @@ QString GameBuildCommand::chooseTarget(const QString &suffix, const QString &fil
     m_update = false;
     QString path;
     if (session.gameBuiltBefore) {
-        if (m_messages.confirm(uiText(123)) == Messages::Answer::Yes) {
+        if (m_messages.confirm(uiText(UiText::UpdatePreviouslyCreatedGame))
+            == Messages::Answer::Yes) {
             m_update = true;
             path = session.builtGameProgram.endsWith(suffix, Qt::CaseInsensitive)
                 ? session.builtGameProgram
@@ -123,7 +114,7 @@ QString GameBuildCommand::chooseTarget(const QString &suffix, const QString &fil
         }
     }
     if (path.isEmpty())
-        path = m_messages.saveFileName(uiText(23), p.createPath, filter,
+        path = m_messages.saveFileName(uiText(UiText::CreateGame), p.createPath, filter,
                                        p.gameSettings.projectName + suffix);
     if (path.isEmpty())
         return {};
@@ -135,7 +126,7 @@ QString GameBuildCommand::chooseTarget(const QString &suffix, const QString &fil
 bool GameBuildCommand::targetAllowed(const QString &folder)
 {
     if (sameFile(folder, m_env.programFolder)) {
-        m_messages.error(uiText(375));
+        m_messages.error(uiText(UiText::PleaseDoNotSelectTheFolder));
         return false;
     }
     for (const QString &refused : { m_env.runtimeKit, m_env.workFolder, QStringLiteral("/") }) {
@@ -151,14 +142,13 @@ std::optional<DesktopBuildJob> GameBuildCommand::prepareDesktop()
 {
     if (!checksAndSave(desktopRuntimeFiles()))
         return std::nullopt;
-    const QString program =
-        chooseTarget(QStringLiteral(".exe"),
-                     ownText(QStringLiteral("Executable|*.exe"), QStringLiteral("Programm|*.exe")));
+    const QString program = chooseTarget(QStringLiteral(".exe"), uiText(UiText::Executable));
     if (program.isEmpty())
         return std::nullopt;
     const QString folder = QFileInfo(program).absolutePath();
     if (!QDir().mkpath(folder)) {
-        m_messages.error(uiText(115) + u' ' + folder + u' ' + uiText(116));
+        m_messages.error(uiText(UiText::File) + u' ' + folder + u' '
+                         + uiText(UiText::DoesNotExist));
         return std::nullopt;
     }
     if (!targetAllowed(folder))
@@ -188,14 +178,12 @@ void GameBuildCommand::remember(const QString &target)
         false;
     session.builtGameProgram = target;
     m_document.notify(ProjectChange::TextsChanged);
-    status(uiText(133));
+    status(uiText(UiText::GameWasCreated));
 }
 
 QString GameBuildCommand::androidDoneText(const QString &folder)
 {
-    return ownText(QStringLiteral("The Android data set was written to \"%1\"."),
-                   QStringLiteral("Der Android-Datensatz wurde nach \"%1\" geschrieben."))
-        .arg(QDir::toNativeSeparators(folder));
+    return uiText(UiText::AndroidDataSetWasWrittenTo).arg(QDir::toNativeSeparators(folder));
 }
 
 std::optional<AndroidBuildJob> GameBuildCommand::prepareAndroid()
@@ -219,8 +207,7 @@ bool GameBuildCommand::reportOutcome(const BuildResult &result, const QString &t
     }
     remember(target);
     for (const QString &warning : result.warnings)
-        m_messages.message(warning, ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
-                           Messages::Icon::Warning);
+        m_messages.message(warning, uiText(UiText::Warning), Messages::Icon::Warning);
     return true;
 }
 
@@ -238,8 +225,9 @@ bool GameBuildCommand::finishDesktop(const DesktopBuildJob &job, const BuildResu
     if (!reportOutcome(result, job.programPath))
         return false;
     if (result.runtimeInstalled
-        && m_messages.confirm(uiText(134) + u' ' + QDir::toNativeSeparators(job.programPath) + u' '
-                              + uiText(135) + QStringLiteral("\r\r") + uiText(136))
+        && m_messages.confirm(
+               uiText(UiText::GameWasCreatedIn) + u' ' + QDir::toNativeSeparators(job.programPath)
+               + u' ' + uiText(UiText::Dot) + QStringLiteral("\r\r") + uiText(UiText::StartNow))
             == Messages::Answer::Yes
         && startGame)
         startGame(job.programPath);

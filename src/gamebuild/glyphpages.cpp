@@ -200,10 +200,7 @@ GlyphPages renderGlyphPages(const GameFont &f)
     const GlyphGrid g = glyphGrid(maxWidth, maxHeight, f.style, f.shadow);
     out.grid = g;
     if (g.columns == 0 || g.rows == 0) {
-        out.error = ownText(QStringLiteral("The font \"%1\" (%2 points) is too large for its "
-                                           "pages: its cells come out as %3 x %4 pixels."),
-                            QStringLiteral("Die Schrift \"%1\" (%2 Punkt) ist zu groß für ihre "
-                                           "Seiten: ihre Zellen wären %3 x %4 Pixel groß."))
+        out.error = uiText(UiText::FontPointsIsTooLargeFor)
                         .arg(f.name)
                         .arg(f.size)
                         .arg(g.cellWidth)
@@ -263,8 +260,12 @@ GlyphPages renderGlyphPages(const GameFont &f)
                 width[b] = advance[b];
                 abc[b] = inkWidth[b] + 5;
                 // The glyph in one colour: its coverage times that colour.
-                const auto asIs = [](quint32 pixel, int) { return pixel; };
-                const auto inBlack = [](quint32 pixel, int) { return pixel & 0xff000000u; };
+                const auto asIs = [](quint32 pixel, int) {
+                    return pixel;
+                };
+                const auto inBlack = [](quint32 pixel, int) {
+                    return pixel & 0xff000000u;
+                };
                 auto both = [&](int dx, int dy, auto onColour, auto onAlpha) {
                     drawGlyph(colour, x + dx, y + dy, glyph, ink, onColour);
                     drawGlyph(alpha, x + dx, y + dy, glyph, ink, onAlpha);

@@ -1,18 +1,20 @@
 #include "mainwindow/mainwindow.h"
-#include "editors/renderloop.h"
-#include "editors/roomviewpanels.h"
-#include "editors/room/roomwindow.h"
-#include "mainwindow/convertform.h"
+#include "base/settingsfile.h"
 #include "editors/frames/frameeditors.h"
 #include "editors/frames/smallpages.h"
+#include "editors/renderloop.h"
+#include "editors/room/roomwindow.h"
+#include "editors/roomviewpanels.h"
+#include "mainwindow/convertform.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/mediatree.h"
 #include "platform/imageio.h"
-#include "base/settingsfile.h"
-#include "model/document/projectdocument.h"
 
 #include "base/files.h"
 #include "base/text.h"
+#include "build/gamebuildrunner.h"
 #include "editors/fonts/fontwindow.h"
+#include "editors/languagetool/languagetoolwindow.h"
 #include "editors/presets/presetwindow.h"
 #include "editors/preview/previewwindow.h"
 #include "mainwindow/aboutbox.h"
@@ -23,7 +25,6 @@
 #include "mainwindow/missingfilesform.h"
 #include "mainwindow/textentryform.h"
 #include "mainwindow/toolwindow.h"
-#include "editors/languagetool/languagetoolwindow.h"
 #include "mainwindow/versioncheck.h"
 #include "model/data/elementkind.h"
 #include "model/data/gamesettings.h"
@@ -36,11 +37,7 @@
 #include "platform/audio/audiosystem.h"
 #include "projectfile/mergecommand.h"
 #include "projectfile/packages.h"
-#include "editors/fonts/fontwindow.h"
-#include "editors/presets/presetwindow.h"
-#include "editors/preview/previewwindow.h"
 #include "projectfile/projectfile.h"
-#include "build/gamebuildrunner.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -148,7 +145,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     , m_messages(*setup.messages)
 {
     m_limits = bramblet::editorLimits(setup.screen, setup.lowRenderMode);
-    setWindowTitle(mainWindowCaption(uiText(100)));
+    setWindowTitle(mainWindowCaption(uiText(UiText::NewProject)));
     createActions();
     createMenus();
     createToolBar();
@@ -166,10 +163,12 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     m_projectFile = std::make_unique<ProjectFile>(m_document, m_messages, setup.folders.workDir);
     m_gameBuild = new GameBuildRunner(
         this, m_document, m_messages,
-        GameBuildRunner::Hooks{ [this] { return m_projectFile->save(); },
-                                [this](const QString &text) { m_status[2]->setText(text); },
-                                [this](const QString &text) { showInfoBox(text); },
-                                [this] { hideInfoBox(); } },
+        GameBuildRunner::Hooks { [this] { return m_projectFile->save(); },
+                                 [this](const QString &text) { m_status[2]->setText(text); },
+                                 [this](const QString &text) { showInfoBox(text); },
+                                 [this] {
+                                     hideInfoBox();
+                                 } },
         setup.folders.workDir, setup.folders.programDir, setup.folders.dataDir,
         setup.folders.tempDir);
     m_projectFile->hooks.status = [this](const QString &text) {
@@ -237,7 +236,8 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     m_projectFile->resetHooks.listeners.push_back([this](ResetStage) { syncRenderSettings(); });
     connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
         // A picture missing before may be there now.
-        if (change.kind == ProjectChange::MediaChanged || change.kind == ProjectChange::ProjectOpened
+        if (change.kind == ProjectChange::MediaChanged
+            || change.kind == ProjectChange::ProjectOpened
             || change.kind == ProjectChange::ProjectReset)
             m_renderLoop->host().imageCache().forgetMissing();
         syncRenderSettings();
@@ -350,7 +350,8 @@ bool MainWindow::roomConversionAvailable() const
 void MainWindow::openRoomConversion()
 {
     if (!m_convertForm)
-        m_convertForm = new ConvertForm(m_roomWindow->editor(), m_messages, m_setup.folders.workDir);
+        m_convertForm =
+            new ConvertForm(m_roomWindow->editor(), m_messages, m_setup.folders.workDir);
     m_convertForm->start({ this });
 }
 
@@ -411,9 +412,9 @@ void MainWindow::createActions()
         auto *a = new QAction(this);
         a->setObjectName(QLatin1String(s.name));
         if (s.text)
-            a->setText(uiText(s.text));
+            a->setText(uiTextNumber(s.text));
         if (s.hint)
-            a->setToolTip(uiText(s.hint));
+            a->setToolTip(uiTextNumber(s.hint));
         if (s.icon)
             a->setIcon(toolIcon(QString::fromUtf8(s.icon), s.colour));
         if (s.slot)
@@ -426,8 +427,7 @@ void MainWindow::createActions()
         // The runtime's folder has no text of the table.
         auto *a = new QAction(this);
         a->setObjectName(QStringLiteral("runtimekit"));
-        a->setText(ownText(QStringLiteral("Game runtime folder..."),
-                           QStringLiteral("Ordner der Spiel-Laufzeit...")));
+        a->setText(uiText(UiText::GameRuntimeFolder));
         connect(a, &QAction::triggered, this, &MainWindow::chooseRuntimeKit);
         m_actions.insert(a->objectName(), a);
     }
@@ -457,9 +457,10 @@ void MainWindow::createActions()
     action(QStringLiteral("helpmanual"))->setShortcut(Qt::Key_F1);
 
     // The tool bar's Save follows the modified flag; the menu entry stays.
-    m_toolbarSave = new QAction(toolIcon(QStringLiteral("S"), 0x4faf6f), uiText(18), this);
+    m_toolbarSave =
+        new QAction(toolIcon(QStringLiteral("S"), 0x4faf6f), uiText(UiText::Save), this);
     m_toolbarSave->setObjectName(QStringLiteral("toolbarsave"));
-    m_toolbarSave->setToolTip(uiText(65));
+    m_toolbarSave->setToolTip(uiText(UiText::SaveProject));
     m_toolbarSave->setEnabled(false);
     connect(m_toolbarSave, &QAction::triggered, this, &MainWindow::saveProject);
 }
@@ -468,7 +469,7 @@ void MainWindow::createMenus()
 {
     const auto build = [this](int title, const char *name,
                               std::initializer_list<const char *> items) {
-        QMenu *m = menuBar()->addMenu(uiText(title));
+        QMenu *m = menuBar()->addMenu(uiTextNumber(title));
         m->setObjectName(QLatin1String(name));
         for (const char *i : items) {
             if (i[0] == '-')
@@ -479,9 +480,26 @@ void MainWindow::createMenus()
         return m;
     };
     build(10, "projectMenu",
-          { "projectNew", "projectOpen", "projectSave", "projectsaveunder", "-", "projectmerge",
-            "projectimport", "projectexport", "-", "importchar", "importroom", "-", "langtools",
-            "-", "checkscripts", "projectmakegame", "createapk", "runtimekit", "-", "projectexit" });
+          { "projectNew",
+            "projectOpen",
+            "projectSave",
+            "projectsaveunder",
+            "-",
+            "projectmerge",
+            "projectimport",
+            "projectexport",
+            "-",
+            "importchar",
+            "importroom",
+            "-",
+            "langtools",
+            "-",
+            "checkscripts",
+            "projectmakegame",
+            "createapk",
+            "runtimekit",
+            "-",
+            "projectexit" });
     build(11, "insertMenu",
           { "insertpic", "insertsound", "insertmusic", "insertmovie", "-", "insertroom",
             "insertobject", "insertchar", "insertitem", "insertcutscene" });
@@ -576,7 +594,7 @@ void MainWindow::createPanels()
             for (const auto &[name, slot] : handlers) {
                 auto *b = new QToolButton;
                 b->setObjectName(QLatin1String(prefix) + QLatin1String(name));
-                b->setToolTip(uiText(hints[i]));
+                b->setToolTip(uiTextNumber(hints[i]));
                 b->setText(QString::fromUtf8(marks[i]));
                 b->setAutoRaise(true);
                 if (slot)
@@ -674,13 +692,16 @@ void MainWindow::createDockedWindows()
     // The live panels draw 50 times a second from the first event on; the
     // room window shows the room handed to it.
     m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
-    m_roomWindow = new RoomWindow(m_renderLoop->host(), m_document, m_messages, m_setup.folders.workDir);
+    m_roomWindow =
+        new RoomWindow(m_renderLoop->host(), m_document, m_messages, m_setup.folders.workDir);
     m_roomPanels = m_roomWindow->panels();
     DockedEditorWindow *roomDock = dockedWindow(DockedWindow::Room);
     roomDock->setWidget(m_roomWindow);
     if (m_setup.lowRenderMode)
         roomDock->setMaximumWidth(RoomWindow::kLowRenderMaxWidth);
-    roomDock->onHandover = [this](const HandoverRequest &request) { m_roomWindow->editor().handle(request); };
+    roomDock->onHandover = [this](const HandoverRequest &request) {
+        m_roomWindow->editor().handle(request);
+    };
     // Drags onto the room view: an element from the project tree, a picture
     // from the media tree.
     m_roomWindow->elementDrag = [this](QObject *source) -> std::optional<TreeDragElement> {
@@ -692,18 +713,21 @@ void MainWindow::createDockedWindows()
         if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())
             return std::nullopt;
         const TreeNode *n = m_mediaTreeView->selectedNode();
-        if (!n || !n->parent || n->children.size() || !m_roomWindow->editor().acceptsMediaDrop(mediaDragCategory))
+        if (!n || !n->parent || n->children.size()
+            || !m_roomWindow->editor().acceptsMediaDrop(mediaDragCategory))
             return std::nullopt;
         return n->text;
     };
     connect(m_roomWindow, &RoomWindow::statusHint, this, &MainWindow::showStatusHint);
-    connect(m_roomWindow, &RoomWindow::fullscreenRequested, this, &MainWindow::toggleRoomFullscreen);
+    connect(m_roomWindow, &RoomWindow::fullscreenRequested, this,
+            &MainWindow::toggleRoomFullscreen);
     connect(m_roomWindow, &RoomWindow::captionChanged, roomDock, &QWidget::setWindowTitle);
     connect(m_roomWindow, &RoomWindow::showEditorWindow, this, [this](EditorWindow which) {
-        static const DockedWindow docked[] = {DockedWindow::Character, DockedWindow::Script, DockedWindow::Item,
-                                              DockedWindow::Object, DockedWindow::Room};
+        static const DockedWindow docked[] = { DockedWindow::Character, DockedWindow::Script,
+                                               DockedWindow::Item, DockedWindow::Object,
+                                               DockedWindow::Room };
         DockedEditorWindow *w = dockedWindow(docked[int(which)]);
-        if (w->toggleAction()->text() == uiText(w->spec().showText))
+        if (w->toggleAction()->text() == uiTextNumber(w->spec().showText))
             toggleWindow(docked[int(which)]);
         w->raise();
     });
@@ -735,7 +759,9 @@ void MainWindow::createFrameEditors()
     env.messages = &m_messages;
     env.workDir = m_setup.folders.workDir;
     env.mainWindow = this;
-    env.showHint = [this](const QString &hint) { m_status[2]->setText(hint); };
+    env.showHint = [this](const QString &hint) {
+        m_status[2]->setText(hint);
+    };
     env.askActionName = [this](const TextEntryRequest &request, const QString &caption,
                                const QList<QWidget *> &blocked) {
         textEntryForm()->ask(request, caption, true, blocked);
@@ -747,12 +773,13 @@ void MainWindow::createFrameEditors()
         const TreeNode *n = m_mediaTreeView->selectedNode();
         if (!n)
             return std::nullopt;
-        return MediaDrag{rootIndexOf(m_project.mediaTree, n), n->text, !isFolderOrRoot(n)};
+        return MediaDrag { rootIndexOf(m_project.mediaTree, n), n->text, !isFolderOrRoot(n) };
     };
     m_frameEditors = std::make_unique<FrameEditors>(
         env, *m_renderLoop,
-        FrameEditors::Windows{dockedWindow(DockedWindow::Item), dockedWindow(DockedWindow::Object),
-                              dockedWindow(DockedWindow::Character), dockedWindow(DockedWindow::Mouse)});
+        FrameEditors::Windows {
+            dockedWindow(DockedWindow::Item), dockedWindow(DockedWindow::Object),
+            dockedWindow(DockedWindow::Character), dockedWindow(DockedWindow::Mouse) });
     m_frameEditors->item()->editScript = [this](const QString &key) {
         DockedEditorWindow *script = dockedWindow(DockedWindow::Script);
         if (!script->isVisible())
@@ -851,7 +878,7 @@ void MainWindow::formActivate()
             == QLatin1String(SettingsValue::on)) {
             DockedEditorWindow *w = m_windows[size_t(i)];
             w->show();
-            w->toggleAction()->setText(uiText(w->spec().showText + 1));
+            w->toggleAction()->setText(uiTextNumber(w->spec().showText + 1));
         }
     }
     gs.backups = readIniOption(work, QLatin1String(SettingsKey::backup), true);
@@ -913,7 +940,7 @@ void MainWindow::showProject()
 void MainWindow::showProjectName()
 {
     setWindowTitle(mainWindowCaption(m_project.gameSettings.projectName.isEmpty()
-                                         ? uiText(100)
+                                         ? uiText(UiText::NewProject)
                                          : m_project.gameSettings.projectName));
 }
 
@@ -1031,9 +1058,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove:
         if (media)
-            m_status[2]->setText(uiText(160));
+            m_status[2]->setText(uiText(UiText::Mediapool));
         else if (game)
-            m_status[2]->setText(uiText(159));
+            m_status[2]->setText(uiText(UiText::Gamepool));
         else
             m_status[2]->clear();
         break;
@@ -1168,7 +1195,7 @@ void MainWindow::refreshMediaTree(const TreeNode *select)
 void MainWindow::addMedia(MediaKind kind)
 {
     if (mediaPoolFull(m_project, kind)) {
-        m_messages.error(uiText(mediaKindInfo(kind).poolFullText));
+        m_messages.error(uiTextNumber(mediaKindInfo(kind).poolFullText));
         return;
     }
     const QStringList files = m_messages.openFileNames(
@@ -1285,7 +1312,7 @@ void MainWindow::mediaClick(TreeNode *node)
 void MainWindow::showPreviewForEntry(TreeNode *node)
 {
     if (node && !isFolderOrRoot(node)
-        && action(QStringLiteral("windowpreview"))->text() == uiText(44))
+        && action(QStringLiteral("windowpreview"))->text() == uiText(UiText::ShowPreview))
         togglePreviewWindow();
 }
 
@@ -1348,14 +1375,14 @@ void MainWindow::mediaContextMenu(const QPoint &pos)
     menu.addAction(uiText(mediaDialogTitle(mediaKindOfCategory(category))), this,
                    &MainWindow::addMediaOfSelectedKind);
     if (below && isFolderOrRoot(n))
-        menu.addAction(uiText(97), this, &MainWindow::renameSelected);
-    menu.addAction(uiText(98), this, &MainWindow::addMediaFolder);
+        menu.addAction(uiText(UiText::Rename), this, &MainWindow::renameSelected);
+    menu.addAction(uiText(UiText::NewSubfolder), this, &MainWindow::addMediaFolder);
     if (below) {
-        menu.addAction(uiText(99), this, &MainWindow::removeMediaEntry);
-        menu.addAction(uiText(193), this, &MainWindow::cutSelectedMedia);
+        menu.addAction(uiText(UiText::Delete), this, &MainWindow::removeMediaEntry);
+        menu.addAction(uiText(UiText::Cut), this, &MainWindow::cutSelectedMedia);
     }
     if (canPasteMedia(m_project.mediaTree, m_mediaState, n))
-        menu.addAction(uiText(11), this, &MainWindow::pasteMedia);
+        menu.addAction(uiText(UiText::Insert), this, &MainWindow::pasteMedia);
     menu.exec(m_mediaTreeView->viewport()->mapToGlobal(pos));
 }
 
@@ -1366,7 +1393,7 @@ void MainWindow::toggleWindow(DockedWindow which)
     DockedEditorWindow *w = dockedWindow(which);
     QAction *a = w->toggleAction();
     const int show = w->spec().showText;
-    if (a->text() != uiText(show)) {
+    if (a->text() != uiTextNumber(show)) {
         // The window's own close stores its place and puts the caption back.
         w->close();
         return;
@@ -1374,7 +1401,7 @@ void MainWindow::toggleWindow(DockedWindow which)
     w->show();
     w->raise();
     m_backpanel->setActiveSubWindow(w);
-    a->setText(uiText(show + 1));
+    a->setText(uiTextNumber(show + 1));
 }
 
 void MainWindow::toggleRoomWindow()
@@ -1414,7 +1441,7 @@ void MainWindow::toggleMouseWindow()
 
 void MainWindow::setupMouse()
 {
-    if (action(QStringLiteral("windowmouse"))->text() == uiText(48))
+    if (action(QStringLiteral("windowmouse"))->text() == uiText(UiText::ShowMousewindow))
         toggleMouseWindow();
     dockedWindow(DockedWindow::Mouse)->raise();
 }
@@ -1476,13 +1503,13 @@ void MainWindow::openLanguageTool()
 
 void MainWindow::checkScripts()
 {
-    showInfoBox(uiText(121));
+    showInfoBox(uiText(UiText::CheckingScripts));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool passed = checkAllScripts(m_project, m_messages);
     QApplication::restoreOverrideCursor();
     hideInfoBox();
     if (passed)
-        m_messages.information(uiText(179));
+        m_messages.information(uiText(UiText::NoErrorsFound));
 }
 
 void MainWindow::makeGame()
@@ -1506,7 +1533,7 @@ QString MainWindow::toolBarCaption(bool visible)
     // in their numbered order (50 hides, 51 shows); the English ones stand the
     // other way round, so each language gets the entry that says it right.
     const bool german = uiLanguage() == QLatin1String("DE");
-    return uiText(visible == german ? 50 : 51);
+    return uiText(visible == german ? UiText::TurnToolbarOn : UiText::TurnToolbarOff);
 }
 
 void MainWindow::toggleToolBar()
@@ -1565,7 +1592,7 @@ void MainWindow::updateModeCaptions()
                                                    "togglefx", "togglecam" };
     for (int i = 0; i < kRoomModes; ++i) {
         QAction *a = action(QLatin1String(names[i]));
-        a->setText(uiText(m_modes.captionText(RoomMode(i))));
+        a->setText(uiTextNumber(m_modes.captionText(RoomMode(i))));
         a->setChecked(m_modes.isOn(RoomMode(i)));
     }
 }
@@ -1606,7 +1633,8 @@ void MainWindow::showManual()
 
 void MainWindow::showAbout()
 {
-    m_aboutBox->setDeviceText(QStringLiteral("QPainter raster (software), Qt ") + QLatin1String(qVersion()));
+    m_aboutBox->setDeviceText(QStringLiteral("QPainter raster (software), Qt ")
+                              + QLatin1String(qVersion()));
     setEnabled(false);
     keepAbove(m_aboutBox, this);
     m_aboutBox->show();
@@ -1622,7 +1650,7 @@ void MainWindow::setLanguage(const QString &lang)
     action(QStringLiteral("langgerman"))->setChecked(lang == QLatin1String("DE"));
     writeIniValue(QLatin1String(kSettingsFile), m_setup.folders.workDir,
                   QLatin1String(SettingsKey::language), lang);
-    m_messages.information(uiText(181));
+    m_messages.information(uiText(UiText::PleaseRestartBramblet));
 }
 
 void MainWindow::useEnglish()

@@ -2,16 +2,16 @@
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
 
+#include "base/files.h"
+#include "editors/room/roomwindow.h"
+#include "editors/script/scriptwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
-#include "model/edit/handover.h"
-#include "base/files.h"
 #include "model/data/project.h"
+#include "model/edit/handover.h"
 #include "model/edit/projectreset.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
-#include "editors/room/roomwindow.h"
-#include "editors/script/scriptwindow.h"
 #include "startup/startup.h"
 
 #include <QAction>
@@ -82,8 +82,11 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
             writeIniValue(settings, workDir, key, value);
         });
     m_life->addListener(this);
-    convertAvailable = [&window] { return window.roomConversionAvailable(); };
-    connect(this, &ProjectTreeController::convertRequested, &window, [&window] { window.openRoomConversion(); });
+    convertAvailable = [&window] {
+        return window.roomConversionAvailable();
+    };
+    connect(this, &ProjectTreeController::convertRequested, &window,
+            [&window] { window.openRoomConversion(); });
 
     m_tree->canDrop = [this](TreeNode *dragged, TreeNode *target) {
         return m_life->canDrop(dragged, target);
@@ -226,7 +229,7 @@ void ProjectTreeController::showEditor(EditorWindow w)
 {
     DockedEditorWindow *d = m_window.dockedWindow(dockedOf(w));
     // The toggle's caption is its state: run it only while it offers to show.
-    if (d && d->toggleAction() && d->toggleAction()->text() == uiText(d->spec().showText))
+    if (d && d->toggleAction() && d->toggleAction()->text() == uiTextNumber(d->spec().showText))
         d->toggleAction()->trigger();
 }
 
@@ -379,22 +382,24 @@ QMenu *ProjectTreeController::contextMenuFor(TreeNode *node)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("gamenew", uiText(elementKindInfo(category).newEntryText), true,
+    add("gamenew", uiTextNumber(elementKindInfo(category).newEntryText), true,
         [this, category] { insertElement(category); });
-    add("gamepoolfolder", uiText(98), true, &ProjectTreeController::addFolder);
-    add("gamepoolrename", uiText(97), below, &ProjectTreeController::renameSelected);
-    add("gamepooldelete", uiText(99), below, &ProjectTreeController::deleteSelected);
-    add("duplizieren1", uiText(558), !folder, &ProjectTreeController::duplicateSelected);
-    add("gamecut1", uiText(193), below, &ProjectTreeController::cutSelected);
-    add("gamepaste1", uiText(11), m_life->canPaste(node), &ProjectTreeController::pasteSelected);
+    add("gamepoolfolder", uiText(UiText::NewSubfolder), true, &ProjectTreeController::addFolder);
+    add("gamepoolrename", uiText(UiText::Rename), below, &ProjectTreeController::renameSelected);
+    add("gamepooldelete", uiText(UiText::Delete), below, &ProjectTreeController::deleteSelected);
+    add("duplizieren1", uiText(UiText::Duplicate), !folder,
+        &ProjectTreeController::duplicateSelected);
+    add("gamecut1", uiText(UiText::Cut), below, &ProjectTreeController::cutSelected);
+    add("gamepaste1", uiText(UiText::Insert), m_life->canPaste(node),
+        &ProjectTreeController::pasteSelected);
     const auto kind = elementKindOf(node);
-    QAction *exportEntry = add("gamepoolexport", uiText(21),
+    QAction *exportEntry = add("gamepoolexport", uiText(UiText::Export),
                                kind == ElementKind::Character || kind == ElementKind::Room,
                                [this, node] { emit exportRequested(node); });
     // The package writer listens here; without it a click would do nothing.
     exportEntry->setEnabled(
         isSignalConnected(QMetaMethod::fromSignal(&ProjectTreeController::exportRequested)));
-    add("gameconvert", uiText(604),
+    add("gameconvert", uiText(UiText::ConvertTo169),
         category == ElementKind::Room && below && convertAvailable && convertAvailable(),
         [this, node] { emit convertRequested(node); });
     return m_menu;

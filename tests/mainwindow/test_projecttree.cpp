@@ -143,7 +143,8 @@ TEST_F(ProjectTreeTest, PopupOffersWhatFitsTheNode)
     EXPECT_EQ(visibleEntries(hall),
               (QStringList { "gamenew", "gamepoolfolder", "gamepoolrename", "gamepooldelete",
                              "duplizieren1", "gamecut1", "gamepoolexport" }));
-    EXPECT_EQ(controller->contextMenuFor(hall)->actions().first()->text(), uiText(70));
+    EXPECT_EQ(controller->contextMenuFor(hall)->actions().first()->text(),
+              uiText(UiText::CreateNewRoom));
     // Until something writes packages the export entry is greyed, never a dead click.
     auto exportEntry = [&] {
         return controller->contextMenuFor(hall)->findChild<QAction *>(
@@ -239,5 +240,5 @@ TEST_F(ProjectTreeTest, MovingOverTheScriptEditorShowsItsHintInTheStatusBar)
     QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(view, &move);
-    EXPECT_EQ(window->statusText(2), uiText(191));
+    EXPECT_EQ(window->statusText(2), uiText(UiText::ScriptCustomizeTheScriptsForThe));
 }

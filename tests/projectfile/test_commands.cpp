@@ -461,7 +461,7 @@ TEST_F(ProjectCommands, OpenDropsTgaImagesAndSwfVideos)
             EXPECT_TRUE(qDoc->session().projectBusy); // the caller clears it
         } else {
             ASSERT_EQ(m_messages.shown.size(), 1);
-            EXPECT_EQ(m_messages.shown[0].text, uiText(596));
+            EXPECT_EQ(m_messages.shown[0].text, uiText(UiText::TgaAndSwfFilesAreNo));
             EXPECT_EQ(m_messages.shown[0].caption, "Important");
         }
     }

@@ -38,11 +38,12 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
     m_layout->setContentsMargins(8, 6, 8, 6);
     m_layout->setSpacing(3);
 
-    m_stateLabel = new QLabel(uiText(225));
-    m_frameLabel = new QLabel(uiText(252));
-    m_frameGrid = new FrameGrid(*m_core, kind == FrameEditorKind::Object || kind == FrameEditorKind::Character);
+    m_stateLabel = new QLabel(uiText(UiText::State));
+    m_frameLabel = new QLabel(uiText(UiText::Frames));
+    m_frameGrid = new FrameGrid(
+        *m_core, kind == FrameEditorKind::Object || kind == FrameEditorKind::Character);
     m_frameGrid->mediaDrag = env.mediaDrag;
-    m_speedLabel = new QLabel(uiText(255));
+    m_speedLabel = new QLabel(uiText(UiText::Speed25FramesSec));
     m_speed = new QSlider(Qt::Horizontal);
     m_speed->setRange(1, 100);
     m_speed->setValue(20);
@@ -63,7 +64,8 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
         m_stateGrid = new StateGrid(*m_core, labels);
         connect(m_stateGrid, &StateGrid::stateChosen, this, &FrameEditorPage::chooseState);
         connect(m_stateGrid, &StateGrid::stateDropped, this, [this](int target) {
-            if (!m_env.messages || m_env.messages->confirm(stateCopyQuestion(target)) != Messages::Answer::Yes)
+            if (!m_env.messages
+                || m_env.messages->confirm(stateCopyQuestion(target)) != Messages::Answer::Yes)
                 return;
             m_core->copyStateTo(target);
             stateChanged();
@@ -72,10 +74,11 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
     }
 
     m_frameMenu = new QMenu(this);
-    m_copyAction = m_frameMenu->addAction(uiText(194));
-    m_moveAction = m_frameMenu->addAction(uiText(258));
-    m_removeAction = m_frameMenu->addAction(kind == FrameEditorKind::Item ? uiText(99) : uiText(235));
-    m_scriptAction = m_frameMenu->addAction(uiText(552));
+    m_copyAction = m_frameMenu->addAction(uiText(UiText::Copy));
+    m_moveAction = m_frameMenu->addAction(uiText(UiText::Move));
+    m_removeAction = m_frameMenu->addAction(kind == FrameEditorKind::Item ? uiText(UiText::Delete)
+                                                                          : uiText(UiText::Remove));
+    m_scriptAction = m_frameMenu->addAction(uiText(UiText::Scriptline));
 
     connect(m_frameGrid, &FrameGrid::framePressed, this, [this](int f, Qt::MouseButton, QPoint) {
         if (stopsPreviewOnEdit())
@@ -91,12 +94,13 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
         frameDataChanged();
         changed();
     });
-    connect(m_frameGrid, &FrameGrid::frameReleased, this, [this](int f, Qt::MouseButton b, QPoint global) {
-        if (b != Qt::RightButton || !m_core->frameHoldsAnything(f))
-            return;
-        m_core->selectFrame(f);
-        showFrameMenu(false, global);
-    });
+    connect(m_frameGrid, &FrameGrid::frameReleased, this,
+            [this](int f, Qt::MouseButton b, QPoint global) {
+                if (b != Qt::RightButton || !m_core->frameHoldsAnything(f))
+                    return;
+                m_core->selectFrame(f);
+                showFrameMenu(false, global);
+            });
     connect(m_frameGrid, &FrameGrid::frameDoubleClicked, this, [this](int f) {
         if (!m_adapter->hasScriptLines())
             return;
@@ -154,7 +158,8 @@ void FrameEditorPage::setWindow(DockedEditorWindow *window)
 
 bool FrameEditorPage::stopsPreviewOnEdit() const
 {
-    return m_adapter->kind() == FrameEditorKind::Object || m_adapter->kind() == FrameEditorKind::Character;
+    return m_adapter->kind() == FrameEditorKind::Object
+        || m_adapter->kind() == FrameEditorKind::Character;
 }
 
 bool FrameEditorPage::isShown() const
@@ -164,7 +169,8 @@ bool FrameEditorPage::isShown() const
 
 bool FrameEditorPage::isAnimated() const
 {
-    return m_core->preview().playing && m_core->hasElement() && m_core->lastPictureFrameOrZero() > 1;
+    return m_core->preview().playing && m_core->hasElement()
+        && m_core->lastPictureFrameOrZero() > 1;
 }
 
 void FrameEditorPage::changed()
@@ -179,13 +185,14 @@ void FrameEditorPage::setSliderFromState()
 {
     const QSignalBlocker block(m_speed);
     m_speed->setValue(m_core->speed());
-    m_speedLabel->setText(m_core->hasElement() ? speedCaption(m_core->speed()) : uiText(255));
+    m_speedLabel->setText(m_core->hasElement() ? speedCaption(m_core->speed())
+                                               : uiText(UiText::Speed25FramesSec));
 }
 
 void FrameEditorPage::setEditingEnabled(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_stateLabel, m_frameLabel, m_frameGrid, m_speedLabel,
-                                                       m_speed})
+    for (QWidget *w : std::initializer_list<QWidget *> { m_stateLabel, m_frameLabel, m_frameGrid,
+                                                         m_speedLabel, m_speed })
         w->setEnabled(on);
     if (m_stateGrid)
         m_stateGrid->setEnabled(on);
@@ -209,18 +216,20 @@ void FrameEditorPage::handover(const HandoverRequest &request)
     frameDataChanged();
     // A name asked for before its element got it (a rename still being
     // confirmed) is opened once the element carries it.
-    m_awaitedName = result == FrameEditorCore::HandoverResult::Freed && request.kind == HandoverRequest::Show
-                        ? request.value
-                        : QString();
+    m_awaitedName =
+        result == FrameEditorCore::HandoverResult::Freed && request.kind == HandoverRequest::Show
+        ? request.value
+        : QString();
     refresh();
 }
 
 void FrameEditorPage::onDocumentChanged(const ProjectChange &change)
 {
-    if ((change.kind == ProjectChange::ElementRenamed || change.kind == ProjectChange::ElementCreated)
-        && !m_awaitedName.isEmpty() && change.name == m_awaitedName && change.element == m_adapter->elementKind()
-        && !m_core->hasElement()) {
-        handover({HandoverRequest::Show, m_awaitedName});
+    if ((change.kind == ProjectChange::ElementRenamed
+         || change.kind == ProjectChange::ElementCreated)
+        && !m_awaitedName.isEmpty() && change.name == m_awaitedName
+        && change.element == m_adapter->elementKind() && !m_core->hasElement()) {
+        handover({ HandoverRequest::Show, m_awaitedName });
         return;
     }
     switch (change.kind) {
@@ -253,19 +262,19 @@ void FrameEditorPage::showEvent(QShowEvent *event)
     refresh();
 }
 
-int FrameEditorPage::hintText() const
+UiText FrameEditorPage::hintText() const
 {
     switch (m_adapter->kind()) {
     case FrameEditorKind::Item:
-        return 268;
+        return UiText::Itembox;
     case FrameEditorKind::Object:
-        return 251;
+        return UiText::Objectbox;
     case FrameEditorKind::Character:
-        return 338;
+        return UiText::Characterbox;
     case FrameEditorKind::Cursor:
         break;
     }
-    return 264;
+    return UiText::Mousecursors;
 }
 
 void FrameEditorPage::enterEvent(QEnterEvent *event)
@@ -297,8 +306,9 @@ void FrameEditorPage::chooseState(int state)
 
 QString FrameEditorPage::stateCopyQuestion(int target) const
 {
-    return uiText(247) + u' ' + QString::number(target) + u' ' + uiText(248) + u' ' + QString::number(m_core->state())
-           + u' ' + uiText(249);
+    return uiText(UiText::ExchangeState) + u' ' + QString::number(target) + u' '
+        + uiText(UiText::WithState) + u' ' + QString::number(m_core->state()) + u' '
+        + uiText(UiText::Question_249);
 }
 
 void FrameEditorPage::mediaDroppedOnFrame(int target, const MediaDrag &drag)
@@ -324,7 +334,8 @@ void FrameEditorPage::chooseColour()
     if (!c.isValid())
         return;
     m_backColour = quint32(c.rgb() & 0xFFFFFF);
-    writeIniValue(QLatin1String(kSettingsFile), m_env.workDir, colourKey(), QString::number(m_backColour));
+    writeIniValue(QLatin1String(kSettingsFile), m_env.workDir, colourKey(),
+                  QString::number(m_backColour));
     changed();
 }
 
@@ -370,7 +381,8 @@ bool FrameEditorPage::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *e = static_cast<QDragMoveEvent *>(event);
-        const std::optional<MediaDrag> drag = m_env.mediaDrag ? m_env.mediaDrag(e->source()) : std::nullopt;
+        const std::optional<MediaDrag> drag =
+            m_env.mediaDrag ? m_env.mediaDrag(e->source()) : std::nullopt;
         if (drag && panelAcceptsDrop(e->position().toPoint(), *drag)) {
             // Copy, never move: the media tree keeps its node.
             e->setDropAction(Qt::CopyAction);
@@ -386,7 +398,8 @@ bool FrameEditorPage::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::Drop: {
         auto *e = static_cast<QDropEvent *>(event);
-        const std::optional<MediaDrag> drag = m_env.mediaDrag ? m_env.mediaDrag(e->source()) : std::nullopt;
+        const std::optional<MediaDrag> drag =
+            m_env.mediaDrag ? m_env.mediaDrag(e->source()) : std::nullopt;
         if (drag && panelAcceptsDrop(e->position().toPoint(), *drag)) {
             e->setDropAction(Qt::CopyAction);
             e->accept();

@@ -27,19 +27,21 @@ const char *const kItemHeightKey = "Gegenstand Hoehe";
 
 DrawResources resourcesOf(RenderHost &host)
 {
-    return {&host.imageCache(), &host.systemFont(), host.hasSystemFont2() ? &host.systemFont2() : nullptr};
+    return { &host.imageCache(), &host.systemFont(),
+             host.hasSystemFont2() ? &host.systemFont2() : nullptr };
 }
 
 } // namespace
 
 // --- Item -----------------------------------------------------------------------------
 
-ItemEditorPage::ItemEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview, QWidget *parent)
+ItemEditorPage::ItemEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview,
+                               QWidget *parent)
     : FrameEditorPage(env, FrameEditorKind::Item, RenderPanel::Item, preview, parent)
     , m_view(*m_core)
 {
     m_core->preview().playing = true;
-    m_script = new QPushButton(uiText(224));
+    m_script = new QPushButton(uiText(UiText::EditScript));
     connect(m_script, &QPushButton::clicked, this, [this] {
         if (m_core->hasElement() && editScript)
             editScript(QStringLiteral("1") + m_core->elementName());
@@ -64,7 +66,8 @@ QString ItemEditorPage::colourKey() const
 
 QString ItemEditorPage::title() const
 {
-    return m_core->hasElement() ? uiText(266) + m_core->elementName() + u')' : uiText(267);
+    return m_core->hasElement() ? uiText(UiText::ItemParen) + m_core->elementName() + u')'
+                                : uiText(UiText::ItemNone);
 }
 
 void ItemEditorPage::setEditingEnabled(bool on)
@@ -85,9 +88,11 @@ void ItemEditorPage::showEvent(QShowEvent *event)
 {
     const QString file = QLatin1String(kSettingsFile);
     // A stored size outside the box's range, or no number, counts as none.
-    for (const auto &[key, target] : {std::pair{kItemWidthKey, &m_view.previewWidth},
-                                      std::pair{kItemHeightKey, &m_view.previewHeight}}) {
-        if (const std::optional<int> v = parseInt(readIniValue(file, m_env.workDir, QLatin1String(key))); v && *v > 0)
+    for (const auto &[key, target] : { std::pair { kItemWidthKey, &m_view.previewWidth },
+                                       std::pair { kItemHeightKey, &m_view.previewHeight } }) {
+        if (const std::optional<int> v =
+                parseInt(readIniValue(file, m_env.workDir, QLatin1String(key)));
+            v && *v > 0)
             *target = clampItemPreviewSize(*v);
     }
     FrameEditorPage::showEvent(event);
@@ -96,8 +101,10 @@ void ItemEditorPage::showEvent(QShowEvent *event)
 void ItemEditorPage::hideEvent(QHideEvent *event)
 {
     const QString file = QLatin1String(kSettingsFile);
-    writeIniValue(file, m_env.workDir, QLatin1String(kItemWidthKey), QString::number(m_view.previewWidth));
-    writeIniValue(file, m_env.workDir, QLatin1String(kItemHeightKey), QString::number(m_view.previewHeight));
+    writeIniValue(file, m_env.workDir, QLatin1String(kItemWidthKey),
+                  QString::number(m_view.previewWidth));
+    writeIniValue(file, m_env.workDir, QLatin1String(kItemHeightKey),
+                  QString::number(m_view.previewHeight));
     FrameEditorPage::hideEvent(event);
 }
 
@@ -144,16 +151,19 @@ void ItemEditorPage::panelDrop(QPoint pos, const MediaDrag &drag)
 
 // --- Cursor ---------------------------------------------------------------------------
 
-CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview, QWidget *parent)
+CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &preview,
+                                   QWidget *parent)
     : FrameEditorPage(env, FrameEditorKind::Cursor, RenderPanel::Mouse, preview, parent)
     , m_view(*m_core)
 {
     m_core->preview().playing = true;
-    m_commandLabel = new QLabel(uiText(265));
+    m_commandLabel = new QLabel(uiText(UiText::Command));
     m_command = new QComboBox;
     m_rightClick = new QComboBox;
-    m_rightClick->addItems({uiText(416), uiText(417), uiText(524)});
-    m_wheel = new QCheckBox(uiText(434));
+    m_rightClick->addItems({ uiText(UiText::ChangesTheCursorsClassic),
+                             uiText(UiText::SelectsCursor1Intelligent),
+                             uiText(UiText::DoesNothing) });
+    m_wheel = new QCheckBox(uiText(UiText::UseMousewheel));
     m_panel->setFixedSize(panelSize());
     m_layout->addWidget(m_stateLabel);
     m_layout->addWidget(m_stateGrid);
@@ -164,7 +174,7 @@ CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &
     m_layout->addWidget(m_panel, 0, Qt::AlignHCenter);
     m_layout->addWidget(m_speedLabel);
     m_layout->addWidget(m_speed);
-    m_layout->addWidget(new QLabel(uiText(415)));
+    m_layout->addWidget(new QLabel(uiText(UiText::RightClick)));
     m_layout->addWidget(m_rightClick);
     m_layout->addWidget(m_wheel);
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -183,7 +193,8 @@ CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &
     });
     // The verbs can change in the command settings while this window is open.
     connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
-        if (change.kind == ProjectChange::SettingsChanged || change.kind == ProjectChange::ProjectOpened
+        if (change.kind == ProjectChange::SettingsChanged
+            || change.kind == ProjectChange::ProjectOpened
             || change.kind == ProjectChange::ProjectReset)
             fillCommands();
     });
@@ -201,7 +212,7 @@ QString CursorEditorPage::colourKey() const
 
 QString CursorEditorPage::title() const
 {
-    return uiText(53);
+    return uiText(UiText::Mousecursor);
 }
 
 QString CursorEditorPage::stateCopyQuestion(int target) const
@@ -216,8 +227,9 @@ void CursorEditorPage::fillCommands()
     const QStringList entries = cursorCommandEntries(m_document.project().commandSettings);
     m_command->addItems(entries);
     const bool editable = m_view.commandEditable();
-    m_command->setCurrentIndex(editable ? m_view.commandEntry(int(entries.size()))
-                                        : std::max(0, m_document.project().mousecursor.commands[m_core->state()] - 1));
+    m_command->setCurrentIndex(
+        editable ? m_view.commandEntry(int(entries.size()))
+                 : std::max(0, m_document.project().mousecursor.commands[m_core->state()] - 1));
     m_command->setEnabled(editable);
     m_commandLabel->setEnabled(editable);
 }
@@ -276,7 +288,8 @@ void CursorEditorPage::panelMouseRelease(QMouseEvent *event)
     if (!m_view.release(event->position().toPoint(), event->button() == Qt::RightButton))
         return;
     QMenu menu;
-    connect(menu.addAction(uiText(235)), &QAction::triggered, this, [this] { m_core->removeFrame(); });
+    connect(menu.addAction(uiText(UiText::Remove)), &QAction::triggered, this,
+            [this] { m_core->removeFrame(); });
     menu.exec(event->globalPosition().toPoint());
     refresh();
 }

@@ -29,9 +29,9 @@ class Silent : public PreviewSoundPlayer
 {
 public:
     Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override {}
-    void stop(Stream) override {}
-    void release(Stream) override {}
+    void play(Stream) override { }
+    void stop(Stream) override { }
+    void release(Stream) override { }
     bool isPlaying(Stream) const override { return false; }
 };
 
@@ -45,15 +45,19 @@ protected:
         resetProject(doc);
         doc.project().gameSettings.backups = false;
         doc.project().gameSettings.fitImages = true;
-        for (const auto &[name, colour] : {std::pair{"leaf", Qt::green}, std::pair{"twig", Qt::red}}) {
+        for (const auto &[name, colour] :
+             { std::pair { "leaf", Qt::green }, std::pair { "twig", Qt::red } }) {
             QImage image(24, 16, QImage::Format_ARGB32);
             image.fill(colour);
             const QString path = dir.filePath(QLatin1String(name) + ".png");
             ASSERT_TRUE(image.save(path));
-            doc.project().imagePool.fill(doc.project().imagePool.firstFree(), QLatin1String(name))->folder = path;
+            doc.project()
+                .imagePool.fill(doc.project().imagePool.firstFree(), QLatin1String(name))
+                ->folder = path;
         }
         doc.project().objects.fill(5, "bush");
-        ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"), false, nullptr));
+        ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
+                                    false, nullptr));
         env.document = &doc;
         env.host = &host;
         env.messages = &messages;
@@ -63,7 +67,7 @@ protected:
     QTemporaryDir dir;
     ProjectDocument doc;
     Silent silent;
-    RenderHost host{silent};
+    RenderHost host { silent };
     RecordingMessages messages;
     FrameEditorEnv env;
     PreviewAnimation preview;
@@ -72,16 +76,16 @@ protected:
 TEST_F(ObjectPageTest, DroppedFramesOffsetsAndSpeedSurviveSaveAndReopen)
 {
     ObjectEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "bush"});
+    page.handover({ HandoverRequest::Show, "bush" });
     ASSERT_TRUE(page.core().hasElement());
     FrameGrid *grid = page.findChild<FrameGrid *>();
     ASSERT_TRUE(grid);
 
     // The first picture of the empty object sizes it; the second goes beside.
-    emit grid->mediaDropped(1, MediaDrag{kImageCategory, "leaf", true});
-    emit grid->mediaDropped(3, MediaDrag{kImageCategory, "twig", true});
-    emit grid->mediaDropped(3, MediaDrag{kImageCategory, "leaf", true});
-    emit grid->mediaDropped(4, MediaDrag{kImageCategory, "folder", false});
+    emit grid->mediaDropped(1, MediaDrag { kImageCategory, "leaf", true });
+    emit grid->mediaDropped(3, MediaDrag { kImageCategory, "twig", true });
+    emit grid->mediaDropped(3, MediaDrag { kImageCategory, "leaf", true });
+    emit grid->mediaDropped(4, MediaDrag { kImageCategory, "folder", false });
     ObjectDefinition &bush = doc.project().objects.at(5);
     EXPECT_EQ(bush.width, 24);
     EXPECT_EQ(bush.height, 16);
@@ -99,14 +103,16 @@ TEST_F(ObjectPageTest, DroppedFramesOffsetsAndSpeedSurviveSaveAndReopen)
 
     ProjectDocument reopened;
     ProjectFile opener(reopened, messages, dir.path());
-    ASSERT_TRUE(opener.open(QDir(dir.path()).filePath("Garden.adv"))) << messages.lastText().toStdString();
-    const ObjectDefinition *after = reopened.project().objects.get(reopened.project().objects.findFirst("bush"));
+    ASSERT_TRUE(opener.open(QDir(dir.path()).filePath("Garden.adv")))
+        << messages.lastText().toStdString();
+    const ObjectDefinition *after =
+        reopened.project().objects.get(reopened.project().objects.findFirst("bush"));
     ASSERT_TRUE(after);
     EXPECT_EQ(after->frame[1][1].image1, "leaf");
     EXPECT_EQ(after->frame[1][3].image1, "twig");
     EXPECT_EQ(after->frame[1][3].image2, "leaf");
     EXPECT_EQ(after->frame[1][3].x2, 1);
-    EXPECT_EQ(after->frame[1][4], AnimationFrame{});
+    EXPECT_EQ(after->frame[1][4], AnimationFrame {});
     EXPECT_EQ(after->animspeed[1], 3);
     EXPECT_EQ(after->width, before.width);
     EXPECT_EQ(after->frame, before.frame);
@@ -115,9 +121,9 @@ TEST_F(ObjectPageTest, DroppedFramesOffsetsAndSpeedSurviveSaveAndReopen)
 TEST_F(ObjectPageTest, FreeDisablesEditingAndTheTitleNamesNoObject)
 {
     ObjectEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "bush"});
+    page.handover({ HandoverRequest::Show, "bush" });
     EXPECT_TRUE(page.findChild<QSlider *>()->isEnabled());
-    page.handover({HandoverRequest::Show, "nothing by that name"});
+    page.handover({ HandoverRequest::Show, "nothing by that name" });
     EXPECT_FALSE(page.core().hasElement());
     EXPECT_FALSE(page.findChild<QSlider *>()->isEnabled());
     EXPECT_FALSE(page.findChild<FrameGrid *>()->isEnabled());
@@ -126,10 +132,11 @@ TEST_F(ObjectPageTest, FreeDisablesEditingAndTheTitleNamesNoObject)
 TEST_F(ObjectPageTest, ANameAskedForDuringItsRenameOpensOnceTheRenameLands)
 {
     ObjectEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "hedge"});
+    page.handover({ HandoverRequest::Show, "hedge" });
     EXPECT_FALSE(page.core().hasElement());
     doc.project().objects.setKey(5, "hedge");
-    doc.notify(ProjectChange::ofElement(ProjectChange::ElementRenamed, ElementKind::Object, "hedge", "bush"));
+    doc.notify(ProjectChange::ofElement(ProjectChange::ElementRenamed, ElementKind::Object, "hedge",
+                                        "bush"));
     EXPECT_EQ(page.core().element(), 5);
     EXPECT_TRUE(page.findChild<QSlider *>()->isEnabled());
 }
@@ -137,7 +144,7 @@ TEST_F(ObjectPageTest, ANameAskedForDuringItsRenameOpensOnceTheRenameLands)
 TEST_F(ObjectPageTest, ClosingTheWindowStopsThePreviewAndItsFrameSounds)
 {
     ObjectEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "bush"});
+    page.handover({ HandoverRequest::Show, "bush" });
     page.show();
     preview.playing = true;
     page.hide();
@@ -147,13 +154,13 @@ TEST_F(ObjectPageTest, ClosingTheWindowStopsThePreviewAndItsFrameSounds)
 TEST_F(ObjectPageTest, ScriptLineDialogStoresOnEveryWayOut)
 {
     ObjectEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "bush"});
+    page.handover({ HandoverRequest::Show, "bush" });
     page.core().selectState(3);
     page.core().selectFrame(7);
-    for (const bool escape : {false, true}) {
+    for (const bool escape : { false, true }) {
         const ScriptLineTarget target = captureScriptLineTarget(page.core());
         ScriptLineDialog dialog(target);
-        EXPECT_EQ(dialog.titleText(), uiText(556) + " 3/7  (bush)");
+        EXPECT_EQ(dialog.titleText(), uiText(UiText::ScriptlineForFrame) + " 3/7  (bush)");
         const QString text = escape ? " say bye" : "say hi ";
         dialog.edit()->setText(text);
         if (escape)
@@ -172,7 +179,7 @@ TEST_F(ObjectPageTest, TheCharactersActionStaysWhenItsNameChanges)
 {
     doc.project().characters.fill(2, "hero");
     CharacterEditorPage page(env, preview);
-    page.handover({HandoverRequest::Show, "hero"});
+    page.handover({ HandoverRequest::Show, "hero" });
     QComboBox *actions = page.findChild<QComboBox *>();
     ASSERT_TRUE(actions);
     emit actions->activated(16);

@@ -101,7 +101,7 @@ TEST_F(ScriptHelpTest, TypingShowsTheHintAndCtrlDigitPicks)
     start();
     edit()->setFocus();
     typeText(edit(), QStringLiteral("walkto (Bo"));
-    EXPECT_EQ(window->hintLine()->text(), uiText(31));
+    EXPECT_EQ(window->hintLine()->text(), uiText(UiText::Character_31));
     EXPECT_EQ(box(1), (QStringList { "1: Bob", "2: Bobby" }));
     EXPECT_TRUE(window->suggestionBox(1)->isEnabled());
 
@@ -114,7 +114,7 @@ TEST_F(ScriptHelpTest, TypingShowsTheHintAndCtrlDigitPicks)
     typeText(edit(), QStringLiteral(" ; 1 ; 2)"));
     pressKey(edit(), Qt::Key_Return);
     typeText(edit(), QStringLiteral("setfo"));
-    EXPECT_EQ(window->hintLine()->text(), uiText(265));
+    EXPECT_EQ(window->hintLine()->text(), uiText(UiText::Command));
     releaseKey(Qt::Key_Tab);
     EXPECT_EQ(edit()->text(1), QStringLiteral("setfocus"));
 
@@ -176,7 +176,7 @@ TEST_F(ScriptHelpTest, InsertMenuTemplatesSkeletonsAndBlock)
     EXPECT_EQ(edit()->text(), QStringLiteral("on (click)\n    if_bool ( ; )"));
     EXPECT_EQ(edit()->caret().column, 14);
     // The hint of the new statement's first parameter shows at once.
-    EXPECT_EQ(window->hintLine()->text(), uiText(518));
+    EXPECT_EQ(window->hintLine()->text(), uiText(UiText::BoolName));
     EXPECT_TRUE(document.isModified());
 
     edit()->setCaret(0, 1);
@@ -228,7 +228,7 @@ TEST_F(ScriptHelpTest, SearchAndReplaceAskThroughMessages)
     EXPECT_EQ(edit()->caret().line, 0);
     window->findChild<QLineEdit *>(QStringLiteral("searchtext"))->setText(QStringLiteral("nope"));
     window->searchUp();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("\"nope\" ") + uiText(631));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("\"nope\" ") + uiText(UiText::NotFound));
 
     window->findChild<QLineEdit *>(QStringLiteral("searchtext"))->setText(QStringLiteral("wait"));
     window->findChild<QLineEdit *>(QStringLiteral("replacetext"))->setText(QStringLiteral("pause"));
@@ -293,7 +293,7 @@ TEST_F(ScriptHelpTest, SettingsAndAppearance)
     // A size outside the list selects none.
     EXPECT_EQ(d->sizeBox()->currentIndex(), -1);
     d->selectClass(ScriptAppearanceDialog::Background);
-    EXPECT_EQ(d->swatchCaption()->text(), uiText(601));
+    EXPECT_EQ(d->swatchCaption()->text(), uiText(UiText::Background));
     d->editColour();
     EXPECT_EQ(window->look().colour(ScriptColour::Background), 0x302010u);
     EXPECT_EQ(window->look().colour(ScriptColour::Command),

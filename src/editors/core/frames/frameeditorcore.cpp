@@ -65,7 +65,8 @@ QString speedValueText(int position)
 
 QString speedCaption(int position)
 {
-    return uiText(243) + u' ' + speedValueText(position) + u' ' + uiText(244);
+    return uiText(UiText::Speed) + u' ' + speedValueText(position) + u' '
+        + uiText(UiText::FramesSec);
 }
 
 // --- FrameEditorCore ---------------------------------------------------------------
@@ -105,7 +106,8 @@ FrameEditorCore::HandoverResult FrameEditorCore::applyHandover(const HandoverReq
 {
     if (request.kind == HandoverRequest::None)
         return HandoverResult::Nothing;
-    const int slot = request.kind == HandoverRequest::Show ? m_adapter.find(project(), request.value) : -1;
+    const int slot =
+        request.kind == HandoverRequest::Show ? m_adapter.find(project(), request.value) : -1;
     if (slot < 0) {
         // A name no slot holds is treated like "free": nothing stays
         // editable that the request did not name.
@@ -222,7 +224,7 @@ bool FrameEditorCore::frameHoldsAnything(int frame) const
 bool FrameEditorCore::canDropFrameOn(int target) const
 {
     return hasElement() && target >= 1 && target <= m_adapter.frameCount() && target != m_frame
-           && !frameHoldsAnything(target) && frameHoldsAnything(m_frame);
+        && !frameHoldsAnything(target) && frameHoldsAnything(m_frame);
 }
 
 void FrameEditorCore::copyFrameTo(int target)
@@ -265,7 +267,8 @@ void FrameEditorCore::removeFrame()
 
 bool FrameEditorCore::acceptsMediaOnFrame(int target, const MediaDrag &drag) const
 {
-    if (!hasElement() || !drag.isEntry || drag.name.isEmpty() || target < 1 || target > m_adapter.frameCount())
+    if (!hasElement() || !drag.isEntry || drag.name.isEmpty() || target < 1
+        || target > m_adapter.frameCount())
         return false;
     const AnimationFrame f = frameAt(target);
     if (drag.category == kImageCategory)
@@ -318,8 +321,8 @@ void FrameEditorCore::copyStateTo(int target)
 
 void FrameEditorCore::setScriptLine(int state, int frame, const QString &line)
 {
-    if (!hasElement() || !m_adapter.hasScriptLines() || state < 1 || state > m_adapter.stateCount() || frame < 1
-        || frame > m_adapter.frameCount())
+    if (!hasElement() || !m_adapter.hasScriptLines() || state < 1 || state > m_adapter.stateCount()
+        || frame < 1 || frame > m_adapter.frameCount())
         return;
     AnimationFrame f = m_adapter.frame(project(), m_element, state, frame);
     f.scriptLine = line;
@@ -338,7 +341,8 @@ void FrameEditorCore::writeFrame(int state, int frame, const AnimationFrame &val
 void FrameEditorCore::touch()
 {
     if (const auto kind = m_adapter.elementKind())
-        m_document.notify(ProjectChange::ofElement(ProjectChange::ElementEdited, *kind, elementName()));
+        m_document.notify(
+            ProjectChange::ofElement(ProjectChange::ElementEdited, *kind, elementName()));
     else
         m_document.notify(ProjectChange::SettingsChanged);
 }

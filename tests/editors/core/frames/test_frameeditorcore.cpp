@@ -25,7 +25,7 @@ protected:
         p.items.fill(3, "key");
         adapter = makeFrameAdapter(GetParam());
         core = std::make_unique<FrameEditorCore>(doc, *adapter, preview);
-        core->applyHandover({HandoverRequest::Show, nameFor(GetParam())});
+        core->applyHandover({ HandoverRequest::Show, nameFor(GetParam()) });
         doc.notify(ProjectChange::ProjectSaved); // start unmodified
     }
 
@@ -65,13 +65,13 @@ protected:
 
 std::string editorName(const testing::TestParamInfo<FrameEditorKind> &info)
 {
-    static const char *const names[] = {"Cursor", "Item", "Object", "Character"};
+    static const char *const names[] = { "Cursor", "Item", "Object", "Character" };
     return names[int(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, FrameCoreTest,
-                         testing::Values(FrameEditorKind::Cursor, FrameEditorKind::Item, FrameEditorKind::Object,
-                                         FrameEditorKind::Character),
+                         testing::Values(FrameEditorKind::Cursor, FrameEditorKind::Item,
+                                         FrameEditorKind::Object, FrameEditorKind::Character),
                          editorName);
 
 TEST_P(FrameCoreTest, MarksFollowWhatAFrameHolds)
@@ -87,7 +87,8 @@ TEST_P(FrameCoreTest, MarksFollowWhatAFrameHolds)
         AnimationFrame f;
         f.image2 = "b";
         adapter->setFrame(doc.project(), core->element(), 1, 5, f);
-        EXPECT_EQ(frameMarkText(core->markAt(5)), "O") << "a second picture alone counts as a picture";
+        EXPECT_EQ(frameMarkText(core->markAt(5)), "O")
+            << "a second picture alone counts as a picture";
     }
 }
 
@@ -122,9 +123,9 @@ TEST_P(FrameCoreTest, FrameClicksOutsideTheCellsAreIgnoredAndFramesClamp)
 
 TEST_P(FrameCoreTest, MediaDropsAcceptEntriesIntoFreeSlotsOnly)
 {
-    const MediaDrag image{kImageCategory, "pic", true};
-    const MediaDrag sound{kSoundCategory, "bell", true};
-    const MediaDrag folder{kImageCategory, "backgrounds", false};
+    const MediaDrag image { kImageCategory, "pic", true };
+    const MediaDrag sound { kSoundCategory, "bell", true };
+    const MediaDrag folder { kImageCategory, "backgrounds", false };
     EXPECT_FALSE(core->acceptsMediaOnFrame(4, folder));
     EXPECT_TRUE(core->acceptsMediaOnFrame(4, image));
     EXPECT_EQ(core->acceptsMediaOnFrame(4, sound), !cursor());
@@ -135,7 +136,7 @@ TEST_P(FrameCoreTest, MediaDropsAcceptEntriesIntoFreeSlotsOnly)
     EXPECT_TRUE(doc.isModified());
     // A second picture fits only where a frame holds two.
     const bool two = adapter->twoPictures();
-    EXPECT_EQ(core->dropMediaOnFrame(4, {kImageCategory, "pic2", true}), two);
+    EXPECT_EQ(core->dropMediaOnFrame(4, { kImageCategory, "pic2", true }), two);
     if (two) {
         EXPECT_EQ(stored(1, 4).image2, "pic2");
         EXPECT_FALSE(core->acceptsMediaOnFrame(4, image)) << "both pictures taken";
@@ -196,12 +197,12 @@ TEST_P(FrameCoreTest, StateCopyCarriesEachEditorsExtras)
         CharacterDefinition &c = p.characters.at(7);
         c.width[2] = 55;
         c.height[2] = 66;
-        c.middle[2] = {20, 60};
+        c.middle[2] = { 20, 60 };
     }
     if (cursor()) {
-        p.mousecursor.clickpoint[2] = {5, 6};
-        p.mousecursor.itempoint[2] = {7, 8};
-        p.mousecursor.itempoint[4] = {16, 16};
+        p.mousecursor.clickpoint[2] = { 5, 6 };
+        p.mousecursor.itempoint[2] = { 7, 8 };
+        p.mousecursor.itempoint[4] = { 16, 16 };
         p.mousecursor.commands[2] = 4;
     }
     core->selectState(2);
@@ -219,11 +220,11 @@ TEST_P(FrameCoreTest, StateCopyCarriesEachEditorsExtras)
         const CharacterDefinition &c = p.characters.at(7);
         EXPECT_EQ(c.width[4], 55);
         EXPECT_EQ(c.height[4], 66);
-        EXPECT_EQ(c.middle[4], (TPoint{20, 60}));
+        EXPECT_EQ(c.middle[4], (TPoint { 20, 60 }));
     }
     if (cursor()) {
-        EXPECT_EQ(p.mousecursor.clickpoint[4], (TPoint{5, 6}));
-        EXPECT_EQ(p.mousecursor.itempoint[4], (TPoint{16, 16})) << "the item point stays";
+        EXPECT_EQ(p.mousecursor.clickpoint[4], (TPoint { 5, 6 }));
+        EXPECT_EQ(p.mousecursor.itempoint[4], (TPoint { 16, 16 })) << "the item point stays";
         EXPECT_EQ(p.mousecursor.commands[4], 4);
         p.mousecursor.commands[1] = 1;
         core->copyStateTo(1);
@@ -238,7 +239,7 @@ TEST_P(FrameCoreTest, SpeedIsStoredOnlyWithAnElementOpen)
     EXPECT_EQ(preview.ticksPerFrame, 3);
     EXPECT_TRUE(doc.isModified());
     if (!cursor()) {
-        core->applyHandover({HandoverRequest::Free, {}});
+        core->applyHandover({ HandoverRequest::Free, {} });
         doc.notify(ProjectChange::ProjectSaved);
         EXPECT_FALSE(core->setSpeed(9));
         EXPECT_FALSE(doc.isModified());
@@ -254,7 +255,7 @@ protected:
     ProjectDocument doc;
     PreviewAnimation preview;
     std::unique_ptr<FrameAdapter> adapter = makeFrameAdapter(FrameEditorKind::Object);
-    FrameEditorCore core{doc, *adapter, preview};
+    FrameEditorCore core { doc, *adapter, preview };
 };
 
 TEST_F(FrameHandoverTest, NamesOpenExactlyAndAnythingElseLeavesTheEditorEmpty)
@@ -267,12 +268,12 @@ TEST_F(FrameHandoverTest, NamesOpenExactlyAndAnythingElseLeavesTheEditorEmpty)
         FrameEditorCore::HandoverResult result;
         int element;
     } cases[] = {
-        {{HandoverRequest::Show, "door"}, FrameEditorCore::HandoverResult::Opened, 2500},
-        {{HandoverRequest::Show, "Door"}, FrameEditorCore::HandoverResult::Opened, 12},
-        {{HandoverRequest::Free, {}}, FrameEditorCore::HandoverResult::Freed, -1},
-        {{HandoverRequest::Show, "DOOR"}, FrameEditorCore::HandoverResult::Freed, -1},
-        {{HandoverRequest::Show, "-1"}, FrameEditorCore::HandoverResult::Freed, -1},
-        {{HandoverRequest::None, {}}, FrameEditorCore::HandoverResult::Nothing, -1},
+        { { HandoverRequest::Show, "door" }, FrameEditorCore::HandoverResult::Opened, 2500 },
+        { { HandoverRequest::Show, "Door" }, FrameEditorCore::HandoverResult::Opened, 12 },
+        { { HandoverRequest::Free, {} }, FrameEditorCore::HandoverResult::Freed, -1 },
+        { { HandoverRequest::Show, "DOOR" }, FrameEditorCore::HandoverResult::Freed, -1 },
+        { { HandoverRequest::Show, "-1" }, FrameEditorCore::HandoverResult::Freed, -1 },
+        { { HandoverRequest::None, {} }, FrameEditorCore::HandoverResult::Nothing, -1 },
     };
     for (const Case &c : cases) {
         core.selectState(3);
@@ -293,7 +294,7 @@ TEST_F(FrameHandoverTest, NamesOpenExactlyAndAnythingElseLeavesTheEditorEmpty)
 TEST_F(FrameHandoverTest, DeletingTheOpenElementEmptiesTheEditor)
 {
     doc.project().objects.fill(4, "door");
-    core.applyHandover({HandoverRequest::Show, "door"});
+    core.applyHandover({ HandoverRequest::Show, "door" });
     doc.project().objects.free(4);
     EXPECT_FALSE(core.hasElement());
     core.revalidate();
@@ -305,25 +306,25 @@ TEST_F(FrameHandoverTest, DeletingTheOpenElementEmptiesTheEditor)
 
 TEST(FrameSpeedCaption, FiftyByThePositionCutToFourCharacters)
 {
-    const std::pair<int, const char *> cases[] = {{20, "2.5"}, {1, "50"},   {3, "16.6"},
-                                                  {7, "7.14"}, {80, "0.62"}, {100, "0.5"}};
+    const std::pair<int, const char *> cases[] = { { 20, "2.5" }, { 1, "50" },    { 3, "16.6" },
+                                                   { 7, "7.14" }, { 80, "0.62" }, { 100, "0.5" } };
     for (const auto &[position, text] : cases)
         EXPECT_EQ(speedValueText(position), QString::fromLatin1(text)) << position;
-    EXPECT_EQ(speedCaption(20), uiText(243) + " 2.5 " + uiText(244));
+    EXPECT_EQ(speedCaption(20), uiText(UiText::Speed) + " 2.5 " + uiText(UiText::FramesSec));
 }
 
 TEST(HotZoneTable, BoundsAreInclusiveAndLaterRulesWin)
 {
-    const std::vector<HotZoneRule> rules{
-        {"big", 0, 0, 100, 100},
-        {"small", 10, 10, 20, 20},
-        {"off", 0, 0, 100, 100, false},
+    const std::vector<HotZoneRule> rules {
+        { "big", 0, 0, 100, 100 },
+        { "small", 10, 10, 20, 20 },
+        { "off", 0, 0, 100, 100, false },
     };
-    EXPECT_EQ(hotZoneAt(rules, {0, 0}), "big");
-    EXPECT_EQ(hotZoneAt(rules, {100, 100}), "big");
-    EXPECT_EQ(hotZoneAt(rules, {101, 50}), "none");
-    EXPECT_EQ(hotZoneAt(rules, {10, 20}), "small");
-    EXPECT_EQ(hotZoneAt(rules, {21, 20}), "big");
+    EXPECT_EQ(hotZoneAt(rules, { 0, 0 }), "big");
+    EXPECT_EQ(hotZoneAt(rules, { 100, 100 }), "big");
+    EXPECT_EQ(hotZoneAt(rules, { 101, 50 }), "none");
+    EXPECT_EQ(hotZoneAt(rules, { 10, 20 }), "small");
+    EXPECT_EQ(hotZoneAt(rules, { 21, 20 }), "big");
 }
 
 } // namespace
