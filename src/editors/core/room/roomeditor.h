@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUndoStack>
-#include <optional>
 
 #include <memory>
 #include <optional>
