@@ -30,10 +30,7 @@ GameBuildRunner::GameBuildRunner(QWidget *window, ProjectDocument &document, Mes
 
 QString GameBuildRunner::busyClosingText()
 {
-    return ownText(QStringLiteral("The game is being created. Bramblet can be closed when it is "
-                                  "done."),
-                   QStringLiteral("Das Spiel wird gerade erstellt. Bramblet kann geschlossen "
-                                  "werden, wenn es fertig ist."));
+    return uiText(UiText::GameIsBeingCreated);
 }
 
 QString GameBuildRunner::runtimeKit() const
@@ -46,9 +43,7 @@ QString GameBuildRunner::runtimeKit() const
 void GameBuildRunner::chooseRuntimeKit()
 {
     const QString folder =
-        m_messages.folderName(ownText(QStringLiteral("Folder of the game runtime"),
-                                      QStringLiteral("Ordner der Spiel-Laufzeit")),
-                              runtimeKit());
+        m_messages.folderName(uiText(UiText::FolderOfTheGameRuntime), runtimeKit());
     if (!folder.isEmpty())
         writeIniValue(QLatin1String(kSettingsFile), m_workFolder,
                       QLatin1String(SettingsKey::runtimeKit), folder);
@@ -73,7 +68,7 @@ void GameBuildRunner::enterBusyPhase()
     if (m_window)
         m_window->setEnabled(false);
     if (m_hooks.showInfo)
-        m_hooks.showInfo(uiText(124));
+        m_hooks.showInfo(uiText(UiText::CreatingGame));
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
@@ -94,7 +89,7 @@ void GameBuildRunner::makeGame()
     m_running = true;
     GameBuildCommand command = makeCommand();
     if (m_hooks.showInfo)
-        m_hooks.showInfo(uiText(114));
+        m_hooks.showInfo(uiText(UiText::CheckingProject));
     std::optional<DesktopBuildJob> job = command.prepareDesktop();
     if (m_hooks.hideInfo)
         m_hooks.hideInfo();
@@ -115,7 +110,7 @@ void GameBuildRunner::makeAndroidSet()
     m_running = true;
     GameBuildCommand command = makeCommand();
     if (m_hooks.showInfo)
-        m_hooks.showInfo(uiText(114));
+        m_hooks.showInfo(uiText(UiText::CheckingProject));
     std::optional<AndroidBuildJob> job = command.prepareAndroid();
     if (!job) {
         if (m_hooks.hideInfo)

@@ -18,10 +18,7 @@ namespace {
 
 QString stepError(const QString &step, const QString &file, const QString &reason)
 {
-    return ownText(QStringLiteral("The Android data set could not be written.\nStep: %1\nFile: "
-                                  "%2\n%3"),
-                   QStringLiteral("Der Android-Datensatz konnte nicht geschrieben "
-                                  "werden.\nSchritt: %1\nDatei: %2\n%3"))
+    return uiText(UiText::AndroidDataSetCouldNotBe)
         .arg(step, QDir::toNativeSeparators(file), reason);
 }
 
@@ -58,7 +55,7 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
 {
     BuildResult result;
     Project &p = job.project;
-    QString step = uiText(124);
+    QString step = uiText(UiText::CreatingGame);
     auto say = [&](const QString &text) {
         if (progress)
             progress(text);
@@ -72,22 +69,13 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
     if (!QDir().mkpath(tempPath))
         return failed(tempPath, QString());
     if (!safeTempFolder(tempPath, job.workFolder))
-        return failed(tempPath,
-                      ownText(QStringLiteral("The temp folder must be a folder inside "
-                                             "the work folder."),
-                              QStringLiteral("Der Temp-Ordner muss ein Ordner im "
-                                             "Arbeitsordner sein.")));
+        return failed(tempPath, uiText(UiText::TempFolderMustBeAFolder));
     // Emptying a temp folder that holds the project would take the project
     // with it.
     if (!job.projectFolder.isEmpty() && insideOrSame(job.projectFolder, tempPath))
-        return failed(tempPath,
-                      ownText(QStringLiteral("The project lies in the temp folder \"%1\", which "
-                                             "the data set empties. Save the project elsewhere "
-                                             "first."),
-                              QStringLiteral("Das Projekt liegt im Temp-Ordner \"%1\", den der "
-                                             "Datensatz leert. Speichern Sie das Projekt zuerst "
-                                             "an einem anderen Ort."))
-                          .arg(QDir::toNativeSeparators(tempPath)));
+        return failed(
+            tempPath,
+            uiText(UiText::ProjectLiesInTheTempFolder).arg(QDir::toNativeSeparators(tempPath)));
     const QDir temp(tempPath);
     for (const char *sub : { "fonts", "game", "movie" })
         temp.mkpath(QLatin1String(sub));
@@ -108,18 +96,15 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
         }
     }
 
-    step = uiText(125);
+    step = uiText(UiText::RenderingFonts);
     QStringList substituted;
     if (const QString error = writeLooseGlyphPages(p, temp.filePath(QStringLiteral("fonts")),
                                                    &substituted, fontStatus(progress));
         !error.isEmpty())
         return failed(temp.filePath(QStringLiteral("fonts")), error);
     if (!substituted.isEmpty())
-        result.warnings << ownText(QStringLiteral("These fonts are not installed and were drawn "
-                                                  "with a similar one:"),
-                                   QStringLiteral("Diese Schriften sind nicht installiert und "
-                                                  "wurden mit einer ähnlichen gezeichnet:"))
-                + u'\n' + substituted.join(u'\n');
+        result.warnings << uiText(UiText::TheseFontsAreNotInstalledAnd) + u'\n'
+                + substituted.join(u'\n');
     for (const QString &asset : androidRuntimeFiles()) {
         QString reason;
         const QString from = QDir(job.kitFolder).filePath(asset);
@@ -127,9 +112,9 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
             return failed(from, reason);
     }
 
-    step = uiText(126);
+    step = uiText(UiText::CopyingGamedata);
     say(step);
-    say(uiText(534));
+    say(uiText(UiText::UpdatingLanguages));
     const QList<ZipMember> members = gameDataMembers(p, job.parts, {});
     for (const ZipMember &m : members) {
         if (m.name == u"game.006")
@@ -151,7 +136,7 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
                      { 130, &p.soundPool, "sfx.asvf" },
                      { 131, &p.musicPool, "music.asvf" } };
     for (const auto &a : archives) {
-        step = uiText(a.status);
+        step = uiTextNumber(a.status);
         say(step);
         AsvfWriter writer(temp.filePath(QLatin1String(a.file)));
         a.pool->forEachUsed(
@@ -161,7 +146,7 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
                                                           : writer.failure().path,
                           archiveWriteFailureText(writer.failure()));
     }
-    step = uiText(132);
+    step = uiText(UiText::CreatingMovie);
     say(step);
     QString videoFailure, videoReason;
     p.videoPool.forEachUsed([&](int, const MediaEntry &e) {

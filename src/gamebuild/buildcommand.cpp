@@ -57,32 +57,19 @@ GameBuildCommand::GameBuildCommand(ProjectDocument &document, Messages &messages
 
 QString GameBuildCommand::cannotStartText(const QString &program, const QString &reason)
 {
-    return ownText(QStringLiteral("The game \"%1\" could not be started: %2\nIt is in the "
-                                  "folder \"%3\"; copy that folder to a computer where the game "
-                                  "runs."),
-                   QStringLiteral("Das Spiel \"%1\" konnte nicht gestartet werden: %2\nEs liegt "
-                                  "im Ordner \"%3\"; kopieren Sie diesen Ordner auf einen "
-                                  "Rechner, auf dem das Spiel läuft."))
+    return uiText(UiText::GameCouldNotBeStarted)
         .arg(QDir::toNativeSeparators(program), reason,
              QDir::toNativeSeparators(QFileInfo(program).absolutePath()));
 }
 
 QString GameBuildCommand::refusedTargetText()
 {
-    return ownText(QStringLiteral("The game cannot be built into this folder: it is the "
-                                  "runtime's, the work folder or the root folder."),
-                   QStringLiteral("In diesen Ordner kann das Spiel nicht erstellt werden: er "
-                                  "gehört der Laufzeit, ist der Arbeitsordner oder das "
-                                  "Wurzelverzeichnis."));
+    return uiText(UiText::GameCannotBeBuiltIntoThis);
 }
 
 QString GameBuildCommand::foreignFolderQuestion(const QString &folder)
 {
-    return ownText(QStringLiteral("The folder \"%1\" is not empty and holds no game of this "
-                                  "project. Build the game there anyway?"),
-                   QStringLiteral("Der Ordner \"%1\" ist nicht leer und enthält kein Spiel "
-                                  "dieses Projekts. Das Spiel trotzdem dort erstellen?"))
-        .arg(QDir::toNativeSeparators(folder));
+    return uiText(UiText::FolderIsNotEmptyAndHolds).arg(QDir::toNativeSeparators(folder));
 }
 
 void GameBuildCommand::status(const QString &text)
@@ -94,7 +81,7 @@ void GameBuildCommand::status(const QString &text)
 bool GameBuildCommand::checksAndSave(const QStringList &kitFiles, SavedParts *parts)
 {
     Project &p = m_document.project();
-    status(uiText(114));
+    status(uiText(UiText::CheckingProject));
     if (const QString problem = projectBuildProblem(p); !problem.isEmpty()) {
         m_messages.error(problem);
         return false;
@@ -104,16 +91,14 @@ bool GameBuildCommand::checksAndSave(const QStringList &kitFiles, SavedParts *pa
         m_messages.error(missingRuntimeText(missing));
         return false;
     }
-    status(uiText(121));
+    status(uiText(UiText::CheckingScripts));
     if (!checkAllScripts(p, m_messages)) {
         status(QString());
         return false;
     }
     const bool android = kitFiles == androidRuntimeFiles();
     if (const QString collisions = collidingNamesText(p, android); !collisions.isEmpty())
-        m_messages.message(collisions,
-                           ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
-                           Messages::Icon::Warning);
+        m_messages.message(collisions, uiText(UiText::Warning), Messages::Icon::Warning);
     if (const int dropped = updateTranslationLists(m_document); dropped > 0)
         m_messages.information(droppedTranslationsText(dropped));
     if (m_beforeSave)
@@ -125,13 +110,13 @@ bool GameBuildCommand::checksAndSave(const QStringList &kitFiles, SavedParts *pa
     m_save();
     session.keepPartFiles = false;
     if (session.projectFolder.isEmpty() || m_document.isModified()) {
-        m_messages.error(uiText(122));
+        m_messages.error(uiText(UiText::YouHaveToSaveYourProject));
         return false;
     }
     QString problem;
     if (!readSavedParts(session.projectFolder, m_document.project().gameSettings.projectName, parts,
                         &problem)) {
-        m_messages.error(uiText(115) + u' ' + problem);
+        m_messages.error(uiText(UiText::File) + u' ' + problem);
         return false;
     }
     return true;
@@ -144,7 +129,8 @@ QString GameBuildCommand::chooseTarget(const QString &suffix, const QString &fil
     m_update = false;
     QString path;
     if (session.gameBuiltBefore) {
-        if (m_messages.confirm(uiText(123)) == Messages::Answer::Yes) {
+        if (m_messages.confirm(uiText(UiText::UpdatePreviouslyCreatedGame))
+            == Messages::Answer::Yes) {
             m_update = true;
             path = session.builtGameProgram.endsWith(suffix, Qt::CaseInsensitive)
                 ? session.builtGameProgram
@@ -154,7 +140,7 @@ QString GameBuildCommand::chooseTarget(const QString &suffix, const QString &fil
         }
     }
     if (path.isEmpty())
-        path = m_messages.saveFileName(uiText(23), p.createPath, filter,
+        path = m_messages.saveFileName(uiText(UiText::CreateGame), p.createPath, filter,
                                        p.gameSettings.projectName + suffix);
     if (path.isEmpty())
         return {};
@@ -166,7 +152,7 @@ QString GameBuildCommand::chooseTarget(const QString &suffix, const QString &fil
 bool GameBuildCommand::targetAllowed(const QString &folder)
 {
     if (sameFile(folder, m_env.programFolder)) {
-        m_messages.error(uiText(375));
+        m_messages.error(uiText(UiText::PleaseDoNotSelectTheFolder));
         return false;
     }
     for (const QString &refused : { m_env.runtimeKit, m_env.workFolder, QStringLiteral("/") }) {
@@ -183,14 +169,13 @@ std::optional<DesktopBuildJob> GameBuildCommand::prepareDesktop()
     SavedParts parts;
     if (!checksAndSave(desktopRuntimeFiles(), &parts))
         return std::nullopt;
-    const QString program =
-        chooseTarget(QStringLiteral(".exe"),
-                     ownText(QStringLiteral("Executable|*.exe"), QStringLiteral("Programm|*.exe")));
+    const QString program = chooseTarget(QStringLiteral(".exe"), uiText(UiText::Executable));
     if (program.isEmpty())
         return std::nullopt;
     const QString folder = QFileInfo(program).absolutePath();
     if (!QDir().mkpath(folder)) {
-        m_messages.error(uiText(115) + u' ' + folder + u' ' + uiText(116));
+        m_messages.error(uiText(UiText::File) + u' ' + folder + u' '
+                         + uiText(UiText::DoesNotExist));
         return std::nullopt;
     }
     if (!targetAllowed(folder))
@@ -228,14 +213,12 @@ void GameBuildCommand::remember(const QString &target)
         false;
     session.builtGameProgram = target;
     m_document.notify(ProjectChange::TextsChanged);
-    status(uiText(133));
+    status(uiText(UiText::GameWasCreated));
 }
 
 QString GameBuildCommand::androidDoneText(const QString &folder)
 {
-    return ownText(QStringLiteral("The Android data set was written to \"%1\"."),
-                   QStringLiteral("Der Android-Datensatz wurde nach \"%1\" geschrieben."))
-        .arg(QDir::toNativeSeparators(folder));
+    return uiText(UiText::AndroidDataSetWasWrittenTo).arg(QDir::toNativeSeparators(folder));
 }
 
 std::optional<AndroidBuildJob> GameBuildCommand::prepareAndroid()
@@ -265,8 +248,7 @@ bool GameBuildCommand::reportOutcome(const BuildResult &result, const QString &t
     }
     remember(target);
     for (const QString &warning : result.warnings)
-        m_messages.message(warning, ownText(QStringLiteral("Warning"), QStringLiteral("Warnung")),
-                           Messages::Icon::Warning);
+        m_messages.message(warning, uiText(UiText::Warning), Messages::Icon::Warning);
     return true;
 }
 
@@ -284,8 +266,9 @@ bool GameBuildCommand::finishDesktop(const DesktopBuildJob &job, const BuildResu
     if (!reportOutcome(result, job.programPath))
         return false;
     if (result.runtimeInstalled
-        && m_messages.confirm(uiText(134) + u' ' + QDir::toNativeSeparators(job.programPath) + u' '
-                              + uiText(135) + QStringLiteral("\r\r") + uiText(136))
+        && m_messages.confirm(
+               uiText(UiText::GameWasCreatedIn) + u' ' + QDir::toNativeSeparators(job.programPath)
+               + u' ' + uiText(UiText::Dot) + QStringLiteral("\r\r") + uiText(UiText::StartNow))
             == Messages::Answer::Yes
         && startGame) {
         QString reason;

@@ -30,8 +30,7 @@ bool copyWholeFile(const QString &source, const QString &destination, QString *r
     }
     const QFileInfo in(source), out(destination);
     if (!out.exists() || out.size() != in.size()) {
-        *reason = ownText(QStringLiteral("The copy is incomplete."),
-                          QStringLiteral("Die Kopie ist unvollständig."));
+        *reason = uiText(UiText::CopyIsIncomplete);
         return false;
     }
     // The runtime and the update compare media by their time, as the

@@ -25,7 +25,7 @@ namespace {
 
 QString missingFileText(const QString &path)
 {
-    return uiText(115) + u' ' + path + u' ' + uiText(116);
+    return uiText(UiText::File) + u' ' + path + u' ' + uiText(UiText::DoesNotExist);
 }
 
 // The file of every pool entry must be there.
@@ -107,22 +107,15 @@ QString iconReplaceFailureText(const IconReplaceFailure &f, const QString &icon)
     switch (f.kind) {
     case IconReplaceError::CannotReadIcon:
     case IconReplaceError::NotAnIcon:
-        text = ownText(QStringLiteral("The icon \"%1\" cannot be read as an icon file."),
-                       QStringLiteral("Das Symbol \"%1\" ist keine lesbare Symboldatei."))
-                   .arg(QDir::toNativeSeparators(icon));
+        text = uiText(UiText::IconCannotBeReadAsAn).arg(QDir::toNativeSeparators(icon));
         break;
     case IconReplaceError::NotAProgram:
     case IconReplaceError::CannotReadProgram:
     case IconReplaceError::NoSuchGroup:
-        text = ownText(QStringLiteral("The program file of the runtime is damaged or has no icon "
-                                      "group."),
-                       QStringLiteral("Die Programmdatei der Laufzeit ist beschädigt oder hat "
-                                      "keine Symbolgruppe."));
+        text = uiText(UiText::ProgramFileOfTheRuntimeIs);
         break;
     default:
-        text = ownText(QStringLiteral("The icon could not be written into the program file."),
-                       QStringLiteral("Das Symbol konnte nicht in die Programmdatei geschrieben "
-                                      "werden."));
+        text = uiText(UiText::IconCouldNotBeWrittenInto);
         break;
     }
     if (!f.systemReason.isEmpty())
@@ -132,10 +125,7 @@ QString iconReplaceFailureText(const IconReplaceFailure &f, const QString &icon)
 
 QString stepError(const QString &step, const QString &file, const QString &reason)
 {
-    return ownText(QStringLiteral("The game could not be created.\nStep: %1\nFile: %2\n%3"),
-                   QStringLiteral("Das Spiel konnte nicht erstellt werden.\nSchritt: %1\nDatei: "
-                                  "%2\n%3"))
-        .arg(step, QDir::toNativeSeparators(file), reason);
+    return uiText(UiText::GameCouldNotBeCreated).arg(step, QDir::toNativeSeparators(file), reason);
 }
 
 } // namespace
@@ -144,7 +134,7 @@ FontProgress fontStatus(const BuildProgress &progress)
 {
     return [progress](int slot) {
         if (progress)
-            progress(uiText(125) + QStringLiteral(" (%1)").arg(slot));
+            progress(uiText(UiText::RenderingFonts) + QStringLiteral(" (%1)").arg(slot));
     };
 }
 
@@ -181,9 +171,7 @@ QStringList missingRuntimeFiles(const QString &kitFolder, const QStringList &fil
 
 QString missingRuntimeText(const QStringList &missing)
 {
-    return ownText(QStringLiteral("The game runtime is incomplete. These files are missing:"),
-                   QStringLiteral("Die Spiel-Laufzeit ist unvollständig. Es fehlen:"))
-        + u'\n' + missing.join(u'\n');
+    return uiText(UiText::GameRuntimeIsIncomplete) + u'\n' + missing.join(u'\n');
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -202,12 +190,15 @@ QString projectBuildProblem(const Project &p)
     if (QString s = missingPoolFile(p.imagePool); !s.isEmpty())
         return s;
     if (p.gameSettings.useTextSceneImage && !p.textSceneImage.isEmpty()) {
-        if (QString s = missingNamedPicture(p.imagePool, p.textSceneImage, uiText(424));
+        if (QString s = missingNamedPicture(p.imagePool, p.textSceneImage,
+                                            uiText(UiText::SpecifiedTextsceneImageDoesNotExist));
             !s.isEmpty())
             return s;
     }
     if (!p.loadingImage.isEmpty()) {
-        if (QString s = missingNamedPicture(p.imagePool, p.loadingImage, uiText(404)); !s.isEmpty())
+        if (QString s = missingNamedPicture(p.imagePool, p.loadingImage,
+                                            uiText(UiText::SpecifiedLoadingImageIsNotPresent));
+            !s.isEmpty())
             return s;
     }
     for (const MediaPool *pool : { &p.musicPool, &p.soundPool, &p.videoPool }) {
@@ -215,18 +206,18 @@ QString projectBuildProblem(const Project &p)
             return s;
     }
     if (p.fonts.key(1).isEmpty())
-        return uiText(117);
+        return uiText(UiText::YouHaveToDefineAFont);
     const GameSettings &g = p.gameSettings;
     if (g.startScript.isEmpty())
-        return uiText(118);
+        return uiText(UiText::YouHaveToDefineACutscene);
     if (!p.cutscenes.containsCI(g.startScript))
-        return uiText(283) + u' ' + uiText(116);
+        return uiText(UiText::StartCutscene) + u' ' + uiText(UiText::DoesNotExist);
     if (g.taskbar && g.taskbarRoom.isEmpty())
-        return uiText(119);
+        return uiText(UiText::YouHaveToDefineARoom);
     if (g.coinMenu && g.coinMenuRoom.isEmpty())
-        return uiText(472);
+        return uiText(UiText::ThereHasToBeARoom);
     if (g.customMenu && g.customMenuRoom.isEmpty())
-        return uiText(120);
+        return uiText(UiText::YouHaveToDefineARoomFor);
     return {};
 }
 
@@ -245,11 +236,7 @@ QString collidingNamesText(const Project &project, bool androidKeys)
     const QStringList names = collidingMemberNames(plans);
     if (names.isEmpty())
         return {};
-    return ownText(QStringLiteral("These media files share a file name; the game finds only one "
-                                  "of each:"),
-                   QStringLiteral("Diese Mediendateien haben denselben Dateinamen; das Spiel "
-                                  "findet jeweils nur eine:"))
-        + u'\n' + names.join(u'\n');
+    return uiText(UiText::TheseMediaFilesShareAFile) + u'\n' + names.join(u'\n');
 }
 
 QString manifestFolderFor(const QString &workFolder, const QString &targetFolder)
@@ -285,7 +272,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
     const bool installRuntime = QFileInfo::exists(markerPath);
     const QDir kit(job.kitFolder);
     Staging staging;
-    QString step = uiText(124);
+    QString step = uiText(UiText::CreatingGame);
     auto failed = [&](const QString &file, const QString &reason) {
         staging.discard();
         QFile::remove(markerPath);
@@ -325,7 +312,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
     }
 
     // Fonts as glyph pages, each font in its archive, all in fonts.dat.
-    step = uiText(125);
+    step = uiText(UiText::RenderingFonts);
     {
         const QString fontsDat = data.filePath(QStringLiteral("fonts.dat"));
         QStringList substituted;
@@ -334,11 +321,8 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
             !error.isEmpty())
             return failed(fontsDat, error);
         if (!substituted.isEmpty())
-            result.warnings << ownText(QStringLiteral("These fonts are not installed and were "
-                                                      "drawn with a similar one:"),
-                                       QStringLiteral("Diese Schriften sind nicht installiert und "
-                                                      "wurden mit einer ähnlichen gezeichnet:"))
-                    + u'\n' + substituted.join(u'\n');
+            result.warnings << uiText(UiText::TheseFontsAreNotInstalledAnd) + u'\n'
+                    + substituted.join(u'\n');
     }
     // The runtime's own font pictures sit beside the game's fonts.
     for (const char *asset : { "font.png", "font.xml", "hole.png" }) {
@@ -349,11 +333,11 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
     }
 
     // Game data.
-    step = uiText(126);
+    step = uiText(UiText::CopyingGamedata);
     say(step);
     const bool protect = p.gameSettings.secureGameFiles;
     const QByteArray password = protect ? makeMediaPassword() : QByteArray();
-    say(uiText(534));
+    say(uiText(UiText::UpdatingLanguages));
     const QList<ZipMember> members = gameDataMembers(p, job.parts, password);
     {
         const QString gameDat = data.filePath(QLatin1String(kGameDataArchive));
@@ -390,7 +374,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
             if (job.update && !protect && !manifest.isEmpty()
                 && mediaArchiveUpToDate(archive, manifest, plan, false))
                 continue;
-            step = uiText(kStatus[i]);
+            step = uiTextNumber(kStatus[i]);
             say(step);
             const QString tempManifest = manifest.isEmpty() ? QString() : staging.stage(manifest);
             ArchiveWriteFailure failure;
@@ -403,7 +387,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
     }
 
     // Libraries: the audio ones on every build, the ZIP one only when missing.
-    step = uiText(127);
+    step = uiText(UiText::CopyingDLLs);
     say(step);
     for (const char *dll : { "bass.dll", "bass_fx.dll", "delzip192.dll" }) {
         const QString name = QLatin1String(dll);
@@ -417,7 +401,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
 
     // The runtime, only while the marker says this build installs it.
     if (installRuntime) {
-        step = uiText(124);
+        step = uiText(UiText::CreatingGame);
         const QString icon = p.gameIconPath;
         const bool withIcon = !icon.isEmpty() && QFileInfo(icon).isFile();
         const std::pair<const char *, QString> programs[] = {
@@ -438,7 +422,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
         }
     }
 
-    step = uiText(133);
+    step = uiText(UiText::GameWasCreated);
     QString failedFile, reason;
     if (!staging.commit(&failedFile, &reason))
         return failed(failedFile, reason);

@@ -222,10 +222,7 @@ GlyphPages renderGlyphPages(const GameFont &f, const PageSink &sink)
     const GlyphGrid g = glyphGrid(maxWidth, maxHeight, f.style, f.shadow);
     out.grid = g;
     if (g.columns == 0 || g.rows == 0) {
-        out.error = ownText(QStringLiteral("The font \"%1\" (%2 points) is too large for its "
-                                           "pages: its cells come out as %3 x %4 pixels."),
-                            QStringLiteral("Die Schrift \"%1\" (%2 Punkt) ist zu groß für ihre "
-                                           "Seiten: ihre Zellen wären %3 x %4 Pixel groß."))
+        out.error = uiText(UiText::FontPointsIsTooLargeFor)
                         .arg(f.name)
                         .arg(f.size)
                         .arg(g.cellWidth)

@@ -76,15 +76,15 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
         if (change.kind == ProjectChange::ProjectOpened)
             refreshFromModel();
     });
-    setWindowTitle(uiText(328));
+    setWindowTitle(uiText(UiText::CommandsAndBools_328));
     auto *layout = new QGridLayout(this);
 
-    auto *commandsLabel = new QLabel(uiText(329), this);
+    auto *commandsLabel = new QLabel(uiText(UiText::Commands), this);
     commandsLabel->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(commandsLabel, 0, 0);
     m_grid = new QTableWidget(kVerbRows, 2, this);
     m_grid->setObjectName(QStringLiteral("commandgrid"));
-    m_grid->setHorizontalHeaderLabels({ uiText(320), uiText(321) });
+    m_grid->setHorizontalHeaderLabels({ uiText(UiText::Commandname), uiText(UiText::Displayed) });
     m_grid->horizontalHeader()->setStretchLastSection(true);
     // Both headings stay readable, in bold too (the current column's is).
     {
@@ -112,10 +112,8 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
     layout->addWidget(m_grid, 1, 0, 3, 1);
 
     const char *wordNames[3] = { "ed_linktext", "ed_givelink", "ed_walkto" };
-    const QString titles[3] = {
-        ownText(QStringLiteral("LinkText"), QStringLiteral("Verbindungstext")),
-        ownText(QStringLiteral("GiveLink"), QStringLiteral("Übergabetext")), uiText(335)
-    };
+    const QString titles[3] = { uiText(UiText::LinkText), uiText(UiText::GiveLink),
+                                uiText(UiText::WalkText) };
     auto *words = new QVBoxLayout;
     for (int i = 0; i < 3; ++i) {
         auto *box = new QGroupBox(titles[i], this);
@@ -142,7 +140,7 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
     words->addStretch();
     layout->addLayout(words, 1, 1);
 
-    auto *boolsLabel = new QLabel(uiText(330), this);
+    auto *boolsLabel = new QLabel(uiText(UiText::Bools), this);
     boolsLabel->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(boolsLabel, 0, 2);
     m_bools = new QListWidget(this);
@@ -158,7 +156,7 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
     connect(m_bools, &QListWidget::itemDoubleClicked, this, [this] { renameBool(); });
     auto *popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction *add = popup->addAction(uiText(192));
+    QAction *add = popup->addAction(uiText(UiText::Add));
     add->setObjectName(QStringLiteral("addcommand"));
     connect(add, &QAction::triggered, this, &CommandListForm::addBool);
     connect(m_bools, &QWidget::customContextMenuRequested, this,
@@ -168,11 +166,11 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
     auto *buttons = new QHBoxLayout;
     auto *plus = new QPushButton(QStringLiteral("+"), this);
     plus->setObjectName(QStringLiteral("addbool"));
-    plus->setToolTip(uiText(331));
+    plus->setToolTip(uiText(UiText::AddBool));
     connect(plus, &QPushButton::clicked, this, &CommandListForm::addBool);
     auto *minus = new QPushButton(QStringLiteral("-"), this);
     minus->setObjectName(QStringLiteral("deletebool"));
-    minus->setToolTip(uiText(332));
+    minus->setToolTip(uiText(UiText::RemoveBool));
     connect(minus, &QPushButton::clicked, this, &CommandListForm::deleteBool);
     buttons->addWidget(plus);
     buttons->addWidget(minus);

@@ -31,9 +31,9 @@ ConvertForm::ConvertForm(RoomEditor &editor, Messages &messages, QString workDir
     , m_workDir(std::move(workDir))
 {
     setObjectName(QStringLiteral("convertwin"));
-    setWindowTitle(uiText(606));
+    setWindowTitle(uiText(UiText::ConvertTo169Colon));
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(uiText(607), this);
+    auto *label = new QLabel(uiText(UiText::MoveInRoom), this);
     label->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(label);
     auto check = [this, layout](const char *name, const QString &text) {
@@ -43,15 +43,15 @@ ConvertForm::ConvertForm(RoomEditor &editor, Messages &messages, QString workDir
         layout->addWidget(c);
         return c;
     };
-    m_objects = check("cb_obj", uiText(610));
-    m_characters = check("cb_char", uiText(611));
-    m_walkmap = check("cb_walkmap", uiText(612));
-    m_itemField = check("cb_inv", uiText(613));
+    m_objects = check("cb_obj", uiText(UiText::AllObjects));
+    m_characters = check("cb_char", uiText(UiText::AllCharacters));
+    m_walkmap = check("cb_walkmap", uiText(UiText::CompleteWalkmap));
+    m_itemField = check("cb_inv", uiText(UiText::InventoryField_613));
     m_effects = check("cb_fx", QStringLiteral("FX Shapes"));
     m_offset = new QLabel(this);
     m_offset->setObjectName(QStringLiteral("Label3"));
     layout->addWidget(m_offset);
-    auto *button = new QPushButton(uiText(614), this);
+    auto *button = new QPushButton(uiText(UiText::Convert), this);
     button->setObjectName(QStringLiteral("Button1"));
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, &ConvertForm::convert);
@@ -62,7 +62,8 @@ void ConvertForm::start(const QList<QWidget *> &blocked)
     const QString file = QLatin1String(kSettingsFile);
     if (readIniValue(file, m_workDir, QLatin1String(kWarningKey)) != QLatin1String(kDone)) {
         writeIniValue(file, m_workDir, QLatin1String(kWarningKey), QLatin1String(kDone));
-        m_messages.message(uiText(605), uiText(367), Messages::Icon::Warning);
+        m_messages.message(uiText(UiText::Note), uiText(UiText::Information),
+                           Messages::Icon::Warning);
     }
     refresh();
     openOver(blocked);
@@ -76,7 +77,8 @@ void ConvertForm::refresh()
 
 void ConvertForm::convert()
 {
-    if (m_messages.question(uiText(614) + QLatin1Char('?'), uiText(365), false)
+    if (m_messages.question(uiText(UiText::Convert) + QLatin1Char('?'),
+                            uiText(UiText::Confirmation), false)
         != Messages::Answer::Yes)
         return;
     widenOpenRoom(m_editor,
@@ -85,7 +87,8 @@ void ConvertForm::convert()
     const QString file = QLatin1String(kSettingsFile);
     if (readIniValue(file, m_workDir, QLatin1String(kInfoKey)) != QLatin1String(kDone)) {
         writeIniValue(file, m_workDir, QLatin1String(kInfoKey), QLatin1String(kDone));
-        m_messages.message(uiText(615), uiText(367), Messages::Icon::Information);
+        m_messages.message(uiText(UiText::RememberThatYouNeedToChange), uiText(UiText::Information),
+                           Messages::Icon::Information);
     }
     close();
 }

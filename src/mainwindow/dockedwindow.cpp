@@ -44,7 +44,7 @@ DockedEditorWindow::DockedEditorWindow(const DockedWindowSpec &spec, QString wor
     , m_placeholder(new QLabel)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowTitle(uiText(spec.captionText));
+    setWindowTitle(uiTextNumber(spec.captionText));
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setMinimumSize(120, 60);
     setWidget(m_placeholder);
@@ -152,7 +152,7 @@ void DockedEditorWindow::closeEvent(QCloseEvent *event)
         writeIniValue(file, m_workDir, key("Height"), intToStr(height()));
     }
     if (m_toggle)
-        m_toggle->setText(uiText(m_spec.showText));
+        m_toggle->setText(uiTextNumber(m_spec.showText));
     m_moveEndTimer.stop();
     // The next show is a new one: it places the window from the settings.
     m_placed = false;

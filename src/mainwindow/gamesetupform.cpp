@@ -32,7 +32,7 @@ namespace bramblet {
 
 namespace {
 
-QLabel *label(int text, QWidget *parent, const char *name = nullptr)
+QLabel *label(UiText text, QWidget *parent, const char *name = nullptr)
 {
     auto *l = new QLabel(uiText(text), parent);
     if (name)
@@ -66,7 +66,7 @@ GameSetupForm::GameSetupForm(ProjectDocument &document, Messages &messages, QWid
             || change.kind == ProjectChange::ProjectRenamed)
             refreshFromModel();
     });
-    setWindowTitle(uiText(277));
+    setWindowTitle(uiText(UiText::ProjectSetup_277));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::CustomizeWindowHint);
     m_screenWidth = [this] {
@@ -78,7 +78,7 @@ GameSetupForm::GameSetupForm(ProjectDocument &document, Messages &messages, QWid
     auto *left = new QVBoxLayout;
     const char *labelNames[] = { "Label1", "Label3", "Label5", "Label6", "Label7", "Label8" };
     for (int i = 0; i < 6; ++i) {
-        auto *l = new ClickLabel(uiText(567 + i), this);
+        auto *l = new ClickLabel(uiText(uiTextAfter(UiText::GeneralGreater, i)), this);
         l->setObjectName(QLatin1String(labelNames[i]));
         l->setCursor(Qt::PointingHandCursor);
         connect(l, &ClickLabel::clicked, this, [this, i] { showPage(i); });
@@ -216,7 +216,7 @@ QWidget *GameSetupForm::buildGeneralPage()
             emit captionChanged(mainWindowCaption(m_project.gameSettings.projectName));
         }
     });
-    form->addRow(label(278, page, "lb_projectname"), m_projectName);
+    form->addRow(label(UiText::Projectname, page, "lb_projectname"), m_projectName);
 
     m_resolution = new QComboBox(page);
     m_resolution->setObjectName(QStringLiteral("cb_resolution"));
@@ -224,7 +224,7 @@ QWidget *GameSetupForm::buildGeneralPage()
         m_project.gameSettings.resolutionLevel = level;
         applyResolutionLevel(m_document);
     });
-    m_resolutionLabel = label(279, page, "lb_resolution");
+    m_resolutionLabel = label(UiText::QualityLevel, page, "lb_resolution");
     form->addRow(m_resolutionLabel, m_resolution);
 
     auto *aspect = new QWidget(page);
@@ -247,10 +247,10 @@ QWidget *GameSetupForm::buildGeneralPage()
         (m_project.gameSettings.aspect169 ? m_aspect169 : m_aspect43)->setChecked(true);
         fillResolutionItems();
     });
-    form->addRow(label(603, page, "lb_aspect"), aspect);
+    form->addRow(label(UiText::AspectRatio, page, "lb_aspect"), aspect);
 
-    form->addRow(check("ch_antialiasing", uiText(451), &s.noAntialiasing));
-    form->addRow(check("ch_mute", uiText(439), &s.muteMusicDuringSpeech));
+    form->addRow(check("ch_antialiasing", uiText(UiText::NoAntialiasFiltering), &s.noAntialiasing));
+    form->addRow(check("ch_mute", uiText(UiText::MuteMusicDuringSpeech), &s.muteMusicDuringSpeech));
 
     m_icon = new ClickLabel(page);
     m_icon->setObjectName(QStringLiteral("im_icon"));
@@ -260,32 +260,33 @@ QWidget *GameSetupForm::buildGeneralPage()
     m_icon->setCursor(Qt::PointingHandCursor);
     connect(m_icon, &ClickLabel::clicked, this, [this] {
         modified();
-        const QString file =
-            m_messages.openFileName(uiText(574), QString(), QLatin1String(kGameIconFilter));
+        const QString file = m_messages.openFileName(uiText(UiText::Icon), QString(),
+                                                     QLatin1String(kGameIconFilter));
         if (file.isEmpty())
             return;
         m_project.gameIconPath = file;
         updateIcon();
     });
     m_refreshers.append([this] { updateIcon(); });
-    form->addRow(label(574, page, "lb_icon"), m_icon);
+    form->addRow(label(UiText::Icon, page, "lb_icon"), m_icon);
 
     QLineEdit *loading =
         nameEdit("ed_loading", [this]() -> QString & { return m_project.loadingImage; });
-    form->addRow(label(403, page, "lb_loading"), loading);
-    form->addRow(ownText(QStringLiteral("Settings :"), QStringLiteral("Einstellungen :")),
-                 nameEdit("ed_settings",
-                          [this]() -> QString & { return m_project.gameSettings.settingsImage; }));
+    form->addRow(label(UiText::LoadingImage, page, "lb_loading"), loading);
+    form->addRow(uiText(UiText::Settings), nameEdit("ed_settings", [this]() -> QString & {
+                     return m_project.gameSettings.settingsImage;
+                 }));
 
-    QCheckBox *textToggle = check("ch_texttoggle", uiText(293), &s.textToggle);
-    textToggle->setToolTip(uiText(294));
+    QCheckBox *textToggle = check("ch_texttoggle", uiText(UiText::TextOnOff), &s.textToggle);
+    textToggle->setToolTip(uiText(UiText::DefineIfThePlayerCanDisable));
     form->addRow(textToggle);
-    QCheckBox *dragIcons = check("ch_dragicons", uiText(295), &s.dragIcons);
-    dragIcons->setToolTip(uiText(296));
+    QCheckBox *dragIcons =
+        check("ch_dragicons", uiText(UiText::DrawDraggedItemicons), &s.dragIcons);
+    dragIcons->setToolTip(uiText(UiText::DefineIfItemsWillBeDrawn));
     form->addRow(dragIcons);
-    form->addRow(check("ch_groupicons", uiText(531), &s.groupIcons, false));
-    QCheckBox *actionText = check("ch_actiontext", uiText(297), &s.actionText);
-    actionText->setToolTip(uiText(298));
+    form->addRow(check("ch_groupicons", uiText(UiText::GroupItems), &s.groupIcons, false));
+    QCheckBox *actionText = check("ch_actiontext", uiText(UiText::ActionText), &s.actionText);
+    actionText->setToolTip(uiText(UiText::EnablesDisablesTheTextlineInThe));
     form->addRow(actionText);
 
     m_actionTextHeight = new QLineEdit(page);
@@ -304,15 +305,15 @@ QWidget *GameSetupForm::buildGeneralPage()
         QSignalBlocker b(m_actionTextHeight);
         m_actionTextHeight->setText(m_project.gameSettings.actionTextHeight);
     });
-    form->addRow(label(425, page, "lb_actiontextheight"), m_actionTextHeight);
+    form->addRow(label(UiText::ActiontextHeight, page, "lb_actiontextheight"), m_actionTextHeight);
 
-    form->addRow(label(573, page, "lb_editoroptions"));
-    m_silentDelete = new QCheckBox(uiText(313), page);
+    form->addRow(label(UiText::EditorOptions, page, "lb_editoroptions"));
+    m_silentDelete = new QCheckBox(uiText(UiText::SilentDelete), page);
     m_silentDelete->setObjectName(QStringLiteral("ch_silentdelete"));
     connect(m_silentDelete, &QCheckBox::clicked, this, [this](bool on) {
         setSilentDelete(m_project, on);
         if (on && isVisible())
-            m_messages.information(uiText(276));
+            m_messages.information(uiText(UiText::ThereWillBeNoConfirmationsFor));
     });
     m_refreshers.append([this] {
         QSignalBlocker b(m_silentDelete);
@@ -320,7 +321,7 @@ QWidget *GameSetupForm::buildGeneralPage()
     });
     form->addRow(m_silentDelete);
 
-    auto *infoText = new QCheckBox(uiText(314), page);
+    auto *infoText = new QCheckBox(uiText(UiText::InfoLine), page);
     infoText->setObjectName(QStringLiteral("ch_infotext"));
     connect(infoText, &QCheckBox::clicked, this,
             [this](bool on) { setInfoTextOn(m_document, on); });
@@ -330,10 +331,10 @@ QWidget *GameSetupForm::buildGeneralPage()
     });
     form->addRow(infoText);
 
-    form->addRow(check("ch_fitimages", uiText(315), &s.fitImages, false));
-    form->addRow(check("ch_backups", uiText(418), &s.backups, false));
+    form->addRow(check("ch_fitimages", uiText(UiText::FitImages), &s.fitImages, false));
+    form->addRow(check("ch_backups", uiText(UiText::CreateBackups), &s.backups, false));
 
-    auto *secure = new QCheckBox(uiText(532), page);
+    auto *secure = new QCheckBox(uiText(UiText::ProtectGamefiles), page);
     secure->setObjectName(QStringLiteral("ch_securegamefiles"));
     connect(secure, &QCheckBox::clicked, this,
             [this](bool on) { setSecureGameFiles(m_document, on); });
@@ -343,11 +344,11 @@ QWidget *GameSetupForm::buildGeneralPage()
     });
     form->addRow(secure);
 
-    form->addRow(check("ch_firstobj", uiText(640), &s.firstObjNumber, false));
-    QCheckBox *gamepad = check("cb_gamepad", uiText(638), &s.gamepad);
-    gamepad->setToolTip(uiText(639));
+    form->addRow(check("ch_firstobj", uiText(UiText::NumberFirstObject), &s.firstObjNumber, false));
+    QCheckBox *gamepad = check("cb_gamepad", uiText(UiText::Enable), &s.gamepad);
+    gamepad->setToolTip(uiText(UiText::AllowsUsingTheGamepadToControl));
     form->addRow(gamepad);
-    form->addRow(check("ch_autorun", uiText(644), &s.autorun));
+    form->addRow(check("ch_autorun", uiText(UiText::AutorunOnDoubleclick), &s.autorun));
     return page;
 }
 
@@ -358,20 +359,18 @@ QWidget *GameSetupForm::buildScriptPage()
     auto *form = new QFormLayout(page);
     QLineEdit *start = nameEdit(
         "ed_startcutscene", [this]() -> QString & { return m_project.gameSettings.startScript; });
-    start->setToolTip(uiText(284));
-    form->addRow(label(283, page, "lb_startcutscene"), start);
-    form->addRow(label(371, page, "lb_mainscript"),
+    start->setToolTip(uiText(UiText::EnterTheNameOfTheScript));
+    form->addRow(label(UiText::StartCutscene, page, "lb_startcutscene"), start);
+    form->addRow(label(UiText::MainScript, page, "lb_mainscript"),
                  nameEdit("ed_mainscript",
                           [this]() -> QString & { return m_project.gameSettings.mainScript; }));
     RadioGroup *transitions =
-        radioGroup("rg_transitions", uiText(285),
-                   { uiText(286), uiText(287), uiText(288), uiText(289),
-                     ownText(QStringLiteral("Shutters"), QStringLiteral("Jalousie")),
-                     ownText(QStringLiteral("Clock"), QStringLiteral("Uhr")),
-                     ownText(QStringLiteral("Blend"), QStringLiteral("Überblenden")),
-                     ownText(QStringLiteral("Blend Slow"), QStringLiteral("Langsam überblenden")) },
+        radioGroup("rg_transitions", uiText(UiText::Transition),
+                   { uiText(UiText::Direct), uiText(UiText::FadeoutToBlack),
+                     uiText(UiText::Rectangle), uiText(UiText::Circle), uiText(UiText::Shutters),
+                     uiText(UiText::Clock), uiText(UiText::Blend), uiText(UiText::BlendSlow) },
                    &s.transition);
-    transitions->setToolTip(uiText(290));
+    transitions->setToolTip(uiText(UiText::MethodTheGameWillTransitFrom));
     form->addRow(transitions);
     return page;
 }
@@ -381,16 +380,16 @@ QWidget *GameSetupForm::buildTaskbarPage()
     GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
-    QCheckBox *taskbar = check("ch_taskbar", uiText(299), &s.taskbar);
-    taskbar->setToolTip(uiText(300));
+    QCheckBox *taskbar = check("ch_taskbar", uiText(UiText::Taskbar), &s.taskbar);
+    taskbar->setToolTip(uiText(UiText::DefineIfYourGameUsesA));
     form->addRow(taskbar);
 
-    QLabel *roomLabel = label(301, page, "lb_taskbarroom");
+    QLabel *roomLabel = label(UiText::RoomWithTheTaskbar, page, "lb_taskbarroom");
     QLineEdit *room = nameEdit(
         "ed_taskbarroom", [this]() -> QString & { return m_project.gameSettings.taskbarRoom; });
     form->addRow(roomLabel, room);
 
-    QLabel *heightLabel = label(231, page, "lb_taskbarheight");
+    QLabel *heightLabel = label(UiText::Height, page, "lb_taskbarheight");
     m_taskbarHeight = new QLineEdit(page);
     m_taskbarHeight->setObjectName(QStringLiteral("ed_taskbarheight"));
     connect(m_taskbarHeight, &QLineEdit::textEdited, this, [this] {
@@ -409,17 +408,23 @@ QWidget *GameSetupForm::buildTaskbarPage()
     });
     form->addRow(heightLabel, m_taskbarHeight);
 
-    RadioGroup *appears = radioGroup("rg_appearsfrom", uiText(461), { uiText(462), uiText(463) },
-                                     &s.taskbarAppearsFrom);
+    RadioGroup *appears =
+        radioGroup("rg_appearsfrom", uiText(UiText::AppearsFrom),
+                   { uiText(UiText::Bottom), uiText(UiText::Top) }, &s.taskbarAppearsFrom);
     form->addRow(appears);
-    QCheckBox *ifDown = check("ch_ifdown", uiText(405), &s.taskbarHideWhenDown);
+    QCheckBox *ifDown =
+        check("ch_ifdown", uiText(UiText::WhenDownHideCompletely), &s.taskbarHideWhenDown);
     form->addRow(ifDown);
-    RadioGroup *style = radioGroup("rg_taskbarstyle", uiText(302),
-                                   { uiText(304), uiText(305), uiText(306) }, &s.taskbarStyle);
-    style->setToolTip(uiText(303));
+    RadioGroup *style = radioGroup("rg_taskbarstyle", uiText(UiText::TaskbarStyle),
+                                   { uiText(UiText::AlwaysThere), uiText(UiText::DirectPopup),
+                                     uiText(UiText::ScrollingPopup) },
+                                   &s.taskbarStyle);
+    style->setToolTip(uiText(UiText::DefineHowTheTaskbarWillAppear));
     form->addRow(style);
-    form->addRow(radioGroup("rg_popup", QString(), { uiText(616), uiText(617) }, &s.taskbarPopup));
-    form->addRow(label(372, page, "lb_anywhereroom"),
+    form->addRow(radioGroup("rg_popup", QString(),
+                            { uiText(UiText::Automatic), uiText(UiText::Manual_617) },
+                            &s.taskbarPopup));
+    form->addRow(label(UiText::RoomForAnywhereObjects, page, "lb_anywhereroom"),
                  nameEdit("ed_anywhereroom",
                           [this]() -> QString & { return m_project.gameSettings.anywhereRoom; }));
 
@@ -437,7 +442,7 @@ QWidget *GameSetupForm::buildTaskbarPage()
         m_transparency->setValue(v);
         m_transparency->setToolTip(QString::number(v) + QStringLiteral(" %"));
     });
-    form->addRow(label(435, page, "lb_transparency"), m_transparency);
+    form->addRow(label(UiText::Transparency, page, "lb_transparency"), m_transparency);
 
     m_taskbarDependent = { roomLabel, room, heightLabel, m_taskbarHeight, ifDown, style, appears };
     return page;
@@ -448,17 +453,20 @@ QWidget *GameSetupForm::buildMenuPage()
     GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
-    form->addRow(label(291, page, "lb_offspeechcolor"),
+    form->addRow(label(UiText::OffspeechColor, page, "lb_offspeechcolor"),
                  swatch("sh_offspeechcolor", &s.offSpeechColor));
-    form->addRow(label(414, page, "lb_infotextcolor"),
+    form->addRow(label(UiText::InfotextColor, page, "lb_infotextcolor"),
                  swatch("sh_infotextcolor", &s.infoTextColor));
-    form->addRow(label(307, page, "lb_menucolors"));
-    form->addRow(label(308, page, "lb_bordercolor"), swatch("sh_bordercolor", &s.menuBorderColor));
-    form->addRow(label(309, page, "lb_bgcolor"), swatch("sh_bgcolor", &s.menuBgColor));
-    form->addRow(label(310, page, "lb_textcolor"), swatch("sh_textcolor", &s.menuTextColor));
-    form->addRow(label(575, page, "lb_custommenu"));
-    form->addRow(check("ch_custommenu", uiText(311), &s.customMenu));
-    QLabel *roomLabel = label(312, page, "lb_custommenuroom");
+    form->addRow(label(UiText::DefaultMenuColors, page, "lb_menucolors"));
+    form->addRow(label(UiText::Border, page, "lb_bordercolor"),
+                 swatch("sh_bordercolor", &s.menuBorderColor));
+    form->addRow(label(UiText::Backgroundcolor, page, "lb_bgcolor"),
+                 swatch("sh_bgcolor", &s.menuBgColor));
+    form->addRow(label(UiText::TextColor, page, "lb_textcolor"),
+                 swatch("sh_textcolor", &s.menuTextColor));
+    form->addRow(label(UiText::CustomMenu, page, "lb_custommenu"));
+    form->addRow(check("ch_custommenu", uiText(UiText::UseCustommenu), &s.customMenu));
+    QLabel *roomLabel = label(UiText::RoomWithCustommenu, page, "lb_custommenuroom");
     QLineEdit *room = nameEdit("ed_custommenuroom", [this]() -> QString & {
         return m_project.gameSettings.customMenuRoom;
     });
@@ -478,36 +486,26 @@ QWidget *GameSetupForm::buildTextScenePage()
     form->addRow(
         // The three groups carry no caption of their own; a title says what
         // each choice is about.
-        radioGroup("rg_textscenestyle",
-                   ownText(QStringLiteral("Background :"), QStringLiteral("Hintergrund :")),
-                   { ownText(QStringLiteral("Solid"), QStringLiteral("Deckend")),
-                     ownText(QStringLiteral("50% Transparent"), QStringLiteral("50 % transparent")),
-                     ownText(QStringLiteral("Additive"), QStringLiteral("Additiv")),
-                     ownText(QStringLiteral("None"), QStringLiteral("Ohne")) },
+        radioGroup("rg_textscenestyle", uiText(UiText::BackgroundColon),
+                   { uiText(UiText::Solid), uiText(UiText::Transparent), uiText(UiText::Additive),
+                     uiText(UiText::None_1104) },
                    &s.textSceneStyle));
-    form->addRow(radioGroup("rg_textsceneborder",
-                            ownText(QStringLiteral("Frame :"), QStringLiteral("Umrandung :")),
-                            { ownText(QStringLiteral("Rectangle"), QStringLiteral("Rechteck")),
-                              ownText(QStringLiteral("Lines"), QStringLiteral("Linien")),
-                              ownText(QStringLiteral("Box"), QStringLiteral("Kasten")),
-                              ownText(QStringLiteral("None"), QStringLiteral("Ohne")) },
+    form->addRow(radioGroup("rg_textsceneborder", uiText(UiText::Frame),
+                            { uiText(UiText::Rectangle_1106), uiText(UiText::Lines),
+                              uiText(UiText::Box), uiText(UiText::None_1104) },
                             &s.textSceneBorder));
     QLabel *speed = nullptr;
     QSlider *fade = fadeBar("tb_textscenefade", &s.textSceneFade, &speed);
     form->addRow(speed, fade);
-    form->addRow(ownText(QStringLiteral("Area :"), QStringLiteral("Fläche :")),
-                 swatch("sh_textscenearea", &s.textSceneAreaColor));
-    form->addRow(ownText(QStringLiteral("Selected :"), QStringLiteral("Ausgewählt :")),
+    form->addRow(uiText(UiText::Area), swatch("sh_textscenearea", &s.textSceneAreaColor));
+    form->addRow(uiText(UiText::Selected),
                  swatch("sh_textsceneselected", &s.textSceneSelectedColor));
-    form->addRow(ownText(QStringLiteral("Border :"), QStringLiteral("Rahmen :")),
+    form->addRow(uiText(UiText::BorderColon),
                  swatch("sh_textsceneborder", &s.textSceneBorderColor));
-    form->addRow(ownText(QStringLiteral("Text :"), QStringLiteral("Text :")),
-                 swatch("sh_textscenetext", &s.textSceneTextColor));
+    form->addRow(uiText(UiText::Text), swatch("sh_textscenetext", &s.textSceneTextColor));
 
-    auto *multiple = new RadioGroup(
-        ownText(QStringLiteral("Choices shown as :"), QStringLiteral("Auswahl zeigen als :")),
-        { QStringLiteral("Text"), ownText(QStringLiteral("Symbols"), QStringLiteral("Symbole")) },
-        page);
+    auto *multiple = new RadioGroup(uiText(UiText::ChoicesShownAs),
+                                    { QStringLiteral("Text"), uiText(UiText::Symbols) }, page);
     multiple->setObjectName(QStringLiteral("rg_multiplechoice"));
     connect(multiple, &RadioGroup::indexChanged, this,
             [this](int i) { setMultipleChoice(m_document, i != 0); });
@@ -515,8 +513,9 @@ QWidget *GameSetupForm::buildTextScenePage()
         [this, multiple] { multiple->setIndex(m_project.multipleChoiceFlag ? 1 : 0); });
     form->addRow(multiple);
 
-    form->addRow(check("ch_textsceneimage", uiText(422), &s.useTextSceneImage));
-    QLabel *imageLabel = label(423, page, "lb_textsceneimage");
+    form->addRow(
+        check("ch_textsceneimage", uiText(UiText::UseBackgroundImage), &s.useTextSceneImage));
+    QLabel *imageLabel = label(UiText::BackgroundImagename, page, "lb_textsceneimage");
     QLineEdit *image =
         nameEdit("ed_textsceneimage", [this]() -> QString & { return m_project.textSceneImage; });
     form->addRow(imageLabel, image);
@@ -529,18 +528,19 @@ QWidget *GameSetupForm::buildCoinPage()
     GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
-    form->addRow(check("ch_coinmenu", uiText(465), &s.coinMenu));
-    QLabel *roomLabel = label(466, page, "lb_coinmenuroom");
+    form->addRow(check("ch_coinmenu", uiText(UiText::ActivateCoinInterface), &s.coinMenu));
+    QLabel *roomLabel = label(UiText::RoomThatContainsTheInterface, page, "lb_coinmenuroom");
     QLineEdit *room = nameEdit(
         "ed_coinmenuroom", [this]() -> QString & { return m_project.gameSettings.coinMenuRoom; });
     form->addRow(roomLabel, room);
-    QCheckBox *popup = check("ch_coinpopup", uiText(468), &s.coinPopup);
+    QCheckBox *popup =
+        check("ch_coinpopup", uiText(UiText::AutoPopupWithARightMouseclick), &s.coinPopup);
     form->addRow(popup);
     QLabel *speed = nullptr;
     QSlider *fade = fadeBar("tb_coinfade", &s.coinFade, &speed);
     form->addRow(speed, fade);
 
-    QLabel *middleLabel = label(467, page, "lb_coinmiddle");
+    QLabel *middleLabel = label(UiText::CoinInterfaceCenter, page, "lb_coinmiddle");
     m_coinPanel = new QWidget(page);
     m_coinPanel->setObjectName(QStringLiteral("pn_coinmiddle"));
     m_coinPanel->setFixedSize(200, 150);
@@ -602,7 +602,7 @@ void GameSetupForm::updateIcon()
     const QIcon icon(path);
     if (path.isEmpty() || icon.isNull()) {
         m_icon->setPixmap(QPixmap());
-        m_icon->setText(uiText(292));
+        m_icon->setText(uiText(UiText::None_292));
         return;
     }
     m_icon->setText(QString());
@@ -658,7 +658,7 @@ bool GameSetupForm::acceptClose()
     const bool advise = finishGameSetup(m_project, m_screenWidth ? m_screenWidth() : 0);
     refreshFromModel();
     if (advise)
-        m_messages.information(uiText(274));
+        m_messages.information(uiText(UiText::ForCreatingAHighResolutionGame));
     return true;
 }
 

@@ -145,7 +145,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     , m_messages(*setup.messages)
 {
     m_limits = bramblet::editorLimits(setup.screen, setup.lowRenderMode);
-    setWindowTitle(mainWindowCaption(uiText(100)));
+    setWindowTitle(mainWindowCaption(uiText(UiText::NewProject)));
     createActions();
     createMenus();
     createToolBar();
@@ -422,9 +422,9 @@ void MainWindow::createActions()
         auto *a = new QAction(this);
         a->setObjectName(QLatin1String(s.name));
         if (s.text)
-            a->setText(uiText(s.text));
+            a->setText(uiTextNumber(s.text));
         if (s.hint)
-            a->setToolTip(uiText(s.hint));
+            a->setToolTip(uiTextNumber(s.hint));
         if (s.icon)
             a->setIcon(toolIcon(QString::fromUtf8(s.icon), s.colour));
         if (s.slot)
@@ -437,8 +437,7 @@ void MainWindow::createActions()
         // The runtime's folder has no text of the table.
         auto *a = new QAction(this);
         a->setObjectName(QStringLiteral("runtimekit"));
-        a->setText(ownText(QStringLiteral("Game runtime folder..."),
-                           QStringLiteral("Ordner der Spiel-Laufzeit...")));
+        a->setText(uiText(UiText::GameRuntimeFolder));
         connect(a, &QAction::triggered, this, &MainWindow::chooseRuntimeKit);
         m_actions.insert(a->objectName(), a);
     }
@@ -468,9 +467,10 @@ void MainWindow::createActions()
     action(QStringLiteral("helpmanual"))->setShortcut(Qt::Key_F1);
 
     // The tool bar's Save follows the modified flag; the menu entry stays.
-    m_toolbarSave = new QAction(toolIcon(QStringLiteral("S"), 0x4faf6f), uiText(18), this);
+    m_toolbarSave =
+        new QAction(toolIcon(QStringLiteral("S"), 0x4faf6f), uiText(UiText::Save), this);
     m_toolbarSave->setObjectName(QStringLiteral("toolbarsave"));
-    m_toolbarSave->setToolTip(uiText(65));
+    m_toolbarSave->setToolTip(uiText(UiText::SaveProject));
     m_toolbarSave->setEnabled(false);
     connect(m_toolbarSave, &QAction::triggered, this, &MainWindow::saveProject);
 }
@@ -479,7 +479,7 @@ void MainWindow::createMenus()
 {
     const auto build = [this](int title, const char *name,
                               std::initializer_list<const char *> items) {
-        QMenu *m = menuBar()->addMenu(uiText(title));
+        QMenu *m = menuBar()->addMenu(uiTextNumber(title));
         m->setObjectName(QLatin1String(name));
         for (const char *i : items) {
             if (i[0] == '-')
@@ -604,7 +604,7 @@ void MainWindow::createPanels()
             for (const auto &[name, slot] : handlers) {
                 auto *b = new QToolButton;
                 b->setObjectName(QLatin1String(prefix) + QLatin1String(name));
-                b->setToolTip(uiText(hints[i]));
+                b->setToolTip(uiTextNumber(hints[i]));
                 b->setText(QString::fromUtf8(marks[i]));
                 b->setAutoRaise(true);
                 if (slot)
@@ -738,7 +738,7 @@ void MainWindow::createDockedWindows()
                                                DockedWindow::Item, DockedWindow::Object,
                                                DockedWindow::Room };
         DockedEditorWindow *w = dockedWindow(docked[int(which)]);
-        if (w->toggleAction()->text() == uiText(w->spec().showText))
+        if (w->toggleAction()->text() == uiTextNumber(w->spec().showText))
             toggleWindow(docked[int(which)]);
         w->raise();
     });
@@ -890,7 +890,7 @@ void MainWindow::formActivate()
             == QLatin1String(SettingsValue::on)) {
             DockedEditorWindow *w = m_windows[size_t(i)];
             w->show();
-            w->toggleAction()->setText(uiText(w->spec().showText + 1));
+            w->toggleAction()->setText(uiTextNumber(w->spec().showText + 1));
         }
     }
     gs.backups = readIniOption(work, QLatin1String(SettingsKey::backup), true);
@@ -952,7 +952,7 @@ void MainWindow::showProject(bool withCounts)
 void MainWindow::showProjectName()
 {
     setWindowTitle(mainWindowCaption(m_project.gameSettings.projectName.isEmpty()
-                                         ? uiText(100)
+                                         ? uiText(UiText::NewProject)
                                          : m_project.gameSettings.projectName));
 }
 
@@ -1077,9 +1077,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove:
         if (media)
-            m_status[2]->setText(uiText(160));
+            m_status[2]->setText(uiText(UiText::Mediapool));
         else if (game)
-            m_status[2]->setText(uiText(159));
+            m_status[2]->setText(uiText(UiText::Gamepool));
         else
             m_status[2]->clear();
         break;
@@ -1215,7 +1215,7 @@ void MainWindow::refreshMediaTree(const TreeNode *select, bool withCounts)
 void MainWindow::addMedia(MediaKind kind)
 {
     if (mediaPoolFull(m_project, kind)) {
-        m_messages.error(uiText(mediaKindInfo(kind).poolFullText));
+        m_messages.error(uiTextNumber(mediaKindInfo(kind).poolFullText));
         return;
     }
     const QStringList files = m_messages.openFileNames(
@@ -1332,7 +1332,7 @@ void MainWindow::mediaClick(TreeNode *node)
 void MainWindow::showPreviewForEntry(TreeNode *node)
 {
     if (node && !isFolderOrRoot(node)
-        && action(QStringLiteral("windowpreview"))->text() == uiText(44))
+        && action(QStringLiteral("windowpreview"))->text() == uiText(UiText::ShowPreview))
         togglePreviewWindow();
 }
 
@@ -1395,14 +1395,14 @@ void MainWindow::mediaContextMenu(const QPoint &pos)
     menu.addAction(uiText(mediaDialogTitle(mediaKindOfCategory(category))), this,
                    &MainWindow::addMediaOfSelectedKind);
     if (below && isFolderOrRoot(n))
-        menu.addAction(uiText(97), this, &MainWindow::renameSelected);
-    menu.addAction(uiText(98), this, &MainWindow::addMediaFolder);
+        menu.addAction(uiText(UiText::Rename), this, &MainWindow::renameSelected);
+    menu.addAction(uiText(UiText::NewSubfolder), this, &MainWindow::addMediaFolder);
     if (below) {
-        menu.addAction(uiText(99), this, &MainWindow::removeMediaEntry);
-        menu.addAction(uiText(193), this, &MainWindow::cutSelectedMedia);
+        menu.addAction(uiText(UiText::Delete), this, &MainWindow::removeMediaEntry);
+        menu.addAction(uiText(UiText::Cut), this, &MainWindow::cutSelectedMedia);
     }
     if (canPasteMedia(m_project.mediaTree, m_mediaState, n))
-        menu.addAction(uiText(11), this, &MainWindow::pasteMedia);
+        menu.addAction(uiText(UiText::Insert), this, &MainWindow::pasteMedia);
     menu.exec(m_mediaTreeView->viewport()->mapToGlobal(pos));
 }
 
@@ -1413,7 +1413,7 @@ void MainWindow::toggleWindow(DockedWindow which)
     DockedEditorWindow *w = dockedWindow(which);
     QAction *a = w->toggleAction();
     const int show = w->spec().showText;
-    if (a->text() != uiText(show)) {
+    if (a->text() != uiTextNumber(show)) {
         // The window's own close stores its place and puts the caption back.
         w->close();
         return;
@@ -1421,7 +1421,7 @@ void MainWindow::toggleWindow(DockedWindow which)
     w->show();
     w->raise();
     m_backpanel->setActiveSubWindow(w);
-    a->setText(uiText(show + 1));
+    a->setText(uiTextNumber(show + 1));
 }
 
 void MainWindow::toggleRoomWindow()
@@ -1461,7 +1461,7 @@ void MainWindow::toggleMouseWindow()
 
 void MainWindow::setupMouse()
 {
-    if (action(QStringLiteral("windowmouse"))->text() == uiText(48))
+    if (action(QStringLiteral("windowmouse"))->text() == uiText(UiText::ShowMousewindow))
         toggleMouseWindow();
     dockedWindow(DockedWindow::Mouse)->raise();
 }
@@ -1523,13 +1523,13 @@ void MainWindow::openLanguageTool()
 
 void MainWindow::checkScripts()
 {
-    showInfoBox(uiText(121));
+    showInfoBox(uiText(UiText::CheckingScripts));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool passed = checkAllScripts(m_project, m_messages);
     QApplication::restoreOverrideCursor();
     hideInfoBox();
     if (passed)
-        m_messages.information(uiText(179));
+        m_messages.information(uiText(UiText::NoErrorsFound));
 }
 
 void MainWindow::makeGame()
@@ -1553,7 +1553,7 @@ QString MainWindow::toolBarCaption(bool visible)
     // in their numbered order (50 hides, 51 shows); the English ones stand the
     // other way round, so each language gets the entry that says it right.
     const bool german = uiLanguage() == QLatin1String("DE");
-    return uiText(visible == german ? 50 : 51);
+    return uiText(visible == german ? UiText::TurnToolbarOn : UiText::TurnToolbarOff);
 }
 
 void MainWindow::toggleToolBar()
@@ -1612,7 +1612,7 @@ void MainWindow::updateModeCaptions()
                                                    "togglefx", "togglecam" };
     for (int i = 0; i < kRoomModes; ++i) {
         QAction *a = action(QLatin1String(names[i]));
-        a->setText(uiText(m_modes.captionText(RoomMode(i))));
+        a->setText(uiTextNumber(m_modes.captionText(RoomMode(i))));
         a->setChecked(m_modes.isOn(RoomMode(i)));
     }
 }
@@ -1670,7 +1670,7 @@ void MainWindow::setLanguage(const QString &lang)
     action(QStringLiteral("langgerman"))->setChecked(lang == QLatin1String("DE"));
     writeIniValue(QLatin1String(kSettingsFile), m_setup.folders.workDir,
                   QLatin1String(SettingsKey::language), lang);
-    m_messages.information(uiText(181));
+    m_messages.information(uiText(UiText::PleaseRestartBramblet));
 }
 
 void MainWindow::useEnglish()

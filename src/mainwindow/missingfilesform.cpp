@@ -1,8 +1,8 @@
 #include "mainwindow/missingfilesform.h"
 #include "model/document/projectdocument.h"
 
-#include "model/texts/messages.h"
 #include "model/data/project.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <QApplication>
@@ -20,9 +20,9 @@ MissingFilesForm::MissingFilesForm(ProjectDocument &document, Messages &messages
     , m_messages(messages)
 {
     setObjectName(QStringLiteral("missingfiles"));
-    setWindowTitle(uiText(421));
+    setWindowTitle(uiText(UiText::SomeFilesCouldNotBeFound));
     auto *layout = new QGridLayout(this);
-    auto *l1 = new QLabel(uiText(419), this);
+    auto *l1 = new QLabel(uiText(UiText::MissingFiles), this);
     l1->setObjectName(QStringLiteral("Label1"));
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("Label3"));
@@ -31,10 +31,10 @@ MissingFilesForm::MissingFilesForm(ProjectDocument &document, Messages &messages
     m_missingList = new QListWidget(this);
     m_missingList->setObjectName(QStringLiteral("missimages"));
     layout->addWidget(m_missingList, 1, 0, 1, 2);
-    auto *l2 = new QLabel(uiText(420), this);
+    auto *l2 = new QLabel(uiText(UiText::SearchInFolders), this);
     l2->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(l2, 2, 0);
-    auto *add = new QPushButton(uiText(192), this);
+    auto *add = new QPushButton(uiText(UiText::Add), this);
     add->setObjectName(QStringLiteral("Button2"));
     connect(add, &QPushButton::clicked, this, &MissingFilesForm::addFolder);
     layout->addWidget(add, 2, 1);
@@ -77,7 +77,8 @@ void MissingFilesForm::showMissing(const QList<MissingFile> &missing,
 
 void MissingFilesForm::addFolder()
 {
-    const QString folder = m_messages.folderName(uiText(420), m_document.session().projectFolder);
+    const QString folder =
+        m_messages.folderName(uiText(UiText::SearchInFolders), m_document.session().projectFolder);
     if (folder.isEmpty())
         return;
     for (int i = 0; i < m_folders->count(); ++i) {

@@ -212,7 +212,7 @@ void ProjectTreeController::showEditor(EditorWindow w)
 {
     DockedEditorWindow *d = m_window.dockedWindow(dockedOf(w));
     // The toggle's caption is its state: run it only while it offers to show.
-    if (d && d->toggleAction() && d->toggleAction()->text() == uiText(d->spec().showText))
+    if (d && d->toggleAction() && d->toggleAction()->text() == uiTextNumber(d->spec().showText))
         d->toggleAction()->trigger();
 }
 
@@ -365,22 +365,24 @@ QMenu *ProjectTreeController::contextMenuFor(TreeNode *node)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("gamenew", uiText(elementKindInfo(category).newEntryText), true,
+    add("gamenew", uiTextNumber(elementKindInfo(category).newEntryText), true,
         [this, category] { insertElement(category); });
-    add("gamepoolfolder", uiText(98), true, &ProjectTreeController::addFolder);
-    add("gamepoolrename", uiText(97), below, &ProjectTreeController::renameSelected);
-    add("gamepooldelete", uiText(99), below, &ProjectTreeController::deleteSelected);
-    add("duplizieren1", uiText(558), !folder, &ProjectTreeController::duplicateSelected);
-    add("gamecut1", uiText(193), below, &ProjectTreeController::cutSelected);
-    add("gamepaste1", uiText(11), m_life->canPaste(node), &ProjectTreeController::pasteSelected);
+    add("gamepoolfolder", uiText(UiText::NewSubfolder), true, &ProjectTreeController::addFolder);
+    add("gamepoolrename", uiText(UiText::Rename), below, &ProjectTreeController::renameSelected);
+    add("gamepooldelete", uiText(UiText::Delete), below, &ProjectTreeController::deleteSelected);
+    add("duplizieren1", uiText(UiText::Duplicate), !folder,
+        &ProjectTreeController::duplicateSelected);
+    add("gamecut1", uiText(UiText::Cut), below, &ProjectTreeController::cutSelected);
+    add("gamepaste1", uiText(UiText::Insert), m_life->canPaste(node),
+        &ProjectTreeController::pasteSelected);
     const auto kind = elementKindOf(node);
-    QAction *exportEntry = add("gamepoolexport", uiText(21),
+    QAction *exportEntry = add("gamepoolexport", uiText(UiText::Export),
                                kind == ElementKind::Character || kind == ElementKind::Room,
                                [this, node] { emit exportRequested(node); });
     // The package writer listens here; without it a click would do nothing.
     exportEntry->setEnabled(
         isSignalConnected(QMetaMethod::fromSignal(&ProjectTreeController::exportRequested)));
-    add("gameconvert", uiText(604),
+    add("gameconvert", uiText(UiText::ConvertTo169),
         category == ElementKind::Room && below && convertAvailable && convertAvailable(),
         [this, node] { emit convertRequested(node); });
     return m_menu;

@@ -38,7 +38,7 @@ TextEntryForm::TextEntryForm(ProjectDocument &document, Messages &messages, QWid
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("Edit1"));
     m_edit->installEventFilter(this);
-    m_button = new QPushButton(uiText(182), this);
+    m_button = new QPushButton(uiText(UiText::Enter), this);
     m_button->setObjectName(QStringLiteral("Button1"));
     layout->addWidget(m_prompt);
     layout->addWidget(m_edit, 1);

@@ -66,14 +66,14 @@ void ProjectMergeCommand::showNotice()
         : QStringLiteral("Before using this function please read the section \"Merging "
                          "projects\" in the manual to understand what is merged and what is "
                          "not.");
-    m_m.message(text, uiText(367), Messages::Icon::Warning);
+    m_m.message(text, uiText(UiText::Information), Messages::Icon::Warning);
 }
 
 bool ProjectMergeCommand::run(const QString &file)
 {
     showNotice();
     const QString path = file.isEmpty()
-        ? m_m.openFileName(uiText(633), m_s.openPath, ProjectFile::fileFilter())
+        ? m_m.openFileName(uiText(UiText::Merge), m_s.openPath, ProjectFile::fileFilter())
         : file;
     if (path.isEmpty())
         return false;
@@ -107,9 +107,8 @@ bool ProjectMergeCommand::run(const QString &file)
     if (!archive.error.isEmpty())
         return refuse(archive.error);
     if (!archive.parts[0] || !archive.parts[1] || !archive.parts[2])
-        return refuse(ProjectFileError {
-            archive.parts[0] ? (archive.parts[1] ? 3 : 2) : 1, 0,
-            ownText(QStringLiteral("the part is missing."), QStringLiteral("der Teil fehlt.")) }
+        return refuse(ProjectFileError { archive.parts[0] ? (archive.parts[1] ? 3 : 2) : 1, 0,
+                                         uiText(UiText::PartIsMissing) }
                           .text());
     const double version = partVersionIndex(*archive.parts[0]);
     if (version == 0)
@@ -122,11 +121,11 @@ bool ProjectMergeCommand::run(const QString &file)
         for (int i = 0; i < 4 && !r.atEnd(); ++i)
             line4 = r.next();
         if (resolutionMark(line4) != resolutionFileValue(m_p).left(3))
-            return refuse(uiText(634));
+            return refuse(uiText(UiText::OnlyProjectsWithTheSameResolution));
     }
 
     if (hooks.infoBox)
-        hooks.infoBox(uiText(635));
+        hooks.infoBox(uiText(UiText::MergingProjects));
     // The whole file is read before anything is added, so a damaged part
     // leaves the open project as it was.
     // A bare record set, not a document: resetting a document would free
@@ -142,7 +141,7 @@ bool ProjectMergeCommand::run(const QString &file)
         hooks.changed();
     if (hooks.infoBox)
         hooks.infoBox(QString());
-    m_m.message(mergeSummary(result), uiText(367), Messages::Icon::Information);
+    m_m.message(mergeSummary(result), uiText(UiText::Information), Messages::Icon::Information);
 
     QList<MissingFile> missing = listMissingFiles(m_p);
     m_s.projectBusy = false;

@@ -73,9 +73,7 @@ QString Packages::importName(const QString &package, const char *extension)
         name.chop(4);
     name = ElementLifecycle::cleanName(name);
     if (name.isEmpty() || name == u"." || name == u"..") {
-        m_m.error(ownText(QStringLiteral("The file name \"%1\" gives no usable name."),
-                          QStringLiteral("Der Dateiname \"%1\" ergibt keinen brauchbaren Namen."))
-                      .arg(QFileInfo(package).fileName()));
+        m_m.error(uiText(UiText::FileNameGivesNoUsableName).arg(QFileInfo(package).fileName()));
         return {};
     }
     return name;
@@ -100,12 +98,7 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
         if (t.text.badLine == 0)
             continue;
         const QString question =
-            ownText(QStringLiteral("The text \"%1\" holds the character \"%2\", which a package "
-                                   "cannot store (%3, line %4). Such characters are written as "
-                                   "\"?\". Export anyway?"),
-                    QStringLiteral("Der Text \"%1\" enthält das Zeichen \"%2\", das ein Paket "
-                                   "nicht speichern kann (%3, Zeile %4). Solche Zeichen werden "
-                                   "als \"?\" geschrieben. Trotzdem exportieren?"))
+            uiText(UiText::TextHoldsTheCharacterWhichA)
                 .arg(t.text.badText, QString(t.text.badChar), QLatin1String(t.member))
                 .arg(t.text.badLine);
         if (m_m.confirm(question) != Messages::Answer::Yes)
@@ -142,7 +135,7 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
         m_m.error(exportFailureText(target, package.failure()));
         return false;
     }
-    m_m.message(uiText(380), uiText(367), Messages::Icon::Information);
+    m_m.message(uiText(UiText::Done), uiText(UiText::Information), Messages::Icon::Information);
     return true;
 }
 
@@ -195,7 +188,7 @@ bool Packages::addImportedImages(const ImageImport &import)
             wanted << name;
     }
     if (m_p.imagePool.count() + wanted.size() > kMediaEntries) {
-        m_m.error(uiText(mediaKindInfo(MediaKind::Images).poolFullText));
+        m_m.error(uiTextNumber(mediaKindInfo(MediaKind::Images).poolFullText));
         return false;
     }
     // The folders are made by the writes, which refuse a link among them.
@@ -248,12 +241,12 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
     if (in.name.isEmpty())
         return false;
     if (isCharacter ? m_p.characters.containsCI(in.name) : m_p.rooms.containsCI(in.name)) {
-        m_m.error(in.name + u' ' + uiText(147));
+        m_m.error(in.name + u' ' + uiText(UiText::AlreadyExists));
         return false;
     }
     in.slot = isCharacter ? m_p.characters.firstFree() : m_p.rooms.firstFree();
     if (in.slot == 0) {
-        m_m.error(uiText(kind.fullText));
+        m_m.error(uiTextNumber(kind.fullText));
         return false;
     }
 
@@ -326,7 +319,7 @@ bool Packages::importCharacter(const QString &file)
         ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Character, name));
     if (hooks.changed)
         hooks.changed();
-    m_m.message(uiText(380), uiText(367), Messages::Icon::Information);
+    m_m.message(uiText(UiText::Done), uiText(UiText::Information), Messages::Icon::Information);
     return true;
 }
 
@@ -401,7 +394,7 @@ bool Packages::importRoom(const QString &file)
         return false;
     }
     if (m_p.objects.count() + pkg.objects.size() > kObjects) {
-        m_m.error(uiText(144));
+        m_m.error(uiText(UiText::Maximum2000OfObjectsReached));
         return false;
     }
 
@@ -465,32 +458,21 @@ bool Packages::importRoom(const QString &file)
         hooks.changed();
 
     if (!dropped.isEmpty())
-        notes << ownText(QStringLiteral("These placed objects were left out because their object "
-                                        "is missing: %1"),
-                         QStringLiteral("Diese platzierten Objekte wurden weggelassen, weil ihr "
-                                        "Objekt fehlt: %1"))
+        notes << uiText(UiText::ThesePlacedObjectsWereLeftOut)
                      .arg(dropped.join(QStringLiteral(", ")));
     if (!renamedInstances.isEmpty())
-        notes << ownText(QStringLiteral("These placed objects were renamed because their names "
-                                        "are in use: %1"),
-                         QStringLiteral("Diese platzierten Objekte wurden umbenannt, weil ihre "
-                                        "Namen schon vergeben sind: %1"))
+        notes << uiText(UiText::ThesePlacedObjectsWereRenamedBecause)
                      .arg(renamedInstances.join(QStringLiteral(", ")));
     if (pkg.surplusPlacements > 0)
-        notes << ownText(QStringLiteral("%1 placed objects beyond the room's %2 were left out."),
-                         QStringLiteral("%1 platzierte Objekte über die %2 des Raums hinaus "
-                                        "wurden weggelassen."))
+        notes << uiText(UiText::PlacedObjectsBeyondTheRoomsWere)
                      .arg(pkg.surplusPlacements)
                      .arg(kRoomObjects);
     if (pkg.strayCellScripts > 0)
-        notes << ownText(QStringLiteral("%1 walkmap scripts for cells outside the map were left "
-                                        "out."),
-                         QStringLiteral("%1 Laufkarten-Skripte für Felder außerhalb der Karte "
-                                        "wurden weggelassen."))
-                     .arg(pkg.strayCellScripts);
+        notes << uiText(UiText::WalkmapScriptsForCellsOutsideThe).arg(pkg.strayCellScripts);
     if (!notes.isEmpty())
-        m_m.message(notes.join(QStringLiteral("\n")), uiText(367), Messages::Icon::Information);
-    m_m.message(uiText(380), uiText(367), Messages::Icon::Information);
+        m_m.message(notes.join(QStringLiteral("\n")), uiText(UiText::Information),
+                    Messages::Icon::Information);
+    m_m.message(uiText(UiText::Done), uiText(UiText::Information), Messages::Icon::Information);
     return true;
 }
 

@@ -24,9 +24,7 @@ QString lastPathPart(const QString &path)
 
 QString damagedText(const QString &package, const QString &why)
 {
-    return ownText(QStringLiteral("The package \"%1\" cannot be imported: %2"),
-                   QStringLiteral("Das Paket \"%1\" kann nicht importiert werden: %2"))
-        .arg(package, why);
+    return uiText(UiText::PackageCannotBeImported).arg(package, why);
 }
 
 // An archive inside a package, as messages name it: "Hero.adc (gfx.chr)".
@@ -37,24 +35,17 @@ QString innerName(const QString &outer, const QString &member)
 
 QString missingMemberText(const QString &member)
 {
-    return ownText(QStringLiteral("it holds no \"%1\"."),
-                   QStringLiteral("es enthält keine Datei \"%1\"."))
-        .arg(member);
+    return uiText(UiText::ItHoldsNo).arg(member);
 }
 
 QString memberLineText(const QString &member, const ProjectFileError &e)
 {
-    return ownText(QStringLiteral("\"%1\", line %2: %3"), QStringLiteral("\"%1\", Zeile %2: %3"))
-        .arg(member)
-        .arg(e.line)
-        .arg(e.what);
+    return uiText(UiText::LineQuoteQuoteCommaColon).arg(member).arg(e.line).arg(e.what);
 }
 
 QString cannotWriteText(const QString &path, const QString &error)
 {
-    return ownText(QStringLiteral("\"%1\" could not be written: %2"),
-                   QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2"))
-        .arg(QDir::toNativeSeparators(path), error);
+    return uiText(UiText::CouldNotBeWritten).arg(QDir::toNativeSeparators(path), error);
 }
 
 QString missingFilesText(const QStringList &paths)
@@ -62,9 +53,7 @@ QString missingFilesText(const QStringList &paths)
     QStringList shown;
     for (const QString &p : paths)
         shown << QDir::toNativeSeparators(p);
-    return ownText(QStringLiteral("Nothing was exported: these media files are missing:\n%1"),
-                   QStringLiteral("Es wurde nichts exportiert, diese Mediendateien fehlen:\n%1"))
-        .arg(shown.join(u'\n'));
+    return uiText(UiText::NothingWasExported).arg(shown.join(u'\n'));
 }
 
 ArchiveMembers readMembers(ZipReader &zip, const QString &shown, const QStringList &wanted)
@@ -182,9 +171,7 @@ bool addFileMembers(ZipWriter &zip, const QStringList &paths, const QDateTime &m
 
 QString cannotReadText(const QString &path, const QString &reason)
 {
-    return ownText(QStringLiteral("\"%1\" cannot be read: %2"),
-                   QStringLiteral("\"%1\" kann nicht gelesen werden: %2"))
-        .arg(QDir::toNativeSeparators(path), reason);
+    return uiText(UiText::CannotBeRead).arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString exportFailureText(const QString &target, const ArchiveWriteFailure &failure)

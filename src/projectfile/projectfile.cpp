@@ -45,9 +45,7 @@ QString projectNameOf(const QString &fileName)
 
 QString cannotOpenText(const QString &shown, const QString &error)
 {
-    return ownText(QStringLiteral("The file \"%1\" cannot be opened as a project: %2"),
-                   QStringLiteral("Die Datei \"%1\" kann nicht als Projekt geöffnet werden: %2"))
-        .arg(shown, error);
+    return uiText(UiText::FileCannotBeOpenedAsA).arg(shown, error);
 }
 
 } // namespace
@@ -225,7 +223,7 @@ bool ProjectFile::save()
         return false;
     m_document.notify(ProjectChange::ProjectSaved);
     if (hooks.status)
-        hooks.status(uiText(104));
+        hooks.status(uiText(UiText::ProjectSaved));
     return true;
 }
 
@@ -268,24 +266,15 @@ bool ProjectFile::writeArchive()
             const ArchiveWriteFailure failure {
                 ArchiveWriteError::CompressionFailed, path, partFileName(name, part), {}
             };
-            m_m.error(ownText(QStringLiteral("The project could not be saved: %1"),
-                              QStringLiteral("Das Projekt konnte nicht gespeichert werden: %1"))
-                          .arg(archiveWriteFailureText(failure)));
+            m_m.error(uiText(UiText::ProjectCouldNotBeSaved).arg(archiveWriteFailureText(failure)));
             return false;
         }
     }
     if (parts.badPart) {
-        const QString text =
-            ownText(QStringLiteral("The text \"%1\" holds the character \"%2\", which a project "
-                                   "file cannot store (part .00%3, line %4). Such characters are "
-                                   "saved as \"?\". Save anyway?"),
-                    QStringLiteral("Der Text \"%1\" enthält das Zeichen \"%2\", das eine "
-                                   "Projektdatei nicht speichern kann (Teil .00%3, Zeile %4). "
-                                   "Solche Zeichen werden als \"?\" gespeichert. Trotzdem "
-                                   "speichern?"))
-                .arg(parts.badText, QString(parts.badChar))
-                .arg(parts.badPart)
-                .arg(parts.badLine);
+        const QString text = uiText(UiText::TextHoldsTheCharacterWhichAProject)
+                                 .arg(parts.badText, QString(parts.badChar))
+                                 .arg(parts.badPart)
+                                 .arg(parts.badLine);
         if (m_m.confirm(text) != Messages::Answer::Yes)
             return false;
     }
@@ -297,9 +286,8 @@ bool ProjectFile::writeArchive()
         ok = ok && writer.addPrepared(*member);
     ok = ok && writer.commit();
     if (!ok) {
-        m_m.error(ownText(QStringLiteral("The project could not be saved: %1"),
-                          QStringLiteral("Das Projekt konnte nicht gespeichert werden: %1"))
-                      .arg(archiveWriteFailureText(writer.failure())));
+        m_m.error(
+            uiText(UiText::ProjectCouldNotBeSaved).arg(archiveWriteFailureText(writer.failure())));
         return false;
     }
     QString error;
@@ -307,10 +295,7 @@ bool ProjectFile::writeArchive()
         for (int part = 1; part <= 4; ++part) {
             const QString file = QDir(m_s.projectFolder).filePath(partFileName(name, part));
             if (!writeFileAtomically(file, parts.data[size_t(part - 1)], &error)) {
-                m_m.error(ownText(QStringLiteral("The project part files could not be written: %1"),
-                                  QStringLiteral("Die Teildateien des Projekts konnten nicht "
-                                                 "geschrieben werden: %1"))
-                              .arg(error));
+                m_m.error(uiText(UiText::ProjectPartFilesCouldNotBe).arg(error));
                 return false;
             }
         }
@@ -326,18 +311,16 @@ void ProjectFile::writeBackup(const QString &archive)
         backupFilePath(m_workDir, m_p.gameSettings.projectName, QDateTime::currentDateTime());
     QString error;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        error = ownText(QStringLiteral("\"%1\" cannot be created."),
-                        QStringLiteral("\"%1\" kann nicht angelegt werden."))
+        error = uiText(UiText::CannotBeCreated)
                     .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     QFile saved(archive);
     if (error.isEmpty() && !saved.open(QIODevice::ReadOnly))
-        error = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(archive), saved.errorString());
+        error = QStringLiteral("\"%1\": %2")
+                    .arg(QDir::toNativeSeparators(archive), saved.errorString());
     if (error.isEmpty() && writeFileAtomically(path, saved.readAll(), &error))
         return;
     // The project itself is saved; only the extra copy is missing.
-    m_m.error(ownText(QStringLiteral("The backup copy could not be written: %1"),
-                      QStringLiteral("Die Sicherungskopie konnte nicht geschrieben werden: %1"))
-                  .arg(error));
+    m_m.error(uiText(UiText::BackupCopyCouldNotBeWritten).arg(error));
 }
 
 bool ProjectFile::saveAs()
@@ -355,8 +338,8 @@ bool ProjectFile::saveAs()
     if (QFileInfo(target).absoluteFilePath() != info.absoluteFilePath()
         && QFileInfo::exists(target)) {
         const QString text =
-            ownText(QStringLiteral("\"%1\" %2 Replace it?"), QStringLiteral("\"%1\" %2 Ersetzen?"))
-                .arg(QDir::toNativeSeparators(target), uiText(147));
+            uiText(UiText::ReplaceIt)
+                .arg(QDir::toNativeSeparators(target), uiText(UiText::AlreadyExists));
         if (m_m.confirm(text) != Messages::Answer::Yes)
             return false;
     }
@@ -436,7 +419,7 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
     if (hooks.opened)
         hooks.opened();
     if (hooks.status)
-        hooks.status(uiText(103));
+        hooks.status(uiText(UiText::ProjectOpened));
     if (hooks.busy)
         hooks.busy(false);
 
@@ -466,7 +449,8 @@ void ProjectFile::removeUnsupportedMedia()
     sweep(MediaKind::Images, "tga", TreeImage::image);
     sweep(MediaKind::Videos, "swf", TreeImage::video);
     if (removed)
-        m_m.message(uiText(596), uiText(595), Messages::Icon::Error);
+        m_m.message(uiText(UiText::TgaAndSwfFilesAreNo), uiText(UiText::Important),
+                    Messages::Icon::Error);
 }
 
 void ProjectFile::checkMissingFiles()
@@ -479,7 +463,7 @@ void ProjectFile::checkMissingFiles()
         searchMissingFiles(m_document, missing, m_s.projectFolder, hooks.status);
         // The search showed where it was looking; the open's end stays.
         if (hooks.status)
-            hooks.status(uiText(103));
+            hooks.status(uiText(UiText::ProjectOpened));
         if (hooks.busy)
             hooks.busy(false);
     }

@@ -35,7 +35,7 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
 {
     projectFile.save();
     if (m_s.projectFolder.isEmpty() || m_doc.isModified()) {
-        m_m.error(uiText(122));
+        m_m.error(uiText(UiText::YouHaveToSaveYourProject));
         return false;
     }
     const QString target =
@@ -43,7 +43,7 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
     if (target.isEmpty())
         return false;
     if (hooks.infoBox)
-        hooks.infoBox(uiText(170));
+        hooks.infoBox(uiText(UiText::ExportingProject));
     Busy busy(*this);
 
     // Per category, the files grouped by the caption of the folder they
@@ -105,12 +105,12 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
         if (list.isEmpty() && a.kind != MediaKind::Images)
             continue;
         if (hooks.progress)
-            hooks.progress(uiText(a.zipText));
+            hooks.progress(uiTextNumber(a.zipText));
         const bool added = scratch.add(package, QLatin1String(a.member), [&](ZipWriter &dat) {
             for (const Group &g : list) {
                 if (hooks.progress) {
                     for (const QString &p : g.paths)
-                        hooks.progress(lastPathPart(p) + u' ' + uiText(171));
+                        hooks.progress(lastPathPart(p) + u' ' + uiText(UiText::IsBeingCopied));
                 }
                 if (!scratch.add(dat, g.folder + QStringLiteral(".zip"), [&](ZipWriter &folder) {
                         return addFileMembers(folder, g.paths, scratch.time());
@@ -135,9 +135,10 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
     if (hooks.infoBox)
         hooks.infoBox(QString());
     if (hooks.progress)
-        hooks.progress(uiText(176));
-    m_m.message(uiText(177) + u' ' + QFileInfo(target).fileName() + u' ' + uiText(178), uiText(367),
-                Messages::Icon::Information);
+        hooks.progress(uiText(UiText::ProjectExported));
+    m_m.message(uiText(UiText::ProjectWasExportedTo) + u' ' + QFileInfo(target).fileName() + u' '
+                    + uiText(UiText::Dot_178),
+                uiText(UiText::Information), Messages::Icon::Information);
     return true;
 }
 
@@ -151,9 +152,9 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         return false;
     const QString shown = QFileInfo(package).fileName();
     if (hooks.infoBox)
-        hooks.infoBox(uiText(161));
+        hooks.infoBox(uiText(UiText::ImportingProject));
     if (hooks.progress)
-        hooks.progress(shown + u' ' + uiText(162));
+        hooks.progress(shown + u' ' + uiText(UiText::IsBeingUnzipped));
     Busy busy(*this);
 
     const QString name = importName(package, kProjectExtension);
@@ -248,10 +249,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             if (asciiEndsWithCI(folder, QStringLiteral(".zip")))
                 folder.chop(4);
             if (!isPlainMemberName(folder)) {
-                m_m.error(damagedText(shown,
-                                      ownText(QStringLiteral("\"%1\" names no folder."),
-                                              QStringLiteral("\"%1\" nennt keinen Ordner."))
-                                          .arg(zipName)));
+                m_m.error(damagedText(shown, uiText(UiText::NamesNoFolder).arg(zipName)));
                 return false;
             }
             const QString zipPath = scratch.filePath(QString::number(++scratchFiles));
@@ -303,9 +301,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     const bool opened = projectFile.open(folder + u'/' + projectName, false);
     m_s.skipMissingCheck = false;
     if (!opened) {
-        m_m.error(ownText(QStringLiteral("The project in \"%1\" was not imported."),
-                          QStringLiteral("Das Projekt in \"%1\" wurde nicht importiert."))
-                      .arg(shown));
+        m_m.error(uiText(UiText::ProjectInWasNotImported).arg(shown));
         return false;
     }
     m_s.projectBusy = true;
@@ -316,7 +312,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         if (first || f.kind != current) {
             for (const MediaArchive &a : kMediaArchives) {
                 if (a.kind == f.kind && hooks.progress)
-                    hooks.progress(uiText(a.unzipText));
+                    hooks.progress(uiTextNumber(a.unzipText));
             }
             current = f.kind;
             first = false;
@@ -331,18 +327,17 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     if (hooks.changed)
         hooks.changed();
     if (!projectFile.save()) {
-        m_m.error(ownText(QStringLiteral("The imported project could not be saved in \"%1\"."),
-                          QStringLiteral("Das importierte Projekt konnte nicht in \"%1\" "
-                                         "gespeichert werden."))
-                      .arg(QDir::toNativeSeparators(folder)));
+        m_m.error(
+            uiText(UiText::ImportedProjectCouldNotBeSaved).arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     if (hooks.infoBox)
         hooks.infoBox(QString());
     if (hooks.progress)
-        hooks.progress(uiText(167));
-    m_m.message(uiText(168) + u' ' + QDir::toNativeSeparators(folder) + u' ' + uiText(169),
-                uiText(367), Messages::Icon::Information);
+        hooks.progress(uiText(UiText::ProjectImported));
+    m_m.message(uiText(UiText::ProjectWasImportedTo) + u' ' + QDir::toNativeSeparators(folder)
+                    + u' ' + uiText(UiText::Dot_169),
+                uiText(UiText::Information), Messages::Icon::Information);
     return true;
 }
 

@@ -187,7 +187,7 @@ CommandLineProject commandLineProject(const QStringList &arguments, const QStrin
         return r;
     if (!joined.endsWith(QLatin1String(".adv"))) {
         r.kind = CommandLineProject::Error;
-        r.error = joined + u' ' + uiText(151);
+        r.error = joined + u' ' + uiText(UiText::IsNotAnAdvFileformat);
         return r;
     }
     const bool bare = dirOf(joined).isEmpty();
@@ -195,7 +195,7 @@ CommandLineProject commandLineProject(const QStringList &arguments, const QStrin
         bare ? QDir(workDir).filePath(joined) : QFileInfo(joined).absoluteFilePath();
     if (!QFileInfo(path).isFile()) {
         r.kind = CommandLineProject::Error;
-        r.error = joined + u' ' + uiText(116);
+        r.error = joined + u' ' + uiText(UiText::DoesNotExist);
         return r;
     }
     r.kind = CommandLineProject::Open;

@@ -57,7 +57,7 @@ TEST_F(GameSetupFormTest, FillingFromTheModelRunsNoHandler)
     EXPECT_TRUE(control<QRadioButton>(form, "rb_43")->isChecked());
     EXPECT_EQ(control<QComboBox>(form, "cb_resolution")->currentText(), "Higher (1024x768)");
     EXPECT_EQ(control<QSlider>(form, "tb_menufade")->value(), 700);
-    EXPECT_EQ(control<QLabel>(form, "tb_menufade_speed")->text(), uiText(431));
+    EXPECT_EQ(control<QLabel>(form, "tb_menufade_speed")->text(), uiText(UiText::Average));
     // Dependent controls follow the model's switches.
     EXPECT_FALSE(control<QLineEdit>(form, "ed_taskbarroom")->isEnabled());
     EXPECT_TRUE(control<QLineEdit>(form, "ed_coinmenuroom")->isEnabled());
@@ -161,7 +161,7 @@ TEST_F(GameSetupFormTest, SwitchesAndTheirEffects)
     form.show();
     control<QCheckBox>(form, "ch_silentdelete")->click();
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, uiText(276));
+    EXPECT_EQ(messages.shown[0].text, uiText(UiText::ThereWillBeNoConfirmationsFor));
     EXPECT_FALSE(document.isModified());
     form.hide();
 
@@ -197,10 +197,10 @@ TEST_F(GameSetupFormTest, ClosingAppliesExitRulesAndReenablesTheMainWindow)
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(mainWindow.isEnabled());
-    EXPECT_EQ(control<QLineEdit>(form, "ed_projectname")->text(), uiText(100));
+    EXPECT_EQ(control<QLineEdit>(form, "ed_projectname")->text(), uiText(UiText::NewProject));
     EXPECT_EQ(project.gameSettings.taskbarHeight, "50");
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, uiText(274));
+    EXPECT_EQ(messages.shown[0].text, uiText(UiText::ForCreatingAHighResolutionGame));
 }
 
 TEST_F(GameSetupFormTest, PageLabelsSwitchPages)
@@ -223,7 +223,7 @@ TEST(PageMarks, GermanMarksLineUpInTheEditorsFont)
     for (const auto &column : columns) {
         qreal least = 1e9, most = -1e9;
         for (int n : column) {
-            const QString label = uiText(n);
+            const QString label = uiTextNumber(n);
             ASSERT_TRUE(label.endsWith(QStringLiteral(" >"))) << n;
             const qreal x = metrics.horizontalAdvance(label.chopped(1));
             least = std::min(least, x);
@@ -239,7 +239,7 @@ TEST_F(GameSetupFormTest, IconDialogOffersOnlyIconFiles)
     messages.fileAnswers << QStringLiteral("/games/tower.ico");
     form.findChild<ClickLabel *>("im_icon")->clicked();
     ASSERT_EQ(messages.dialogs.size(), 1);
-    EXPECT_EQ(messages.dialogs[0].caption, uiText(574));
+    EXPECT_EQ(messages.dialogs[0].caption, uiText(UiText::Icon));
     EXPECT_EQ(qtFileFilter(messages.dialogs[0].filter), QStringLiteral("Symbol (*.ico)"));
     EXPECT_EQ(project.gameIconPath, QStringLiteral("/games/tower.ico"));
 }

@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, StartsWithItsCaptionsTreesAndHiddenEditors)
 {
     MainWindow &w = make();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Bramblet (New Project)"));
-    EXPECT_EQ(caption("projectOpen"), uiText(17));
+    EXPECT_EQ(caption("projectOpen"), uiText(UiText::Open));
     EXPECT_EQ(caption("togglewalkmap"), QStringLiteral("Turn Walkmap on"));
     EXPECT_EQ(caption("windowtoolbar"), QStringLiteral("Turn Toolbar off"));
     EXPECT_EQ(w.action(QStringLiteral("togglewalkmap"))->shortcut(), QKeySequence(Qt::Key_F5));
@@ -163,14 +163,14 @@ TEST_F(MainWindowTest, ToggleCaptionIsTheWindowState)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);
         QAction *a = w.action(QLatin1String(c.action));
-        EXPECT_EQ(a->text(), uiText(c.show));
+        EXPECT_EQ(a->text(), uiTextNumber(c.show));
         a->trigger();
         EXPECT_TRUE(w.dockedWindow(c.window)->isVisible());
-        EXPECT_EQ(a->text(), uiText(c.show + 1));
+        EXPECT_EQ(a->text(), uiTextNumber(c.show + 1));
         w.dockedWindow(c.window)->move(33, 44);
         a->trigger();
         EXPECT_FALSE(w.dockedWindow(c.window)->isVisible());
-        EXPECT_EQ(a->text(), uiText(c.show));
+        EXPECT_EQ(a->text(), uiTextNumber(c.show));
         // Closing stored the place, and showing again restores it.
         EXPECT_EQ(ini((std::string(c.key) + " Left").c_str()), QStringLiteral("33"));
         EXPECT_EQ(ini((std::string(c.key) + " Top").c_str()), QStringLiteral("44"));
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, ModeCommandsAreExclusive)
     EXPECT_EQ(effects[1].page, -1); // no room is loaded
     w.action(QStringLiteral("togglecam"))->trigger();
     w.action(QStringLiteral("togglecam"))->trigger();
-    EXPECT_EQ(caption("togglecam"), uiText(590));
+    EXPECT_EQ(caption("togglecam"), uiText(UiText::TurnCamviewOn));
     EXPECT_EQ(effects.last().page, RoomModes::kContentPage);
     EXPECT_FALSE(w.roomModes().anyOn());
 }
@@ -281,7 +281,7 @@ TEST_F(MainWindowTest, StoredLayoutIsReadBackClamped)
     w.formActivate();
     EXPECT_FALSE(document.isModified());
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
-    EXPECT_EQ(caption("windowpreview"), uiText(45));
+    EXPECT_EQ(caption("windowpreview"), uiText(UiText::HidePreview));
     EXPECT_FALSE(w.dockedWindow(DockedWindow::Room)->isVisible());
     EXPECT_FALSE(project.silentDelete);
     EXPECT_TRUE(project.gameSettings.firstObjNumber);
@@ -384,7 +384,7 @@ TEST_F(MainWindowTest, LanguageSwitchWritesLangAndAsksForARestart)
     EXPECT_TRUE(w.action(QStringLiteral("langgerman"))->isChecked());
     EXPECT_FALSE(w.action(QStringLiteral("langenglish"))->isChecked());
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, uiText(181));
+    EXPECT_EQ(messages.shown[0].text, uiText(UiText::PleaseRestartBramblet));
     EXPECT_EQ(messages.shown[0].icon, Messages::Icon::Information);
     // The same language again does nothing, and its entry stays ticked.
     w.action(QStringLiteral("langgerman"))->trigger();
@@ -394,7 +394,7 @@ TEST_F(MainWindowTest, LanguageSwitchWritesLangAndAsksForARestart)
     // and its close puts the German caption.
     w.action(QStringLiteral("windowroom"))->trigger();
     EXPECT_FALSE(w.dockedWindow(DockedWindow::Room)->isVisible());
-    EXPECT_EQ(caption("windowroom"), uiText(36));
+    EXPECT_EQ(caption("windowroom"), uiText(UiText::ShowRoomwindow));
     setUiLanguage(QStringLiteral("EN"));
 }
 
@@ -440,7 +440,7 @@ TEST_F(MainWindowTest, PlusButtonAddsTheSelectedCategoryAndFullPoolsStopEarly)
     messages.fileAnswers << QStringLiteral("/v/new.avi");
     w.addMediaOfSelectedKind();
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, uiText(180));
+    EXPECT_EQ(messages.shown[0].text, uiText(UiText::YouHaveAddedMoreThan15000));
     EXPECT_EQ(messages.fileAnswers.size(), 1); // the dialog never opened
 }
 
@@ -463,7 +463,7 @@ TEST_F(MainWindowTest, EnterOnAnEntryOpensThePreviewToPlay)
     QCoreApplication::sendEvent(w.mediaPool(), &press);
     QCoreApplication::sendEvent(w.mediaPool(), &release);
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
-    EXPECT_EQ(caption("windowpreview"), uiText(45));
+    EXPECT_EQ(caption("windowpreview"), uiText(UiText::HidePreview));
     EXPECT_TRUE(w.previewAutoplay);
     EXPECT_EQ(handovers().media, QStringLiteral("step"));
     // The preview polls while visible and takes the request once.
@@ -482,7 +482,7 @@ TEST_F(MainWindowTest, MediaFoldersCountOnAcrossNewAndAnEmptyFolderArmsThePrevie
     ASSERT_FALSE(w.mediaPool()->renaming());
     QTreeWidgetItem *folder = w.mediaPool()->topLevelItem(0)->child(0);
     ASSERT_NE(folder, nullptr);
-    EXPECT_EQ(folder->text(0), uiText(150) + QStringLiteral("1"));
+    EXPECT_EQ(folder->text(0), uiText(UiText::Folder) + QStringLiteral("1"));
 
     // A double click on the empty folder starts its rename, and also arms
     // the preview and brings it up like any double click.
@@ -500,7 +500,8 @@ TEST_F(MainWindowTest, MediaFoldersCountOnAcrossNewAndAnEmptyFolderArmsThePrevie
     w.newProject();
     w.mediaPool()->setCurrentItem(w.mediaPool()->topLevelItem(1));
     w.addMediaFolder();
-    EXPECT_EQ(w.mediaPool()->topLevelItem(1)->child(0)->text(0), uiText(150) + QStringLiteral("2"));
+    EXPECT_EQ(w.mediaPool()->topLevelItem(1)->child(0)->text(0),
+              uiText(UiText::Folder) + QStringLiteral("2"));
 }
 
 TEST_F(MainWindowTest, HiddenReceiversLeaveTheirRequestWaiting)
@@ -700,7 +701,7 @@ TEST_F(MainWindowTest, ScriptCheckReportsTheFirstFaultOrThatNoneWasFound)
     MainWindow &w = make();
     w.action(QStringLiteral("checkscripts"))->trigger();
     ASSERT_FALSE(messages.shown.isEmpty());
-    EXPECT_EQ(messages.shown.last().text, uiText(179));
+    EXPECT_EQ(messages.shown.last().text, uiText(UiText::NoErrorsFound));
     EXPECT_EQ(messages.shown.last().icon, Messages::Icon::Information);
 
     project.cutscenes.fill(1, QStringLiteral("intro"))->script = QStringList { "flurb(1)" };
@@ -801,7 +802,7 @@ TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
     const QString mediaCounts = w.statusText(0), elementCounts = w.statusText(1);
     messages.fileAnswers << package;
     w.action(QStringLiteral("importchar"))->trigger();
-    EXPECT_EQ(messages.lastText(), uiText(380));
+    EXPECT_EQ(messages.lastText(), uiText(UiText::Done));
     // The counts in the status bar wait for the next full refresh.
     EXPECT_EQ(w.statusText(0), mediaCounts);
     EXPECT_EQ(w.statusText(1), elementCounts);

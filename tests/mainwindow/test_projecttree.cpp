@@ -149,7 +149,8 @@ TEST_F(ProjectTreeTest, PopupOffersWhatFitsTheNode)
     EXPECT_EQ(visibleEntries(hall),
               (QStringList { "gamenew", "gamepoolfolder", "gamepoolrename", "gamepooldelete",
                              "duplizieren1", "gamecut1", "gamepoolexport" }));
-    EXPECT_EQ(controller->contextMenuFor(hall)->actions().first()->text(), uiText(70));
+    EXPECT_EQ(controller->contextMenuFor(hall)->actions().first()->text(),
+              uiText(UiText::CreateNewRoom));
     // Until something writes packages the export entry is greyed, never a dead click.
     auto exportEntry = [&] {
         return controller->contextMenuFor(hall)->findChild<QAction *>(
@@ -245,7 +246,7 @@ TEST_F(ProjectTreeTest, MovingOverTheScriptEditorShowsItsHintInTheStatusBar)
     QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(view, &move);
-    EXPECT_EQ(window->statusText(2), uiText(191));
+    EXPECT_EQ(window->statusText(2), uiText(UiText::ScriptCustomizeTheScriptsForThe));
 }
 
 namespace {
@@ -298,7 +299,7 @@ TEST_F(ProjectTreeTest, EditorWindowsClosedWithTheCloseBoxComeBackWhole)
         // The close box of the frame, then the Window menu again.
         w->close();
         EXPECT_FALSE(w->isVisible());
-        EXPECT_EQ(toggle->text(), uiText(w->spec().showText));
+        EXPECT_EQ(toggle->text(), uiTextNumber(w->spec().showText));
         toggle->trigger();
         ASSERT_TRUE(w->isVisible());
         expectContentDrawn(w);

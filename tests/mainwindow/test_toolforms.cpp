@@ -57,7 +57,7 @@ TEST_F(ToolFormTest, CommandsCloseRefusedOnAHalfFilledRow)
     EXPECT_TRUE(commands.isVisible());
     EXPECT_FALSE(mainWindow.isEnabled());
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, uiText(322));
+    EXPECT_EQ(messages.shown[0].text, uiText(UiText::CommandnamesAndTheDisplayedNamesMust));
 
     setCell(3, 1, "U(s)e");
     project.mousecursor.commands[4] = 5;
@@ -99,7 +99,7 @@ TEST_F(ToolFormTest, BoolsThroughTheTextEntryDialog)
     control<QPushButton>(commands, "addbool")->click();
     EXPECT_TRUE(entry.isVisible());
     EXPECT_FALSE(commands.isEnabled());
-    EXPECT_EQ(control<QLabel>(entry, "Label1")->text(), uiText(553));
+    EXPECT_EQ(control<QLabel>(entry, "Label1")->text(), uiText(UiText::BoolNameColon));
 
     // Typed parentheses never reach the edit.
     typeText(entry.edit(), "door(open)");
@@ -121,7 +121,7 @@ TEST_F(ToolFormTest, BoolsThroughTheTextEntryDialog)
     typeText(entry.edit(), "DoorOpen");
     pressKey(entry.edit(), Qt::Key_Return);
     EXPECT_TRUE(entry.isVisible());
-    EXPECT_EQ(messages.lastText(), "DoorOpen " + uiText(147));
+    EXPECT_EQ(messages.lastText(), "DoorOpen " + uiText(UiText::AlreadyExists));
     // Escape ends it without a change.
     pressKey(entry.edit(), Qt::Key_Escape);
     EXPECT_FALSE(entry.isVisible());

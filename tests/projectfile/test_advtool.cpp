@@ -1,12 +1,12 @@
 // advtool end to end: the built program, run as a separate process.
 
-#include "projectfile/fixtures.h"
 #include "base/settingsfile.h"
+#include "projectfile/fixtures.h"
 
 #include "base/files.h"
+#include "model/format/treetext.h"
 #include "model/script/scriptcheck.h"
 #include "model/texts/uitext.h"
-#include "model/format/treetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +52,7 @@ TEST_F(AdvTool, NewSaveWritesTheFreshProject)
     // The backup went into the given work folder, unless its settings say no.
     EXPECT_EQ(folderListing(m_dir.filePath("work")).size(), 1);
     ASSERT_TRUE(writeIniValue("config.ini", m_dir.filePath("work"), "Backup", "aus"));
-    ASSERT_EQ(run({"new-save", out(), "NoCopy"}).status, 0);
+    ASSERT_EQ(run({ "new-save", out(), "NoCopy" }).status, 0);
     EXPECT_EQ(folderListing(m_dir.filePath("work")).size(), 2); // the settings file
 
     const ToolRun de = run({ "new-save", "--lang", "DE", out(), "Burg" });
@@ -134,7 +134,7 @@ TEST_F(AdvTool, CheckPrintsTheScriptCheckersResult)
 
     const ToolRun good = run({ "check", in("good.adv") });
     EXPECT_EQ(good.status, 0) << good.err.toStdString();
-    EXPECT_EQ(good.out, uiText(179) + "\n");
+    EXPECT_EQ(good.out, uiText(UiText::NoErrorsFound) + "\n");
 
     const ToolRun bad = run({ "check", in("bad.adv") });
     EXPECT_EQ(bad.status, 0) << bad.err.toStdString();
@@ -209,9 +209,10 @@ TEST_F(AdvTool, ExportImportAndMergeRunWithoutAWindow)
     EXPECT_TRUE(bad.err.contains("../evil")) << bad.err.toStdString();
     QByteArray older = writeProjectParts(*p).data[0];
     older.replace(0, 3, "3.6");
-    writeArchive(in("Old.adv"), { { "Old.001", older },
-                                  { "Old.002", writeProjectParts(*p).data[1] },
-                                  { "Old.003", writeProjectParts(*p).data[2] } });
+    writeArchive(in("Old.adv"),
+                 { { "Old.001", older },
+                   { "Old.002", writeProjectParts(*p).data[1] },
+                   { "Old.003", writeProjectParts(*p).data[2] } });
     const ToolRun old = run({ "merge", out("Empty.adv"), in("Old.adv"), out() });
     EXPECT_EQ(old.status, 1);
     EXPECT_TRUE(old.err.contains(

@@ -461,7 +461,7 @@ TEST_F(ProjectCommands, OpenDropsTgaImagesAndSwfVideos)
             EXPECT_TRUE(qDoc->session().projectBusy); // the caller clears it
         } else {
             ASSERT_EQ(m_messages.shown.size(), 1);
-            EXPECT_EQ(m_messages.shown[0].text, uiText(596));
+            EXPECT_EQ(m_messages.shown[0].text, uiText(UiText::TgaAndSwfFilesAreNo));
             EXPECT_EQ(m_messages.shown[0].caption, "Important");
         }
     }
@@ -494,6 +494,6 @@ TEST_F(ProjectCommands, MissingFilesAreLookedForInTheProjectFolderFirst)
         names << m.name;
     EXPECT_EQ(names, (QStringList { "loading", "door", "theme", "intro" }));
     // The status bar showed where the search was, then the open's end.
-    EXPECT_TRUE(m_status.contains(uiText(420) + ' ' + games()));
-    EXPECT_EQ(m_status.last(), uiText(103));
+    EXPECT_TRUE(m_status.contains(uiText(UiText::SearchInFolders) + ' ' + games()));
+    EXPECT_EQ(m_status.last(), uiText(UiText::ProjectOpened));
 }

@@ -206,8 +206,9 @@ TEST_F(Merge, AddsWhatIsNewByNameAndOverwritesNothing)
 
     const QString summary = mergeSummary(r);
     EXPECT_EQ(summary.split("\r\n").size(), 10);
-    EXPECT_TRUE(summary.startsWith(uiText(563) + " : 1\r\n" + uiText(564) + " : 1"));
-    EXPECT_TRUE(summary.endsWith(uiText(330) + " : 1"));
+    EXPECT_TRUE(summary.startsWith(uiText(UiText::Images_563) + " : 1\r\n"
+                                   + uiText(UiText::Music_564) + " : 1"));
+    EXPECT_TRUE(summary.endsWith(uiText(UiText::Bools) + " : 1"));
 
     // Merging a project into itself adds nothing.
     auto copy = readParts(stored(writeProjectParts(*p)));
@@ -270,7 +271,7 @@ TEST_F(Merge, FullArraysSkipTheElementAndItsNode)
     const MergeResult r = mergeProjects(*doc, *readParts(stored(writeProjectParts(*other()))));
     EXPECT_EQ(r.added.rooms, 0);
     EXPECT_EQ(r.added.items, 1);
-    EXPECT_EQ(r.skipped, QStringList { uiText(29) + ": Cave" });
+    EXPECT_EQ(r.skipped, QStringList { uiText(UiText::Room) + ": Cave" });
     EXPECT_FALSE(findTreeNode(&p->projectTree, "Cave", TreeImage::room));
     EXPECT_TRUE(mergeSummary(r).contains("Cave"));
     EXPECT_FALSE(p->rooms.findFirst("Cave"));
@@ -298,7 +299,7 @@ TEST_F(Merge, CommandRefusesOtherVersionsAndResolutions)
     } cases[] = {
         { "older", 0, "3.6 Bramblet Project File.", ProjectMergeCommand::olderText() },
         { "newer", 0, "4.0 Bramblet Project File.", ProjectMergeCommand::newerText() },
-        { "wide", 3, "Resolution X : 1920", uiText(634) },
+        { "wide", 3, "Resolution X : 1920", uiText(UiText::OnlyProjectsWithTheSameResolution) },
         { "nine", 0, "9.9 Bramblet Project File.", ProjectMergeCommand::olderText() },
         { "garbage", 0, "PK\x03\x04 what is this", ProjectMergeCommand::newerText() },
         { "empty", 0, "", ProjectMergeCommand::newerText() },
@@ -347,7 +348,7 @@ TEST_F(Merge, TheSmallResolutionsAreToldApartByTheirHeight)
         EXPECT_EQ(doc->isModified(), c.merged);
         EXPECT_EQ(p->items.count(), c.merged ? 2 : 1);
         if (!c.merged)
-            EXPECT_EQ(m.lastText(), uiText(634));
+            EXPECT_EQ(m.lastText(), uiText(UiText::OnlyProjectsWithTheSameResolution));
         EXPECT_FALSE(doc->session().projectBusy);
     }
 }
@@ -392,7 +393,7 @@ TEST_F(Merge, CommandShowsTheNoticeOnceAndTheSummary)
     EXPECT_TRUE(doc->session().projectBusy);
     EXPECT_EQ(doc->handovers().slot(HandoverSlot::Room), "Hall");
     ASSERT_GE(m2.shown.size(), 1);
-    EXPECT_TRUE(m2.shown[0].text.startsWith(uiText(563) + " : 1"));
+    EXPECT_TRUE(m2.shown[0].text.startsWith(uiText(UiText::Images_563) + " : 1"));
     EXPECT_TRUE(doc->isModified());
     EXPECT_FALSE(doc->session().gameBuiltBefore);
     EXPECT_TRUE(p->items.findFirst("Coin"));

@@ -179,7 +179,7 @@ TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
     Packages out(*srcDoc, m1, m_work);
     ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Friend")); // extension added
     ASSERT_TRUE(QFileInfo::exists(m_out + "/Friend.adc"));
-    EXPECT_EQ(m1.lastText(), uiText(380));
+    EXPECT_EQ(m1.lastText(), uiText(UiText::Done));
     // Only the package stands in its folder: nothing staged beside it.
     EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList { "Friend.adc" });
 
@@ -204,7 +204,7 @@ TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
     EXPECT_EQ(c->frame, hero.frame);
     EXPECT_EQ(c->middle[1], (TPoint { 20, 88 }));
     EXPECT_EQ(c->extranames[3], "Dance");
-    EXPECT_EQ(c->extranames[17], uiText(410));
+    EXPECT_EQ(c->extranames[17], uiText(UiText::Extra17StandLeft));
     EXPECT_FALSE(c->memres);
     EXPECT_EQ(c->charzoom, 100);
     EXPECT_TRUE(dstDoc->isModified());
@@ -227,7 +227,7 @@ TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
     RecordingMessages m3;
     Packages again(*dstDoc, m3, m_work);
     EXPECT_FALSE(again.importCharacter(m_out + "/Friend.adc"));
-    EXPECT_EQ(m3.lastText(), "Friend " + uiText(147));
+    EXPECT_EQ(m3.lastText(), "Friend " + uiText(UiText::AlreadyExists));
     EXPECT_EQ(dst->characters.count(), 1);
 }
 
@@ -939,7 +939,8 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
     ProjectFile file1(*srcDoc, m1, m_work);
     Packages out(*srcDoc, m1, m_work);
     ASSERT_TRUE(out.exportProject(file1, m_out + "/Castle.adz")) << m1.lastText().toStdString();
-    EXPECT_EQ(m1.lastText(), uiText(177) + " Castle.adz " + uiText(178));
+    EXPECT_EQ(m1.lastText(),
+              uiText(UiText::ProjectWasExportedTo) + " Castle.adz " + uiText(UiText::Dot_178));
     EXPECT_FALSE(srcDoc->isModified());
     EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList { "Castle.adz" });
@@ -962,7 +963,8 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
         questions += s.icon == Messages::Icon::Question;
     EXPECT_EQ(questions, 1);
     const QString folder = m_work + "/Imported Projects/Castle";
-    EXPECT_EQ(m2.lastText(), uiText(168) + " " + folder + " " + uiText(169));
+    EXPECT_EQ(m2.lastText(),
+              uiText(UiText::ProjectWasImportedTo) + " " + folder + " " + uiText(UiText::Dot_169));
     EXPECT_EQ(dstDoc->session().projectFolder, folder);
     EXPECT_EQ(dst->createPath, folder);
     EXPECT_FALSE(dstDoc->isModified());
@@ -1027,7 +1029,8 @@ TEST_F(PackageExchange, AProjectPackageStoresEveryLevelAndLeavesOutEmptyCategori
     ASSERT_TRUE(Packages(*dstDoc, m2, m_work).importProject(file2, m_out + "/Quiet.adz"))
         << m2.lastText().toStdString();
     const QString folder = m_work + "/Imported Projects/Quiet";
-    EXPECT_EQ(m2.lastText(), uiText(168) + " " + folder + " " + uiText(169));
+    EXPECT_EQ(m2.lastText(),
+              uiText(UiText::ProjectWasImportedTo) + " " + folder + " " + uiText(UiText::Dot_169));
     EXPECT_EQ(dst->imagePool.count(), 5);
     EXPECT_EQ(dst->soundPool.count(), 0);
     EXPECT_EQ(dst->videoPool.count(), 0);
@@ -1135,7 +1138,7 @@ TEST_F(PackageExchange, ProjectImportThatCannotOpenSaysSo)
     ProjectFile file(*dstDoc, m, m_work);
     EXPECT_FALSE(Packages(*dstDoc, m, m_work).importProject(file, m_out + "/Future.adz"));
     for (const auto &s : m.shown)
-        EXPECT_FALSE(s.text.startsWith(uiText(168)));
+        EXPECT_FALSE(s.text.startsWith(uiText(UiText::ProjectWasImportedTo)));
     EXPECT_FALSE(dstDoc->session().projectBusy);
     EXPECT_FALSE(dstDoc->session().skipMissingCheck);
 
@@ -1145,5 +1148,5 @@ TEST_F(PackageExchange, ProjectImportThatCannotOpenSaysSo)
     RecordingMessages m2;
     ProjectFile f2(*unsavedDoc, m2, m_work);
     EXPECT_FALSE(Packages(*unsavedDoc, m2, m_work).exportProject(f2, m_out + "/x.adz"));
-    EXPECT_EQ(m2.lastText(), uiText(122));
+    EXPECT_EQ(m2.lastText(), uiText(UiText::YouHaveToSaveYourProject));
 }

@@ -2,23 +2,23 @@
 // developers and for tests that drive them end to end.
 
 #include "base/files.h"
-#include "gamebuild/buildcommand.h"
 #include "base/settingsfile.h"
+#include "editors/core/minimap.h"
+#include "editors/core/renderhost.h"
+#include "editors/core/roomview.h"
+#include "gamebuild/buildcommand.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
 #include "model/script/scriptcheck.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "platform/imageio.h"
 #include "projectfile/mergecommand.h"
 #include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
-#include "startup/startup.h"
-#include "editors/core/minimap.h"
-#include "editors/core/renderhost.h"
-#include "editors/core/roomview.h"
-#include "platform/imageio.h"
 #include "render/paintercanvas.h"
+#include "startup/startup.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -26,9 +26,9 @@
 #include <algorithm>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <clocale>
 #include <functional>
@@ -38,20 +38,21 @@ using namespace bramblet;
 
 namespace {
 
-const char kUsage[] = "usage:\n"
-                      "  advtool new-save  [--workdir DIR] [--lang EN|DE] OUTDIR NAME\n"
-                      "  advtool open-save [--workdir DIR] IN.adv OUTDIR [NAME]\n"
-                      "  advtool check     [--workdir DIR] IN.adv\n"
-                      "  advtool export    [--workdir DIR] IN.adv (--character NAME | --room NAME |"
-                      " --project) OUTFILE\n"
-                      "  advtool import    [--workdir DIR] IN.adv PACKAGE OUTDIR [NAME]\n"
-                      "  advtool merge     [--workdir DIR] IN.adv OTHER.adv OUTDIR [NAME]\n"
-                      "  advtool render    [--workdir DIR] IN.adv ROOM OUT.png [--view WxH] [--scroll X,Y]\n"
-                      "                    [--mode none|walkmap|depth|fx|items|camera] [--minimap MINI.png]\n"
-                      "                    [--frames N]\n"
-                      "  advtool build     [--workdir DIR] IN.adv TARGET.exe --runtime-kit KIT"
-                      " [--update] [--protect]\n"
-                      "  advtool build-android [--workdir DIR] IN.adv NAME.apk --runtime-kit KIT\n";
+const char kUsage[] =
+    "usage:\n"
+    "  advtool new-save  [--workdir DIR] [--lang EN|DE] OUTDIR NAME\n"
+    "  advtool open-save [--workdir DIR] IN.adv OUTDIR [NAME]\n"
+    "  advtool check     [--workdir DIR] IN.adv\n"
+    "  advtool export    [--workdir DIR] IN.adv (--character NAME | --room NAME |"
+    " --project) OUTFILE\n"
+    "  advtool import    [--workdir DIR] IN.adv PACKAGE OUTDIR [NAME]\n"
+    "  advtool merge     [--workdir DIR] IN.adv OTHER.adv OUTDIR [NAME]\n"
+    "  advtool render    [--workdir DIR] IN.adv ROOM OUT.png [--view WxH] [--scroll X,Y]\n"
+    "                    [--mode none|walkmap|depth|fx|items|camera] [--minimap MINI.png]\n"
+    "                    [--frames N]\n"
+    "  advtool build     [--workdir DIR] IN.adv TARGET.exe --runtime-kit KIT"
+    " [--update] [--protect]\n"
+    "  advtool build-android [--workdir DIR] IN.adv NAME.apk --runtime-kit KIT\n";
 
 QTextStream &err()
 {
@@ -92,8 +93,9 @@ struct Options
     QHash<QString, QString> values; // --view, --scroll, --mode, --minimap, --frames
 };
 
-const QStringList kValueOptions = {QStringLiteral("--view"), QStringLiteral("--scroll"), QStringLiteral("--mode"),
-                                   QStringLiteral("--minimap"), QStringLiteral("--frames")};
+const QStringList kValueOptions = { QStringLiteral("--view"), QStringLiteral("--scroll"),
+                                    QStringLiteral("--mode"), QStringLiteral("--minimap"),
+                                    QStringLiteral("--frames") };
 
 std::optional<Options> parse(const QStringList &argv, QString *problem)
 {
@@ -220,10 +222,10 @@ int openSave(const Options &o)
 {
     if (o.args.size() != 2 && o.args.size() != 3)
         return usage();
-    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
-                                RecordingMessages &messages) {
-        return saveIntoArguments(o, 1, document, file, messages);
-    });
+    return onOpenProject(
+        o, [&](ProjectDocument &document, ProjectFile &file, RecordingMessages &messages) {
+            return saveIntoArguments(o, 1, document, file, messages);
+        });
 }
 
 int check(const Options &o)
@@ -238,7 +240,7 @@ int check(const Options &o)
         return 1;
     const QString fault = checkAllScripts(project->project());
     QTextStream out(stdout);
-    out << (fault.isEmpty() ? uiText(179) : fault) << '\n';
+    out << (fault.isEmpty() ? uiText(UiText::NoErrorsFound) : fault) << '\n';
     return 0;
 }
 
@@ -246,23 +248,24 @@ int exportPackage(const Options &o)
 {
     if (o.args.size() != 2 || o.exportKind.isEmpty())
         return usage();
-    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
-                                RecordingMessages &messages) {
-        Packages packages(document, messages, o.workDir);
-        const QString target = QFileInfo(o.args[1]).absoluteFilePath();
-        if (o.exportKind == u"project")
-            return packages.exportProject(file, target);
-        const bool character = o.exportKind == u"character";
-        const bool known = character ? document.project().characters.findFirst(o.exportName) != 0
-                                     : document.project().rooms.findFirst(o.exportName) != 0;
-        if (!known) {
-            messages.error(QStringLiteral("The project has no %1 named \"%2\".")
-                               .arg(o.exportKind, o.exportName));
-            return false;
-        }
-        return character ? packages.exportCharacter(o.exportName, target)
-                         : packages.exportRoom(o.exportName, target);
-    });
+    return onOpenProject(
+        o, [&](ProjectDocument &document, ProjectFile &file, RecordingMessages &messages) {
+            Packages packages(document, messages, o.workDir);
+            const QString target = QFileInfo(o.args[1]).absoluteFilePath();
+            if (o.exportKind == u"project")
+                return packages.exportProject(file, target);
+            const bool character = o.exportKind == u"character";
+            const bool known = character
+                ? document.project().characters.findFirst(o.exportName) != 0
+                : document.project().rooms.findFirst(o.exportName) != 0;
+            if (!known) {
+                messages.error(QStringLiteral("The project has no %1 named \"%2\".")
+                                   .arg(o.exportKind, o.exportName));
+                return false;
+            }
+            return character ? packages.exportCharacter(o.exportName, target)
+                             : packages.exportRoom(o.exportName, target);
+        });
 }
 
 // A character or room package is imported into IN.adv, which is then saved
@@ -272,29 +275,29 @@ int importPackage(const Options &o)
 {
     if (o.args.size() != 3 && o.args.size() != 4)
         return usage();
-    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
-                                RecordingMessages &messages) {
-        Packages packages(document, messages, o.workDir);
-        const QString package = QFileInfo(o.args[1]).absoluteFilePath();
-        if (package.endsWith(QLatin1String(".adz")))
-            return packages.importProject(file, package);
-        const bool imported = package.endsWith(QLatin1String(".adr"))
-            ? packages.importRoom(package)
-            : packages.importCharacter(package);
-        return imported && saveIntoArguments(o, 2, document, file, messages);
-    });
+    return onOpenProject(
+        o, [&](ProjectDocument &document, ProjectFile &file, RecordingMessages &messages) {
+            Packages packages(document, messages, o.workDir);
+            const QString package = QFileInfo(o.args[1]).absoluteFilePath();
+            if (package.endsWith(QLatin1String(".adz")))
+                return packages.importProject(file, package);
+            const bool imported = package.endsWith(QLatin1String(".adr"))
+                ? packages.importRoom(package)
+                : packages.importCharacter(package);
+            return imported && saveIntoArguments(o, 2, document, file, messages);
+        });
 }
 
 int mergeProject(const Options &o)
 {
     if (o.args.size() != 3 && o.args.size() != 4)
         return usage();
-    return onOpenProject(o, [&](ProjectDocument &document, ProjectFile &file,
-                                RecordingMessages &messages) {
-        ProjectMergeCommand merge(document, messages, o.workDir);
-        return merge.run(QFileInfo(o.args[1]).absoluteFilePath())
-            && saveIntoArguments(o, 2, document, file, messages);
-    });
+    return onOpenProject(
+        o, [&](ProjectDocument &document, ProjectFile &file, RecordingMessages &messages) {
+            ProjectMergeCommand merge(document, messages, o.workDir);
+            return merge.run(QFileInfo(o.args[1]).absoluteFilePath())
+                && saveIntoArguments(o, 2, document, file, messages);
+        });
 }
 
 std::optional<QSize> parseSize(const QString &text, QChar separator)
@@ -326,7 +329,8 @@ int renderCommand(const Options &o)
     RoomViewInput input;
     if (o.values.contains(QStringLiteral("--view"))) {
         const auto size = parseSize(o.values.value(QStringLiteral("--view")), QLatin1Char('x'));
-        if (!size || size->width() < 1 || size->height() < 1 || size->width() > 16384 || size->height() > 16384)
+        if (!size || size->width() < 1 || size->height() < 1 || size->width() > 16384
+            || size->height() > 16384)
             return usage(QStringLiteral("--view takes WxH"));
         input.viewSize = *size;
     }
@@ -337,9 +341,13 @@ int renderCommand(const Options &o)
         input.scroll = QPoint(scroll->width(), scroll->height());
     }
     static const QHash<QString, RoomOverlay> modes = {
-        {QStringLiteral("none"), RoomOverlay::None},     {QStringLiteral("walkmap"), RoomOverlay::Walkmap},
-        {QStringLiteral("depth"), RoomOverlay::Depth},   {QStringLiteral("fx"), RoomOverlay::Effects},
-        {QStringLiteral("items"), RoomOverlay::ItemField}, {QStringLiteral("camera"), RoomOverlay::Camera}};
+        { QStringLiteral("none"), RoomOverlay::None },
+        { QStringLiteral("walkmap"), RoomOverlay::Walkmap },
+        { QStringLiteral("depth"), RoomOverlay::Depth },
+        { QStringLiteral("fx"), RoomOverlay::Effects },
+        { QStringLiteral("items"), RoomOverlay::ItemField },
+        { QStringLiteral("camera"), RoomOverlay::Camera }
+    };
     const QString mode = o.values.value(QStringLiteral("--mode"), QStringLiteral("none"));
     if (!modes.contains(mode))
         return usage(QStringLiteral("--mode takes none, walkmap, depth, fx, items or camera"));
@@ -374,14 +382,15 @@ int renderCommand(const Options &o)
     SilentSoundPlayer sound;
     RenderHost host(sound);
     QString fault;
-    if (!host.initialise(QCoreApplication::applicationDirPath() + QStringLiteral("/datfiles"), false, &fault)) {
+    if (!host.initialise(QCoreApplication::applicationDirPath() + QStringLiteral("/datfiles"),
+                         false, &fault)) {
         err() << fault << '\n';
         err().flush();
         return 1;
     }
     host.imageCache().setLoader(imageFileLoader());
-    DrawResources resources{&host.imageCache(), &host.systemFont(),
-                            host.hasSystemFont2() ? &host.systemFont2() : nullptr};
+    DrawResources resources { &host.imageCache(), &host.systemFont(),
+                              host.hasSystemFont2() ? &host.systemFont2() : nullptr };
 
     QImage target(input.viewSize, QImage::Format_ARGB32_Premultiplied);
     auto drawFrame = [&] {
@@ -416,7 +425,7 @@ int renderCommand(const Options &o)
 
     const QString minimapFile = o.values.value(QStringLiteral("--minimap"));
     if (!minimapFile.isEmpty()) {
-        const render::TextureId minimap = host.pool().addTarget({256, 256});
+        const render::TextureId minimap = host.pool().addTarget({ 256, 256 });
         {
             render::PainterCanvas canvas(host.pool(), minimap);
             canvas.clear(0);
@@ -450,7 +459,8 @@ public:
     Answer question(const QString &text, const QString &caption, bool withCancel) override
     {
         RecordingMessages::question(text, caption, withCancel);
-        return update && text == uiText(123) ? Answer::Yes : Answer::No;
+        return update && text == uiText(UiText::UpdatePreviouslyCreatedGame) ? Answer::Yes
+                                                                             : Answer::No;
     }
 };
 
@@ -475,10 +485,11 @@ int build(const Options &o, bool android)
         document->session().builtGameProgram = target;
     }
     messages.fileAnswers << target;
-    GameBuildCommand command(*document, messages, [&] { return file->save(); },
-                             BuildEnvironment{ QFileInfo(o.runtimeKit).absoluteFilePath(),
-                                               QCoreApplication::applicationDirPath(), o.workDir,
-                                               QDir(o.workDir).filePath(QStringLiteral("temp")) });
+    GameBuildCommand command(
+        *document, messages, [&] { return file->save(); },
+        BuildEnvironment { QFileInfo(o.runtimeKit).absoluteFilePath(),
+                           QCoreApplication::applicationDirPath(), o.workDir,
+                           QDir(o.workDir).filePath(QStringLiteral("temp")) });
     command.startGame = nullptr;
     bool ok = false;
     if (android) {
@@ -506,9 +517,9 @@ int main(int argc, char **argv)
     }
     if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> application =
-        drawing ? std::make_unique<QGuiApplication>(argc, argv)
-                : std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> application = drawing
+        ? std::make_unique<QGuiApplication>(argc, argv)
+        : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication &app = *application;
     std::setlocale(LC_NUMERIC, "C");
     QString problem;

@@ -159,11 +159,11 @@ TRect drawMinipanel(Canvas &c, const Project &project, const MinipanelInput &in,
     QString tip;
     int shift = 0;
     if (in.hot == kMiniZoneCorners)
-        tip = uiText(381);
+        tip = uiText(UiText::ShowBorders);
     else if (in.hot == kMiniZoneReload)
-        tip = uiText(400);
+        tip = uiText(UiText::ReloadImages);
     else if (in.hot == kMiniZoneLight)
-        tip = uiText(588);
+        tip = uiText(UiText::Roomlightcolor);
     else if (in.hot == kMiniZoneFullscreen) {
         tip = QStringLiteral("Fullscreen");
         shift = 5;

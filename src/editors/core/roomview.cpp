@@ -228,7 +228,8 @@ void RoomPainter::draw()
     const TextureRef para = texture(room.paraimage);
     const TextureRef main = texture(room.mainimage);
     if (room.mainimage.isEmpty() && room.paraimage.isEmpty() && in.mode == RoomOverlay::None)
-        drawLabel(c, res.systemFont, { 125, 5 }, uiText(201), kWhite);
+        drawLabel(c, res.systemFont, { 125, 5 }, uiText(UiText::DragDropImagesAndObjectsHere),
+                  kWhite);
 
     if (para) {
         const int x = -(sx / 2), y = -(sy / 2);
@@ -387,9 +388,9 @@ void RoomPainter::hoverLabel(const QString &item, bool second)
         const PlacedObject *o = room.placedObjects.get(n);
         if (!o)
             return;
-        t = second ? uiText(589) + QLatin1Char(' ') + o->instance
+        t = second ? uiText(UiText::MiddleOf) + QLatin1Char(' ') + o->instance
                 + QStringLiteral(" (%1)").arg(o->viewpoint)
-                   : uiText(589) + QLatin1Char(' ') + o->instance
+                   : uiText(UiText::MiddleOf) + QLatin1Char(' ') + o->instance
                 + QStringLiteral(" (%1/%2)").arg(o->middleplus).arg(o->viewpoint);
         k = second ? 0xFF77CC77 : 0xFFAAFFAA;
     } else {
@@ -470,9 +471,13 @@ void RoomPainter::depthOverlay()
         c.line(a, e, 0xFF800000);
     }
     drawLabel(c, res.systemFont2, { 5, double(y2 - 15) },
-              uiText(204) + QStringLiteral(" 2 : %1 ").arg(room.deepline2) + uiText(205), kWhite);
+              uiText(UiText::Depth) + QStringLiteral(" 2 : %1 ").arg(room.deepline2)
+                  + uiText(UiText::PullMe),
+              kWhite);
     drawLabel(c, res.systemFont2, { 5, double(y1 - 15) },
-              uiText(204) + QStringLiteral(" 1 : %1 ").arg(room.deepline1) + uiText(205), kWhite);
+              uiText(UiText::Depth) + QStringLiteral(" 1 : %1 ").arg(room.deepline1)
+                  + uiText(UiText::PullMe),
+              kWhite);
 }
 
 void RoomPainter::walkmapOverlay()
@@ -560,8 +565,9 @@ void RoomPainter::walkmapOverlay()
                                ? CornerColours { 0xAA00FF00, 0x6600FF00, 0xAA00FF00, 0x6600FF00 }
                                : CornerColours { 0xAA0000FF, 0x660000FF, 0xAA0000FF, 0x660000FF });
     }
-    const QString state =
-        room.walkmap.blocked(in.cursorCell.x(), in.cursorCell.y()) ? uiText(206) : uiText(207);
+    const QString state = room.walkmap.blocked(in.cursorCell.x(), in.cursorCell.y())
+        ? uiText(UiText::Blocked)
+        : uiText(UiText::Free);
     clampedText(in.cursorRoomPos.x() - sx + 20, in.cursorRoomPos.y() - sy + 18,
                 state + QStringLiteral(" (%1,%2)").arg(in.cursorCell.x()).arg(in.cursorCell.y()),
                 kWhite);
@@ -578,7 +584,8 @@ void RoomPainter::itemFieldOverlay()
             c.frameRect(
                 { in.bandRect.left, in.bandRect.top, in.bandRect.right, in.bandRect.bottom },
                 0xFFFF0000);
-        drawLabel(c, res.systemFont2, { 5, 30 }, uiText(202), kWhite);
+        drawLabel(c, res.systemFont2, { 5, 30 }, uiText(UiText::DrawAnInventoryfieldIntoTheRoom),
+                  kWhite);
         return;
     }
     // Counts and sizes come from the file: keep them to what a screen holds.
@@ -603,7 +610,8 @@ void RoomPainter::itemFieldOverlay()
                 makeRect(l0 + (p - 1) * (sp + cw) + 30, t0 + (q - 1) * (sp + ch) + 5, cw, ch),
                 0xFFFF0000);
     drawLabel(c, res.systemFont2, { 5, 30 },
-              uiText(203) + QStringLiteral(" %1x%2").arg(cols).arg(rows), kWhite);
+              uiText(UiText::Inventoryfield) + QStringLiteral(" %1x%2").arg(cols).arg(rows),
+              kWhite);
 }
 
 void RoomPainter::effectsOverlay()
@@ -637,7 +645,7 @@ void RoomPainter::effectsOverlay()
         if (text)
             drawLabel(c, res.systemFont2,
                       { double(roundEven(q[0].x())) + 6, double(roundEven(q[0].y())) + 6 },
-                      uiText(text), k.label);
+                      uiTextNumber(text), k.label);
         const double mx = shape.dragCentre.x - sx, my = shape.dragCentre.y - sy;
         c.circle({ mx, my }, 7, 12, k.centre);
         c.line({ mx - 10, my }, { mx + 10, my }, k.centre);

@@ -54,15 +54,15 @@ FontWindow::FontWindow(ProjectDocument &document, QWidget *parent)
     , m_editor(document)
 {
     setObjectName(QStringLiteral("fontwin"));
-    setWindowTitle(uiText(382));
+    setWindowTitle(uiText(UiText::Fonts));
     setWindowFlags(Qt::Dialog);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListBox1"));
     m_list->setMinimumWidth(200);
-    m_add = new QPushButton(uiText(192), this);
+    m_add = new QPushButton(uiText(UiText::Add), this);
     m_add->setObjectName(QStringLiteral("addfont"));
-    m_remove = new QPushButton(uiText(235), this);
+    m_remove = new QPushButton(uiText(UiText::Remove), this);
     m_remove->setObjectName(QStringLiteral("delfont"));
     m_up = new QToolButton(this);
     m_up->setObjectName(QStringLiteral("btNext"));
@@ -80,36 +80,39 @@ FontWindow::FontWindow(ProjectDocument &document, QWidget *parent)
     for (int s = -5; s <= 5; ++s)
         spacings << QString::number(s);
     m_size = comboOf(this, sizes, "size");
-    m_sizeLabel = new QLabel(uiText(383), this);
-    m_bold = new QCheckBox(uiText(384), this);
+    m_sizeLabel = new QLabel(uiText(UiText::Size), this);
+    m_bold = new QCheckBox(uiText(UiText::Bold), this);
     m_bold->setObjectName(QStringLiteral("bold"));
-    m_italic = new QCheckBox(uiText(385), this);
+    m_italic = new QCheckBox(uiText(UiText::Italic), this);
     m_italic->setObjectName(QStringLiteral("kursiv"));
     m_spacing = comboOf(this, spacings, "cb_abstand");
-    m_spacing->setToolTip(uiText(619));
-    m_spacingLabel = new QLabel(uiText(618), this);
-    m_style = comboOf(this, { uiText(241), uiText(386), uiText(387), uiText(388) }, "style");
-    m_shadow = comboOf(
-        this, { uiText(241), QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%") },
-        "schatten");
-    m_shadowLabel = new QLabel(uiText(427), this);
+    m_spacing->setToolTip(uiText(UiText::HasNoEffectOnThePreview));
+    m_spacingLabel = new QLabel(uiText(UiText::Letterspacing), this);
+    m_style = comboOf(this,
+                      { uiText(UiText::None), uiText(UiText::ShadowA), uiText(UiText::ShadowB),
+                        uiText(UiText::ShadowAB) },
+                      "style");
+    m_shadow = comboOf(this,
+                       { uiText(UiText::None), QStringLiteral("25%"), QStringLiteral("50%"),
+                         QStringLiteral("75%") },
+                       "schatten");
+    m_shadowLabel = new QLabel(uiText(UiText::Shadow), this);
     m_fill = comboOf(this,
                      { QStringLiteral("Normal"), QStringLiteral("Falloff 1"),
                        QStringLiteral("Falloff 2"), QStringLiteral("Scanlines") },
                      "fill");
-    m_fillLabel = new QLabel(uiText(428), this);
+    m_fillLabel = new QLabel(uiText(UiText::Fill), this);
     m_fading = new QSlider(Qt::Horizontal, this);
     m_fading->setObjectName(QStringLiteral("fadebar"));
     m_fading->setRange(0, 2000);
-    m_fadingLabel =
-        new QLabel(ownText(QStringLiteral("Fading :"), QStringLiteral("Ausblenden :")), this);
-    m_fadingSpeed = new QLabel(uiText(241), this);
+    m_fadingLabel = new QLabel(uiText(UiText::Fading), this);
+    m_fadingSpeed = new QLabel(uiText(UiText::None), this);
     QStringList charsets;
     for (int t = 390; t <= 399; ++t)
-        charsets << uiText(t);
+        charsets << uiTextNumber(t);
     m_charset = comboOf(this, charsets, "zeichensatz");
-    m_charsetLabel = new QLabel(uiText(389), this);
-    m_previewLabel = new QLabel(uiText(318), this);
+    m_charsetLabel = new QLabel(uiText(UiText::Charset), this);
+    m_previewLabel = new QLabel(uiText(UiText::Preview), this);
     auto *preview = new ClickableLabel(this);
     preview->setObjectName(QStringLiteral("preview"));
     preview->clicked = [this] {
@@ -138,7 +141,7 @@ FontWindow::FontWindow(ProjectDocument &document, QWidget *parent)
     props->addWidget(m_italic, row++, 1);
     props->addWidget(m_spacingLabel, row, 0);
     props->addWidget(m_spacing, row++, 1);
-    m_styleLabel = new QLabel(ownText(QStringLiteral("Style :"), QStringLiteral("Stil :")), this);
+    m_styleLabel = new QLabel(uiText(UiText::Style), this);
     props->addWidget(m_styleLabel, row, 0);
     props->addWidget(m_style, row++, 1);
     props->addWidget(m_shadowLabel, row, 0);

@@ -38,11 +38,11 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
     m_layout->setContentsMargins(8, 6, 8, 6);
     m_layout->setSpacing(3);
 
-    m_frameLabel = new QLabel(uiText(252));
+    m_frameLabel = new QLabel(uiText(UiText::Frames));
     m_frameGrid = new FrameGrid(
         *m_core, kind == FrameEditorKind::Object || kind == FrameEditorKind::Character);
     m_frameGrid->mediaDrag = env.mediaDrag;
-    m_speedLabel = new QLabel(uiText(255));
+    m_speedLabel = new QLabel(uiText(UiText::Speed25FramesSec));
     m_speed = new QSlider(Qt::Horizontal);
     m_speed->setRange(1, 100);
     m_speed->setValue(20);
@@ -54,7 +54,7 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
 
     // The character page has no states to choose: no caption for them either.
     if (kind != FrameEditorKind::Character) {
-        m_stateLabel = new QLabel(uiText(225));
+        m_stateLabel = new QLabel(uiText(UiText::State));
         QStringList labels;
         for (int st = 1; st <= m_adapter->stateCount(); ++st) {
             if (kind == FrameEditorKind::Cursor)
@@ -75,11 +75,11 @@ FrameEditorPage::FrameEditorPage(const FrameEditorEnv &env, FrameEditorKind kind
     }
 
     m_frameMenu = new QMenu(this);
-    m_copyAction = m_frameMenu->addAction(uiText(194));
-    m_moveAction = m_frameMenu->addAction(uiText(258));
-    m_removeAction =
-        m_frameMenu->addAction(kind == FrameEditorKind::Item ? uiText(99) : uiText(235));
-    m_scriptAction = m_frameMenu->addAction(uiText(552));
+    m_copyAction = m_frameMenu->addAction(uiText(UiText::Copy));
+    m_moveAction = m_frameMenu->addAction(uiText(UiText::Move));
+    m_removeAction = m_frameMenu->addAction(kind == FrameEditorKind::Item ? uiText(UiText::Delete)
+                                                                          : uiText(UiText::Remove));
+    m_scriptAction = m_frameMenu->addAction(uiText(UiText::Scriptline));
 
     connect(m_frameGrid, &FrameGrid::framePressed, this, [this](int f, Qt::MouseButton, QPoint) {
         m_core->stopPreviewForEdit();
@@ -178,7 +178,8 @@ void FrameEditorPage::setSliderFromState()
 {
     const QSignalBlocker block(m_speed);
     m_speed->setValue(m_core->speed());
-    m_speedLabel->setText(m_core->hasElement() ? speedCaption(m_core->speed()) : uiText(255));
+    m_speedLabel->setText(m_core->hasElement() ? speedCaption(m_core->speed())
+                                               : uiText(UiText::Speed25FramesSec));
 }
 
 void FrameEditorPage::setEditingEnabled(bool on)
@@ -258,19 +259,19 @@ void FrameEditorPage::showEvent(QShowEvent *event)
     refresh();
 }
 
-int FrameEditorPage::hintText() const
+UiText FrameEditorPage::hintText() const
 {
     switch (m_adapter->kind()) {
     case FrameEditorKind::Item:
-        return 268;
+        return UiText::Itembox;
     case FrameEditorKind::Object:
-        return 251;
+        return UiText::Objectbox;
     case FrameEditorKind::Character:
-        return 338;
+        return UiText::Characterbox;
     case FrameEditorKind::Cursor:
         break;
     }
-    return 264;
+    return UiText::Mousecursors;
 }
 
 void FrameEditorPage::enterEvent(QEnterEvent *event)
@@ -302,8 +303,9 @@ void FrameEditorPage::chooseState(int state)
 
 QString FrameEditorPage::stateCopyQuestion(int target) const
 {
-    return uiText(247) + u' ' + QString::number(target) + u' ' + uiText(248) + u' '
-        + QString::number(m_core->state()) + u' ' + uiText(249);
+    return uiText(UiText::ExchangeState) + u' ' + QString::number(target) + u' '
+        + uiText(UiText::WithState) + u' ' + QString::number(m_core->state()) + u' '
+        + uiText(UiText::Question_249);
 }
 
 void FrameEditorPage::mediaDroppedOnFrame(int target, const MediaDrag &drag)

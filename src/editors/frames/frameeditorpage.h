@@ -4,6 +4,7 @@
 #include "editors/core/renderhost.h"
 #include "editors/frames/framegrids.h"
 #include "model/edit/textentry.h"
+#include "model/texts/uitextid.h"
 
 #include <QWidget>
 #include <memory>
@@ -87,20 +88,20 @@ protected:
     virtual void panelMouseRelease(QMouseEvent *event) = 0;
     virtual bool panelAcceptsDrop(QPoint pos, const MediaDrag &drag) = 0;
     virtual void panelDrop(QPoint pos, const MediaDrag &drag) = 0;
-    virtual void panelDragLeft() {}
-    virtual void panelKey(QKeyEvent *) {}
-    virtual void stateChanged() {}
+    virtual void panelDragLeft() { }
+    virtual void panelKey(QKeyEvent *) { }
+    virtual void stateChanged() { }
     // The user chose another state in the state grid.
     virtual void stateSelected() { }
     // The frames shown were changed or replaced (another element or state).
-    virtual void frameDataChanged() {}
+    virtual void frameDataChanged() { }
     // The game font table changed (fonts added, removed or moved).
     virtual void fontsChanged() { }
     virtual void mediaDroppedOnFrame(int target, const MediaDrag &drag);
     virtual QString stateCopyQuestion(int target) const;
 
     // The status bar hint while the pointer is over the window.
-    int hintText() const;
+    UiText hintText() const;
 
     // Shared actions.
     void chooseState(int state);

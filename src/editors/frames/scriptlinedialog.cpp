@@ -27,12 +27,14 @@ ScriptLineDialog::ScriptLineDialog(const ScriptLineTarget &target, QWidget *pare
     m_title->setFont(bold);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setFixedHeight(23);
-    const QString name = target.core ? target.core->adapter().name(target.core->project(), target.element) : QString();
+    const QString name = target.core
+        ? target.core->adapter().name(target.core->project(), target.element)
+        : QString();
     m_title->setText(scriptLineTitle(target.state, target.frame, name));
     m_edit->setFixedWidth(569);
     m_edit->setText(scriptLineOf(target));
     m_edit->selectAll();
-    auto *button = new QPushButton(uiText(182));
+    auto *button = new QPushButton(uiText(UiText::Enter));
     button->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(7, 5, 7, 5);

@@ -41,7 +41,7 @@ ItemEditorPage::ItemEditorPage(const FrameEditorEnv &env, PreviewAnimation &prev
     , m_view(*m_core)
 {
     m_core->preview().playing = true;
-    m_script = new QPushButton(uiText(224));
+    m_script = new QPushButton(uiText(UiText::EditScript));
     connect(m_script, &QPushButton::clicked, this, [this] {
         if (m_core->hasElement() && editScript)
             editScript(QStringLiteral("1") + m_core->elementName());
@@ -66,7 +66,8 @@ QString ItemEditorPage::colourKey() const
 
 QString ItemEditorPage::title() const
 {
-    return m_core->hasElement() ? uiText(266) + m_core->elementName() + u')' : uiText(267);
+    return m_core->hasElement() ? uiText(UiText::ItemParen) + m_core->elementName() + u')'
+                                : uiText(UiText::ItemNone);
 }
 
 void ItemEditorPage::setEditingEnabled(bool on)
@@ -164,11 +165,13 @@ CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &
     , m_view(*m_core)
 {
     m_core->preview().playing = true;
-    m_commandLabel = new QLabel(uiText(265));
+    m_commandLabel = new QLabel(uiText(UiText::Command));
     m_command = new QComboBox;
     m_rightClick = new QComboBox;
-    m_rightClick->addItems({ uiText(416), uiText(417), uiText(524) });
-    m_wheel = new QCheckBox(uiText(434));
+    m_rightClick->addItems({ uiText(UiText::ChangesTheCursorsClassic),
+                             uiText(UiText::SelectsCursor1Intelligent),
+                             uiText(UiText::DoesNothing) });
+    m_wheel = new QCheckBox(uiText(UiText::UseMousewheel));
     m_panel->setFixedSize(panelSize());
     m_layout->addWidget(m_stateLabel);
     m_layout->addWidget(m_stateGrid);
@@ -179,7 +182,7 @@ CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &
     m_layout->addWidget(m_panel, 0, Qt::AlignHCenter);
     m_layout->addWidget(m_speedLabel);
     m_layout->addWidget(m_speed);
-    m_layout->addWidget(new QLabel(uiText(415)));
+    m_layout->addWidget(new QLabel(uiText(UiText::RightClick)));
     m_layout->addWidget(m_rightClick);
     m_layout->addWidget(m_wheel);
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -217,7 +220,7 @@ QString CursorEditorPage::colourKey() const
 
 QString CursorEditorPage::title() const
 {
-    return uiText(53);
+    return uiText(UiText::Mousecursor);
 }
 
 QString CursorEditorPage::stateCopyQuestion(int target) const
@@ -293,7 +296,7 @@ void CursorEditorPage::panelMouseRelease(QMouseEvent *event)
     if (!m_view.release(event->position().toPoint(), event->button() == Qt::RightButton))
         return;
     QMenu menu;
-    connect(menu.addAction(uiText(235)), &QAction::triggered, this,
+    connect(menu.addAction(uiText(UiText::Remove)), &QAction::triggered, this,
             [this] { m_core->removeFrame(); });
     menu.exec(event->globalPosition().toPoint());
     refresh();

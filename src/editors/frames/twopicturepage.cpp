@@ -139,10 +139,10 @@ void TwoPicturePage::panelMouseRelease(QMouseEvent *event)
         return;
     QMenu popup;
     if (menu.remove)
-        connect(popup.addAction(uiText(235)), &QAction::triggered, this,
+        connect(popup.addAction(uiText(UiText::Remove)), &QAction::triggered, this,
                 &TwoPicturePage::removePicked);
     if (menu.exchange)
-        connect(popup.addAction(uiText(580)), &QAction::triggered, this,
+        connect(popup.addAction(uiText(UiText::Exchange)), &QAction::triggered, this,
                 [this] { m_view.exchangePictures(); });
     popup.exec(event->globalPosition().toPoint());
     refresh();
@@ -151,7 +151,7 @@ void TwoPicturePage::panelMouseRelease(QMouseEvent *event)
 void TwoPicturePage::removePicked()
 {
     if (!m_document.project().silentDelete && m_env.messages
-        && m_env.messages->confirm(uiText(581)) != Messages::Answer::Yes)
+        && m_env.messages->confirm(uiText(UiText::Really)) != Messages::Answer::Yes)
         return;
     m_view.removePickedPicture();
     refresh();
@@ -199,9 +199,11 @@ void TwoPicturePage::panelDrop(QPoint pos, const MediaDrag &drag)
         const AnimationFrame f = m_core->currentFrame();
         QMenu popup;
         const QString name = drag.name;
-        connect(popup.addAction(uiText(245) + QStringLiteral(" (") + f.image1 + u')'),
+        connect(popup.addAction(uiText(UiText::ExchangeFirstImage) + QStringLiteral(" (") + f.image1
+                                + u')'),
                 &QAction::triggered, this, [this, name] { m_view.replacePicture(1, name); });
-        connect(popup.addAction(uiText(246) + QStringLiteral(" (") + f.image2 + u')'),
+        connect(popup.addAction(uiText(UiText::ExchangeSecondImage) + QStringLiteral(" (")
+                                + f.image2 + u')'),
                 &QAction::triggered, this, [this, name] { m_view.replacePicture(2, name); });
         popup.exec(m_panel->mapToGlobal(pos));
         break;
@@ -225,7 +227,7 @@ ObjectEditorPage::ObjectEditorPage(const FrameEditorEnv &env, PreviewAnimation &
                                    QWidget *parent)
     : TwoPicturePage(env, FrameEditorKind::Object, preview, parent)
 {
-    m_lighted = new QCheckBox(uiText(256));
+    m_lighted = new QCheckBox(uiText(UiText::LightedObject));
     connect(m_lighted, &QCheckBox::clicked, this, [this](bool on) {
         if (!m_core->hasElement())
             return;
@@ -237,9 +239,9 @@ ObjectEditorPage::ObjectEditorPage(const FrameEditorEnv &env, PreviewAnimation &
     m_layout->addWidget(m_frameLabel);
     m_layout->addWidget(m_frameGrid);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(uiText(230)));
+    row->addWidget(new QLabel(uiText(UiText::Width)));
     row->addWidget(m_widthBox);
-    row->addWidget(new QLabel(uiText(231)));
+    row->addWidget(new QLabel(uiText(UiText::Height)));
     row->addWidget(m_heightBox);
     row->addSpacing(10);
     row->addWidget(m_lighted);
@@ -259,7 +261,8 @@ QString ObjectEditorPage::colourKey() const
 
 QString ObjectEditorPage::title() const
 {
-    return m_core->hasElement() ? uiText(242) + m_core->elementName() + u')' : uiText(250);
+    return m_core->hasElement() ? uiText(UiText::ObjectParen) + m_core->elementName() + u')'
+                                : uiText(UiText::ObjectNone);
 }
 
 void ObjectEditorPage::setEditingEnabled(bool on)
@@ -284,7 +287,7 @@ CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnima
 {
     m_actions = new QComboBox;
     m_actions->setMaxVisibleItems(36);
-    m_customise = new QPushButton(uiText(345));
+    m_customise = new QPushButton(uiText(UiText::Customize));
     m_playTime = new QLabel;
     m_walkSpeed = new QComboBox;
     m_walkSpeed->addItem(QStringLiteral("1   slow"));
@@ -293,23 +296,23 @@ CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnima
     m_font = new QComboBox;
     m_walkSound = new QLineEdit;
     m_startZoom = digitBox(3);
-    m_dontZoom = new QCheckBox(uiText(407));
-    m_realLeft = new QCheckBox(uiText(408));
-    m_memory = new QCheckBox(uiText(426));
-    m_ghost = new QCheckBox(uiText(548));
+    m_dontZoom = new QCheckBox(uiText(UiText::DoNotZoom));
+    m_realLeft = new QCheckBox(uiText(UiText::UseRealLeftanimations));
+    m_memory = new QCheckBox(uiText(UiText::MemoryResistant));
+    m_ghost = new QCheckBox(uiText(UiText::GhostMode));
     m_textColour = new QPushButton;
     m_textColour->setFixedSize(40, 18);
     fillActions();
 
     auto *top = new QGridLayout;
-    top->addWidget(new QLabel(uiText(343)), 0, 0);
+    top->addWidget(new QLabel(uiText(UiText::Action)), 0, 0);
     top->addWidget(m_actions, 1, 0);
     top->addWidget(m_customise, 1, 1);
-    top->addWidget(new QLabel(uiText(230)), 0, 2);
+    top->addWidget(new QLabel(uiText(UiText::Width)), 0, 2);
     top->addWidget(m_widthBox, 1, 2);
-    top->addWidget(new QLabel(uiText(231)), 0, 3);
+    top->addWidget(new QLabel(uiText(UiText::Height)), 0, 3);
     top->addWidget(m_heightBox, 1, 3);
-    top->addWidget(new QLabel(uiText(344)), 0, 4);
+    top->addWidget(new QLabel(uiText(UiText::TextColor_344)), 0, 4);
     top->addWidget(m_textColour, 1, 4);
     m_layout->addLayout(top);
     auto *frames = new QHBoxLayout;
@@ -322,15 +325,15 @@ CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnima
     auto *speedRow = new QGridLayout;
     speedRow->addWidget(m_speedLabel, 0, 0);
     speedRow->addWidget(m_speed, 1, 0);
-    speedRow->addWidget(new QLabel(uiText(346)), 0, 1);
+    speedRow->addWidget(new QLabel(uiText(UiText::WalkSpeed)), 0, 1);
     speedRow->addWidget(m_walkSpeed, 1, 1);
     m_layout->addLayout(speedRow);
     m_options = new QFrame;
     m_options->setFrameShape(QFrame::StyledPanel);
     auto *opts = new QGridLayout(m_options);
-    opts->addWidget(new QLabel(uiText(409)), 0, 0);
+    opts->addWidget(new QLabel(uiText(UiText::Font)), 0, 0);
     opts->addWidget(m_font, 0, 1);
-    opts->addWidget(new QLabel(uiText(406)), 1, 0);
+    opts->addWidget(new QLabel(uiText(UiText::WalkingSound)), 1, 0);
     opts->addWidget(m_walkSound, 1, 1);
     opts->addWidget(m_dontZoom, 2, 0);
     opts->addWidget(m_realLeft, 2, 1);
@@ -424,7 +427,8 @@ QString CharacterEditorPage::colourKey() const
 
 QString CharacterEditorPage::title() const
 {
-    return m_core->hasElement() ? uiText(341) + m_core->elementName() + u')' : uiText(342);
+    return m_core->hasElement() ? uiText(UiText::CharacterParen) + m_core->elementName() + u')'
+                                : uiText(UiText::CharacterNone);
 }
 
 void CharacterEditorPage::fillActions()
@@ -541,24 +545,26 @@ void CharacterEditorPage::showActionMenu()
         return;
     const QString caption = m_actions->currentText();
     QMenu menu;
-    QAction *copy = menu.addAction(uiText(526));
-    QAction *paste = menu.addAction(uiText(527));
+    QAction *copy = menu.addAction(uiText(UiText::CopyAction));
+    QAction *paste = menu.addAction(uiText(UiText::PasteAction));
     paste->setEnabled(canPasteAction(m_document.project()));
-    QAction *reset = menu.addAction(uiText(528));
-    QAction *rename = menu.addAction(uiText(525));
+    QAction *reset = menu.addAction(uiText(UiText::DeleteAction));
+    QAction *rename = menu.addAction(uiText(UiText::RenameAction));
     rename->setEnabled(actionRenamable(m_core->state()));
-    QAction *sizes = menu.addAction(uiText(347));
-    QAction *all = menu.addAction(uiText(348));
+    QAction *sizes = menu.addAction(uiText(UiText::EqualizeAllSizesAndFootpoints_347));
+    QAction *all = menu.addAction(uiText(UiText::EqualizeAllActionsLikeTheSelected));
     QAction *chosen = menu.exec(QCursor::pos());
     if (chosen == copy)
         copyAction(*m_core);
-    else if (chosen == paste && ask(caption + QStringLiteral(" : ") + uiText(530)))
+    else if (chosen == paste
+             && ask(caption + QStringLiteral(" : ") + uiText(UiText::DoYouWantToReplaceThis)))
         pasteAction(*m_core);
-    else if (chosen == reset && ask(caption + QStringLiteral(" : ") + uiText(529)))
+    else if (chosen == reset
+             && ask(caption + QStringLiteral(" : ") + uiText(UiText::DoYouWantToResetThis)))
         resetAction(*m_core);
-    else if (chosen == sizes && ask(uiText(339)))
+    else if (chosen == sizes && ask(uiText(UiText::EqualizeAllSizesAndFootpoints)))
         equaliseSizes(*m_core);
-    else if (chosen == all && ask(uiText(340)))
+    else if (chosen == all && ask(uiText(UiText::EqualizeAllActions)))
         equaliseActions(*m_core);
     else if (chosen == rename && m_env.askActionName) {
         TextEntryRequest request;
@@ -572,7 +578,8 @@ void CharacterEditorPage::showActionMenu()
     } else if (chosen == rename) {
         bool ok = false;
         const QString name =
-            QInputDialog::getText(this, uiText(525), uiText(554), QLineEdit::Normal, caption, &ok);
+            QInputDialog::getText(this, uiText(UiText::RenameAction), uiText(UiText::ActionName),
+                                  QLineEdit::Normal, caption, &ok);
         if (ok && !name.isEmpty())
             renameAction(*m_core, name);
     }

@@ -58,15 +58,15 @@ LanguageToolWindow::LanguageToolWindow(ProjectDocument &document, Messages &mess
     , m_workDir(workDir)
 {
     setObjectName(QStringLiteral("langtoolwin"));
-    setWindowTitle(uiText(440));
+    setWindowTitle(uiText(UiText::LanguageAndSoundTools));
     resize(900, 620);
 
     // Left column: the page labels, the "updating" note and OK.
-    m_translateLabel = clickableLabel(uiText(576), "Label1", this);
-    m_exportLabel = clickableLabel(uiText(577), "Label2", this);
+    m_translateLabel = clickableLabel(uiText(UiText::TranslateGreater), "Label1", this);
+    m_exportLabel = clickableLabel(uiText(UiText::ExportGreater), "Label2", this);
     m_translateLabel->installEventFilter(this);
     m_exportLabel->installEventFilter(this);
-    m_updating = new QLabel(uiText(456), this);
+    m_updating = new QLabel(uiText(UiText::UpdatingTextlines), this);
     m_updating->setObjectName(QStringLiteral("Panel3"));
     m_updating->setFrameShape(QFrame::Box);
     m_updating->hide();
@@ -86,20 +86,20 @@ LanguageToolWindow::LanguageToolWindow(ProjectDocument &document, Messages &mess
     auto *exportPage = new QWidget;
     m_exportLanguage = new QComboBox(exportPage);
     m_exportLanguage->setObjectName(QStringLiteral("cb_langexport"));
-    m_includeVoices = new QCheckBox(uiText(445), exportPage);
+    m_includeVoices = new QCheckBox(uiText(UiText::IncludeVoicefileNames), exportPage);
     m_includeVoices->setObjectName(QStringLiteral("cb_langexportoptions"));
-    m_listForgotten = new QCheckBox(uiText(446), exportPage);
+    m_listForgotten = new QCheckBox(uiText(UiText::SaveTextsWithoutAVoicefileName), exportPage);
     m_listForgotten->setObjectName(QStringLiteral("cb_opt1"));
-    m_skipRepeated = new QCheckBox(uiText(447), exportPage);
+    m_skipRepeated = new QCheckBox(uiText(UiText::IgnoreTextsThatUseAVoicefile), exportPage);
     m_skipRepeated->setObjectName(QStringLiteral("cb_opt2"));
-    m_skipInPool = new QCheckBox(uiText(536), exportPage);
+    m_skipInPool = new QCheckBox(uiText(UiText::IgnoreAllTextsWithVoicesamplesWhich), exportPage);
     m_skipInPool->setObjectName(QStringLiteral("cb_opt3"));
     m_dialogueFolder = new QLineEdit(exportPage);
     m_dialogueFolder->setObjectName(QStringLiteral("ed_destdialog"));
     m_dialogueFolder->setReadOnly(true);
     auto *chooseDialogue = new QPushButton(QStringLiteral("..."), exportPage);
     chooseDialogue->setObjectName(QStringLiteral("Button2"));
-    auto *exportButton = new QPushButton(uiText(441), exportPage);
+    auto *exportButton = new QPushButton(uiText(UiText::ExportDialogues), exportPage);
     exportButton->setObjectName(QStringLiteral("exportdialog"));
     m_playSounds = new QCheckBox(QStringLiteral("Playsound"), exportPage);
     m_playSounds->setObjectName(QStringLiteral("cb_playsound"));
@@ -107,26 +107,27 @@ LanguageToolWindow::LanguageToolWindow(ProjectDocument &document, Messages &mess
     m_loopSounds->setObjectName(QStringLiteral("cb_loopsound"));
     m_music = new QCheckBox(QStringLiteral("Playmusic"), exportPage);
     m_music->setObjectName(QStringLiteral("cb_playmusic"));
-    m_skipNamesInPool = new QCheckBox(uiText(540), exportPage);
+    m_skipNamesInPool =
+        new QCheckBox(uiText(UiText::IgnoreAllFilenamesWhichAreAlready), exportPage);
     m_skipNamesInPool->setObjectName(QStringLiteral("cb_opt4"));
     m_soundFolder = new QLineEdit(exportPage);
     m_soundFolder->setObjectName(QStringLiteral("ed_destsound"));
     m_soundFolder->setReadOnly(true);
     auto *chooseSound = new QPushButton(QStringLiteral("..."), exportPage);
     chooseSound->setObjectName(QStringLiteral("Button3"));
-    auto *createButton = new QPushButton(uiText(541), exportPage);
+    auto *createButton = new QPushButton(uiText(UiText::Create), exportPage);
     createButton->setObjectName(QStringLiteral("createlists"));
     for (QCheckBox *c : { m_includeVoices, m_listForgotten, m_skipRepeated, m_skipInPool,
                           m_playSounds, m_loopSounds, m_music, m_skipNamesInPool })
         c->setChecked(true);
 
-    auto *dialogueHeading = new QLabel(uiText(441), exportPage);
+    auto *dialogueHeading = new QLabel(uiText(UiText::ExportDialogues), exportPage);
     setBold(dialogueHeading, true);
-    auto *soundHeading = new QLabel(uiText(537), exportPage);
+    auto *soundHeading = new QLabel(uiText(UiText::CreateSoundlists), exportPage);
     setBold(soundHeading, true);
-    auto *explanation = new QLabel(uiText(539), exportPage);
+    auto *explanation = new QLabel(uiText(UiText::CreatesListsOfTheSoundAnd), exportPage);
     explanation->setWordWrap(true);
-    auto *include = new QGroupBox(uiText(538), exportPage);
+    auto *include = new QGroupBox(uiText(UiText::Include), exportPage);
     auto *includeRow = new QHBoxLayout(include);
     includeRow->addWidget(m_playSounds);
     includeRow->addWidget(m_loopSounds);
@@ -134,14 +135,14 @@ LanguageToolWindow::LanguageToolWindow(ProjectDocument &document, Messages &mess
     auto *exportLayout = new QGridLayout(exportPage);
     int r = 0;
     exportLayout->addWidget(dialogueHeading, r++, 0, 1, 3);
-    exportLayout->addWidget(new QLabel(uiText(454), exportPage), r, 0);
+    exportLayout->addWidget(new QLabel(uiText(UiText::LanguageColon), exportPage), r, 0);
     exportLayout->addWidget(m_exportLanguage, r++, 1);
     exportLayout->addWidget(m_includeVoices, r++, 0, 1, 3);
     for (QCheckBox *c : { m_listForgotten, m_skipRepeated, m_skipInPool }) {
         exportLayout->addWidget(c, r++, 0, 1, 3);
         c->setContentsMargins(20, 0, 0, 0);
     }
-    exportLayout->addWidget(new QLabel(uiText(448), exportPage), r, 0);
+    exportLayout->addWidget(new QLabel(uiText(UiText::DestinationFolder), exportPage), r, 0);
     exportLayout->addWidget(m_dialogueFolder, r, 1);
     exportLayout->addWidget(chooseDialogue, r++, 2);
     exportLayout->addWidget(exportButton, r++, 1, Qt::AlignLeft);
@@ -150,7 +151,7 @@ LanguageToolWindow::LanguageToolWindow(ProjectDocument &document, Messages &mess
     exportLayout->addWidget(explanation, r++, 0, 1, 3);
     exportLayout->addWidget(include, r++, 0, 1, 3);
     exportLayout->addWidget(m_skipNamesInPool, r++, 0, 1, 3);
-    exportLayout->addWidget(new QLabel(uiText(448), exportPage), r, 0);
+    exportLayout->addWidget(new QLabel(uiText(UiText::DestinationFolder), exportPage), r, 0);
     exportLayout->addWidget(m_soundFolder, r, 1);
     exportLayout->addWidget(chooseSound, r++, 2);
     exportLayout->addWidget(createButton, r++, 1, Qt::AlignLeft);
@@ -159,25 +160,26 @@ LanguageToolWindow::LanguageToolWindow(ProjectDocument &document, Messages &mess
 
     // --- Translate page (index 1) ---
     auto *translatePage = new QWidget;
-    m_languageLabel = new QLabel(uiText(454), translatePage);
+    m_languageLabel = new QLabel(uiText(UiText::LanguageColon), translatePage);
     m_language = new QComboBox(translatePage);
     m_language->setObjectName(QStringLiteral("cb_lang"));
-    m_addLanguage = new QPushButton(uiText(452), translatePage);
+    m_addLanguage = new QPushButton(uiText(UiText::AddLanguage), translatePage);
     m_addLanguage->setObjectName(QStringLiteral("addlang"));
-    m_deleteLanguage = new QPushButton(uiText(453), translatePage);
+    m_deleteLanguage = new QPushButton(uiText(UiText::DeleteLanguage), translatePage);
     m_deleteLanguage->setObjectName(QStringLiteral("dellang"));
     m_tabs = new QTabBar(translatePage);
     m_tabs->setObjectName(QStringLiteral("TabControl1"));
     for (const QString &t :
          { QStringLiteral("Speech"), QStringLiteral("Offspeech"), QStringLiteral("Showinfo"),
            QStringLiteral("Textout"), QStringLiteral("Setstring"),
-           QStringLiteral("Row (Textscene)"), uiText(329) })
+           QStringLiteral("Row (Textscene)"), uiText(UiText::Commands) })
         m_tabs->addTab(t);
     m_grid = new QTableWidget(translatePage);
     m_grid->setObjectName(QStringLiteral("xgrid"));
     m_grid->setColumnCount(5);
-    m_grid->setHorizontalHeaderLabels(
-        { uiText(455), uiText(458), QString(), uiText(455), uiText(459) });
+    m_grid->setHorizontalHeaderLabels({ uiText(UiText::Voicefile), uiText(UiText::TextOrigin),
+                                        QString(), uiText(UiText::Voicefile),
+                                        uiText(UiText::TextTranslated) });
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -191,10 +193,10 @@ LanguageToolWindow::LanguageToolWindow(ProjectDocument &document, Messages &mess
     m_textLabel = new QLabel(QStringLiteral("Text :"), translatePage);
     m_text = new QLineEdit(translatePage);
     m_text->setObjectName(QStringLiteral("ed_textzeile"));
-    m_voiceLabel = new QLabel(uiText(455), translatePage);
+    m_voiceLabel = new QLabel(uiText(UiText::Voicefile), translatePage);
     m_voice = new QLineEdit(translatePage);
     m_voice->setObjectName(QStringLiteral("ed_speechfile"));
-    auto *searchLabel = new QLabel(uiText(626), translatePage);
+    auto *searchLabel = new QLabel(uiText(UiText::Search), translatePage);
     m_search = new QLineEdit(translatePage);
     m_search->setObjectName(QStringLiteral("searchtext"));
     auto *down = new QPushButton(QStringLiteral("\\/"), translatePage);
@@ -232,7 +234,7 @@ LanguageToolWindow::LanguageToolWindow(ProjectDocument &document, Messages &mess
     layout->addLayout(left);
     layout->addWidget(m_pages, 1);
 
-    m_exportLanguage->addItem(uiText(464));
+    m_exportLanguage->addItem(uiText(UiText::Origin));
     m_exportLanguage->setCurrentIndex(0);
 
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
@@ -290,11 +292,11 @@ void LanguageToolWindow::open(const QList<QWidget *> &blocked)
 void LanguageToolWindow::activate()
 {
     if (m_dialogueFolder->text().isEmpty())
-        m_dialogueFolder->setText(
-            defaultExportFolder(m_document.session().projectFolder, m_workDir, uiText(443)));
+        m_dialogueFolder->setText(defaultExportFolder(m_document.session().projectFolder, m_workDir,
+                                                      uiText(UiText::Dialogues)));
     if (m_soundFolder->text().isEmpty())
-        m_soundFolder->setText(
-            defaultExportFolder(m_document.session().projectFolder, m_workDir, uiText(542)));
+        m_soundFolder->setText(defaultExportFolder(m_document.session().projectFolder, m_workDir,
+                                                   uiText(UiText::Soundlists)));
     refreshLanguageBoxes();
     if (translatePageShown()) {
         if (!m_document.session().langListsFresh)
@@ -515,7 +517,7 @@ void LanguageToolWindow::search(bool down)
     const int row = searchTranslationGrid(m_rows, current, needle, down);
     if (row < 0) {
         // Unlike the script editor's search, the tool names the text bare.
-        m_messages.information(needle + u' ' + uiText(631));
+        m_messages.information(needle + u' ' + uiText(UiText::NotFound));
         return;
     }
     m_grid->setCurrentCell(row - 1, 1);
@@ -554,7 +556,7 @@ void LanguageToolWindow::deleteLanguage()
     const int k = selectedLanguage();
     if (k < 1)
         return;
-    if (m_messages.confirm(uiText(460)) != Messages::Answer::Yes)
+    if (m_messages.confirm(uiText(UiText::DoYouReallyWantToDelete)) != Messages::Answer::Yes)
         return;
     bramblet::deleteLanguage(m_project, k);
     m_document.notify(ProjectChange::TextsChanged);
@@ -570,7 +572,7 @@ void LanguageToolWindow::deleteLanguage()
 
 void LanguageToolWindow::chooseFolder(QLineEdit *edit)
 {
-    const QString folder = m_messages.folderName(uiText(444), edit->text());
+    const QString folder = m_messages.folderName(uiText(UiText::SelectAFolder), edit->text());
     if (!folder.isEmpty())
         edit->setText(folder);
 }
@@ -588,7 +590,7 @@ void LanguageToolWindow::exportDialogues()
     const bool written = writeExportFiles(m_dialogueFolder->text(), files, m_messages);
     QApplication::restoreOverrideCursor();
     if (written)
-        m_messages.information(uiText(380));
+        m_messages.information(uiText(UiText::Done));
 }
 
 void LanguageToolWindow::createSoundLists()
@@ -603,7 +605,7 @@ void LanguageToolWindow::createSoundLists()
     const bool written = writeExportFiles(m_soundFolder->text(), files, m_messages);
     QApplication::restoreOverrideCursor();
     if (written)
-        m_messages.information(uiText(380));
+        m_messages.information(uiText(UiText::Done));
 }
 
 void LanguageToolWindow::closeEvent(QCloseEvent *event)

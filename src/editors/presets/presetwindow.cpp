@@ -41,17 +41,17 @@ PresetWindow::PresetWindow(ProjectDocument &document, Messages &messages, audio:
     setWindowTitle(QStringLiteral("DSP"));
     setWindowFlags(Qt::Dialog);
 
-    auto *listLabel = new QLabel(uiText(623), this);
+    auto *listLabel = new QLabel(uiText(UiText::DspEffects_623), this);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("dsplist"));
-    m_add = new QPushButton(uiText(192), this);
+    m_add = new QPushButton(uiText(UiText::Add), this);
     m_add->setObjectName(QStringLiteral("bn_add"));
-    m_remove = new QPushButton(uiText(235), this);
+    m_remove = new QPushButton(uiText(UiText::Remove), this);
     m_remove->setObjectName(QStringLiteral("bn_del"));
-    m_examples = new QPushButton(uiText(625), this);
+    m_examples = new QPushButton(uiText(UiText::AddExamples), this);
     m_examples->setObjectName(QStringLiteral("bn_ex"));
 
-    m_typeLabel = new QLabel(uiText(621), this);
+    m_typeLabel = new QLabel(uiText(UiText::Effecttype), this);
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("cb_dsp"));
     for (const char *n : kTypeNames)
@@ -83,7 +83,7 @@ PresetWindow::PresetWindow(ProjectDocument &document, Messages &messages, audio:
     m_pages->addWidget(new QWidget(m_pages)); // shown while nothing is selected
     m_pages->setCurrentIndex(kEmptyPage);
 
-    m_testFile = new QPushButton(uiText(622), this);
+    m_testFile = new QPushButton(uiText(UiText::OpenSoundfileForTesting), this);
     m_testFile->setObjectName(QStringLiteral("bn_test"));
     m_play = new QToolButton(this);
     m_play->setObjectName(QStringLiteral("bitbtn1"));

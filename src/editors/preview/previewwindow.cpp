@@ -53,7 +53,7 @@ PreviewWindow::PreviewWindow(const DockedWindowSpec &spec, QString workDir, QAct
     m_picture->setObjectName(QStringLiteral("Image1"));
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->installEventFilter(this);
-    m_noObject = new QLabel(uiText(319), m_content);
+    m_noObject = new QLabel(uiText(UiText::NoObject), m_content);
     m_noObject->setObjectName(QStringLiteral("Label1"));
     m_noObject->setAlignment(Qt::AlignCenter);
     m_info = new QLabel(m_content);

@@ -140,9 +140,9 @@ QWidget *RoomWindow::makeSide()
     auto *layout = new QVBoxLayout(side);
     layout->setContentsMargins(4, 4, 4, 4);
     auto *sizes = new QGridLayout;
-    m_widthLabel = new QLabel(uiText(230), side);
+    m_widthLabel = new QLabel(uiText(UiText::Width), side);
     m_widthLabel->setObjectName(QStringLiteral("lb_width"));
-    m_heightLabel = new QLabel(uiText(231), side);
+    m_heightLabel = new QLabel(uiText(UiText::Height), side);
     m_heightLabel->setObjectName(QStringLiteral("lb_height"));
     m_width = slider(side, "tr_width", 32, 96);
     m_height = slider(side, "tr_height", 24, 48);
@@ -196,28 +196,28 @@ QWidget *RoomWindow::makeObjectPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("objectsheet"));
     auto *l = new QVBoxLayout(page);
-    auto *title = new QLabel(uiText(30), page);
+    auto *title = new QLabel(uiText(UiText::Object), page);
     title->setObjectName(QStringLiteral("lb_objekt"));
     m_objName = new QLabel(page);
     m_objName->setObjectName(QStringLiteral("lb_objektname"));
-    m_objLocked = check(page, "cb_objlocked", uiText(221));
+    m_objLocked = check(page, "cb_objlocked", uiText(UiText::Locked));
     m_objState = new QComboBox(page);
     m_objState->setObjectName(QStringLiteral("cb_objstate"));
     for (int i = 0; i <= 10; ++i)
         m_objState->addItem(QString::number(i));
     auto *stateRow = new QHBoxLayout;
-    stateRow->addWidget(new QLabel(uiText(225), page));
+    stateRow->addWidget(new QLabel(uiText(UiText::State), page));
     stateRow->addWidget(m_objState);
     m_viewStyle = new QButtonGroup(page);
     auto *styles = new QVBoxLayout;
-    styles->addWidget(new QLabel(uiText(226), page));
+    styles->addWidget(new QLabel(uiText(UiText::Draw), page));
     for (int i = 0; i < 3; ++i) {
-        auto *r = new QRadioButton(uiText(227 + i), page);
+        auto *r = new QRadioButton(uiText(uiTextAfter(UiText::Behind, i)), page);
         r->setObjectName(QStringLiteral("rg_viewstyle%1").arg(i));
         m_viewStyle->addButton(r, i);
         styles->addWidget(r);
     }
-    auto *script = new QPushButton(uiText(224), page);
+    auto *script = new QPushButton(uiText(UiText::EditScript), page);
     script->setObjectName(QStringLiteral("bn_objscript"));
     l->addWidget(title);
     l->addWidget(m_objName);
@@ -243,15 +243,15 @@ QWidget *RoomWindow::makeCharacterPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("charsheet"));
     auto *l = new QVBoxLayout(page);
-    l->addWidget(new QLabel(uiText(31), page));
+    l->addWidget(new QLabel(uiText(UiText::Character_31), page));
     m_charName = new QLabel(page);
     m_charName->setObjectName(QStringLiteral("lb_charname"));
-    m_charLocked = check(page, "cb_charlocked", uiText(221));
-    m_charStand = check(page, "cb_charstand", uiText(223));
+    m_charLocked = check(page, "cb_charlocked", uiText(UiText::Locked));
+    m_charStand = check(page, "cb_charstand", uiText(UiText::Unmoveable));
     l->addWidget(m_charName);
     l->addWidget(m_charLocked);
     l->addWidget(m_charStand);
-    l->addWidget(new QLabel(uiText(222), page));
+    l->addWidget(new QLabel(uiText(UiText::View), page));
     m_direction = new QButtonGroup(page);
     auto *dirs = new QGridLayout;
     const char *names[4] = { "rg_up", "rg_down", "rg_right", "rg_left" };
@@ -264,7 +264,7 @@ QWidget *RoomWindow::makeCharacterPage()
         dirs->addWidget(r, cells[i].y(), cells[i].x());
     }
     l->addLayout(dirs);
-    auto *script = new QPushButton(uiText(224), page);
+    auto *script = new QPushButton(uiText(UiText::EditScript), page);
     script->setObjectName(QStringLiteral("bn_charscript"));
     auto *snap = new QPushButton(QStringLiteral("Snap"), page);
     snap->setObjectName(QStringLiteral("bn_snap"));
@@ -287,13 +287,13 @@ QWidget *RoomWindow::makeWalkmapPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("walkmapsheet"));
     auto *l = new QVBoxLayout(page);
-    l->addWidget(new QLabel(uiText(587), page));
+    l->addWidget(new QLabel(uiText(UiText::Mode), page));
     m_pens = new QButtonGroup(page);
     auto *pens = new QGridLayout;
     const char *names[4] = { "bn_penfree", "bn_penblock", "bn_penscript", "bn_penerase" };
     const int texts[4] = { 484, 485, 561, 562 };
     for (int i = 0; i < 4; ++i) {
-        QToolButton *b = button(page, names[i], uiText(texts[i]));
+        QToolButton *b = button(page, names[i], uiTextNumber(texts[i]));
         b->setCheckable(true);
         m_pens->addButton(b, i);
         // The two short pens share a row; the script pens, with their long
@@ -304,7 +304,7 @@ QWidget *RoomWindow::makeWalkmapPage()
             pens->addWidget(b, i - 1, 0, 1, 2);
     }
     l->addLayout(pens);
-    l->addWidget(new QLabel(uiText(383), page));
+    l->addWidget(new QLabel(uiText(UiText::Size), page));
     m_sizes = new QButtonGroup(page);
     auto *sizes = new QHBoxLayout;
     for (int i = 1; i <= 3; ++i) {
@@ -316,7 +316,7 @@ QWidget *RoomWindow::makeWalkmapPage()
     }
     l->addLayout(sizes);
     auto *colours = new QHBoxLayout;
-    auto *colourLabel = new QLabel(uiText(636), page);
+    auto *colourLabel = new QLabel(uiText(UiText::Color), page);
     colourLabel->setObjectName(QStringLiteral("lb_color"));
     colours->addWidget(colourLabel);
     for (int i = 0; i < 3; ++i) {
@@ -331,7 +331,7 @@ QWidget *RoomWindow::makeWalkmapPage()
         colours->addWidget(b);
     }
     l->addLayout(colours);
-    m_doubleWalkmap = check(page, "cb_doublewalkmap", uiText(483));
+    m_doubleWalkmap = check(page, "cb_doublewalkmap", uiText(UiText::DoubleWalkmap));
     l->addWidget(m_doubleWalkmap);
     l->addStretch(1);
     static const QString *const penModes[4] = { &kPenFree, &kPenBlock, &kPenScriptPaste,
@@ -349,7 +349,7 @@ QWidget *RoomWindow::makeDepthPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("deepsheet"));
     auto *l = new QVBoxLayout(page);
-    l->addWidget(new QLabel(uiText(586), page));
+    l->addWidget(new QLabel(uiText(UiText::Depth_586), page));
     m_zoom = new QComboBox(page);
     m_zoom->setObjectName(QStringLiteral("cb_zoomfactor"));
     m_zoom->addItems({ QStringLiteral("1 Slow"), QStringLiteral("2"), QStringLiteral("3 Default"),
@@ -369,7 +369,7 @@ QWidget *RoomWindow::makeContentsPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("clearsheet"));
     auto *l = new QVBoxLayout(page);
-    l->addWidget(new QLabel(uiText(632), page));
+    l->addWidget(new QLabel(uiText(UiText::Contents), page));
     m_contents = new QListWidget(page);
     m_contents->setObjectName(QStringLiteral("selectbox"));
     // The list takes the width the captions leave it; it asks for none.
@@ -397,19 +397,20 @@ QWidget *RoomWindow::makeEffectsPage()
         shapes->addWidget(b);
     }
     l->addLayout(shapes);
-    m_fxActive = check(page, "cb_activated", uiText(476));
+    m_fxActive = check(page, "cb_activated", uiText(UiText::Activate));
     l->addWidget(m_fxActive);
-    m_fxTypeLabel = new QLabel(uiText(477), page);
+    m_fxTypeLabel = new QLabel(uiText(UiText::UseEffect), page);
     m_fxType = new QComboBox(page);
     m_fxType->setObjectName(QStringLiteral("cb_fxtyp"));
-    m_fxType->addItems({ uiText(478), uiText(479), uiText(544) });
+    m_fxType->addItems({ uiText(UiText::FloorMirror), uiText(UiText::WallMirror),
+                         uiText(UiText::Particlebarrier) });
     l->addWidget(m_fxTypeLabel);
     l->addWidget(m_fxType);
-    m_fxStrengthLabel = new QLabel(uiText(481), page);
+    m_fxStrengthLabel = new QLabel(uiText(UiText::Visibility), page);
     m_fxStrength = slider(page, "tr_opaq", 0, 255);
     l->addWidget(m_fxStrengthLabel);
     l->addWidget(m_fxStrength);
-    m_fxRoomPos = check(page, "cb_roompos", uiText(482));
+    m_fxRoomPos = check(page, "cb_roompos", uiText(UiText::LockedToRoomposition));
     l->addWidget(m_fxRoomPos);
     // The wall mirror's offset: drag inside the box; the small frame shows
     // where the mirrored picture lands.
@@ -449,15 +450,15 @@ QWidget *RoomWindow::makeItemFieldPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("inventorysheet"));
     auto *l = new QVBoxLayout(page);
-    l->addWidget(new QLabel(uiText(583), page));
+    l->addWidget(new QLabel(uiText(UiText::InventoryField), page));
     m_invWidth = slider(page, "tr_invwidth", 15, 75);
     m_invHeight = slider(page, "tr_invheight", 15, 75);
     m_invSpace = slider(page, "tr_invspace", 2, 20);
-    l->addWidget(new QLabel(uiText(584), page));
+    l->addWidget(new QLabel(uiText(UiText::IconWidth), page));
     l->addWidget(m_invWidth);
-    l->addWidget(new QLabel(uiText(585), page));
+    l->addWidget(new QLabel(uiText(UiText::IconHeight), page));
     l->addWidget(m_invHeight);
-    l->addWidget(new QLabel(uiText(594), page));
+    l->addWidget(new QLabel(uiText(UiText::ItemSpacing), page));
     l->addWidget(m_invSpace);
     l->addStretch(1);
     for (QSlider *s : { m_invWidth, m_invHeight, m_invSpace }) {
@@ -481,8 +482,8 @@ QWidget *RoomWindow::makeCameraPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("camviewsheet"));
     auto *l = new QVBoxLayout(page);
-    l->addWidget(new QLabel(uiText(592), page));
-    auto *start = new QPushButton(uiText(593), page);
+    l->addWidget(new QLabel(uiText(UiText::CamViewF9), page));
+    auto *start = new QPushButton(uiText(UiText::SetPositionAsStartposition), page);
     start->setObjectName(QStringLiteral("bn_startpos"));
     l->addWidget(start);
     l->addStretch(1);
@@ -613,14 +614,14 @@ void RoomWindow::refreshPages()
     const RoomElement sel = m_editor.validSelection();
     if (sel.kind == RoomElement::Object) {
         const PlacedObject &o = room->placedObjects.at(sel.slot);
-        m_objName->setText(uiText(220) + QLatin1Char(' ') + o.instance);
+        m_objName->setText(uiText(UiText::Instancename) + QLatin1Char(' ') + o.instance);
         m_objLocked->setChecked(o.locked);
         m_objState->setCurrentIndex(o.state);
         if (QAbstractButton *b = m_viewStyle->button(o.viewstyle))
             b->setChecked(true);
     } else if (sel.kind == RoomElement::Character) {
         const PlacedCharacter &c = p.roomChars.at(sel.slot);
-        m_charName->setText(uiText(220) + QLatin1Char(' ') + c.instance);
+        m_charName->setText(uiText(UiText::Instancename) + QLatin1Char(' ') + c.instance);
         m_charLocked->setChecked(c.locked);
         m_charStand->setChecked(!c.moveable);
         m_direction->setExclusive(false);
@@ -676,25 +677,27 @@ void RoomWindow::openMenu(RoomMenu which, QPoint globalPos)
     switch (which) {
     case RoomMenu::PlacedObject:
         menu->setObjectName(QStringLiteral("popupobj"));
-        add("entfernen1", uiText(235), [this] { m_editor.removeSelectedObject(); });
-        add("openobject1", uiText(436), [this] { m_editor.showSelectedInEditor(); });
-        add("setback1", uiText(236), [this] { m_editor.setSelectedToBack(); });
-        add("setfront1", uiText(237), [this] { m_editor.setSelectedToFront(); });
+        add("entfernen1", uiText(UiText::Remove), [this] { m_editor.removeSelectedObject(); });
+        add("openobject1", uiText(UiText::ShowInObjectwindow),
+            [this] { m_editor.showSelectedInEditor(); });
+        add("setback1", uiText(UiText::SetToBack), [this] { m_editor.setSelectedToBack(); });
+        add("setfront1", uiText(UiText::SetToFront), [this] { m_editor.setSelectedToFront(); });
         break;
     case RoomMenu::PlacedCharacter:
         menu->setObjectName(QStringLiteral("popupchar"));
-        add("Entfernen2", uiText(235), [this] { m_editor.removeSelectedCharacter(); });
-        add("openchar1", uiText(437), [this] { m_editor.showSelectedInEditor(); });
-        add("setback2", uiText(236), [this] { m_editor.setSelectedToBack(); });
-        add("setfront2", uiText(237), [this] { m_editor.setSelectedToFront(); });
+        add("Entfernen2", uiText(UiText::Remove), [this] { m_editor.removeSelectedCharacter(); });
+        add("openchar1", uiText(UiText::ShowInCharacterwindow),
+            [this] { m_editor.showSelectedInEditor(); });
+        add("setback2", uiText(UiText::SetToBack), [this] { m_editor.setSelectedToBack(); });
+        add("setfront2", uiText(UiText::SetToFront), [this] { m_editor.setSelectedToFront(); });
         break;
     case RoomMenu::Background: {
         menu->setObjectName(QStringLiteral("popupbg"));
         const Room *r = m_editor.room();
-        add("removebg1", uiText(233), [this] {
+        add("removebg1", uiText(UiText::RemoveBackground_233), [this] {
             m_editor.removeBackground();
         })->setEnabled(r && !r->mainimage.isEmpty());
-        add("removeparalax1", uiText(234), [this] {
+        add("removeparalax1", uiText(UiText::RemoveParallaxBackground), [this] {
             m_editor.removeParallaxBackground();
         })->setEnabled(r && !r->paraimage.isEmpty());
         break;
@@ -702,23 +705,25 @@ void RoomWindow::openMenu(RoomMenu which, QPoint globalPos)
     case RoomMenu::AddBackground: {
         menu->setObjectName(QStringLiteral("popupaddbg"));
         const QString image = m_mediaImage;
-        add("addbg1", uiText(238), [this, image] { m_editor.setMainImage(image); });
-        add("addparalax1", uiText(239), [this, image] { m_editor.setParallaxImage(image); });
+        add("addbg1", uiText(UiText::AddAsBackground),
+            [this, image] { m_editor.setMainImage(image); });
+        add("addparalax1", uiText(UiText::AddAsParallaxBackground),
+            [this, image] { m_editor.setParallaxImage(image); });
         break;
     }
     case RoomMenu::WalkmapPen:
         menu->setObjectName(QStringLiteral("popuppen"));
-        add("copyscript1", uiText(376), [this] {
+        add("copyscript1", uiText(UiText::CopyWalkmapScript), [this] {
             m_editor.copyScript();
         })->setEnabled(m_editor.canCopyScript());
-        add("pastescript1", uiText(377), [this] {
+        add("pastescript1", uiText(UiText::PasteWalkmapScript), [this] {
             m_editor.pasteScript();
         })->setEnabled(m_editor.canPasteScript());
-        add("editscript1", uiText(224), [this] { m_editor.editCellScript(); });
+        add("editscript1", uiText(UiText::EditScript), [this] { m_editor.editCellScript(); });
         break;
     case RoomMenu::ItemField:
         menu->setObjectName(QStringLiteral("popupitem"));
-        add("feldentfernen1", uiText(232), [this] { m_editor.removeItemField(); });
+        add("feldentfernen1", uiText(UiText::RemoveField), [this] { m_editor.removeItemField(); });
         break;
     case RoomMenu::None:
         break;

@@ -44,21 +44,21 @@ QString captionOfClass(ScriptAppearanceDialog::TokenClass c)
 {
     switch (c) {
     case ScriptAppearanceDialog::Command:
-        return uiText(265);
+        return uiText(UiText::Command);
     case ScriptAppearanceDialog::Comment:
-        return uiText(599);
+        return uiText(UiText::Comments);
     case ScriptAppearanceDialog::Identifier:
         return QStringLiteral("Identifier");
     case ScriptAppearanceDialog::Number:
-        return uiText(598);
+        return uiText(UiText::Numbers);
     case ScriptAppearanceDialog::Symbol:
         return QStringLiteral("Symbol");
     case ScriptAppearanceDialog::Text:
-        return uiText(600);
+        return uiText(UiText::Variables);
     case ScriptAppearanceDialog::Background:
         break;
     }
-    return uiText(601);
+    return uiText(UiText::Background);
 }
 
 void paint(QWidget *w, const QColor &background)
@@ -76,17 +76,17 @@ ScriptAppearanceDialog::ScriptAppearanceDialog(ScriptWindow &window)
     : m_window(window)
 {
     setObjectName(QStringLiteral("customizescriptwin"));
-    setWindowTitle(uiText(597));
+    setWindowTitle(uiText(UiText::FontSettings));
 
-    auto *fontLabel = new QLabel(uiText(409), this);
+    auto *fontLabel = new QLabel(uiText(UiText::Font), this);
     m_fontBox = new QFontComboBox(this);
     m_fontBox->setObjectName(QStringLiteral("fontbox"));
-    auto *sizeLabel = new QLabel(uiText(383), this);
+    auto *sizeLabel = new QLabel(uiText(UiText::Size), this);
     m_size = new QComboBox(this);
     m_size->setObjectName(QStringLiteral("cb_fontsize"));
     for (int s = 6; s <= 40; ++s)
         m_size->addItem(QString::number(s));
-    m_typeCaption = new QLabel(uiText(265), this);
+    m_typeCaption = new QLabel(uiText(UiText::Command), this);
     m_typeCaption->setObjectName(QStringLiteral("lb_typ"));
     m_swatch = new QPushButton(this);
     m_swatch->setObjectName(QStringLiteral("sh_typ"));

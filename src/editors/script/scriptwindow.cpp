@@ -207,15 +207,15 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
         b->setText(text);
         return b;
     };
-    m_add = button("bn_add", uiText(192));
+    m_add = button("bn_add", uiText(UiText::Add));
     // The two hints are as the buttons have always had them: the add
     // button names brackets and the bracket button names commands.
-    m_add->setToolTip(uiText(198));
+    m_add->setToolTip(uiText(UiText::InsertBrackets));
     m_brackets = button("bn_brackets", QStringLiteral("{  }"));
-    m_brackets->setToolTip(uiText(199));
+    m_brackets->setToolTip(uiText(UiText::AddAScriptcommand));
     m_undo = button("bn_undo", QString());
     showUndoHint(m_undo);
-    m_search = button("bn_search", uiText(626));
+    m_search = button("bn_search", uiText(UiText::Search));
     m_instant = button("bn_instant", QStringLiteral("Instant Update"));
     m_instant->setEnabled(false);
     m_hintToggle = button("bn_hint", QStringLiteral("?"));
@@ -234,12 +234,12 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
     m_searchPanel->setObjectName(QStringLiteral("Searchpanel"));
     m_searchText = new QLineEdit(m_searchPanel);
     m_searchText->setObjectName(QStringLiteral("searchtext"));
-    m_searchText->setPlaceholderText(uiText(628));
-    m_searchText->setToolTip(uiText(628));
+    m_searchText->setPlaceholderText(uiText(UiText::Searchtext));
+    m_searchText->setToolTip(uiText(UiText::Searchtext));
     m_replaceText = new QLineEdit(m_searchPanel);
     m_replaceText->setObjectName(QStringLiteral("replacetext"));
-    m_replaceText->setPlaceholderText(uiText(629));
-    m_replaceText->setToolTip(uiText(629));
+    m_replaceText->setPlaceholderText(uiText(UiText::ReplaceWith));
+    m_replaceText->setToolTip(uiText(UiText::ReplaceWith));
     auto *down = new QToolButton(m_searchPanel);
     down->setObjectName(QStringLiteral("bn_searchdown"));
     down->setArrowType(Qt::DownArrow);
@@ -248,7 +248,7 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
     up->setArrowType(Qt::UpArrow);
     auto *replace = new QToolButton(m_searchPanel);
     replace->setObjectName(QStringLiteral("bn_replace"));
-    replace->setText(uiText(627));
+    replace->setText(uiText(UiText::Replace));
     auto *searchRow = new QHBoxLayout(m_searchPanel);
     searchRow->setContentsMargins(0, 0, 0, 0);
     searchRow->addWidget(m_searchText, 1);
@@ -315,18 +315,19 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
 
     m_editorMenu = new QMenu(this);
     m_editorMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction *cut = m_editorMenu->addAction(uiText(193));
+    QAction *cut = m_editorMenu->addAction(uiText(UiText::Cut));
     cut->setObjectName(QStringLiteral("cut"));
-    QAction *copy = m_editorMenu->addAction(uiText(194));
+    QAction *copy = m_editorMenu->addAction(uiText(UiText::Copy));
     copy->setObjectName(QStringLiteral("copy"));
-    QAction *paste = m_editorMenu->addAction(uiText(195));
+    QAction *paste = m_editorMenu->addAction(uiText(UiText::Insert_195));
     paste->setObjectName(QStringLiteral("insert"));
     connect(cut, &QAction::triggered, m_edit, &QsciScintilla::cut);
     connect(copy, &QAction::triggered, m_edit, &QsciScintilla::copy);
     connect(paste, &QAction::triggered, m_edit, &QsciScintilla::paste);
 
     connect(m_edit, &QsciScintilla::textChanged, this, &ScriptWindow::editorTextChanged);
-    connect(m_edit, &ScriptEdit::mouseMoved, this, [this] { emit statusHint(uiText(191)); });
+    connect(m_edit, &ScriptEdit::mouseMoved, this,
+            [this] { emit statusHint(uiText(UiText::ScriptCustomizeTheScriptsForThe)); });
     connect(m_edit, &ScriptEdit::keyReleased, this, &ScriptWindow::keyReleased);
     connect(m_edit, &ScriptEdit::mouseReleased, this, &ScriptWindow::mouseReleased);
     connect(m_undo, &QToolButton::clicked, this, &ScriptWindow::undo);
@@ -392,11 +393,11 @@ Messages *ScriptWindow::messages()
 
 void ScriptWindow::buildCommandsMenu()
 {
-    QMenu *presets = m_commands->addMenu(uiText(196));
+    QMenu *presets = m_commands->addMenu(uiText(UiText::Presets));
     presets->setObjectName(QStringLiteral("Vorlagen1"));
-    m_customPresets = presets->addMenu(uiText(560));
+    m_customPresets = presets->addMenu(uiText(UiText::CustomPresets));
     m_customPresets->setObjectName(QStringLiteral("EigeneVorlagen1"));
-    QAction *edit = m_customPresets->addAction(uiText(582));
+    QAction *edit = m_customPresets->addAction(uiText(UiText::EditPresets));
     edit->setObjectName(QStringLiteral("editpreset"));
     connect(edit, &QAction::triggered, this, &ScriptWindow::editPresets);
     m_customPresets->addSeparator();
@@ -426,7 +427,7 @@ void ScriptWindow::buildCommandsMenu()
           } },
     };
     for (const auto &s : skeletons) {
-        QAction *a = presets->addAction(uiText(s.caption));
+        QAction *a = presets->addAction(uiTextNumber(s.caption));
         a->setObjectName(QLatin1String(s.name));
         const auto lines = s.lines;
         connect(a, &QAction::triggered, this, [this, lines] { insertSkeleton(lines()); });
@@ -446,7 +447,7 @@ void ScriptWindow::buildCommandsMenu()
     for (const TemplateMenu &menu : templateMenus()) {
         if (separatorBefore.contains(QLatin1String(menu.objectName)))
             m_commands->addSeparator();
-        QMenu *sub = m_commands->addMenu(menu.captionText ? uiText(menu.captionText)
+        QMenu *sub = m_commands->addMenu(menu.captionText ? uiTextNumber(menu.captionText)
                                                           : QString::fromUtf8(menu.caption));
         sub->setObjectName(QLatin1String(menu.objectName));
         for (const CommandTemplate &t : menu.items) {
@@ -745,16 +746,11 @@ void ScriptWindow::editPresets()
     QString error;
     const QString path = ensurePresetFile(m_workDir, &error);
     if (path.isEmpty()) {
-        messages()->error(
-            ownText(QStringLiteral("The preset file could not be created: %1"),
-                    QStringLiteral("Die Vorlagendatei konnte nicht angelegt werden: %1"))
-                .arg(error));
+        messages()->error(uiText(UiText::PresetFileCouldNotBeCreated).arg(error));
         return;
     }
     if (m_openFile && !m_openFile(path)) {
-        messages()->error(ownText(QStringLiteral("No program could open \"%1\"."),
-                                  QStringLiteral("Kein Programm konnte \"%1\" öffnen."))
-                              .arg(path));
+        messages()->error(uiText(UiText::NoProgramCouldOpen).arg(path));
     }
 }
 

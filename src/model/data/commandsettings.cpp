@@ -1,9 +1,9 @@
 #include "model/data/commandsettings.h"
 #include "model/document/projectdocument.h"
 
+#include "model/data/project.h"
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
-#include "model/data/project.h"
 #include "model/texts/uitext.h"
 
 #include <algorithm>
@@ -14,11 +14,11 @@ QString actionWordDefault(ActionWord word)
 {
     switch (word) {
     case ActionWord::Link:
-        return uiText(333);
+        return uiText(UiText::With);
     case ActionWord::Give:
-        return uiText(334);
+        return uiText(UiText::To_334);
     case ActionWord::Walk:
-        return uiText(336);
+        return uiText(UiText::WalkTo);
     }
     return {};
 }
@@ -50,7 +50,7 @@ bool closeCommandSettings(Project &project, Messages &messages)
     }
     for (const VerbRow &row : cs.verbs) {
         if (row.command.isEmpty() != row.displayed.isEmpty()) {
-            messages.information(uiText(322));
+            messages.information(uiText(UiText::CommandnamesAndTheDisplayedNamesMust));
             return false;
         }
     }

@@ -9,14 +9,14 @@
 namespace bramblet {
 
 GameSettings::GameSettings()
-    : projectName(uiText(100))
+    : projectName(uiText(UiText::NewProject))
 {
 }
 
 CommandSettings::CommandSettings()
-    : linkWord(uiText(333))
-    , giveWord(uiText(334))
-    , walkWord(uiText(336))
+    : linkWord(uiText(UiText::With))
+    , giveWord(uiText(UiText::To_334))
+    , walkWord(uiText(UiText::WalkTo))
 {
 }
 
@@ -50,12 +50,14 @@ const ResolutionLevel &resolutionLevel(int level)
 
 QString resolutionItemLabel(int level, bool aspect169)
 {
-    static const char *const german[kResolutionLevels] = { "Sehr niedrig", "Niedrig", "Mittel",
-                                                           "Hoch",         "Höher",   "Ultra" };
     const int index = std::clamp(level, 0, kResolutionLevels - 1);
+    const QString names[kResolutionLevels] = {
+        uiText(UiText::Lowest), uiText(UiText::Low),    uiText(UiText::Mid),
+        uiText(UiText::High),   uiText(UiText::Higher), uiText(UiText::Ultra),
+    };
     const ResolutionLevel &l = resolutionLevel(index);
     return QStringLiteral("%1 (%2x%3)")
-        .arg(ownText(QLatin1String(l.name), QString::fromUtf8(german[index])))
+        .arg(names[index])
         .arg(aspect169 ? l.viewWidth169 : l.viewWidth43)
         .arg(l.resHeight);
 }
@@ -250,22 +252,22 @@ QString taskbarHeightOnExit(const QString &text, int resHeight)
 
 QString projectNameOnExit(const QString &text)
 {
-    return text.isEmpty() ? uiText(100) : text;
+    return text.isEmpty() ? uiText(UiText::NewProject) : text;
 }
 
 QString fadeSpeedLabel(int position)
 {
     if (position >= 1450)
-        return uiText(433);
+        return uiText(UiText::ReallySlow);
     if (position >= 1000)
-        return uiText(432);
+        return uiText(UiText::Slow);
     if (position >= 650)
-        return uiText(431);
+        return uiText(UiText::Average);
     if (position >= 300)
-        return uiText(430);
+        return uiText(UiText::Fast);
     if (position > 0)
-        return uiText(429);
-    return uiText(241);
+        return uiText(UiText::VeryFast);
+    return uiText(UiText::None);
 }
 
 int clampCoinMarkerTop(int top)

@@ -348,9 +348,7 @@ bool writeExportFiles(const QString &folder, const ExportFiles &files, Messages 
 {
     const QDir dir(folder);
     if (!dir.exists() && !QDir().mkdir(folder)) {
-        messages.error(ownText(QStringLiteral("The folder \"%1\" could not be created."),
-                               QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden."))
-                           .arg(folder));
+        messages.error(uiText(UiText::FolderCouldNotBeCreated).arg(folder));
         return false;
     }
     for (const QString &name : files.removeFirst) {
@@ -358,9 +356,7 @@ bool writeExportFiles(const QString &folder, const ExportFiles &files, Messages 
             continue;
         const QString path = dir.filePath(name);
         if (QFileInfo(path).isFile() && !QFile::remove(path)) {
-            messages.error(ownText(QStringLiteral("The file \"%1\" could not be deleted."),
-                                   QStringLiteral("Die Datei \"%1\" konnte nicht gelöscht werden."))
-                               .arg(path));
+            messages.error(uiText(UiText::FileCouldNotBeDeleted).arg(path));
             return false;
         }
     }
@@ -368,9 +364,7 @@ bool writeExportFiles(const QString &folder, const ExportFiles &files, Messages 
         QString error;
         if (!writeFileAtomically(dir.filePath(name), toCp1252(joinLinesCrlf(files.lines[name])),
                                  &error)) {
-            messages.error(ownText(QStringLiteral("The file could not be written: %1"),
-                                   QStringLiteral("Die Datei konnte nicht geschrieben werden: %1"))
-                               .arg(error));
+            messages.error(uiText(UiText::FileCouldNotBeWritten).arg(error));
             return false;
         }
     }

@@ -2,11 +2,11 @@
 
 #include "model/document/projectdocument.h"
 
-#include "model/script/statements.h"
-#include "model/texts/messages.h"
 #include "base/text.h"
 #include "model/format/projectparts.h"
 #include "model/format/treetext.h"
+#include "model/script/statements.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <QSet>
@@ -48,7 +48,7 @@ QString kindWord(const TreeNode *node)
     const auto kind = elementKindOf(node);
     if (!kind)
         return QString();
-    return uiText(elementKindInfo(*kind).kindWordText);
+    return uiTextNumber(elementKindInfo(*kind).kindWordText);
 }
 
 void defaultCharacter(CharacterDefinition &c, const Project &p)
@@ -149,7 +149,8 @@ void defaultRoom(Room &r, const Project &p)
 struct ElementLifecycle::Changes
 {
     QHash<int, QStringList> deleted; // kind -> names
-    QList<QPair<QString, std::map<int, int>>> objectChanges; // room -> old slot -> new slot (0: gone)
+    QList<QPair<QString, std::map<int, int>>>
+        objectChanges; // room -> old slot -> new slot (0: gone)
     bool removed = false; // something went, not only moved
     // Placed characters: origin[current slot] = slot before the command (0 =
     // nobody there); removed holds the slots before the command that went.
@@ -242,7 +243,7 @@ void ElementLifecycle::removeListener(LifecycleListener *listener)
 
 QString ElementLifecycle::defaultWord(ElementKind kind)
 {
-    return uiText(elementKindInfo(kind).defaultWordText);
+    return uiTextNumber(elementKindInfo(kind).defaultWordText);
 }
 
 int ElementLifecycle::countCI(ElementKind kind, const QString &name) const
@@ -347,7 +348,7 @@ TreeNode *ElementLifecycle::createElement(ElementKind kind, TreeNode *selected)
     const QString name = defaultName(kind);
     const int slot = firstFreeSlot(kind);
     if (!slot) {
-        m_messages.error(uiText(elementKindInfo(kind).limitText));
+        m_messages.error(uiTextNumber(elementKindInfo(kind).limitText));
         return nullptr;
     }
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
@@ -373,8 +374,8 @@ TreeNode *ElementLifecycle::createFolder(TreeNode *selected)
     TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
     if (!parent || parent->level() > kMaxFolderLevel - 1)
         return nullptr;
-    TreeNode *node =
-        m_tree.addChild(parent, uiText(150) + QString::number(m_nextFolder), TreeImage::folder);
+    TreeNode *node = m_tree.addChild(parent, uiText(UiText::Folder) + QString::number(m_nextFolder),
+                                     TreeImage::folder);
     ++m_nextFolder;
     treeTouched();
     return node;
@@ -400,7 +401,7 @@ QString ElementLifecycle::renameNode(TreeNode *node, const QString &typed)
             clash = nameUsedCI(*kind, name);
         if (clash) {
             m_messages.error(kindWord(node) + QStringLiteral(" \"") + name + QStringLiteral("\" ")
-                             + uiText(147));
+                             + uiText(UiText::AlreadyExists));
             return oldName;
         }
     }
@@ -456,12 +457,13 @@ void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
         ProjectChange::ofElement(ProjectChange::ElementRenamed, kind, newName, oldName));
     notify([&](LifecycleListener *l) { l->elementRenamed(kind, oldName, newName); });
     if (kind == ElementKind::Object)
-        oneTimeNotice(QStringLiteral("RenameObj"), 157);
+        oneTimeNotice(QStringLiteral("RenameObj"), UiText::Caution);
     else if (kind == ElementKind::Character)
-        oneTimeNotice(QStringLiteral("RenameChr"), 158);
+        oneTimeNotice(QStringLiteral("RenameChr"),
+                      UiText::CautionAllInstancenamesForCharactersWhich);
 }
 
-void ElementLifecycle::oneTimeNotice(const QString &key, int text)
+void ElementLifecycle::oneTimeNotice(const QString &key, UiText text)
 {
     if (m_read(key) == QLatin1String("yes"))
         return;
@@ -692,9 +694,11 @@ bool ElementLifecycle::deleteNode(TreeNode *node)
     if (!m_project.silentDelete) {
         QString question;
         if (folder && node->childCount() > 0)
-            question = uiText(139) + u' ' + node->text + u' ' + uiText(140);
+            question = uiText(UiText::DeleteTheSubfolder) + u' ' + node->text + u' '
+                + uiText(UiText::AndAllItsEntries);
         else if (!folder)
-            question = uiText(137) + u' ' + node->text + u' ' + uiText(138);
+            question = uiText(UiText::Delete_137) + u' ' + node->text + u' '
+                + uiText(UiText::Question_138);
         if (!question.isEmpty() && m_messages.confirm(question) != Messages::Answer::Yes)
             return false;
     }
@@ -796,7 +800,7 @@ TreeNode *ElementLifecycle::duplicateNode(TreeNode *node)
     const QString name = uniqueCopyName(*kind, sourceName);
     const int target = firstFreeSlot(*kind);
     if (!target) {
-        m_messages.error(uiText(elementKindInfo(*kind).limitText));
+        m_messages.error(uiTextNumber(elementKindInfo(*kind).limitText));
         return nullptr;
     }
     notify([](LifecycleListener *l) { l->beforeElementChange(); });

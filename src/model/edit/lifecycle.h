@@ -2,6 +2,7 @@
 
 #include "model/data/project.h"
 #include "model/edit/projecttree.h"
+#include "model/texts/uitextid.h"
 
 #include <QHash>
 #include <QList>
@@ -40,7 +41,10 @@ public:
     // Placed objects of a room that still exists were removed or moved to
     // other slots: old slot -> new slot, 0 for removed. Slots not named kept
     // their place.
-    virtual void placedObjectsChanged(const QString & /*room*/, const std::map<int, int> & /*renumbered*/) { }
+    virtual void placedObjectsChanged(const QString & /*room*/,
+                                      const std::map<int, int> & /*renumbered*/)
+    {
+    }
     // Placed characters were removed or moved to other slots: old slot ->
     // new slot, 0 for removed. Slots not named kept their place.
     virtual void placedCharactersChanged(const std::map<int, int> & /*renumbered*/) { }
@@ -177,7 +181,7 @@ private:
     void rotateRoomChars(int from, int to, Changes &changes);
     static std::map<int, int> rotation(int from, int to);
     void report(const Changes &changes);
-    void oneTimeNotice(const QString &key, int text);
+    void oneTimeNotice(const QString &key, UiText text);
     void treeTouched();
 
     ProjectDocument &m_document;

@@ -1,9 +1,9 @@
 #include "model/edit/media.h"
 #include "model/document/projectdocument.h"
 
+#include "model/data/tree.h"
 #include "model/edit/imagecache.h"
 #include "model/texts/messages.h"
-#include "model/data/tree.h"
 #include "model/texts/uitext.h"
 
 namespace bramblet {
@@ -40,12 +40,7 @@ int keywordListFor(MediaKind kind, const QString &path)
 // no table text covers it, so it carries its own wording.
 QString noEntryNameText(const QString &path)
 {
-    return ownText(
-               QStringLiteral("The file \"%1\" cannot be added: no name is left once its "
-                              "extension is cut off. Please rename the file."),
-               QStringLiteral("Die Datei \"%1\" kann nicht hinzugefügt werden: ohne ihre "
-                              "Endung bleibt kein Name übrig. Bitte benennen Sie die Datei um."))
-        .arg(path);
+    return uiText(UiText::FileCannotBeAdded).arg(path);
 }
 
 // Empties `picture` when it names `name`; answers whether it did.
@@ -139,7 +134,7 @@ int addMedia(ProjectDocument &document, MediaKind kind, const QString &path, Mes
     MediaPool &pool = project.pool(kind);
     const int slot = pool.firstFree();
     if (slot == 0) {
-        messages.error(uiText(mediaKindInfo(kind).poolFullText));
+        messages.error(uiTextNumber(mediaKindInfo(kind).poolFullText));
         return -1;
     }
     const QString name = mediaEntryName(path);
@@ -227,7 +222,7 @@ QString countsText(std::initializer_list<std::pair<int, int>> parts)
 {
     QStringList fields;
     for (const auto &[label, count] : parts)
-        fields.append(uiText(label) + QStringLiteral(": ") + QString::number(count));
+        fields.append(uiTextNumber(label) + QStringLiteral(": ") + QString::number(count));
     return fields.join(QStringLiteral(" |"));
 }
 } // namespace

@@ -104,19 +104,19 @@ QString mediaDialogFilter(MediaKind kind)
                           "Video|*.wmv|MPEG 4|*.mp4|All Formats|*.wmv;*.mpg;*.mpeg;*.avi;*.mp4");
 }
 
-int mediaDialogTitle(MediaKind kind)
+UiText mediaDialogTitle(MediaKind kind)
 {
     switch (kind) {
     case MediaKind::Images:
-        return 88;
+        return UiText::AddImagefile;
     case MediaKind::Music:
-        return 90;
+        return UiText::AddMusicfile;
     case MediaKind::Sounds:
-        return 89;
+        return UiText::AddSoundfile;
     case MediaKind::Videos:
         break;
     }
-    return 91;
+    return UiText::AddVideofile;
 }
 
 bool mediaPoolFull(const Project &project, MediaKind kind)
@@ -159,7 +159,7 @@ MediaAddOutcome addMediaFiles(ProjectDocument &document, Tree &tree, MediaKind k
         }
         // The pool may fill up in the middle of a selection.
         if (mediaPoolFull(project, kind)) {
-            messages.error(uiText(info.poolFullText));
+            messages.error(uiTextNumber(info.poolFullText));
             break;
         }
         if (addMedia(document, kind, file, messages, cache) < 0)
@@ -175,7 +175,8 @@ MediaAddOutcome addMediaFiles(ProjectDocument &document, Tree &tree, MediaKind k
         sortTreeByText(tree);
     }
     if (!out.refused.isEmpty()) {
-        messages.error(out.refused.join(QStringLiteral(", ")) + u' ' + uiText(147));
+        messages.error(out.refused.join(QStringLiteral(", ")) + u' '
+                       + uiText(UiText::AlreadyExists));
         if (TreeNode *n = findTreeNode(&tree, mediaDisplayName(files.last()), info.entryImage))
             out.select = n;
     }
@@ -221,8 +222,10 @@ MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, Tree &tree, MediaT
     // An empty folder loses nothing worth a question.
     const bool folder = isFolderOrRoot(node);
     if (!project.silentDelete && !(folder && node->childCount() == 0)) {
-        const QString text = folder ? uiText(139) + u' ' + node->text + u' ' + uiText(140)
-                                    : uiText(137) + u' ' + node->text + u' ' + uiText(138);
+        const QString text = folder
+            ? uiText(UiText::DeleteTheSubfolder) + u' ' + node->text + u' '
+                + uiText(UiText::AndAllItsEntries)
+            : uiText(UiText::Delete_137) + u' ' + node->text + u' ' + uiText(UiText::Question_138);
         if (messages.confirm(text) != Messages::Answer::Yes)
             return out;
     }
@@ -246,8 +249,9 @@ TreeNode *newMediaFolder(ProjectDocument &document, Tree &tree, MediaTreeState &
     TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
     if (parent->level() > kMaxMediaFolderLevel - 1)
         return nullptr;
-    TreeNode *folder = tree.addChild(parent, uiText(150) + QString::number(state.nextFolderNumber),
-                                     kFolderImageIndex);
+    TreeNode *folder =
+        tree.addChild(parent, uiText(UiText::Folder) + QString::number(state.nextFolderNumber),
+                      kFolderImageIndex);
     moveNodeToFirstChild(folder, parent);
     ++state.nextFolderNumber;
     document.notify(ProjectChange::MediaChanged);

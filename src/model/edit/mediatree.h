@@ -1,7 +1,8 @@
 #pragma once
 
-#include "model/edit/media.h"
 #include "model/data/tree.h"
+#include "model/edit/media.h"
+#include "model/texts/uitextid.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,7 +57,7 @@ QString mediaHandoverFor(const TreeNode *node);
 // The open-dialog filter of a kind, in the "Text|patterns|..." form.
 QString mediaDialogFilter(MediaKind kind);
 // uiText number of the open dialog's title.
-int mediaDialogTitle(MediaKind kind);
+UiText mediaDialogTitle(MediaKind kind);
 
 bool mediaPoolFull(const Project &project, MediaKind kind);
 

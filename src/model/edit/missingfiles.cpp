@@ -184,7 +184,7 @@ int searchMissingFiles(ProjectDocument &document, QList<MissingFile> &missing,
             continue;
         visited.insert(canonical);
         if (status && (!sinceShown.isValid() || sinceShown.elapsed() >= kProgressInterval)) {
-            status(uiText(420) + u' ' + dir);
+            status(uiText(UiText::SearchInFolders) + u' ' + dir);
             sinceShown.start();
         }
         const QStringList subfolders = lookInFolder(dir, wanted, found, true);

@@ -72,7 +72,7 @@ private:
     }
 
     // The tree merge added a node for an element that then found no slot.
-    void skip(Tree &tree, int textNumber, const QString &name, int imageIndex)
+    void skip(Tree &tree, UiText textNumber, const QString &name, int imageIndex)
     {
         m_r.skipped << uiText(textNumber) + QStringLiteral(": ") + name;
         if (imageIndex >= 0) {
@@ -101,19 +101,19 @@ private:
         sortTreeByText(m_p.projectTree);
     }
 
-    static int poolText(MediaKind kind)
+    static UiText poolText(MediaKind kind)
     {
         switch (kind) {
         case MediaKind::Images:
-            return 563;
+            return UiText::Images_563;
         case MediaKind::Music:
-            return 564;
+            return UiText::Music_564;
         case MediaKind::Sounds:
-            return 565;
+            return UiText::Sounds_565;
         case MediaKind::Videos:
-            return 566;
+            return UiText::Video_566;
         }
-        return 563;
+        return UiText::Images_563;
     }
 
     void mergePool(MediaKind kind, int &counter)
@@ -154,7 +154,7 @@ private:
     // Elements of one table: new when no element of the name exists
     // (ignoring case), stored into the first free slot.
     template<typename Table, typename Record>
-    Record *addNew(Table &table, const Record &record, const QString &name, int textNumber,
+    Record *addNew(Table &table, const Record &record, const QString &name, UiText textNumber,
                    int imageIndex, int &counter)
     {
         if (table.containsCI(name))
@@ -171,7 +171,7 @@ private:
     void mergeItems()
     {
         m_o.items.forEachUsed([&](int, const ItemDefinition &it) {
-            if (addNew(m_p.items, it, it.name, 32, TreeImage::item, m_r.added.items))
+            if (addNew(m_p.items, it, it.name, UiText::Item, TreeImage::item, m_r.added.items))
                 m_p.keywordLists.add(KwItems, it.name);
         });
     }
@@ -179,14 +179,15 @@ private:
     void mergeObjects()
     {
         m_o.objects.forEachUsed([&](int, const ObjectDefinition &o) {
-            addNew(m_p.objects, o, o.name, 30, TreeImage::object, m_r.added.objects);
+            addNew(m_p.objects, o, o.name, UiText::Object, TreeImage::object, m_r.added.objects);
         });
     }
 
     void mergeCharacters()
     {
         m_o.characters.forEachUsed([&](int, const CharacterDefinition &c) {
-            addNew(m_p.characters, c, c.name, 31, TreeImage::character, m_r.added.characters);
+            addNew(m_p.characters, c, c.name, UiText::Character_31, TreeImage::character,
+                   m_r.added.characters);
         });
     }
 
@@ -198,7 +199,7 @@ private:
             // exactly that name, is dropped.
             if (m_p.characters.findFirst(rc.source) == 0)
                 return;
-            if (addNew(m_p.roomChars, rc, rc.instance, 31, -1, uncounted))
+            if (addNew(m_p.roomChars, rc, rc.instance, UiText::Character_31, -1, uncounted))
                 m_p.keywordLists.add(KwPlacedCharacters, rc.instance);
         });
     }
@@ -229,7 +230,8 @@ private:
             }
             Room copy = r;
             copy.placedObjects.clear();
-            Room *room = addNew(m_p.rooms, copy, r.name, 29, TreeImage::room, m_r.added.rooms);
+            Room *room =
+                addNew(m_p.rooms, copy, r.name, UiText::Room, TreeImage::room, m_r.added.rooms);
             if (!room)
                 return;
             m_p.keywordLists.add(KwRooms, r.name);
@@ -240,7 +242,7 @@ private:
                     return;
                 const int slot = room->placedObjects.firstFree();
                 if (slot == 0) {
-                    m_r.skipped << uiText(30) + QStringLiteral(": ") + o.instance;
+                    m_r.skipped << uiText(UiText::Object) + QStringLiteral(": ") + o.instance;
                     return;
                 }
                 room->placedObjects.fill(slot, o);
@@ -252,7 +254,8 @@ private:
     void mergeScripts()
     {
         m_o.cutscenes.forEachUsed([&](int, const Cutscene &c) {
-            if (addNew(m_p.cutscenes, c, c.name, 33, TreeImage::script, m_r.added.scripts))
+            if (addNew(m_p.cutscenes, c, c.name, UiText::Script, TreeImage::script,
+                       m_r.added.scripts))
                 m_p.keywordLists.add(KwScripts, c.name);
         });
         // Owners the project already had keep their scripts; one without a
@@ -311,12 +314,10 @@ QString mergeSummary(const MergeResult &r)
                                           { 29, c.rooms },      { 330, c.bools } };
     QStringList text;
     for (const auto &[number, count] : lines)
-        text << uiText(number) + QStringLiteral(" : ") + QString::number(count);
+        text << uiTextNumber(number) + QStringLiteral(" : ") + QString::number(count);
     QString summary = text.join(QStringLiteral("\r\n"));
     if (!r.skipped.isEmpty())
-        summary += QStringLiteral("\r\n\r\n")
-            + ownText(QStringLiteral("No free place was left for:"),
-                      QStringLiteral("Kein freier Platz mehr für:"))
+        summary += QStringLiteral("\r\n\r\n") + uiText(UiText::NoFreePlaceWasLeftFor)
             + QStringLiteral("\r\n") + r.skipped.join(QStringLiteral("\r\n"));
     return summary;
 }

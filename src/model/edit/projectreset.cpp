@@ -1,11 +1,11 @@
 #include "model/edit/projectreset.h"
 #include "model/document/projectdocument.h"
 
+#include "model/data/project.h"
 #include "model/edit/handover.h"
 #include "model/edit/imagecache.h"
 #include "model/edit/media.h"
 #include "model/texts/messages.h"
-#include "model/data/project.h"
 #include "model/texts/uitext.h"
 
 namespace bramblet {
@@ -25,7 +25,7 @@ void resetTree(Tree &tree, int firstText, int lastText)
 {
     tree.clear();
     for (int t = firstText; t <= lastText; ++t)
-        tree.addRoot(uiText(t), kFolderImageIndex);
+        tree.addRoot(uiTextNumber(t), kFolderImageIndex);
 }
 
 // The choices that belong to the author rather than to one project survive.
@@ -207,8 +207,8 @@ bool askToSaveChanges(ProjectDocument &document, Messages &messages,
     const Project &project = document.project();
     if (!document.isModified())
         return true;
-    const QString question =
-        uiText(101) + u' ' + project.gameSettings.projectName + u' ' + uiText(102);
+    const QString question = uiText(UiText::SaveChangesFor) + u' '
+        + project.gameSettings.projectName + u' ' + uiText(UiText::Question);
     switch (messages.confirm(question, true)) {
     case Messages::Answer::Cancel:
         return false;

@@ -2,10 +2,10 @@
 #include "model/document/projectdocument.h"
 
 #include "model/data/commandsettings.h"
-#include "model/script/statements.h"
-#include "model/texts/messages.h"
 #include "model/data/project.h"
 #include "model/edit/translationlists.h"
+#include "model/script/statements.h"
+#include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
 #include <QScopeGuard>
@@ -35,7 +35,7 @@ bool hasSyntaxChars(const QString &name)
 
 TextEntryResult refuseExisting(Messages &messages, const QString &name)
 {
-    messages.information(name + u' ' + uiText(147));
+    messages.information(name + u' ' + uiText(UiText::AlreadyExists));
     return { false, false, -1, name };
 }
 
@@ -59,7 +59,8 @@ TextEntryResult boolEntry(Project &project, Messages &messages, const TextEntryR
     if (name.isEmpty())
         return { true, false, -1, name };
     if (hasSyntaxChars(name)) {
-        messages.message(uiText(183), uiText(365), Messages::Icon::Error);
+        messages.message(uiText(UiText::Letters), uiText(UiText::Confirmation),
+                         Messages::Icon::Error);
         return { false, false, -1, name };
     }
     // The name is tested as it will be stored, so " Flag" cannot slip in
@@ -131,20 +132,20 @@ TextEntryResult newSoundEffect(Project &project, Messages &messages, const QStri
 
 } // namespace
 
-int textEntryPrompt(TextEntryMode mode)
+UiText textEntryPrompt(TextEntryMode mode)
 {
     switch (mode) {
     case TextEntryMode::NewLanguage:
-        return 555;
+        return UiText::Language_555;
     case TextEntryMode::RenameAction:
-        return 554;
+        return UiText::ActionName;
     case TextEntryMode::NewSoundEffect:
-        return 624;
+        return UiText::Effectname;
     case TextEntryMode::NewBool:
     case TextEntryMode::RenameBool:
         break;
     }
-    return 553;
+    return UiText::BoolNameColon;
 }
 
 TextEntryResult applyTextEntry(ProjectDocument &document, Messages &messages,

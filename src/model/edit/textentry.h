@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/texts/uitextid.h"
 #include <QString>
 
 namespace bramblet {
@@ -36,7 +37,7 @@ struct TextEntryResult
 };
 
 // The prompt (uiText) the dialog shows in each mode.
-int textEntryPrompt(TextEntryMode mode);
+UiText textEntryPrompt(TextEntryMode mode);
 
 // Checks the name for the request's mode and makes the change. A refused
 // name has been reported through `messages`. Every call marks the project

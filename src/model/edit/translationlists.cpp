@@ -255,11 +255,7 @@ int updateTranslationLists(ProjectDocument &document)
 
 QString droppedTranslationsText(int count)
 {
-    return ownText(QStringLiteral("%1 translated texts are no longer used in any script and "
-                                  "were removed with their translations."),
-                   QStringLiteral("%1 übersetzte Texte werden in keinem Skript mehr verwendet "
-                                  "und wurden mit ihren Übersetzungen entfernt."))
-        .arg(count);
+    return uiText(UiText::TranslatedTextsAreNoLongerUsed).arg(count);
 }
 
 int addLanguage(Project &project, const QString &name)

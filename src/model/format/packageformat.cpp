@@ -209,9 +209,7 @@ RoomPackage readRoomDat(const QByteArray &data)
         if (header.isEmpty())
             continue;
         if (!header.startsWith("//Object"))
-            r.fail(ownText(QStringLiteral("\"%1\" opens no block."),
-                           QStringLiteral("\"%1\" beginnt keinen Block."))
-                       .arg(PartReader::text(header)));
+            r.fail(uiText(UiText::OpensNoBlock).arg(PartReader::text(header)));
         ObjectDefinition o;
         o.name = PartReader::text(fromPosition(header, 10));
         o.width = quint16(r.nextInt());

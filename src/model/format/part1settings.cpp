@@ -3,8 +3,8 @@
 
 #include "base/text.h"
 #include "model/data/commandsettings.h"
-#include "model/edit/mediatree.h"
 #include "model/data/project.h"
+#include "model/edit/mediatree.h"
 #include "model/format/projectparts.h"
 #include "model/format/treetext.h"
 #include "model/texts/uitext.h"
@@ -219,9 +219,7 @@ private:
         while (!m_r.peekStartsWith("GameFont")) {
             const QByteArrayView line = m_r.nextRaw();
             if (++slot > kFonts)
-                m_r.fail(ownText(QStringLiteral("more than %1 fonts."),
-                                 QStringLiteral("mehr als %1 Schriften."))
-                             .arg(kFonts));
+                m_r.fail(uiText(UiText::MoreThanFonts).arg(kFonts));
             const LineFields f(line);
             GameFont font;
             font.name = PartReader::text(f[1]);
@@ -396,9 +394,7 @@ private:
             const QString command = m_r.next();
             const QString displayed = m_r.next();
             if (++row > kVerbRows)
-                m_r.fail(ownText(QStringLiteral("more than %1 verbs."),
-                                 QStringLiteral("mehr als %1 Verben."))
-                             .arg(kVerbRows));
+                m_r.fail(uiText(UiText::MoreThanVerbs).arg(kVerbRows));
             c.verbs[row] = VerbRow { command, displayed };
             m_p.keywordLists.add(KwVerbs, command);
             m_p.keywordLists.add(KwEvents, command);
@@ -423,7 +419,7 @@ private:
         while (tree.rootCount() < roots)
             tree.addRoot(QString(), TreeImage::folder);
         for (int i = 0; i < roots; ++i)
-            tree.root(i)->text = uiText(firstRootText + i);
+            tree.root(i)->text = uiTextNumber(firstRootText + i);
         m_r.skip(); // the end prefix
     }
 
@@ -433,7 +429,7 @@ private:
         // sorts last among them.
         readTree(m_p.mediaTree, "Gamepool :", 6, m_v >= 3 ? 4 : 3);
         if (m_v < 3) {
-            m_p.mediaTree.addRoot(uiText(9), TreeImage::folder);
+            m_p.mediaTree.addRoot(uiText(UiText::Video), TreeImage::folder);
         }
         readTree(m_p.projectTree, "Images :", 1, 5);
         // The trees show their nodes in caption order at every level.
@@ -454,9 +450,7 @@ private:
                 break;
             const QString path = m_r.next();
             if (++slot > kMediaEntries)
-                m_r.fail(ownText(QStringLiteral("more than %1 entries in one media pool."),
-                                 QStringLiteral("mehr als %1 Einträge in einer Medienliste."))
-                             .arg(kMediaEntries));
+                m_r.fail(uiText(UiText::MoreThanEntriesInOneMedia).arg(kMediaEntries));
             if (MediaEntry *e = pool.fill(slot, name))
                 e->folder = path;
             if (name.isEmpty())

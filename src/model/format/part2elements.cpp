@@ -2,9 +2,9 @@
 // characters, placed characters and rooms with their placed objects.
 
 #include "base/text.h"
-#include "model/script/statements.h"
 #include "model/data/project.h"
 #include "model/format/projectparts.h"
+#include "model/script/statements.h"
 #include "model/texts/uitext.h"
 
 namespace bramblet {
@@ -187,7 +187,7 @@ void defaultExtraNames(CharacterDefinition &c)
     for (int n = 1; n <= 16; ++n)
         c.extranames[n] = QStringLiteral("Extra %1").arg(n);
     for (int n = 17; n <= kExtraActions; ++n)
-        c.extranames[n] = uiText(410 + n - 17);
+        c.extranames[n] = uiText(uiTextAfter(UiText::Extra17StandLeft, n - 17));
 }
 
 void writeRoomHead(PartWriter &w, const Room &r)
@@ -414,21 +414,17 @@ public:
                 m_r.skip();
             else {
                 m_r.skip();
-                m_r.fail(ownText(QStringLiteral("\"%1\" opens no block."),
-                                 QStringLiteral("\"%1\" beginnt keinen Block."))
-                             .arg(PartReader::text(l)));
+                m_r.fail(uiText(UiText::OpensNoBlock).arg(PartReader::text(l)));
             }
         }
     }
 
 private:
     // The n-th block of a kind fills slot n; more blocks than slots is damage.
-    int nextSlot(int &counter, int capacity, const QString &english, const QString &german)
+    int nextSlot(int &counter, int capacity, const QString &what)
     {
         if (++counter > capacity)
-            m_r.fail(ownText(QStringLiteral("more than %1 %2."), QStringLiteral("mehr als %1 %2."))
-                         .arg(capacity)
-                         .arg(ownText(english, german)));
+            m_r.fail(uiText(UiText::MoreThan).arg(capacity).arg(what));
         return counter;
     }
 
@@ -452,8 +448,7 @@ private:
     void readItem()
     {
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
-        const int slot =
-            nextSlot(m_items, kItems, QStringLiteral("items"), QStringLiteral("Gegenstände"));
+        const int slot = nextSlot(m_items, kItems, uiText(UiText::Items_1117));
         ItemDefinition scratch;
         ItemDefinition *it = name.isEmpty() ? &scratch : m_p.items.fill(slot, name);
         const int states = m_v >= 22 ? kItemStates : 1;
@@ -476,8 +471,7 @@ private:
     void readObject()
     {
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 10));
-        const int slot =
-            nextSlot(m_objects, kObjects, QStringLiteral("objects"), QStringLiteral("Objekte"));
+        const int slot = nextSlot(m_objects, kObjects, uiText(UiText::Objects_1118));
         ObjectDefinition scratch;
         ObjectDefinition *o = name.isEmpty() ? &scratch : m_p.objects.fill(slot, name);
         o->width = quint16(m_r.nextInt());
@@ -492,8 +486,7 @@ private:
     void readCharacter()
     {
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 13));
-        const int slot = nextSlot(m_characters, kCharacters, QStringLiteral("characters"),
-                                  QStringLiteral("Figuren"));
+        const int slot = nextSlot(m_characters, kCharacters, uiText(UiText::Characters));
         CharacterDefinition scratch;
         CharacterDefinition *c = name.isEmpty() ? &scratch : m_p.characters.fill(slot, name);
         c->textcolor = TColor(m_r.nextInt());
@@ -537,9 +530,7 @@ private:
         // slot goes to the next one; only used slots can match.
         if (rc.instance.isEmpty() || m_p.characters.findFirst(rc.source) == 0)
             return;
-        m_p.roomChars.fill(nextSlot(m_roomChars, kRoomChars, QStringLiteral("placed characters"),
-                                    QStringLiteral("platzierte Figuren")),
-                           rc);
+        m_p.roomChars.fill(nextSlot(m_roomChars, kRoomChars, uiText(UiText::PlacedCharacters)), rc);
         m_p.keywordLists.add(KwPlacedCharacters, rc.instance);
     }
 
@@ -548,18 +539,15 @@ private:
         const QByteArrayView line = m_r.nextRaw();
         const int cells = walkmapCellsIn(line);
         if (line.size() < qsizetype(cells) * 2)
-            m_r.fail(ownText(QStringLiteral("the walkmap holds %1 characters instead of %2."),
-                             QStringLiteral("die Laufkarte enthält %1 Zeichen statt %2."))
-                         .arg(line.size())
-                         .arg(cells * 2));
+            m_r.fail(
+                uiText(UiText::WalkmapHoldsCharactersInsteadOf).arg(line.size()).arg(cells * 2));
         readWalkmapLine(line, map);
     }
 
     void readRoom()
     {
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
-        const int slot =
-            nextSlot(m_rooms, kRooms, QStringLiteral("rooms"), QStringLiteral("Räume"));
+        const int slot = nextSlot(m_rooms, kRooms, uiText(UiText::Rooms_1121));
         Room scratch;
         Room *room = name.isEmpty() ? &scratch : m_p.rooms.fill(slot, name);
         readRoomHead(m_r, *room, m_v >= 4.5);
@@ -605,10 +593,8 @@ private:
         o.locked = m_r.nextBool();
         if (!keep || o.instance.isEmpty() || m_p.objects.findFirst(o.source) == 0)
             return;
-        room.placedObjects.fill(nextSlot(placed, kRoomObjects,
-                                         QStringLiteral("placed objects in one room"),
-                                         QStringLiteral("platzierte Objekte in einem Raum")),
-                                o);
+        room.placedObjects.fill(
+            nextSlot(placed, kRoomObjects, uiText(UiText::PlacedObjectsInOneRoom)), o);
         m_p.keywordLists.add(KwPlacedObjects, o.instance);
     }
 

@@ -115,9 +115,7 @@ private:
             const QString name = line.mid(11);
             const int slot = ++m_cutscenes;
             if (slot > kCutscenes)
-                m_r.fail(ownText(QStringLiteral("more than %1 scripts."),
-                                 QStringLiteral("mehr als %1 Skripte."))
-                             .arg(kCutscenes));
+                m_r.fail(uiText(UiText::MoreThanScripts).arg(kCutscenes));
             Cutscene *c = name.isEmpty() ? nullptr : m_p.cutscenes.fill(slot, name);
             *target = c ? fresh(c->script) : nullptr;
             if (c)
@@ -161,9 +159,7 @@ private:
             for (QChar c : d)
                 ok = ok && c.isDigit() && c.unicode() < 0x80;
             if (!ok)
-                m_r.fail(ownText(QStringLiteral("\"%1\" names no walkmap cell."),
-                                 QStringLiteral("\"%1\" nennt kein Feld der Laufkarte."))
-                             .arg(line));
+                m_r.fail(uiText(UiText::NamesNoWalkmapCell).arg(line));
             return d.toInt();
         };
         const int x = number(0);

@@ -60,9 +60,7 @@ void readPart4(Project &p, PartReader &r)
     while (!r.atEnd()) {
         const QString header = r.next();
         if (++slot > kLanguages)
-            r.fail(ownText(QStringLiteral("more than %1 languages."),
-                           QStringLiteral("mehr als %1 Sprachen."))
-                       .arg(kLanguages));
+            r.fail(uiText(UiText::MoreThanLanguages).arg(kLanguages));
         LanguageTexts &lang = p.languages[slot];
         lang.name = header.mid(3).section(u';', 0, 0);
         p.keywordLists.add(KwLanguages, lang.name);

@@ -12,14 +12,8 @@ QString ProjectFileError::text() const
 {
     const QString partName = QStringLiteral(".00%1").arg(part);
     if (line <= 0)
-        return ownText(QStringLiteral("The project file is damaged: part %1: %2"),
-                       QStringLiteral("Die Projektdatei ist beschädigt: Teil %1: %2"))
-            .arg(partName, what);
-    return ownText(QStringLiteral("The project file is damaged: part %1, line %2: %3"),
-                   QStringLiteral("Die Projektdatei ist beschädigt: Teil %1, Zeile %2: %3"))
-        .arg(partName)
-        .arg(line)
-        .arg(what);
+        return uiText(UiText::ProjectFileIsDamaged).arg(partName, what);
+    return uiText(UiText::ProjectFileIsDamagedPartLine).arg(partName).arg(line).arg(what);
 }
 
 // ---- PartWriter -------------------------------------------------------------
@@ -194,8 +188,7 @@ QByteArrayView PartReader::nextRaw()
 {
     if (atEnd()) {
         m_line += 1;
-        fail(ownText(QStringLiteral("the part ends too early."),
-                     QStringLiteral("der Teil endet zu früh.")));
+        fail(uiText(UiText::PartEndsTooEarly));
     }
     qsizetype next;
     const QByteArrayView l = lineAt(m_data, m_pos, &next);
@@ -247,9 +240,7 @@ int PartReader::toInt(QByteArrayView value) const
     }
     if (const auto v = parseInt(text(value)))
         return *v;
-    fail(ownText(QStringLiteral("\"%1\" is not a whole number."),
-                 QStringLiteral("\"%1\" ist keine ganze Zahl."))
-             .arg(text(value)));
+    fail(uiText(UiText::IsNotAWholeNumber).arg(text(value)));
 }
 
 bool PartReader::toBool(QByteArrayView value) const
@@ -260,18 +251,14 @@ bool PartReader::toBool(QByteArrayView value) const
         return true;
     if (const auto v = parseBool(text(value)))
         return *v;
-    fail(ownText(QStringLiteral("\"%1\" is not a Boolean value."),
-                 QStringLiteral("\"%1\" ist kein Wahrheitswert."))
-             .arg(text(value)));
+    fail(uiText(UiText::IsNotABooleanValue).arg(text(value)));
 }
 
 double PartReader::toReal(QByteArrayView value) const
 {
     if (const auto v = parseReal(text(value)))
         return *v;
-    fail(
-        ownText(QStringLiteral("\"%1\" is not a number."), QStringLiteral("\"%1\" ist keine Zahl."))
-            .arg(text(value)));
+    fail(uiText(UiText::IsNotANumber).arg(text(value)));
 }
 
 void PartReader::fail(const QString &what) const

@@ -2,8 +2,8 @@
 
 #include "base/files.h"
 
-#include "model/data/project.h"
 #include "base/text.h"
+#include "model/data/project.h"
 #include "model/texts/uitext.h"
 
 #include <QDir>
@@ -75,9 +75,7 @@ void readProjectParts(Project &project, const std::array<bool, 4> &present,
 {
     for (int i = 0; i < 3; ++i) {
         if (!present[size_t(i)])
-            throw ProjectFileError { i + 1, 0,
-                                     ownText(QStringLiteral("the part is missing."),
-                                             QStringLiteral("der Teil fehlt.")) };
+            throw ProjectFileError { i + 1, 0, uiText(UiText::PartIsMissing) };
     }
     // Each part's text is dropped before the next one is taken.
     double version = 0;
@@ -109,8 +107,8 @@ bool deletePartFiles(const QString &folder)
     if (self.exists() && (!self.isDir() || !canList(self)))
         return false;
     bool allGone = true;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                             | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir() && !entry.isSymLink())
             continue;

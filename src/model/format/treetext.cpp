@@ -41,9 +41,7 @@ std::optional<TreeLine> parseLine(const QString &line, bool stripQuotes, QString
         return c.unicode() >= u'0' && c.unicode() <= u'9';
     };
     if (digits.size() != 2 || !isDigit(digits[0]) || !isDigit(digits[1])) {
-        *error = ownText(QStringLiteral("\"%1\" is not a valid image index"),
-                         QStringLiteral("\"%1\" ist keine gültige Bildnummer"))
-                     .arg(digits.toString());
+        *error = uiText(UiText::IsNotAValidImageIndex).arg(digits.toString());
         return std::nullopt;
     }
     t.imageIndex = (digits[0].unicode() - u'0') * 10 + (digits[1].unicode() - u'0');
@@ -53,11 +51,7 @@ std::optional<TreeLine> parseLine(const QString &line, bool stripQuotes, QString
 
 TreeReadResult failure(int line, const QString &error)
 {
-    return TreeReadResult { false, line,
-                            ownText(QStringLiteral("Tree line %1: %2"),
-                                    QStringLiteral("Baumzeile %1: %2"))
-                                .arg(line)
-                                .arg(error) };
+    return TreeReadResult { false, line, uiText(UiText::TreeLine).arg(line).arg(error) };
 }
 
 // Parses every line up front, so damaged input changes nothing.

@@ -1,10 +1,10 @@
 #include "model/script/scriptcheck.h"
 
-#include "model/script/statements.h"
-#include "model/texts/messages.h"
 #include "model/data/project.h"
-#include "model/texts/uitext.h"
+#include "model/script/statements.h"
 #include "model/script/vocabulary.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
 
 namespace bramblet {
 
@@ -32,11 +32,11 @@ QString statementFault(const QString &statement, const QString &written)
     if (shownWord.isEmpty())
         shownWord = writtenWord;
     if (required < 0)
-        return uiText(105) + u' ' + shownWord;
+        return uiText(UiText::UnknownCommand) + u' ' + shownWord;
     const QString params = lineParamText(statement);
     for (int i = 1; i <= required; ++i) {
         if (getParam(params, i).isEmpty())
-            return uiText(106) + u' ' + shownWord + QLatin1StringView(" (")
+            return uiText(UiText::NotEnoughEntries) + u' ' + shownWord + QLatin1StringView(" (")
                 + lineParamText(written) + u')';
     }
     return {};
@@ -47,11 +47,11 @@ QString statementFault(const QString &statement, const QString &written)
 QString scriptFault(const QStringList &script)
 {
     if (!bracesBalanced(script))
-        return uiText(107);
+        return uiText(UiText::AmountOfIsNotTheSame);
     if (!parensBalanced(script))
-        return uiText(438);
+        return uiText(UiText::AmountOfIsNotTheSameAs);
     if (!bracketsBalanced(script))
-        return uiText(559);
+        return uiText(UiText::AmountOfIsNotTheSameAsThe);
     const QString fault = checkScript(script);
     return fault.isEmpty() ? QString() : QLatin1StringView("\" : ") + fault;
 }
@@ -85,7 +85,7 @@ QString checkScript(const QStringList &script)
     for (qsizetype j = 0; j < st.statements.size(); ++j) {
         const QString fault = statementFault(st.statements[j], st.asWritten[j]);
         if (!fault.isEmpty()) {
-            return fault + QLatin1StringView(" (") + uiText(545) + u' '
+            return fault + QLatin1StringView(" (") + uiText(UiText::Line) + u' '
                 + QString::number(st.lines[j]) + u')';
         }
     }
@@ -111,21 +111,21 @@ QString checkAllScripts(const Project &project)
     };
 
     if (walk(project.cutscenes, [](const Cutscene &c) {
-            return labelledFault(uiText(108) + c.name, scriptLines(c.script));
+            return labelledFault(uiText(UiText::Cutscene) + c.name, scriptLines(c.script));
         }))
         return fault;
     if (walk(project.items, [](const ItemDefinition &i) {
-            return labelledFault(uiText(109) + i.name, scriptLines(i.script));
+            return labelledFault(uiText(UiText::ItemQuote) + i.name, scriptLines(i.script));
         }))
         return fault;
     if (walk(project.rooms, [](const Room &r) {
-            return labelledFault(uiText(110) + r.name, scriptLines(r.script));
+            return labelledFault(uiText(UiText::RoomQuote) + r.name, scriptLines(r.script));
         }))
         return fault;
     if (walk(project.rooms, [](const Room &r) {
             for (const TPoint &c : r.walkmap.storedScriptCells()) {
-                const QString label = uiText(111) + r.name + u' ' + QString::number(c.x) + u'/'
-                    + QString::number(c.y);
+                const QString label = uiText(UiText::Walkmap) + r.name + u' ' + QString::number(c.x)
+                    + u'/' + QString::number(c.y);
                 const QString f = labelledFault(label, *r.walkmap.script(c.x, c.y));
                 if (!f.isEmpty())
                     return f;
@@ -137,14 +137,16 @@ QString checkAllScripts(const Project &project)
             QString f;
             r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
                 if (f.isEmpty())
-                    f = labelledFault(uiText(112) + r.name + QLatin1StringView(" / ") + o.instance,
+                    f = labelledFault(uiText(UiText::Roomobject) + r.name + QLatin1StringView(" / ")
+                                          + o.instance,
                                       scriptLines(o.script));
             });
             return f;
         }))
         return fault;
     if (walk(project.roomChars, [](const PlacedCharacter &c) {
-            return labelledFault(uiText(113) + c.instance, scriptLines(c.script));
+            return labelledFault(uiText(UiText::CharacterQuote) + c.instance,
+                                 scriptLines(c.script));
         }))
         return fault;
 
@@ -153,8 +155,9 @@ QString checkAllScripts(const Project &project)
         project, [&](const QString &owner, int state, int frame, const QString &line) {
             const QString f = checkScriptLine(line);
             if (!f.isEmpty()) {
-                fault = uiText(109) + owner + QLatin1StringView(" (Frame ") + QString::number(state)
-                    + u'/' + QString::number(frame) + QLatin1StringView(") \" : ") + f;
+                fault = uiText(UiText::ItemQuote) + owner + QLatin1StringView(" (Frame ")
+                    + QString::number(state) + u'/' + QString::number(frame)
+                    + QLatin1StringView(") \" : ") + f;
             }
             return fault.isEmpty();
         });
@@ -174,7 +177,7 @@ bool runScriptCheck(const Project &project, Messages &messages)
 {
     if (!checkAllScripts(project, messages))
         return false;
-    messages.information(uiText(179));
+    messages.information(uiText(UiText::NoErrorsFound));
     return true;
 }
 

@@ -236,14 +236,14 @@ QString commandParameterHint(ScriptContext &context, const QString &command, int
     context.list = 0;
     QString hint;
     if (position == 0) {
-        hint = uiText(265);
+        hint = uiText(UiText::Command);
         context.list = KwCommands;
     }
     for (const ParameterHintRule &rule : kRules) {
         const bool at = rule.orHigher ? position >= rule.position : position == rule.position;
         if (!at || !namesWord(rule.words, word))
             continue;
-        hint = (rule.uiTextNumber ? uiText(rule.uiTextNumber) : QString())
+        hint = (rule.uiTextNumber ? uiTextNumber(rule.uiTextNumber) : QString())
             + QString::fromUtf8(rule.fixed);
         if (rule.list)
             context.list = rule.list;

@@ -47,20 +47,14 @@ bool writeInstantUpdate(const QString &gameFolder, const QString &scriptKey,
     if (scriptKey.isEmpty())
         return false;
     if (!holdsBuiltGame(gameFolder)) {
-        messages.error(ownText(
-            QStringLiteral("No game built by this editor was found in \"%1\".").arg(gameFolder),
-            QStringLiteral("In \"%1\" liegt kein mit diesem Editor erstelltes "
-                           "Spiel.")
-                .arg(gameFolder)));
+        messages.error(uiText(UiText::NoGameBuiltByThisEditor).arg(gameFolder));
         return false;
     }
     QString error;
     const QString path = QDir(gameFolder).filePath(kInstantUpdateFile);
     if (!writeFileAtomically(path, instantUpdateBytes(scriptKey, lines), &error)) {
-        messages.error(ownText(QStringLiteral("The script could not be handed to the game: %1"),
-                               QStringLiteral("Das Skript konnte nicht an das Spiel übergeben "
-                                              "werden: %1"))
-                           .arg(error.isEmpty() ? path : error));
+        messages.error(
+            uiText(UiText::ScriptCouldNotBeHandedTo).arg(error.isEmpty() ? path : error));
         return false;
     }
     return true;

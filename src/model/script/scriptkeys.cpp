@@ -196,17 +196,17 @@ QString scriptCaption(const ScriptKey &key, const QString &displayName)
 {
     switch (key.kind) {
     case ScriptKey::Cutscene:
-        return displayName + uiText(187);
+        return displayName + uiText(UiText::ScriptSlashClose);
     case ScriptKey::Item:
-        return displayName + uiText(186);
+        return displayName + uiText(UiText::ItemSlashClose);
     case ScriptKey::WalkCell:
         return displayName;
     case ScriptKey::PlacedObject:
-        return displayName + uiText(188);
+        return displayName + uiText(UiText::ObjectSlashClose);
     case ScriptKey::PlacedCharacter:
-        return displayName + uiText(189);
+        return displayName + uiText(UiText::CharacterSlashClose);
     case ScriptKey::Room:
-        return displayName + uiText(190);
+        return displayName + uiText(UiText::RoomSlashClose);
     }
     return displayName;
 }

@@ -10,7 +10,7 @@ namespace bramblet {
 
 QString notFoundText(const QString &needle)
 {
-    return u'"' + needle + QStringLiteral("\" ") + uiText(631);
+    return u'"' + needle + QStringLiteral("\" ") + uiText(UiText::NotFound);
 }
 
 SearchHit searchScript(const QString &text, const QString &needle, qsizetype selectionStart,
@@ -35,7 +35,7 @@ SearchHit searchScript(const QString &text, const QString &needle, qsizetype sel
             at = hay.lastIndexOf(n);
     }
     if (at < 0) {
-        messages.message(notFoundText(needle), uiText(366), Messages::Icon::Error);
+        messages.message(notFoundText(needle), uiText(UiText::Error), Messages::Icon::Error);
         return {};
     }
     return { at, needle.size() };
@@ -50,7 +50,7 @@ int replaceInScript(QString &text, const QString &needle, const QString &replace
     const QString n = asciiLower(needle);
     qsizetype at = asciiLower(text).indexOf(n);
     if (at < 0) {
-        messages.message(notFoundText(needle), uiText(366), Messages::Icon::Error);
+        messages.message(notFoundText(needle), uiText(UiText::Error), Messages::Icon::Error);
         return 0;
     }
     int replaced = 0;
@@ -60,7 +60,8 @@ int replaceInScript(QString &text, const QString &needle, const QString &replace
         if (!all) {
             if (showHit)
                 showHit(text, at, needle.size());
-            answer = messages.questionWithAll(uiText(630), uiText(365));
+            answer =
+                messages.questionWithAll(uiText(UiText::ReplaceHere), uiText(UiText::Confirmation));
         }
         if (answer == Messages::Answer::Cancel)
             break;

@@ -2,12 +2,12 @@
 
 #include "model/document/projectdocument.h"
 
-#include "model/script/statements.h"
-#include "model/edit/handover.h"
-#include "model/data/project.h"
 #include "base/text.h"
-#include "model/texts/uitext.h"
+#include "model/data/project.h"
+#include "model/edit/handover.h"
+#include "model/script/statements.h"
 #include "model/script/vocabulary.h"
+#include "model/texts/uitext.h"
 
 namespace bramblet {
 
@@ -64,12 +64,14 @@ ScriptSession::ScriptSession(ProjectDocument &document, QString &handover)
     : m_document(document)
     , m_project(document.project())
     , m_handover(handover)
-    , m_title(uiText(185))
+    , m_title(uiText(UiText::ScriptNone))
 {
-    m_documentConnection = QObject::connect(&document, &ProjectDocument::changed, [this](const ProjectChange &c) {
-        if (c.kind == ProjectChange::ScriptChanged && !m_notifying && !m_key.isEmpty() && c.name == m_key)
-            cellScriptReplaced();
-    });
+    m_documentConnection =
+        QObject::connect(&document, &ProjectDocument::changed, [this](const ProjectChange &c) {
+            if (c.kind == ProjectChange::ScriptChanged && !m_notifying && !m_key.isEmpty()
+                && c.name == m_key)
+                cellScriptReplaced();
+        });
 }
 
 ScriptSession::~ScriptSession()
@@ -168,7 +170,7 @@ void ScriptSession::load(const QString &key, const ScriptKey &parsed, const Scri
     m_project.keywordLists.sort(KwVariables);
 
     const QString caption = scriptCaption(parsed, target.displayName);
-    m_title = uiText(184) + caption;
+    m_title = uiText(UiText::ScriptParen) + caption;
     addRecentScript(key, caption.left(caption.size() - 1));
     m_key = key;
     m_topLine = parseInt(m_project.recentScripts[1].topLine).value_or(0);
@@ -181,7 +183,7 @@ void ScriptSession::clearEditor()
     m_objectInstance.clear();
     m_characterInstance.clear();
     m_lines.clear();
-    m_title = uiText(185);
+    m_title = uiText(UiText::ScriptNone);
     m_topLine = 0;
     m_undoEnabled = false;
 }
@@ -381,7 +383,7 @@ void ScriptSession::elementRenamed(ElementKind kind, const QString &oldName, con
         m_handover = k->toString();
     if (const auto k = rekey(m_key)) {
         m_key = k->toString();
-        m_title = uiText(184) + captionOf(*k);
+        m_title = uiText(UiText::ScriptParen) + captionOf(*k);
         changed();
     }
 }

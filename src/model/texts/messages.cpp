@@ -6,17 +6,17 @@ namespace bramblet {
 
 void Messages::error(const QString &text)
 {
-    message(text, uiText(366), Icon::Error);
+    message(text, uiText(UiText::Error), Icon::Error);
 }
 
 void Messages::information(const QString &text)
 {
-    message(text, uiText(367), Icon::Information);
+    message(text, uiText(UiText::Information), Icon::Information);
 }
 
 Messages::Answer Messages::confirm(const QString &text, bool withCancel)
 {
-    return question(text, uiText(365), withCancel);
+    return question(text, uiText(UiText::Confirmation), withCancel);
 }
 
 void RecordingMessages::message(const QString &text, const QString &caption, Icon icon)

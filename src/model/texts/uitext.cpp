@@ -10,9 +10,28 @@ namespace bramblet {
 namespace {
 QString g_language = QStringLiteral("EN");
 
-// The tables ship as UTF-8 resources, one stored entry ("nnn:text") a line;
-// whitespace at either end of an entry is part of the text.
-std::vector<QString> loadTable(const QString &resource)
+// Our own texts are kept apart from the stored table, which has to stay as it
+// is; they take the same "nnnn:text" form, with a line break written "\n"
+// and a backslash "\\".
+QString unescaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size()) {
+            ++i;
+            out += text[i] == u'n' ? QChar(u'\n') : text[i];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The tables ship as UTF-8 resources, one entry ("nnn:text") a line;
+// whitespace at either end of an entry is part of the text. The entries are
+// kept without their number prefix.
+std::vector<QString> loadTable(const QString &resource, bool escaped)
 {
     std::vector<QString> entries;
     QFile f(resource);
@@ -27,28 +46,44 @@ std::vector<QString> loadTable(const QString &resource)
             line.chop(1);
         if (line.isEmpty())
             continue;
-        entries.push_back(line);
+        const qsizetype colon = line.indexOf(u':');
+        const QString text = line.mid(colon + 1);
+        entries.push_back(escaped ? unescaped(text) : text);
     }
     return entries;
 }
 
 const std::vector<QString> &table(bool german)
 {
-    static const std::vector<QString> en = loadTable(QStringLiteral(":/texts/en.txt"));
-    static const std::vector<QString> de = loadTable(QStringLiteral(":/texts/de.txt"));
+    static const std::vector<QString> en = loadTable(QStringLiteral(":/texts/en.txt"), false);
+    static const std::vector<QString> de = loadTable(QStringLiteral(":/texts/de.txt"), false);
+    return german ? de : en;
+}
+
+const std::vector<QString> &ownTable(bool german)
+{
+    static const std::vector<QString> en = loadTable(QStringLiteral(":/texts/en-own.txt"), true);
+    static const std::vector<QString> de = loadTable(QStringLiteral(":/texts/de-own.txt"), true);
     return german ? de : en;
 }
 } // namespace
 
-QString uiText(int n)
+QString uiTextNumber(int n)
 {
-    const auto &t = table(g_language == QLatin1String("DE"));
-    if (n < 1 || size_t(n) > t.size()) {
+    const bool german = g_language == QLatin1String("DE");
+    // Addressed by position within each table.
+    const auto &t = n >= kFirstOwnUiText ? ownTable(german) : table(german);
+    const int index = n >= kFirstOwnUiText ? n - kFirstOwnUiText : n - 1;
+    if (index < 0 || size_t(index) >= t.size()) {
         qDebug() << "uiText: no text number" << n;
         return QString();
     }
-    // Addressed by position; the stored "nnn:" prefix is cut.
-    return t[size_t(n - 1)].mid(4);
+    return t[size_t(index)];
+}
+
+QString uiText(UiText id)
+{
+    return uiTextNumber(int(id));
 }
 
 void setUiLanguage(const QString &lang)
@@ -59,11 +94,6 @@ void setUiLanguage(const QString &lang)
 QString uiLanguage()
 {
     return g_language;
-}
-
-QString ownText(const QString &english, const QString &german)
-{
-    return g_language == QLatin1String("DE") ? german : english;
 }
 
 } // namespace bramblet

@@ -1,21 +1,30 @@
 #pragma once
 
+#include "model/texts/uitextid.h"
+
 #include <QString>
 
 namespace bramblet {
 
-// Text n (1..644) of the current UI language, without its "nnn:" prefix.
-// Numbers outside the table give "" (and a debug message).
-QString uiText(int n);
+// A UI text in the current UI language, without its stored "nnn:" prefix.
+QString uiText(UiText id);
+
+// The text stored under number n: 1..kUiTextCount in the stored table,
+// kFirstOwnUiText up for our own texts. For numbers that are read from
+// stored data or counted through a run of neighbouring entries; code names
+// a text with uiText(UiText). Numbers outside the tables give "" (and a debug
+// message).
+QString uiTextNumber(int n);
+
+// The entry n places behind `first`, for runs of neighbouring entries (the
+// room modes, the character actions, ...).
+constexpr UiText uiTextAfter(UiText first, int n)
+{
+    return UiText(int(first) + n);
+}
 
 // "DE" or "EN"; any other value falls back to English.
 void setUiLanguage(const QString &lang);
 QString uiLanguage();
-
-// A text of our own that has no table entry, in the current UI language:
-// the German one in German mode, else the English one.
-QString ownText(const QString &english, const QString &german);
-
-inline constexpr int kUiTextCount = 644;
 
 } // namespace bramblet

@@ -197,7 +197,7 @@ TEST_F(ObjectPageTest, ScriptLineDialogStoresOnEveryWayOut)
     for (const bool escape : { false, true }) {
         const ScriptLineTarget target = captureScriptLineTarget(page.core());
         ScriptLineDialog dialog(target);
-        EXPECT_EQ(dialog.titleText(), uiText(556) + " 3/7  (bush)");
+        EXPECT_EQ(dialog.titleText(), uiText(UiText::ScriptlineForFrame) + " 3/7  (bush)");
         const QString text = escape ? " say bye" : "say hi ";
         dialog.edit()->setText(text);
         if (escape)

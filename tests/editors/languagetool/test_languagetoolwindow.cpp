@@ -55,7 +55,8 @@ protected:
 TEST_F(LanguageToolTest, TranslatePageShowsEveryEntryAndTakesTranslations)
 {
     tool->open({});
-    EXPECT_EQ(tool->dialogueFolderEdit()->text(), QDir(dir.path()).filePath(uiText(443)));
+    EXPECT_EQ(tool->dialogueFolderEdit()->text(),
+              QDir(dir.path()).filePath(uiText(UiText::Dialogues)));
     tool->showTranslatePage();
     // The update ran: twenty new speech lines, every one with a row.
     EXPECT_EQ(tool->grid()->rowCount(), 20);
@@ -104,7 +105,7 @@ TEST_F(LanguageToolTest, SearchAndDeletingTheOnlyLanguage)
     EXPECT_EQ(tool->grid()->currentRow(), 6);
     tool->searchEdit()->setText(QStringLiteral("nothing like it"));
     tool->searchUp();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("nothing like it ") + uiText(631));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("nothing like it ") + uiText(UiText::NotFound));
 
     messages.answers = { Messages::Answer::No };
     tool->deleteLanguageButton()->click();
@@ -172,7 +173,7 @@ TEST_F(LanguageToolTest, ExportsWriteIntoTheChosenFolders)
     tool->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
     EXPECT_EQ(tool->dialogueFolderEdit()->text(), dir.filePath(QStringLiteral("voices")));
     tool->exportDialogues();
-    EXPECT_EQ(messages.lastText(), uiText(380));
+    EXPECT_EQ(messages.lastText(), uiText(UiText::Done));
     QFile bob(dir.filePath(QStringLiteral("voices/Bob.txt")));
     ASSERT_TRUE(bob.open(QIODevice::ReadOnly));
     EXPECT_TRUE(bob.readAll().startsWith("(v1) - Line 1\r\n(v2) - Line 2\r\n"));

@@ -102,7 +102,7 @@ TEST_F(ScriptHelpTest, TypingShowsTheHintAndCtrlDigitPicks)
     start();
     edit()->setFocus();
     typeText(edit(), QStringLiteral("walkto (Bo"));
-    EXPECT_EQ(window->hintLine()->text(), uiText(31));
+    EXPECT_EQ(window->hintLine()->text(), uiText(UiText::Character_31));
     EXPECT_EQ(box(1), (QStringList { "1: Bob", "2: Bobby" }));
     EXPECT_TRUE(window->suggestionBox(1)->isEnabled());
 
@@ -115,7 +115,7 @@ TEST_F(ScriptHelpTest, TypingShowsTheHintAndCtrlDigitPicks)
     typeText(edit(), QStringLiteral(" ; 1 ; 2)"));
     pressKey(edit(), Qt::Key_Return);
     typeText(edit(), QStringLiteral("setfo"));
-    EXPECT_EQ(window->hintLine()->text(), uiText(265));
+    EXPECT_EQ(window->hintLine()->text(), uiText(UiText::Command));
     releaseKey(Qt::Key_Tab);
     EXPECT_EQ(edit()->text(1), QStringLiteral("setfocus"));
 
@@ -177,7 +177,7 @@ TEST_F(ScriptHelpTest, InsertMenuTemplatesSkeletonsAndBlock)
     EXPECT_EQ(edit()->text(), QStringLiteral("on (click)\n    if_bool ( ; )"));
     EXPECT_EQ(edit()->caret().column, 14);
     // The hint of the new statement's first parameter shows at once.
-    EXPECT_EQ(window->hintLine()->text(), uiText(518));
+    EXPECT_EQ(window->hintLine()->text(), uiText(UiText::BoolName));
     EXPECT_TRUE(document.isModified());
 
     edit()->setCaret(0, 1);
@@ -229,7 +229,7 @@ TEST_F(ScriptHelpTest, SearchAndReplaceAskThroughMessages)
     EXPECT_EQ(edit()->caret().line, 0);
     window->findChild<QLineEdit *>(QStringLiteral("searchtext"))->setText(QStringLiteral("nope"));
     window->searchUp();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("\"nope\" ") + uiText(631));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("\"nope\" ") + uiText(UiText::NotFound));
 
     window->findChild<QLineEdit *>(QStringLiteral("searchtext"))->setText(QStringLiteral("wait"));
     window->findChild<QLineEdit *>(QStringLiteral("replacetext"))->setText(QStringLiteral("pause"));
@@ -294,7 +294,7 @@ TEST_F(ScriptHelpTest, SettingsAndAppearance)
     // A size outside the list selects none.
     EXPECT_EQ(d->sizeBox()->currentIndex(), -1);
     d->selectClass(ScriptAppearanceDialog::Background);
-    EXPECT_EQ(d->swatchCaption()->text(), uiText(601));
+    EXPECT_EQ(d->swatchCaption()->text(), uiText(UiText::Background));
     d->editColour();
     EXPECT_EQ(window->look().colour(ScriptColour::Background), 0x302010u);
     EXPECT_EQ(window->look().colour(ScriptColour::Command),
@@ -332,15 +332,19 @@ TEST_F(ScriptHelpTest, EachTokenClassColoursItsOwnEditorAttribute)
         ScriptColour attribute;
         int style; // -1: the background of every style
     } cases[] = {
-        { D::Command, "lb_command", uiText(265), ScriptColour::Command, ScriptLexer::Keyword },
-        { D::Comment, "lb_comment", uiText(599), ScriptColour::Comment, ScriptLexer::Comment },
+        { D::Command, "lb_command", uiText(UiText::Command), ScriptColour::Command,
+          ScriptLexer::Keyword },
+        { D::Comment, "lb_comment", uiText(UiText::Comments), ScriptColour::Comment,
+          ScriptLexer::Comment },
         { D::Identifier, "lb_ident", QStringLiteral("Identifier"), ScriptColour::Identifier,
           ScriptLexer::Identifier },
-        { D::Number, "lb_number", uiText(598), ScriptColour::Number, ScriptLexer::Number },
+        { D::Number, "lb_number", uiText(UiText::Numbers), ScriptColour::Number,
+          ScriptLexer::Number },
         { D::Symbol, "lb_symbol", QStringLiteral("Symbol"), ScriptColour::Symbol,
           ScriptLexer::Symbol },
-        { D::Text, "lb_var", uiText(600), ScriptColour::String, ScriptLexer::String },
-        { D::Background, "pn_background", uiText(601), ScriptColour::Background, -1 },
+        { D::Text, "lb_var", uiText(UiText::Variables), ScriptColour::String, ScriptLexer::String },
+        { D::Background, "pn_background", uiText(UiText::Background), ScriptColour::Background,
+          -1 },
     };
     int n = 0;
     for (const auto &c : cases) {

@@ -65,7 +65,7 @@ TEST_F(ScriptWindowTest, StartsEmptyAndDisabled)
     EXPECT_FALSE(window->addButton()->isEnabled());
     EXPECT_FALSE(window->bracketButton()->isEnabled());
     EXPECT_FALSE(window->undoButton()->isEnabled());
-    EXPECT_EQ(window->addButton()->text(), uiText(192));
+    EXPECT_EQ(window->addButton()->text(), uiText(UiText::Add));
 }
 
 TEST_F(ScriptWindowTest, HighlightsCommentsKeywordsStringsAndNumbers)

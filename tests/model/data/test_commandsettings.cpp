@@ -94,8 +94,8 @@ TEST(CommandSettingsClose, HalfFilledRowsKeepTheWindowOpen)
         p.mousecursor.commands[2] = 5;
         EXPECT_FALSE(closeCommandSettings(p, m));
         ASSERT_EQ(m.shown.size(), 1);
-        EXPECT_EQ(m.shown[0].text, uiText(322));
-        EXPECT_EQ(m.shown[0].caption, uiText(367));
+        EXPECT_EQ(m.shown[0].text, uiText(UiText::CommandnamesAndTheDisplayedNamesMust));
+        EXPECT_EQ(m.shown[0].caption, uiText(UiText::Information));
         // Nothing is packed or remapped, but the cleaned cells stay clean.
         EXPECT_EQ(p.commandSettings.verbs[3].command, "use");
         EXPECT_EQ(p.commandSettings.verbs[3].displayed, "Use");
@@ -153,7 +153,7 @@ TEST(CommandSettingsClose, EmptiedWordsGetTheirDefaults)
     p.commandSettings.giveWord = "unto";
     p.commandSettings.walkWord.clear();
     ASSERT_TRUE(closeCommandSettings(p, m));
-    EXPECT_EQ(p.commandSettings.linkWord, uiText(333));
+    EXPECT_EQ(p.commandSettings.linkWord, uiText(UiText::With));
     EXPECT_EQ(p.commandSettings.giveWord, "unto");
     EXPECT_EQ(p.commandSettings.walkWord, "Walk to");
     EXPECT_EQ(actionWordOnExit(ActionWord::Walk, ""), "Walk to");

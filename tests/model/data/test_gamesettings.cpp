@@ -274,7 +274,7 @@ TEST(GameSettings, FadeSpeedWords)
                   { 649, 430 },  { 650, 431 },  { 999, 431 }, { 1000, 432 },
                   { 1449, 432 }, { 1450, 433 }, { 2000, 433 } };
     for (const auto &c : cases)
-        EXPECT_EQ(fadeSpeedLabel(c.pos), uiText(c.text)) << c.pos;
+        EXPECT_EQ(fadeSpeedLabel(c.pos), uiTextNumber(c.text)) << c.pos;
 }
 
 TEST(GameSettings, CoinMarkerLimits)
@@ -298,7 +298,7 @@ TEST(GameSettings, ClosingAppliesTheExitRules)
     p.gameSettings.actionTextHeight = "-";
     p.gameSettings.taskbarHeight = "700";
     EXPECT_TRUE(finishGameSetup(p, 1024));
-    EXPECT_EQ(p.gameSettings.projectName, uiText(100));
+    EXPECT_EQ(p.gameSettings.projectName, uiText(UiText::NewProject));
     EXPECT_EQ(p.gameSettings.actionTextHeight, "0");
     EXPECT_EQ(p.gameSettings.taskbarHeight, "240");
     EXPECT_FALSE(finishGameSetup(p, 1280));
@@ -338,7 +338,7 @@ TEST(GameSettings, SettersAndTheirSideEffects)
 TEST(GameSettings, NewProjectDefaults)
 {
     const GameSettings s;
-    EXPECT_EQ(s.projectName, uiText(100));
+    EXPECT_EQ(s.projectName, uiText(UiText::NewProject));
     EXPECT_EQ(s.resolutionLevel, 2);
     EXPECT_TRUE(s.aspect169);
     EXPECT_TRUE(s.muteMusicDuringSpeech);

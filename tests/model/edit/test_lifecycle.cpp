@@ -239,7 +239,7 @@ TEST_F(LifecycleFixture, NewElementsGetTheirDefaultsNodesAndKeywords)
     EXPECT_EQ(c.animspeed[20], 20);
     EXPECT_EQ(c.textcolor, 0x8000u);
     EXPECT_EQ(c.extranames[16], "Extra 16");
-    EXPECT_EQ(c.extranames[17], uiText(410));
+    EXPECT_EQ(c.extranames[17], uiText(UiText::Extra17StandLeft));
     EXPECT_EQ(c.currentAction, 1);
     EXPECT_EQ(c.walkspeed, 5);
 
@@ -363,9 +363,9 @@ TEST_F(LifecycleFixture, RenamePropagatesToReferencesButNotInstancesOrScripts)
     // The two notices, each once (the first renames of an object and a
     // character were the ones that named Door and Bob).
     ASSERT_EQ(msgs.shown.size(), 2);
-    EXPECT_EQ(msgs.shown[0].text, uiText(157));
+    EXPECT_EQ(msgs.shown[0].text, uiText(UiText::Caution));
     EXPECT_EQ(msgs.shown[0].caption, "Information");
-    EXPECT_EQ(msgs.shown[1].text, uiText(158));
+    EXPECT_EQ(msgs.shown[1].text, uiText(UiText::CautionAllInstancenamesForCharactersWhich));
     life.renameNode(findTreeNode(&p.projectTree, "Gate", TreeImage::object), "Portal");
     life.renameNode(findTreeNode(&p.projectTree, "Rob", TreeImage::character), "Robert");
     EXPECT_EQ(msgs.shown.size(), 2);
@@ -405,8 +405,9 @@ TEST_F(LifecycleFixture, DeletingAnObjectRemovesItsPlacementsInEveryRoom)
     EXPECT_TRUE(p.keywordLists.contains(KwPlacedObjects, "lamp1"));
     EXPECT_EQ(p.objects.findFirst("Door"), 0);
     EXPECT_EQ(node("Door", TreeImage::object), nullptr);
-    EXPECT_EQ(rec.log,
-              (QStringList { "before", "deleted 3 Door", "objects Hall 3>0", "objects Yard 200>0" }));
+    EXPECT_EQ(
+        rec.log,
+        (QStringList { "before", "deleted 3 Door", "objects Hall 3>0", "objects Yard 200>0" }));
 }
 
 TEST_F(LifecycleFixture, AnsweringNoKeepsEverything)

@@ -108,11 +108,11 @@ TEST_F(MediaPoolTest, AddChecksCapacityForEveryFile)
         EXPECT_EQ(add(k.kind, "/x/last.wav"), kMediaEntries);
         EXPECT_EQ(add(k.kind, "/x/more.wav"), -1);
         ASSERT_EQ(msgs.shown.size(), 1);
-        EXPECT_EQ(msgs.lastText(), uiText(k.text));
-        EXPECT_EQ(msgs.shown.last().caption, uiText(366));
+        EXPECT_EQ(msgs.lastText(), uiTextNumber(k.text));
+        EXPECT_EQ(msgs.shown.last().caption, uiText(UiText::Error));
         EXPECT_EQ(pool.findFirst("more"), 0);
     }
-    EXPECT_EQ(uiText(149), "You need more than 15000 Images??????");
+    EXPECT_EQ(uiText(UiText::YouNeedMoreThan15000Images), "You need more than 15000 Images??????");
 }
 
 TEST_F(MediaPoolTest, FindTakesHighestSlotRemoveTakesFirst)

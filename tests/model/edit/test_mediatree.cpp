@@ -130,7 +130,7 @@ TEST_F(MediaTreeTest, CapacityIsCheckedBeforeEveryFile)
                                    nullptr, messages);
     EXPECT_EQ(out.added, 1);
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, uiText(148));
+    EXPECT_EQ(messages.shown[0].text, uiText(UiText::YouHaveAddedMoreThe15000));
     EXPECT_TRUE(mediaPoolFull(project, MediaKind::Sounds));
 }
 
@@ -282,6 +282,6 @@ TEST_F(MediaTreeTest, HandoverNamesEntriesAndFreesFolders)
                   messages);
     EXPECT_EQ(mediaHandoverFor(root(MediaKind::Images)), QStringLiteral("free"));
     EXPECT_EQ(mediaHandoverFor(root(MediaKind::Images)->child(0)), QStringLiteral("Intro"));
-    EXPECT_EQ(mediaDialogTitle(MediaKind::Sounds), 89);
+    EXPECT_EQ(mediaDialogTitle(MediaKind::Sounds), UiText::AddSoundfile);
     EXPECT_TRUE(mediaDialogFilter(MediaKind::Videos).startsWith(QLatin1String("AVI Video|*.avi")));
 }

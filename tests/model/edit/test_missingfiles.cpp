@@ -221,5 +221,5 @@ TEST_F(MissingFilesTest, SearchFindsWhatAskingEveryFolderForEveryNameFinds)
     EXPECT_TRUE(doc.isModified());
     // The status bar hears where the search is.
     ASSERT_FALSE(statuses.isEmpty());
-    EXPECT_EQ(statuses.first(), uiText(420) + ' ' + at("project"));
+    EXPECT_EQ(statuses.first(), uiText(UiText::SearchInFolders) + ' ' + at("project"));
 }

@@ -223,7 +223,7 @@ TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
     SAME(coinMiddleTop);
     SAME(coinMiddleLeft);
 #undef SAME
-    EXPECT_EQ(s.projectName, uiText(100));
+    EXPECT_EQ(s.projectName, uiText(UiText::NewProject));
     EXPECT_EQ(p.gameIconPath, "/icons/quest.ico");
     EXPECT_TRUE(p.multipleChoiceFlag);
     EXPECT_FALSE(p.silentDelete);
@@ -405,7 +405,7 @@ TEST(ProjectNew, AsksToSaveUnsavedChanges)
         ASSERT_EQ(m.shown.size(), c.asked ? 1 : 0);
         if (c.asked) {
             EXPECT_EQ(m.shown[0].text, "Save changes for Quest ?");
-            EXPECT_EQ(m.shown[0].caption, uiText(365));
+            EXPECT_EQ(m.shown[0].caption, uiText(UiText::Confirmation));
         }
         if (c.done) {
             EXPECT_EQ(p.items.count(), 0);

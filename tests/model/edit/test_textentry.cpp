@@ -26,8 +26,8 @@ struct TextEntryTest : ::testing::Test
     void expectExistsMessage(const QString &name)
     {
         ASSERT_FALSE(m.shown.isEmpty());
-        EXPECT_EQ(m.shown.last().text, name + " " + uiText(147));
-        EXPECT_EQ(m.shown.last().caption, uiText(367));
+        EXPECT_EQ(m.shown.last().text, name + " " + uiText(UiText::AlreadyExists));
+        EXPECT_EQ(m.shown.last().caption, uiText(UiText::Information));
     }
 };
 
@@ -62,8 +62,8 @@ TEST_F(TextEntryTest, NewBoolRefusals)
         r = enter(TextEntryMode::NewBool, bad);
         EXPECT_FALSE(r.close) << bad;
         ASSERT_EQ(m.shown.size(), 1);
-        EXPECT_EQ(m.shown[0].text, uiText(183));
-        EXPECT_EQ(m.shown[0].caption, uiText(365));
+        EXPECT_EQ(m.shown[0].text, uiText(UiText::Letters));
+        EXPECT_EQ(m.shown[0].caption, uiText(UiText::Confirmation));
         EXPECT_EQ(m.shown[0].icon, Messages::Icon::Error);
     }
     EXPECT_EQ(p.commandSettings.bools.size(), 1);

@@ -41,22 +41,24 @@ TEST(ScriptContextTest, ReadsTheStatementAroundTheCaret)
         const char *word; // what a pick replaces
     } cases[] = {
         { "walkto (Bob ; 12|", "walkto", 2, "12", "X (walkmap)", 0, "12" },
-        { "ifnot_bool (|", "ifnot_bool", 1, "", uiText(518), KwBools, "" },
-        { "IF_BOOL (fl|", "IF_BOOL", 1, "fl", uiText(518), KwBools, "fl" },
-        { "walk|", "walk", 0, "", uiText(265), KwCommands, "walk" },
-        { "on (click)\n{\n  pla|", "pla", 0, "", uiText(265), KwCommands, "pla" },
+        { "ifnot_bool (|", "ifnot_bool", 1, "", uiText(UiText::BoolName), KwBools, "" },
+        { "IF_BOOL (fl|", "IF_BOOL", 1, "fl", uiText(UiText::BoolName), KwBools, "fl" },
+        { "walk|", "walk", 0, "", uiText(UiText::Command), KwCommands, "walk" },
+        { "on (click)\n{\n  pla|", "pla", 0, "", uiText(UiText::Command), KwCommands, "pla" },
         // A statement may run over lines; ")", "{" and "}" end the scan.
         { "}\nwalkto (\n  Bob ;\n  3|", "walkto", 2, "3", "X (walkmap)", 0, "3" },
-        { "walkto (Bob ; 1) speech (B|", "speech", 1, "B", uiText(31), KwPlacedCharacters, "B" },
+        { "walkto (Bob ; 1) speech (B|", "speech", 1, "B", uiText(UiText::Character_31),
+          KwPlacedCharacters, "B" },
         // Inside a variable reference the variables are offered.
         { "setnum ([co|", "setnum", 1, "[co", "Variable Name", KwVariables, "co" },
         { "if_num (x ; [cou|", "if_num", 2, "[cou", "Variable Name", KwVariables, "cou" },
         { "setbool ([myflag|", "setbool", 1, "[myflag", "Variable Name", KwVariables, "myf" },
         // A closed reference left of the caret no longer counts.
-        { "if_num ([count] ; |", "if_num", 2, "", uiText(519), 0, "" },
-        { "speech (Bob ; Hi ; |", "speech", 3, "", uiText(507) + " or \"dontwait\"", KwSounds, "" },
-        { "setchar (Bob ; 3 ; 4 ; |", "setchar", 4, "", uiText(343) + " (1-20) (Extraname)", 0,
-          "" },
+        { "if_num ([count] ; |", "if_num", 2, "", uiText(UiText::NumberValue), 0, "" },
+        { "speech (Bob ; Hi ; |", "speech", 3, "",
+          uiText(UiText::SpeechSoundfile) + " or \"dontwait\"", KwSounds, "" },
+        { "setchar (Bob ; 3 ; 4 ; |", "setchar", 4, "",
+          uiText(UiText::Action) + " (1-20) (Extraname)", 0, "" },
         { "textout (1;2;3;4;5;6;7;8;|", "textout", 9, "", "", 0, "" },
         { "nosuchword (|", "nosuchword", 1, "", "", 0, "" },
         { "|", "", 0, "", "", 0, "" },

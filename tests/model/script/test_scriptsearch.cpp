@@ -76,7 +76,7 @@ TEST(ScriptSearchTest, ReplaceAllAsksAtEveryHit)
         EXPECT_EQ(replaceInScript(t, "door", "gate", m), c.replaced);
         EXPECT_EQ(t, QString::fromUtf8(c.expected));
         EXPECT_EQ(m.shown.size(), c.asked);
-        EXPECT_EQ(m.lastText(), uiText(630));
+        EXPECT_EQ(m.lastText(), uiText(UiText::ReplaceHere));
     }
 
     // A replacement holding the search text is not visited again.

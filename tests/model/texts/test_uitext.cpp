@@ -108,14 +108,15 @@ TEST(UiTextTables, EnglishMatchesTheExtractedWordingExactly)
     for (int n = 1; n <= kUiTextCount; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(englishTable().at(n - 1), englishFixture().at(n - 1));
-        EXPECT_EQ(uiText(n), text(englishFixture(), n));
+        EXPECT_EQ(uiTextNumber(n), text(englishFixture(), n));
     }
     // Spot checks of texts whose blanks and quotes are easy to lose.
-    EXPECT_EQ(uiText(1), "1) CHARACTER");
-    EXPECT_EQ(uiText(107), "\" : amount of  {  is not the same as the amount of  } ");
-    EXPECT_EQ(uiText(186), " / Item)");
-    EXPECT_EQ(uiText(241), "<none>");
-    EXPECT_EQ(uiText(644), "Autorun on Doubleclick");
+    EXPECT_EQ(uiText(UiText::Character), "1) CHARACTER");
+    EXPECT_EQ(uiText(UiText::AmountOfIsNotTheSame),
+              "\" : amount of  {  is not the same as the amount of  } ");
+    EXPECT_EQ(uiText(UiText::ItemSlashClose), " / Item)");
+    EXPECT_EQ(uiText(UiText::None), "<none>");
+    EXPECT_EQ(uiText(UiText::AutorunOnDoubleclick), "Autorun on Doubleclick");
 }
 
 TEST(UiTextTables, GermanKeepsTheGivenWording)
@@ -161,7 +162,7 @@ TEST(UiTextTables, GermanKeepsTheGivenWording)
     setUiLanguage("DE");
     for (const auto &g : given) {
         SCOPED_TRACE(g.n);
-        EXPECT_EQ(uiText(g.n), QString::fromUtf8(g.text));
+        EXPECT_EQ(uiTextNumber(g.n), QString::fromUtf8(g.text));
     }
 }
 
@@ -215,6 +216,45 @@ TEST(UiTextTables, ToggleCaptionPairsDiffer)
     }
 }
 
+TEST(UiTextTables, OwnTextsFollowTheStoredTableInBothLanguages)
+{
+    // Our own texts live in their own pair of tables, numbered on from
+    // kFirstOwnUiText, and are looked up like the stored ones.
+    const QStringList en = storedEntries(":/texts/en-own.txt");
+    const QStringList de = storedEntries(":/texts/de-own.txt");
+    ASSERT_EQ(en.size(), kOwnUiTextCount);
+    ASSERT_EQ(de.size(), kOwnUiTextCount);
+    for (int i = 0; i < kOwnUiTextCount; ++i) {
+        const QString prefix = QStringLiteral("%1:").arg(kFirstOwnUiText + i);
+        EXPECT_TRUE(en[i].startsWith(prefix)) << en[i].toStdString();
+        EXPECT_TRUE(de[i].startsWith(prefix)) << de[i].toStdString();
+    }
+
+    const struct
+    {
+        UiText id;
+        const char *en, *de;
+    } cases[] = {
+        { UiText::Warning, "Warning", "Warnung" },
+        { UiText::GameRuntimeFolder, "Game runtime folder...", "Ordner der Spiel-Laufzeit..." },
+        // A line break is written "\n" in the table.
+        { UiText::GameCouldNotBeCreated, "The game could not be created.\nStep: %1\nFile: %2\n%3",
+          "Das Spiel konnte nicht erstellt werden.\nSchritt: %1\nDatei: %2\n%3" },
+        { UiText::ScriptCouldNotBeHandedTo, "The script could not be handed to the game: %1",
+          "Das Skript konnte nicht an das Spiel übergeben werden: %1" },
+    };
+    LanguageGuard guard;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.id));
+        setUiLanguage("EN");
+        const QString english = uiText(c.id);
+        setUiLanguage("DE");
+        const QString german = uiText(c.id);
+        EXPECT_EQ(english, QString::fromUtf8(c.en));
+        EXPECT_EQ(german, QString::fromUtf8(c.de));
+    }
+}
+
 TEST(UiText, LanguageSwitchAndNumbersOutsideTheTable)
 {
     LanguageGuard guard;
@@ -226,9 +266,9 @@ TEST(UiText, LanguageSwitchAndNumbersOutsideTheTable)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lang);
         setUiLanguage(c.lang);
-        EXPECT_EQ(uiText(29), c.text29);
-        for (int n : { 0, -1, 645, 100000 })
-            EXPECT_EQ(uiText(n), QString()) << n;
+        EXPECT_EQ(uiText(UiText::Room), c.text29);
+        for (int n : { 0, -1, 645, kFirstOwnUiText - 1, kFirstOwnUiText + kOwnUiTextCount, 100000 })
+            EXPECT_EQ(uiTextNumber(n), QString()) << n;
     }
 }
 

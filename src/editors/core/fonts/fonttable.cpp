@@ -106,19 +106,19 @@ FontControlValues fontControlValues(const GameFont &f)
     return v;
 }
 
-int fadingSpeedText(int fading)
+UiText fadingSpeedText(int fading)
 {
     if (fading >= 1450)
-        return 433;
+        return UiText::ReallySlow;
     if (fading >= 1000)
-        return 432;
+        return UiText::Slow;
     if (fading >= 650)
-        return 431;
+        return UiText::Average;
     if (fading >= 300)
-        return 430;
+        return UiText::Fast;
     if (fading > 0)
-        return 429;
-    return 241;
+        return UiText::VeryFast;
+    return UiText::None;
 }
 
 } // namespace bramblet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/texts/uitextid.h"
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,6 @@ struct FontControlValues
 FontControlValues fontControlValues(const GameFont &font);
 
 // The text number of the fading speed label for a fading value.
-int fadingSpeedText(int fading);
+UiText fadingSpeedText(int fading);
 
 } // namespace bramblet

@@ -24,12 +24,13 @@ CharacterDefinition *openCharacter(FrameEditorCore &core)
 QString actionCaption(const CharacterDefinition &character, int action)
 {
     if (action >= 1 && action <= 16)
-        return uiText(348 + action);
+        return uiText(uiTextAfter(UiText::EqualizeAllActionsLikeTheSelected, action));
     if (action >= 17 && action <= kCharActions) {
         const QString own = character.extranames[action - 16];
         if (!own.isEmpty())
             return own;
-        return action <= 32 ? QStringLiteral("Extra %1").arg(action - 16) : uiText(410 + action - 33);
+        return action <= 32 ? QStringLiteral("Extra %1").arg(action - 16)
+                            : uiText(uiTextAfter(UiText::Extra17StandLeft, action - 33));
     }
     return {};
 }
@@ -95,7 +96,7 @@ void resetAction(FrameEditorCore &core)
     const int h = roundHalfEven(p.resHeight * 0.4166);
     c->width[a] = quint16(w);
     c->height[a] = quint16(h);
-    c->middle[a] = {w / 2, h - 1};
+    c->middle[a] = { w / 2, h - 1 };
     core.touch();
     core.stopPreview();
     core.resetPreview();

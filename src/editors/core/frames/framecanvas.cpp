@@ -10,41 +10,41 @@ namespace bramblet {
 
 using namespace render;
 
-void drawCanvasButton(Canvas &canvas, const DrawResources &res, const QString &picture, int x, int y,
-                      const QString &zone, const QString &hotZone, Argb hotColour, bool pressable, bool buttonDown,
-                      Argb normalColour)
+void drawCanvasButton(Canvas &canvas, const DrawResources &res, const QString &picture, int x,
+                      int y, const QString &zone, const QString &hotZone, Argb hotColour,
+                      bool pressable, bool buttonDown, Argb normalColour)
 {
     if (!res.cache)
         return;
     const TextureRef t = systemTexture(*res.cache, picture);
     if (!t)
         return;
-    RectF dest{double(x), double(y), double(x + t.width), double(y + t.height)};
+    RectF dest { double(x), double(y), double(x + t.width), double(y + t.height) };
     Argb colour = normalColour;
     if (zone == hotZone) {
         colour = hotColour;
         if (pressable && buttonDown)
-            dest = {dest.left + 1, dest.top + 1, dest.right - 1, dest.bottom - 1};
+            dest = { dest.left + 1, dest.top + 1, dest.right - 1, dest.bottom - 1 };
     }
-    canvas.drawTexture(t.id, {0, 0, double(t.width), double(t.height)}, dest, colour);
+    canvas.drawTexture(t.id, { 0, 0, double(t.width), double(t.height) }, dest, colour);
 }
 
 QString zoneTooltip(const QString &hotZone)
 {
     if (hotZone == QLatin1String("colorbutton"))
-        return uiText(309).chopped(1);
+        return uiText(UiText::Backgroundcolor).chopped(1);
     if (hotZone == QLatin1String("reload"))
-        return uiText(400);
+        return uiText(UiText::ReloadImages);
     if (hotZone == QLatin1String("playpause"))
-        return uiText(401);
+        return uiText(UiText::PlayPause);
     if (hotZone == QLatin1String("pivotbutton"))
-        return uiText(642);
+        return uiText(UiText::Pivotpoint);
     if (hotZone == QLatin1String("pivotcenter"))
-        return uiText(643);
+        return uiText(UiText::CenterPivot);
     if (hotZone == QLatin1String("helpbutton"))
-        return uiText(402);
+        return uiText(UiText::AdjustmentAid);
     if (hotZone == QLatin1String("icon"))
-        return uiText(637);
+        return uiText(UiText::IconPreview);
     return {};
 }
 
@@ -57,7 +57,7 @@ void drawZoneTooltip(Canvas &canvas, const DrawResources &res, const QString &ho
 
 QString dropImageHint(const QString &pointer)
 {
-    return uiText(253) + u' ' + uiText(254) + pointer;
+    return uiText(UiText::DropImage) + u' ' + uiText(UiText::Here) + pointer;
 }
 
 namespace {
@@ -65,38 +65,41 @@ namespace {
 void drawPicture(Canvas &canvas, const TextureRef &t, const RectF &dest)
 {
     if (t)
-        canvas.drawTexture(t.id, {0, 0, double(t.width), double(t.height)}, dest, 0xFFFFFFFF);
+        canvas.drawTexture(t.id, { 0, 0, double(t.width), double(t.height) }, dest, 0xFFFFFFFF);
 }
 
 } // namespace
 
-void renderCursorPanel(Canvas &canvas, const Project &project, const CursorPanelView &view, const DrawResources &res)
+void renderCursorPanel(Canvas &canvas, const Project &project, const CursorPanelView &view,
+                       const DrawResources &res)
 {
     const int w = kSmallPanelWidth, h = kSmallPanelHeight;
     const MouseCursor &m = project.mousecursor;
     const int s = view.state;
     const int f = view.frame;
-    canvas.frameRect({0, 0, w, h}, 0xFF19AA00);
-    canvas.frameRect({43, 58, 81, 96}, 0xFF055600);
-    canvas.frameRect({121, 3, 251, 133}, 0xFF055600);
-    canvas.fillRect({44, 59, 80, 95}, opaque(view.backColour));
-    canvas.fillRect({122, 4, 250, 132}, opaque(view.backColour));
+    canvas.frameRect({ 0, 0, w, h }, 0xFF19AA00);
+    canvas.frameRect({ 43, 58, 81, 96 }, 0xFF055600);
+    canvas.frameRect({ 121, 3, 251, 133 }, 0xFF055600);
+    canvas.fillRect({ 44, 59, 80, 95 }, opaque(view.backColour));
+    canvas.fillRect({ 122, 4, 250, 132 }, opaque(view.backColour));
 
     const QString hot = view.hotZone;
-    drawCanvasButton(canvas, res, QStringLiteral("colorbutton"), 4, 40, QStringLiteral("colorbutton"), hot, 0xFFAAFFAA,
-                     false, view.buttonDown);
-    drawCanvasButton(canvas, res, QStringLiteral("reload"), 4, 60, QStringLiteral("reload"), hot, 0xFFAAFFAA, true,
-                     view.buttonDown);
-    drawCanvasButton(canvas, res, view.itemShown ? QStringLiteral("icon2") : QStringLiteral("icon1"), 4, 80,
+    drawCanvasButton(canvas, res, QStringLiteral("colorbutton"), 4, 40,
+                     QStringLiteral("colorbutton"), hot, 0xFFAAFFAA, false, view.buttonDown);
+    drawCanvasButton(canvas, res, QStringLiteral("reload"), 4, 60, QStringLiteral("reload"), hot,
+                     0xFFAAFFAA, true, view.buttonDown);
+    drawCanvasButton(canvas, res,
+                     view.itemShown ? QStringLiteral("icon2") : QStringLiteral("icon1"), 4, 80,
                      QStringLiteral("icon"), hot, 0xFFFFAAAA, true, view.buttonDown);
 
     const QString name = m.frame[s][f];
-    drawLabel(canvas, res.systemFont, {4, 5}, name.isEmpty() ? dropImageHint(QStringLiteral("  >")) : name,
-              0xFFFFFFFF);
-    drawLabel(canvas, res.systemFont, {4, 22}, view.clickPointText, 0xFFFFFFFF);
+    drawLabel(canvas, res.systemFont, { 4, 5 },
+              name.isEmpty() ? dropImageHint(QStringLiteral("  >")) : name, 0xFFFFFFFF);
+    drawLabel(canvas, res.systemFont, { 4, 22 }, view.clickPointText, 0xFFFFFFFF);
     if (!view.itemShown) {
-        const QString preview = u'(' + uiText(318) + u')';
-        drawLabel(canvas, res.systemFont, {double(62 - roundHalfEven(labelWidth(res.systemFont, preview)) / 2), 102},
+        const QString preview = u'(' + uiText(UiText::Preview) + u')';
+        drawLabel(canvas, res.systemFont,
+                  { double(62 - roundHalfEven(labelWidth(res.systemFont, preview)) / 2), 102 },
                   preview, 0xFF888888);
     }
     if (!res.cache)
@@ -104,60 +107,70 @@ void renderCursorPanel(Canvas &canvas, const Project &project, const CursorPanel
     ImageCache &cache = *res.cache;
     const int shown = view.preview ? std::clamp(view.preview->frame, 1, kMouseFrames) : 1;
     canvas.setFilter(Filter::Point);
-    drawPicture(canvas, textureFor(cache, project, QStringLiteral("mou"), m.frame[s][shown]), {46, 61, 78, 93});
-    drawPicture(canvas, textureFor(cache, project, QStringLiteral("mou"), m.frame[s][f]), {122, 4, 250, 132});
+    drawPicture(canvas, textureFor(cache, project, QStringLiteral("mou"), m.frame[s][shown]),
+                { 46, 61, 78, 93 });
+    drawPicture(canvas, textureFor(cache, project, QStringLiteral("mou"), m.frame[s][f]),
+                { 122, 4, 250, 132 });
     canvas.setFilter(Filter::Linear);
     if (view.itemShown) {
         const TPoint ip = m.itempoint[s];
         drawPicture(canvas, systemTexture(cache, QStringLiteral("previewitem")),
-                    {46.0 + ip.x, 61.0 + ip.y, 78.0 + ip.x, 93.0 + ip.y});
+                    { 46.0 + ip.x, 61.0 + ip.y, 78.0 + ip.x, 93.0 + ip.y });
     }
     const TPoint cp = m.clickpoint[s];
-    drawImageScaled(canvas, systemTexture(cache, QStringLiteral("crosshair")), 0xFFFFFFFF, Blend::Normal, 1,
-                    112 + 4 * cp.x, 4 * cp.y - 6);
+    drawImageScaled(canvas, systemTexture(cache, QStringLiteral("crosshair")), 0xFFFFFFFF,
+                    Blend::Normal, 1, 112 + 4 * cp.x, 4 * cp.y - 6);
     drawZoneTooltip(canvas, res, hot, QPointF(view.panelMouse.x() + 15, view.panelMouse.y() + 5));
 }
 
-void renderItemPanel(Canvas &canvas, const Project &project, const ItemPanelView &view, const DrawResources &res)
+void renderItemPanel(Canvas &canvas, const Project &project, const ItemPanelView &view,
+                     const DrawResources &res)
 {
-    canvas.frameRect({0, 0, kSmallPanelWidth, kSmallPanelHeight}, 0xFF006CB6);
+    canvas.frameRect({ 0, 0, kSmallPanelWidth, kSmallPanelHeight }, 0xFF006CB6);
     const ItemDefinition *item = project.items.get(view.item);
     if (!item)
         return;
-    canvas.frameRect({38, 35, 117, 114}, 0xFF004C69);
-    canvas.frameRect({140, 35, 219, 114}, 0xFF004C69);
-    canvas.fillRect({39, 36, 116, 113}, opaque(view.backColour));
-    canvas.fillRect({141, 36, 218, 113}, opaque(view.backColour));
+    canvas.frameRect({ 38, 35, 117, 114 }, 0xFF004C69);
+    canvas.frameRect({ 140, 35, 219, 114 }, 0xFF004C69);
+    canvas.fillRect({ 39, 36, 116, 113 }, opaque(view.backColour));
+    canvas.fillRect({ 141, 36, 218, 113 }, opaque(view.backColour));
     const int s = view.state, f = view.frame;
     const int pw = view.previewWidth, ph = view.previewHeight;
     if (res.cache) {
         const double left = 40 + (75 - pw) / 2, top = 37 + (75 - ph) / 2;
-        drawPicture(canvas, textureFor(*res.cache, project, QStringLiteral("ite"), item->frame[s][f][1]),
-                    {left, top, left + pw, top + ph});
+        drawPicture(canvas,
+                    textureFor(*res.cache, project, QStringLiteral("ite"), item->frame[s][f][1]),
+                    { left, top, left + pw, top + ph });
         const int shown = view.preview ? std::clamp(view.preview->frame, 1, kItemFrames) : 1;
         const double left2 = 142 + (75 - pw) / 2;
-        drawPicture(canvas, textureFor(*res.cache, project, QStringLiteral("ite"), item->frame[s][shown][1]),
-                    {left2, top, left2 + pw, top + ph});
+        drawPicture(
+            canvas,
+            textureFor(*res.cache, project, QStringLiteral("ite"), item->frame[s][shown][1]),
+            { left2, top, left2 + pw, top + ph });
     }
     const QString name = item->frame[s][f][1];
-    drawLabel(canvas, res.systemFont, {4, 5}, name.isEmpty() ? dropImageHint(QStringLiteral("   v")) : name,
-              0xFFFFFFFF);
-    const QString size = uiText(318) + QStringLiteral(" (%1/%2)").arg(pw).arg(ph);
-    drawLabel(canvas, res.systemFont, {double(180 - roundHalfEven(labelWidth(res.systemFont, size)) / 2), 118}, size,
+    drawLabel(canvas, res.systemFont, { 4, 5 },
+              name.isEmpty() ? dropImageHint(QStringLiteral("   v")) : name, 0xFFFFFFFF);
+    const QString size = uiText(UiText::Preview) + QStringLiteral(" (%1/%2)").arg(pw).arg(ph);
+    drawLabel(canvas, res.systemFont,
+              { double(180 - roundHalfEven(labelWidth(res.systemFont, size)) / 2), 118 }, size,
               0xFF888888);
     const QString hot = view.hotZone;
     const Argb hc = 0xFFAAAAFF;
-    drawCanvasButton(canvas, res, QStringLiteral("colorbutton"), 4, 50, QStringLiteral("colorbutton"), hot, hc, false,
-                     view.buttonDown);
+    drawCanvasButton(canvas, res, QStringLiteral("colorbutton"), 4, 50,
+                     QStringLiteral("colorbutton"), hot, hc, false, view.buttonDown);
     const struct
     {
         const char *name;
         int x, y;
-    } pressable[] = {{"reload", 4, 70}, {"arrowleft", 165, 15}, {"arrowright", 185, 15},
-                     {"arrowup", 222, 58}, {"arrowdown", 222, 78}};
+    } pressable[] = { { "reload", 4, 70 },
+                      { "arrowleft", 165, 15 },
+                      { "arrowright", 185, 15 },
+                      { "arrowup", 222, 58 },
+                      { "arrowdown", 222, 78 } };
     for (const auto &b : pressable)
-        drawCanvasButton(canvas, res, QLatin1String(b.name), b.x, b.y, QLatin1String(b.name), hot, hc, true,
-                         view.buttonDown);
+        drawCanvasButton(canvas, res, QLatin1String(b.name), b.x, b.y, QLatin1String(b.name), hot,
+                         hc, true, view.buttonDown);
     drawZoneTooltip(canvas, res, hot, QPointF(view.panelMouse.x() + 15, view.panelMouse.y() + 5));
 }
 

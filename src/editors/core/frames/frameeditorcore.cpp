@@ -65,7 +65,8 @@ QString speedValueText(int position)
 
 QString speedCaption(int position)
 {
-    return uiText(243) + u' ' + speedValueText(position) + u' ' + uiText(244);
+    return uiText(UiText::Speed) + u' ' + speedValueText(position) + u' '
+        + uiText(UiText::FramesSec);
 }
 
 // --- FrameEditorCore ---------------------------------------------------------------

@@ -149,7 +149,8 @@ void MediaPreview::carryOut(const HandoverRequest &request, std::optional<MediaK
     }
     // The request is gone from the string already, so this is said once.
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        m_messages.message(path + u' ' + uiText(116), uiText(366), Messages::Icon::Error);
+        m_messages.message(path + u' ' + uiText(UiText::DoesNotExist), uiText(UiText::Error),
+                           Messages::Icon::Error);
         return;
     }
     const QString fileName = fileNameOf(path);
@@ -211,9 +212,7 @@ void MediaPreview::loadPicture(const QString &path, const QString &fileName)
     if (!decoded.ok()) {
         // Never the previous picture under this name.
         m_view.picture = QImage();
-        m_view.info = fileName + QLatin1String(" - ")
-            + ownText(QStringLiteral("cannot be shown"),
-                      QStringLiteral("kann nicht gezeigt werden"));
+        m_view.info = fileName + QLatin1String(" - ") + uiText(UiText::CannotBeShown);
         return;
     }
     m_view.picture = decoded.image;

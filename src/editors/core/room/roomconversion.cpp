@@ -34,7 +34,7 @@ WideningOffset wideningOffset(const Project &project, int roomSlot)
 
 QString wideningOffsetText(const WideningOffset &offset)
 {
-    return uiText(609)
+    return uiText(UiText::OffsetForThisRoomIs)
         + QStringLiteral(" %1px (%2 on Walkmap)").arg(offset.pixels).arg(offset.cells);
 }
 

@@ -233,7 +233,7 @@ double RoomEditor::cellSize() const
 QString RoomEditor::caption() const
 {
     const Room *r = room();
-    return r ? uiText(209) + r->name + QLatin1Char(')') : uiText(210);
+    return r ? uiText(UiText::RoomParen) + r->name + QLatin1Char(')') : uiText(UiText::RoomNone);
 }
 
 void RoomEditor::changedPlacements()
@@ -583,7 +583,7 @@ void RoomEditor::hoverSearch(int x, int y)
 void RoomEditor::mouseMove(QPoint panel, Qt::MouseButtons buttons)
 {
     if (m_mode != RoomOverlay::Walkmap && m_mode != RoomOverlay::Depth)
-        emit statusHint(uiText(211));
+        emit statusHint(uiText(UiText::RoomDragDropObjectsAndCharacters));
     mapPointer(panel);
     if (!room()) {
         emitChanged();
@@ -745,7 +745,7 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
     }
     case RoomOverlay::Walkmap:
         if (button == Qt::LeftButton) {
-            emit statusHint(uiText(213));
+            emit statusHint(uiText(UiText::AddAWalkmapscriptByUsingA));
             walkmapDown();
         } else if (button == Qt::RightButton) {
             menu = RoomMenu::WalkmapPen;
@@ -1110,12 +1110,13 @@ void RoomEditor::setParallaxImage(const QString &name)
 
 // --- Menus -------------------------------------------------------------------
 
-bool RoomEditor::ask(int text, const QString &middle, int tail)
+bool RoomEditor::ask(UiText text, const QString &middle, std::optional<UiText> tail)
 {
     if (project().silentDelete)
         return true;
-    const QString question = uiText(text) + middle + (tail ? uiText(tail) : QString());
-    return m_messages.question(question, uiText(365), false) == Messages::Answer::Yes;
+    const QString question = uiText(text) + middle + (tail ? uiText(*tail) : QString());
+    return m_messages.question(question, uiText(UiText::Confirmation), false)
+        == Messages::Answer::Yes;
 }
 
 ElementLifecycle &RoomEditor::lifecycle()
@@ -1143,7 +1144,8 @@ void RoomEditor::removeSelectedPlacement(RoomElement::Kind kind)
     if (sel.kind != kind)
         return;
     const bool object = kind == RoomElement::Object;
-    if (!ask(object ? 214 : 217, sel.instance, 215))
+    if (!ask(object ? UiText::DeleteTheObject : UiText::DeleteTheCharacter, sel.instance,
+             UiText::FromYourRoom))
         return;
     writeScriptHandover(Handovers::kFree);
     m_selected = {};
@@ -1201,7 +1203,7 @@ void RoomEditor::showSelectedInEditor()
 void RoomEditor::removeBackground()
 {
     Room *r = room();
-    if (!r || !ask(218))
+    if (!r || !ask(UiText::RemoveBackground))
         return;
     r->mainimage.clear();
     changedRoom();
@@ -1210,7 +1212,7 @@ void RoomEditor::removeBackground()
 void RoomEditor::removeParallaxBackground()
 {
     Room *r = room();
-    if (!r || !ask(219))
+    if (!r || !ask(UiText::RemoveParallaxbackground))
         return;
     r->paraimage.clear();
     changedRoom();
@@ -1690,7 +1692,7 @@ void RoomEditor::editCellScript()
 
 void RoomEditor::depthMove(int y, bool leftDown)
 {
-    emit statusHint(uiText(212));
+    emit statusHint(uiText(UiText::DefineTheAreaWhereYourCharacters));
     Room &r = *room();
     const int s = project().resWidth == 320 ? 640 : project().resWidth;
     const int k = magnification();
@@ -1846,7 +1848,7 @@ RoomMenu RoomEditor::itemFieldUp(Qt::MouseButton button)
 void RoomEditor::removeItemField()
 {
     Room *r = room();
-    if (!r || !r->has_itemmap || !ask(216))
+    if (!r || !r->has_itemmap || !ask(UiText::DeleteInventoryfield))
         return;
     r->has_itemmap = false;
     changedRoom();

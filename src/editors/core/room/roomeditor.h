@@ -5,6 +5,7 @@
 #include "model/edit/elementkinds.h"
 #include "model/edit/handover.h"
 #include "model/edit/projecttree.h"
+#include "model/texts/uitextid.h"
 
 #include <QObject>
 #include <QPoint>
@@ -287,7 +288,7 @@ private:
     void walkmapDown();
     ElementLifecycle &lifecycle();
     void removeSelectedPlacement(RoomElement::Kind kind);
-    bool ask(int text, const QString &middle = {}, int tail = 0);
+    bool ask(UiText text, const QString &middle = {}, std::optional<UiText> tail = {});
     int fxHandleAt(int rx, int ry);
     void effectsMove(int x, int y, bool leftDown);
     void itemFieldMove(int x, int y, bool leftDown);

@@ -223,10 +223,12 @@ TEST(FontEditorTest, ControlsShowStoredValuesWithinTheirRanges)
     f.size = 100;
     EXPECT_EQ(fontControlValues(f).sizeItem, 34);
 
-    const std::pair<int, int> speeds[] = { { 0, 241 },    { 1, 429 },    { 299, 429 },
-                                           { 300, 430 },  { 650, 431 },  { 999, 431 },
-                                           { 1000, 432 }, { 1449, 432 }, { 1450, 433 },
-                                           { 2000, 433 } };
+    const std::pair<int, UiText> speeds[] = {
+        { 0, UiText::None },          { 1, UiText::VeryFast },  { 299, UiText::VeryFast },
+        { 300, UiText::Fast },        { 650, UiText::Average }, { 999, UiText::Average },
+        { 1000, UiText::Slow },       { 1449, UiText::Slow },   { 1450, UiText::ReallySlow },
+        { 2000, UiText::ReallySlow },
+    };
     for (const auto &[fading, text] : speeds)
         EXPECT_EQ(fadingSpeedText(fading), text) << fading;
 }

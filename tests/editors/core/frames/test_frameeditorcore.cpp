@@ -310,7 +310,7 @@ TEST(FrameSpeedCaption, FiftyByThePositionCutToFourCharacters)
                                                    { 7, "7.14" }, { 80, "0.62" }, { 100, "0.5" } };
     for (const auto &[position, text] : cases)
         EXPECT_EQ(speedValueText(position), QString::fromLatin1(text)) << position;
-    EXPECT_EQ(speedCaption(20), uiText(243) + " 2.5 " + uiText(244));
+    EXPECT_EQ(speedCaption(20), uiText(UiText::Speed) + " 2.5 " + uiText(UiText::FramesSec));
 }
 
 TEST(HotZoneTable, BoundsAreInclusiveAndLaterRulesWin)

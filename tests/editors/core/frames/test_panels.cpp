@@ -28,18 +28,26 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        for (BitmapFont *f : {&font, &font2}) {
-            ASSERT_TRUE(f->loadTable(
-                "<bitmapfont height=\"12\" ascent=\"9\"><glyph code=\"63\" advance=\"6\"/></bitmapfont>"));
+        for (BitmapFont *f : { &font, &font2 }) {
+            ASSERT_TRUE(f->loadTable("<bitmapfont height=\"12\" ascent=\"9\"><glyph code=\"63\" "
+                                     "advance=\"6\"/></bitmapfont>"));
             f->setAtlas(QImage(1, 1, QImage::Format_ARGB32_Premultiplied));
         }
         font.setName("systemfont");
         font2.setName("systemfont2");
-        res = {&cache, &font, &font2};
-        for (const auto &[name, w, h] : std::initializer_list<std::tuple<const char *, int, int>>{
-                 {"middle", 16, 16}, {"crosshair", 16, 16}, {"arrowleft", 9, 17}, {"arrowright", 9, 17},
-                 {"reload", 16, 16}, {"colorbutton", 14, 17}, {"playbutton", 17, 17}, {"pausebutton", 17, 17},
-                 {"pivoton", 17, 17}, {"pivotcenter", 24, 14}, {"helpbutton", 17, 17}}) {
+        res = { &cache, &font, &font2 };
+        for (const auto &[name, w, h] : std::initializer_list<std::tuple<const char *, int, int>> {
+                 { "middle", 16, 16 },
+                 { "crosshair", 16, 16 },
+                 { "arrowleft", 9, 17 },
+                 { "arrowright", 9, 17 },
+                 { "reload", 16, 16 },
+                 { "colorbutton", 14, 17 },
+                 { "playbutton", 17, 17 },
+                 { "pausebutton", 17, 17 },
+                 { "pivoton", 17, 17 },
+                 { "pivotcenter", 24, 14 },
+                 { "helpbutton", 17, 17 } }) {
             const QString path = file(QString::fromLatin1(name), w, h);
             cache.cacheImage(QStringLiteral("sys_") + QLatin1String(name), path);
         }
@@ -79,17 +87,18 @@ protected:
     QTemporaryDir dir;
     ProjectDocument doc;
     TexturePool pool;
-    PoolTextureStore store{pool};
-    ImageCache cache{&store, [](const QString &path, QString *) {
-                         const QStringList size = QFileInfo(path).fileName().section('_', 0, 0).split('x');
-                         QImage image(size.value(0).toInt(), size.value(1).toInt(),
-                                      QImage::Format_ARGB32_Premultiplied);
-                         image.fill(Qt::white);
-                         return image;
-                     }};
+    PoolTextureStore store { pool };
+    ImageCache cache { &store, [](const QString &path, QString *) {
+                          const QStringList size =
+                              QFileInfo(path).fileName().section('_', 0, 0).split('x');
+                          QImage image(size.value(0).toInt(), size.value(1).toInt(),
+                                       QImage::Format_ARGB32_Premultiplied);
+                          image.fill(Qt::white);
+                          return image;
+                      } };
     BitmapFont font, font2;
     DrawResources res;
-    RecordingCanvas canvas{QSize(1200, 900)};
+    RecordingCanvas canvas { QSize(1200, 900) };
     PreviewAnimation preview;
     std::unique_ptr<FrameAdapter> objectAdapter = makeFrameAdapter(FrameEditorKind::Object);
     std::unique_ptr<FrameAdapter> characterAdapter = makeFrameAdapter(FrameEditorKind::Character);
@@ -101,12 +110,12 @@ protected:
     void SetUp() override
     {
         PanelFixture::SetUp();
-        core.applyHandover({HandoverRequest::Show, "door"});
+        core.applyHandover({ HandoverRequest::Show, "door" });
         panel.relayout(1500, 1000);
         doc.notify(ProjectChange::ProjectSaved);
     }
-    FrameEditorCore core{doc, *objectAdapter, preview};
-    TwoPicturePanel panel{core, objectPanelPolicy(), &cache};
+    FrameEditorCore core { doc, *objectAdapter, preview };
+    TwoPicturePanel panel { core, objectPanelPolicy(), &cache };
 };
 
 class CharacterPanelTest : public PanelFixture
@@ -116,12 +125,12 @@ protected:
     {
         PanelFixture::SetUp();
         hero();
-        core.applyHandover({HandoverRequest::Show, "hero"});
+        core.applyHandover({ HandoverRequest::Show, "hero" });
         panel.relayout(1500, 1000);
         doc.notify(ProjectChange::ProjectSaved);
     }
-    FrameEditorCore core{doc, *characterAdapter, preview};
-    TwoPicturePanel panel{core, characterPanelPolicy(), &cache};
+    FrameEditorCore core { doc, *characterAdapter, preview };
+    TwoPicturePanel panel { core, characterPanelPolicy(), &cache };
 };
 
 // --- Layout and zoom -------------------------------------------------------------------
@@ -139,37 +148,94 @@ TEST(PanelLayout, WindowGrowsWithTheShownElementAndScrollsBeyondTheLimits)
         int shiftX, shiftY;
         bool scrolls;
     } cases[] = {
-        {"object design", objectPanelPolicy(), 100, 100, 1, 1500, 1000, {352, 434}, {337, 227}, 0, 0, false},
-        {"object zoom 3", objectPanelPolicy(), 100, 100, 3, 1500, 1000, {352, 544}, {337, 337}, 0, 110, false},
-        {"object wide", objectPanelPolicy(), 1000, 200, 1, 1500, 1000, {1017, 444}, {1002, 237}, 332, 10, false},
-        {"character tall", characterPanelPolicy(), 200, 400, 1, 1500, 580, {336, 707}, {320, 437}, 0, 210, false},
-        {"character scrolls", characterPanelPolicy(), 2000, 100, 1, 1000, 580, {336 + 682 + 15, 497 + 15},
-         {320 + 682 + 15, 227 + 15}, 341 + 8, 15, true},
+        { "object design",
+          objectPanelPolicy(),
+          100,
+          100,
+          1,
+          1500,
+          1000,
+          { 352, 434 },
+          { 337, 227 },
+          0,
+          0,
+          false },
+        { "object zoom 3",
+          objectPanelPolicy(),
+          100,
+          100,
+          3,
+          1500,
+          1000,
+          { 352, 544 },
+          { 337, 337 },
+          0,
+          110,
+          false },
+        { "object wide",
+          objectPanelPolicy(),
+          1000,
+          200,
+          1,
+          1500,
+          1000,
+          { 1017, 444 },
+          { 1002, 237 },
+          332,
+          10,
+          false },
+        { "character tall",
+          characterPanelPolicy(),
+          200,
+          400,
+          1,
+          1500,
+          580,
+          { 336, 707 },
+          { 320, 437 },
+          0,
+          210,
+          false },
+        { "character scrolls",
+          characterPanelPolicy(),
+          2000,
+          100,
+          1,
+          1000,
+          580,
+          { 336 + 682 + 15, 497 + 15 },
+          { 320 + 682 + 15, 227 + 15 },
+          341 + 8,
+          15,
+          true },
     };
     for (const Case &c : cases) {
-        const PanelWindowLayout l = layoutPanelWindow(c.policy, true, c.w, c.h, c.zoom, c.maxW, c.maxH);
+        const PanelWindowLayout l =
+            layoutPanelWindow(c.policy, true, c.w, c.h, c.zoom, c.maxW, c.maxH);
         EXPECT_EQ(l.client, c.client) << c.what;
         EXPECT_EQ(l.panel, c.panel) << c.what;
         EXPECT_EQ(l.shiftX, c.shiftX) << c.what;
         EXPECT_EQ(l.shiftY, c.shiftY) << c.what;
         EXPECT_EQ(l.scroll.hVisible, c.scrolls) << c.what;
     }
-    const PanelWindowLayout s = layoutPanelWindow(characterPanelPolicy(), true, 2000, 100, 1, 1000, 580);
+    const PanelWindowLayout s =
+        layoutPanelWindow(characterPanelPolicy(), true, 2000, 100, 1, 1000, 580);
     EXPECT_EQ(s.scroll.hRange, 1000 + 15);
     EXPECT_EQ(s.scroll.vRange, 0) << "no vertical overflow, no range";
     EXPECT_EQ(s.scroll.hThumbMax, s.panel.width() - 66);
-    EXPECT_EQ(layoutPanelWindow(objectPanelPolicy(), false, 5000, 5000, 3, 100, 100).client, QSize(352, 434));
+    EXPECT_EQ(layoutPanelWindow(objectPanelPolicy(), false, 5000, 5000, 3, 100, 100).client,
+              QSize(352, 434));
 }
 
 TEST(PanelZoomSteps, ObjectListAndCharacterTenthsWithoutDrift)
 {
     PanelZoom object(FrameEditorKind::Object);
-    std::vector<double> seen{object.value()};
+    std::vector<double> seen { object.value() };
     while (object.canZoomIn()) {
         object.zoomIn();
         seen.push_back(object.value());
     }
-    EXPECT_EQ(seen, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(seen, (std::vector<double> { 1, 2, 3 }));
     EXPECT_TRUE(object.inGreyed());
     while (object.canZoomOut())
         object.zoomOut();
@@ -200,7 +266,8 @@ TEST(PanelZoomSteps, ObjectListAndCharacterTenthsWithoutDrift)
 TEST_F(ObjectPanelTest, BoxIsCentredUntilItFillsThePanel)
 {
     draw(panel);
-    EXPECT_EQ(panel.geometry.origin, QPoint(118, 81)) << "(335 - 100) div 2 + 1, (190 - 100) div 2 + 36";
+    EXPECT_EQ(panel.geometry.origin, QPoint(118, 81))
+        << "(335 - 100) div 2 + 1, (190 - 100) div 2 + 36";
     door().width = 400;
     panel.relayout(1500, 1000);
     draw(panel);
@@ -213,14 +280,14 @@ TEST_F(ObjectPanelTest, PicturesPivotAndFramesAreDrawnWhereTheHitRectanglesSay)
     door().frame[1][1].image1 = "leaf";
     door().frame[1][1].x1 = 10;
     door().frame[1][1].y1 = 20;
-    door().pivot = {50, 100};
+    door().pivot = { 50, 100 };
     panel.zoom.zoomIn(); // 2
     panel.relayout(1500, 1000);
     const QStringList lines = draw(panel);
     const QPoint o = panel.geometry.drawOrigin;
-    EXPECT_EQ(panel.geometry.image1, (Rect{o.x() + 20, o.y() + 40, o.x() + 60, o.y() + 60}));
+    EXPECT_EQ(panel.geometry.image1, (Rect { o.x() + 20, o.y() + 40, o.x() + 60, o.y() + 60 }));
     EXPECT_EQ(panel.geometry.image2.left, kNotDrawn);
-    EXPECT_EQ(panel.geometry.marker, (Rect{o.x() + 84, o.y() + 184, o.x() + 116, o.y() + 216}));
+    EXPECT_EQ(panel.geometry.marker, (Rect { o.x() + 84, o.y() + 184, o.x() + 116, o.y() + 216 }));
     EXPECT_TRUE(lines.contains(QStringLiteral("text systemfont 4,3 #ffffffff \"leaf\"")));
     EXPECT_TRUE(lines.contains(QStringLiteral("text systemfont 129,18 #ffffffff \"200%\"")));
 
@@ -232,7 +299,8 @@ TEST_F(ObjectPanelTest, PicturesPivotAndFramesAreDrawnWhereTheHitRectanglesSay)
     preview.playing = false;
     core.selectFrame(2);
     EXPECT_TRUE(draw(panel).contains(
-        QStringLiteral("text systemfont 4,3 #ffffffff \"%1\"").arg(uiText(253) + " " + uiText(254) + "   v")));
+        QStringLiteral("text systemfont 4,3 #ffffffff \"%1\"")
+            .arg(uiText(UiText::DropImage) + " " + uiText(UiText::Here) + "   v")));
 }
 
 TEST_F(ObjectPanelTest, ArrowsGreyAtTheEndsAndScrollThumbOnlyWithARange)
@@ -248,7 +316,7 @@ TEST_F(ObjectPanelTest, ArrowsGreyAtTheEndsAndScrollThumbOnlyWithARange)
     panel.zoom.zoomOut();
     EXPECT_EQ(arrowColour("arrowleft"), "#ff777777");
     EXPECT_EQ(arrowColour("arrowright"), "#ffffffff");
-    EXPECT_EQ(panel.hotZoneAt({124, 20}), "none") << "zooming out from 0.25 is not offered";
+    EXPECT_EQ(panel.hotZoneAt({ 124, 20 }), "none") << "zooming out from 0.25 is not offered";
 
     // Tall and narrow: the panel scrolls vertically only; no horizontal thumb.
     door().width = 50;
@@ -260,26 +328,26 @@ TEST_F(ObjectPanelTest, ArrowsGreyAtTheEndsAndScrollThumbOnlyWithARange)
     EXPECT_EQ(panel.scroll.hRange, 0);
     const QStringList lines = draw(panel);
     EXPECT_EQ(lines.filter("#ff020063").size(), 1) << "only the vertical thumb";
-    EXPECT_EQ(panel.hotZoneAt({panel.scroll.hThumb + 10, panel.panelSize.height() - 5}), "none");
-    EXPECT_EQ(panel.hotZoneAt({panel.panelSize.width() - 5, 60}), "vscrollbar");
+    EXPECT_EQ(panel.hotZoneAt({ panel.scroll.hThumb + 10, panel.panelSize.height() - 5 }), "none");
+    EXPECT_EQ(panel.hotZoneAt({ panel.panelSize.width() - 5, 60 }), "vscrollbar");
 }
 
 TEST_F(CharacterPanelTest, FootMarkerIsHalfSizeInLowGamesAndHiddenWhilePlaying)
 {
-    hero().middle[1] = {20, 100};
+    hero().middle[1] = { 20, 100 };
     doc.project().resHeight = 480;
     draw(panel);
     const QPoint o = panel.geometry.drawOrigin;
-    EXPECT_EQ(panel.geometry.marker, (Rect{o.x() + 12, o.y() + 92, o.x() + 28, o.y() + 108}));
+    EXPECT_EQ(panel.geometry.marker, (Rect { o.x() + 12, o.y() + 92, o.x() + 28, o.y() + 108 }));
     doc.project().resHeight = 240;
     draw(panel);
-    EXPECT_EQ(panel.geometry.marker, (Rect{o.x() + 16, o.y() + 96, o.x() + 24, o.y() + 104}));
+    EXPECT_EQ(panel.geometry.marker, (Rect { o.x() + 16, o.y() + 96, o.x() + 24, o.y() + 104 }));
     const Rect last = panel.geometry.marker;
     preview.playing = true;
-    hero().middle[1] = {0, 0};
+    hero().middle[1] = { 0, 0 };
     draw(panel);
     EXPECT_EQ(panel.geometry.marker, last) << "a marker not drawn keeps its last place";
-    EXPECT_EQ(panel.hotZoneAt({last.left + 2, last.top + 2}), "none");
+    EXPECT_EQ(panel.hotZoneAt({ last.left + 2, last.top + 2 }), "none");
 }
 
 // --- Editing on the panel ------------------------------------------------------------------
@@ -288,7 +356,7 @@ TEST_F(ObjectPanelTest, PictureDragRoundsHalfToEvenAndKeepsFivePixelsInside)
 {
     picture("leaf", 20, 10);
     door().frame[1][1].image1 = "leaf";
-    door().pivot = {90, 90}; // the pivot lies over the picture otherwise, and wins
+    door().pivot = { 90, 90 }; // the pivot lies over the picture otherwise, and wins
     panel.zoom.zoomIn(); // 2: a delta of 1 is half an object pixel
     panel.relayout(1500, 1000);
     draw(panel);
@@ -328,7 +396,7 @@ TEST_F(ObjectPanelTest, PivotCentreNudgesRemoveAndExchangeAllMarkTheProject)
     f.x2 = 7;
 
     panel.centrePivot();
-    EXPECT_EQ(door().pivot, (TPoint{51, 25}));
+    EXPECT_EQ(door().pivot, (TPoint { 51, 25 }));
     EXPECT_TRUE(doc.isModified());
 
     doc.notify(ProjectChange::ProjectSaved);
@@ -355,12 +423,13 @@ TEST_F(ObjectPanelTest, PivotCentreNudgesRemoveAndExchangeAllMarkTheProject)
 TEST_F(ObjectPanelTest, PictureMenuOnlyWithSomethingToOffer)
 {
     door().frame[1][1].image1 = "a";
-    EXPECT_FALSE(panel.release({100, 100}, true).any()) << "nothing picked, one picture: no empty menu";
+    EXPECT_FALSE(panel.release({ 100, 100 }, true).any())
+        << "nothing picked, one picture: no empty menu";
     panel.selection = 1;
-    const auto menu = panel.release({100, 100}, true);
+    const auto menu = panel.release({ 100, 100 }, true);
     EXPECT_TRUE(menu.remove);
     EXPECT_FALSE(menu.exchange);
-    EXPECT_FALSE(panel.release({100, 20}, true).any()) << "the button row has no menu";
+    EXPECT_FALSE(panel.release({ 100, 20 }, true).any()) << "the button row has no menu";
 }
 
 TEST_F(ObjectPanelTest, DropsOnThePanelPlaceThePictureAndFitAnEmptyObject)
@@ -370,23 +439,24 @@ TEST_F(ObjectPanelTest, DropsOnThePanelPlaceThePictureAndFitAnEmptyObject)
     door().width = 50;
     panel.relayout(1500, 1000);
     draw(panel);
-    const MediaDrag a{kImageCategory, "a", true};
-    EXPECT_FALSE(panel.acceptsDrop({100, 20}, a)) << "not on the button row";
-    EXPECT_FALSE(panel.acceptsDrop({100, 100}, {kImageCategory, "folder", false}));
-    EXPECT_EQ(panel.drop({336, 100}, a), TwoPicturePanel::DropResult::Stored);
+    const MediaDrag a { kImageCategory, "a", true };
+    EXPECT_FALSE(panel.acceptsDrop({ 100, 20 }, a)) << "not on the button row";
+    EXPECT_FALSE(panel.acceptsDrop({ 100, 100 }, { kImageCategory, "folder", false }));
+    EXPECT_EQ(panel.drop({ 336, 100 }, a), TwoPicturePanel::DropResult::Stored);
     EXPECT_EQ(door().frame[1][1].x1, 40) << "the far right of a 50-wide object";
     EXPECT_TRUE(doc.isModified());
 
     // With fitting on, the first picture of an empty object sizes it.
     door().frame[1][1] = {};
     doc.project().gameSettings.fitImages = true;
-    EXPECT_EQ(panel.drop({200, 100}, a), TwoPicturePanel::DropResult::StoredAndResized);
+    EXPECT_EQ(panel.drop({ 200, 100 }, a), TwoPicturePanel::DropResult::StoredAndResized);
     EXPECT_EQ(door().width, 30);
     EXPECT_EQ(door().height, 40);
     EXPECT_EQ(door().frame[1][1].x1, 0);
-    EXPECT_EQ(panel.drop({200, 100}, {kImageCategory, "b", true}), TwoPicturePanel::DropResult::Stored);
+    EXPECT_EQ(panel.drop({ 200, 100 }, { kImageCategory, "b", true }),
+              TwoPicturePanel::DropResult::Stored);
     EXPECT_EQ(door().width, 30) << "the second picture does not resize";
-    EXPECT_EQ(panel.drop({200, 100}, a), TwoPicturePanel::DropResult::AskWhichPicture);
+    EXPECT_EQ(panel.drop({ 200, 100 }, a), TwoPicturePanel::DropResult::AskWhichPicture);
     panel.replacePicture(2, "a");
     EXPECT_EQ(door().frame[1][1].image2, "a");
 }
@@ -442,13 +512,14 @@ TEST_F(ObjectPanelTest, SizeBoxesTakeDigitsOnly)
         int stored;
         bool modified;
     } cases[] = {
-        {"100", "100", 100, false}, {"5", "10", 10, true},   {"9000", "4096", 4096, true},
-        {"12a", "4096", 4096, false}, {"", "100", 100, true}, {"-5", "100", 100, false},
+        { "100", "100", 100, false },   { "5", "10", 10, true },  { "9000", "4096", 4096, true },
+        { "12a", "4096", 4096, false }, { "", "100", 100, true }, { "-5", "100", 100, false },
     };
     for (const Case &c : cases) {
         doc.notify(ProjectChange::ProjectSaved);
         bool changed = false;
-        EXPECT_EQ(panel.applySize(true, QString::fromLatin1(c.text), &changed), QString::fromLatin1(c.shown))
+        EXPECT_EQ(panel.applySize(true, QString::fromLatin1(c.text), &changed),
+                  QString::fromLatin1(c.shown))
             << c.text;
         EXPECT_EQ(door().width, c.stored) << c.text;
         EXPECT_EQ(doc.isModified(), c.modified) << c.text;
@@ -469,23 +540,23 @@ TEST_F(ObjectPanelTest, ShrinkingPullsOffsetsBackInside)
 
 TEST_F(CharacterPanelTest, FootPointAndHelpCrossStayInsideTheAction)
 {
-    hero().middle[1] = {20, 90};
+    hero().middle[1] = { 20, 90 };
     draw(panel);
     const Rect m = panel.geometry.marker;
     const QPoint start(m.left + 2, m.top + 2);
     panel.press(start, false);
     EXPECT_EQ(panel.selection, 3);
     panel.drag(start + QPoint(500, 500));
-    EXPECT_EQ(hero().middle[1], (TPoint{40, 100}));
+    EXPECT_EQ(hero().middle[1], (TPoint { 40, 100 }));
     EXPECT_TRUE(doc.isModified());
     panel.release(start, false);
     EXPECT_EQ(panel.selection, 0) << "the foot point is let go";
 
-    panel.helpCross = {200, 200};
+    panel.helpCross = { 200, 200 };
     hero().width[2] = 30;
     hero().height[2] = 30;
     panel.selectState(2);
-    EXPECT_EQ(panel.helpCross, (TPoint{20, 20}));
+    EXPECT_EQ(panel.helpCross, (TPoint { 20, 20 }));
 }
 
 // --- Character action menu -----------------------------------------------------------
@@ -497,7 +568,9 @@ TEST_F(CharacterPanelTest, ResetTakesItsSizeFromTheGameResolution)
         int w, h;
         int width, height;
         TPoint middle;
-    } cases[] = {{640, 480, 120, 200, {60, 199}}, {320, 200, 60, 83, {30, 82}}, {1440, 1080, 270, 450, {135, 449}}};
+    } cases[] = { { 640, 480, 120, 200, { 60, 199 } },
+                  { 320, 200, 60, 83, { 30, 82 } },
+                  { 1440, 1080, 270, 450, { 135, 449 } } };
     hero().frame[1][4].image1 = "a";
     hero().frame[1][4].x1 = 9;
     hero().frame[2][1].image1 = "b";
@@ -519,7 +592,7 @@ TEST_F(CharacterPanelTest, CopyPasteRenameAndEqualise)
 {
     EXPECT_FALSE(canPasteAction(doc.project()));
     hero().frame[1][2].image1 = "walk";
-    hero().middle[1] = {5, 6};
+    hero().middle[1] = { 5, 6 };
     hero().animspeed[1] = 9;
     copyAction(core);
     EXPECT_TRUE(canPasteAction(doc.project()));
@@ -527,16 +600,16 @@ TEST_F(CharacterPanelTest, CopyPasteRenameAndEqualise)
     panel.selectState(5);
     pasteAction(core);
     EXPECT_EQ(hero().frame[5][2].image1, "walk");
-    EXPECT_EQ(hero().middle[5], (TPoint{5, 6}));
+    EXPECT_EQ(hero().middle[5], (TPoint { 5, 6 }));
     EXPECT_EQ(hero().animspeed[5], 9);
     EXPECT_TRUE(doc.isModified());
 
     EXPECT_FALSE(actionRenamable(16));
     EXPECT_TRUE(actionRenamable(17));
     renameAction(core, "jump"); // action 5: refused
-    EXPECT_EQ(actionCaption(hero(), 5), uiText(353));
+    EXPECT_EQ(actionCaption(hero(), 5), uiText(UiText::WalkBack));
     panel.selectState(33);
-    EXPECT_EQ(actionCaption(hero(), 33), uiText(410));
+    EXPECT_EQ(actionCaption(hero(), 33), uiText(UiText::Extra17StandLeft));
     renameAction(core, "Stand left");
     EXPECT_EQ(actionCaption(hero(), 33), "Stand left");
     EXPECT_EQ(actionCaption(hero(), 17), "Extra 1");
@@ -545,7 +618,7 @@ TEST_F(CharacterPanelTest, CopyPasteRenameAndEqualise)
     hero().width[5] = 77;
     equaliseSizes(core);
     EXPECT_EQ(hero().width[36], 77);
-    EXPECT_EQ(hero().middle[20], (TPoint{5, 6}));
+    EXPECT_EQ(hero().middle[20], (TPoint { 5, 6 }));
     EXPECT_EQ(hero().frame[20][2].image1, "") << "sizes only";
     equaliseActions(core);
     EXPECT_EQ(hero().frame[20][2].image1, "walk");
@@ -557,8 +630,9 @@ TEST(CharacterOptions, PlayTimeAndStartZoom)
     EXPECT_EQ(actionPlayTime(10, 20), "4 s");
     EXPECT_EQ(actionPlayTime(10, 3), "0.6 s");
     EXPECT_EQ(actionPlayTime(0, 20), "0 s");
-    const std::pair<const char *, int> cases[] = {{"0", 100}, {"", 100}, {"5", 10}, {"999", 300}, {"150", 150},
-                                                  {"1a", 77}, {"-4", 77}};
+    const std::pair<const char *, int> cases[] = { { "0", 100 },   { "", 100 },    { "5", 10 },
+                                                   { "999", 300 }, { "150", 150 }, { "1a", 77 },
+                                                   { "-4", 77 } };
     for (const auto &[text, value] : cases)
         EXPECT_EQ(startZoomFromText(QString::fromLatin1(text), 77), value) << text;
 }
@@ -567,7 +641,8 @@ TEST(CharacterOptions, PlayTimeAndStartZoom)
 
 TEST(ItemPanelSize, StoredBoxSizesAreClampedAndSnapped)
 {
-    const std::pair<int, int> cases[] = {{12, 15}, {80, 75}, {52, 50}, {53, 55}, {50, 50}, {-1, 15}};
+    const std::pair<int, int> cases[] = { { 12, 15 }, { 80, 75 }, { 52, 50 },
+                                          { 53, 55 }, { 50, 50 }, { -1, 15 } };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(clampItemPreviewSize(in), out) << in;
 }
@@ -577,18 +652,19 @@ TEST_F(PanelFixture, ItemArrowsStepTheBoxWithinItsRange)
     doc.project().items.fill(2, "key");
     auto adapter = makeFrameAdapter(FrameEditorKind::Item);
     FrameEditorCore core(doc, *adapter, preview);
-    core.applyHandover({HandoverRequest::Show, "key"});
+    core.applyHandover({ HandoverRequest::Show, "key" });
     ItemPanel panel(core);
     std::vector<int> widths;
     for (int i = 0; i < 8; ++i) {
-        panel.press({168, 20});
+        panel.press({ 168, 20 });
         widths.push_back(panel.previewWidth);
     }
-    EXPECT_EQ(widths, (std::vector<int>{45, 40, 35, 30, 25, 20, 15, 15}));
-    EXPECT_TRUE(panel.acceptsDrop({137, 50}, {kImageCategory, "a", true}));
-    EXPECT_FALSE(panel.acceptsDrop({138, 50}, {kImageCategory, "a", true}));
-    adapter->setFrame(doc.project(), 2, 1, 1, {"old", {}, {}, 0, 0, 0, 0});
-    EXPECT_TRUE(panel.drop({20, 50}, {kImageCategory, "new", true})) << "the panel replaces a picture";
+    EXPECT_EQ(widths, (std::vector<int> { 45, 40, 35, 30, 25, 20, 15, 15 }));
+    EXPECT_TRUE(panel.acceptsDrop({ 137, 50 }, { kImageCategory, "a", true }));
+    EXPECT_FALSE(panel.acceptsDrop({ 138, 50 }, { kImageCategory, "a", true }));
+    adapter->setFrame(doc.project(), 2, 1, 1, { "old", {}, {}, 0, 0, 0, 0 });
+    EXPECT_TRUE(panel.drop({ 20, 50 }, { kImageCategory, "new", true }))
+        << "the panel replaces a picture";
     EXPECT_EQ(doc.project().items.at(2).frame[1][1][1], "new");
 }
 
@@ -600,7 +676,8 @@ TEST_F(PanelFixture, CursorCommandsClickPointAndItemPoint)
     p.commandSettings.verbs[2].command = "Take";
     p.commandSettings.verbs[4].command = "Use";
     EXPECT_EQ(cursorCommandEntries(p.commandSettings),
-              (QStringList{uiText(259), uiText(260), "Look", "Take", "Use"}));
+              (QStringList { uiText(UiText::WalktoStandard), uiText(UiText::LoadingIcon), "Look",
+                             "Take", "Use" }));
 
     auto adapter = makeFrameAdapter(FrameEditorKind::Cursor);
     FrameEditorCore core(doc, *adapter, preview);
@@ -632,30 +709,32 @@ TEST_F(PanelFixture, CursorCommandsClickPointAndItemPoint)
     EXPECT_TRUE(doc.isModified());
 
     // Click point: far left gives 1, beyond the right edge 32.
-    p.mousecursor.clickpoint[3] = {1, 1};
+    p.mousecursor.clickpoint[3] = { 1, 1 };
     doc.notify(ProjectChange::ProjectSaved);
-    ASSERT_EQ(panel.hotZoneAt({120, 2}), "clickpoint");
-    panel.press({120, 2});
-    panel.drag({0, 70});
-    EXPECT_EQ(p.mousecursor.clickpoint[3], (TPoint{1, 16}));
-    panel.drag({400, 70});
+    ASSERT_EQ(panel.hotZoneAt({ 120, 2 }), "clickpoint");
+    panel.press({ 120, 2 });
+    panel.drag({ 0, 70 });
+    EXPECT_EQ(p.mousecursor.clickpoint[3], (TPoint { 1, 16 }));
+    panel.drag({ 400, 70 });
     EXPECT_EQ(p.mousecursor.clickpoint[3].x, 32);
     EXPECT_TRUE(doc.isModified());
-    panel.release({400, 70}, false);
-    EXPECT_EQ(clickPointText({3, 4}), uiText(261) + " 3 / 4");
+    panel.release({ 400, 70 }, false);
+    EXPECT_EQ(clickPointText({ 3, 4 }), uiText(UiText::ClickPoint) + " 3 / 4");
 
     // The item point handle only works while the item picture is shown.
     const TPoint ip = p.mousecursor.itempoint[3];
     const QPoint onItem(ip.x + 50, ip.y + 70);
     EXPECT_NE(panel.hotZoneAt(onItem), "previewitem");
-    panel.press({10, 85}); // the icon button
+    panel.press({ 10, 85 }); // the icon button
     EXPECT_TRUE(panel.itemShown);
     EXPECT_EQ(panel.hotZoneAt(onItem), "previewitem");
     panel.press(onItem);
     panel.drag(onItem + QPoint(3, -100));
-    EXPECT_EQ(p.mousecursor.itempoint[3], (TPoint{ip.x + 3, 1}));
+    EXPECT_EQ(p.mousecursor.itempoint[3], (TPoint { ip.x + 3, 1 }));
 
-    EXPECT_EQ(cursorStateCopyQuestion(1, 4), uiText(262) + "S" + uiText(263) + "3\" " + uiText(249));
+    EXPECT_EQ(cursorStateCopyQuestion(1, 4),
+              uiText(UiText::CopyTheMousecursor) + "S" + uiText(UiText::To) + "3\" "
+                  + uiText(UiText::Question_249));
 }
 
 // --- Script line -------------------------------------------------------------------------
@@ -664,7 +743,7 @@ TEST_F(ObjectPanelTest, ScriptLineGoesToTheFrameItWasOpenedForUntrimmed)
 {
     core.selectState(3);
     core.selectFrame(7);
-    EXPECT_EQ(scriptLineTitle(3, 7, "door"), uiText(556) + " 3/7  (door)");
+    EXPECT_EQ(scriptLineTitle(3, 7, "door"), uiText(UiText::ScriptlineForFrame) + " 3/7  (door)");
     const ScriptLineTarget target = captureScriptLineTarget(core);
     core.selectFrame(2); // the editor moved on meanwhile
     ASSERT_TRUE(storeScriptLine(target, "  playsound (bell) "));
@@ -697,15 +776,17 @@ TEST_F(PanelFixture, ItemCanvasFillsTheBoxAtItsLargestSize)
     renderItemPanel(canvas, doc.project(), view, res);
     const int gem = textureFor(cache, doc.project(), "ite", "gem").id;
     const QStringList lines = canvas.lines();
-    EXPECT_TRUE(lines.contains(QStringLiteral("texture %1 src 0,0,10,10 dst 40,37,115,112 #ffffffff").arg(gem)));
-    EXPECT_TRUE(lines.contains(QStringLiteral("texture %1 src 0,0,10,10 dst 142,37,217,112 #ffffffff").arg(gem)));
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("texture %1 src 0,0,10,10 dst 40,37,115,112 #ffffffff").arg(gem)));
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("texture %1 src 0,0,10,10 dst 142,37,217,112 #ffffffff").arg(gem)));
     EXPECT_TRUE(lines.contains(QStringLiteral("text systemfont 4,5 #ffffffff \"gem\"")));
 
     // Without an item only the frame is drawn.
     view.item = -1;
     canvas.reset();
     renderItemPanel(canvas, doc.project(), view, res);
-    EXPECT_EQ(canvas.lines(), QStringList{"frameRect 0,0,255,137 #ff006cb6"});
+    EXPECT_EQ(canvas.lines(), QStringList { "frameRect 0,0,255,137 #ff006cb6" });
 }
 
 TEST_F(PanelFixture, CursorCanvasMagnifiesWithoutSmoothingAndPlacesTheClickPoint)
@@ -714,7 +795,7 @@ TEST_F(PanelFixture, CursorCanvasMagnifiesWithoutSmoothingAndPlacesTheClickPoint
     MouseCursor &m = doc.project().mousecursor;
     m = defaultMouseCursor();
     m.frame[1][1] = "hand";
-    m.clickpoint[1] = {3, 5};
+    m.clickpoint[1] = { 3, 5 };
     CursorPanelView view;
     view.preview = &preview;
     view.clickPointText = clickPointText(m.clickpoint[1]);
@@ -726,15 +807,19 @@ TEST_F(PanelFixture, CursorCanvasMagnifiesWithoutSmoothingAndPlacesTheClickPoint
     const int point = int(lines.indexOf("filter point"));
     ASSERT_GE(point, 0);
     EXPECT_EQ(lines.mid(point, 4),
-              (QStringList{"filter point", QStringLiteral("texture %1 src 0,0,32,32 dst 46,61,78,93 #ffffffff").arg(hand),
-                           QStringLiteral("texture %1 src 0,0,32,32 dst 122,4,250,132 #ffffffff").arg(hand),
-                           "filter linear"}));
-    EXPECT_TRUE(lines.contains(QStringLiteral("texture %1 src 0,0,16,16 dst 124,14,140,30 #ffffffff").arg(cross)));
+              (QStringList {
+                  "filter point",
+                  QStringLiteral("texture %1 src 0,0,32,32 dst 46,61,78,93 #ffffffff").arg(hand),
+                  QStringLiteral("texture %1 src 0,0,32,32 dst 122,4,250,132 #ffffffff").arg(hand),
+                  "filter linear" }));
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("texture %1 src 0,0,16,16 dst 124,14,140,30 #ffffffff").arg(cross)));
     m.frame[1][1].clear();
     canvas.reset();
     renderCursorPanel(canvas, doc.project(), view, res);
     EXPECT_TRUE(canvas.lines().contains(
-        QStringLiteral("text systemfont 4,5 #ffffffff \"%1\"").arg(uiText(253) + " " + uiText(254) + "  >")));
+        QStringLiteral("text systemfont 4,5 #ffffffff \"%1\"")
+            .arg(uiText(UiText::DropImage) + " " + uiText(UiText::Here) + "  >")));
 }
 
 } // namespace

@@ -234,8 +234,8 @@ TEST_F(MediaPreviewTest, AMissingFileIsReportedOnceAndFreeEmptiesThePreview)
     for (int poll = 0; poll < 3; ++poll)
         preview.carryOut(takeHandover(slot), MediaKind::Sounds, autoplay);
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, gone + u' ' + uiText(116));
-    EXPECT_EQ(messages.shown[0].caption, uiText(366));
+    EXPECT_EQ(messages.shown[0].text, gone + u' ' + uiText(UiText::DoesNotExist));
+    EXPECT_EQ(messages.shown[0].caption, uiText(UiText::Error));
     EXPECT_EQ(messages.shown[0].icon, Messages::Icon::Error);
     EXPECT_TRUE(autoplay) << "kept for the next request";
     EXPECT_EQ(audio.liveHandles(), 0) << "the earlier sound was stopped first";

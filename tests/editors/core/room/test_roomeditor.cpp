@@ -1200,9 +1200,9 @@ TEST_F(MinipanelTest, TheIconUnderThePointerLightsSinksAndNamesItself)
         const char *icon;
         QString tip;
     };
-    for (const Case &c : { Case { { 120, 10 }, "sys_eckenon 117,6", uiText(381) },
-                           Case { { 75, 10 }, "sys_reload 70,5", uiText(400) },
-                           Case { { 100, 10 }, "sys_light 96,6", uiText(588) },
+    for (const Case &c : { Case { { 120, 10 }, "sys_eckenon 117,6", uiText(UiText::ShowBorders) },
+                           Case { { 75, 10 }, "sys_reload 70,5", uiText(UiText::ReloadImages) },
+                           Case { { 100, 10 }, "sys_light 96,6", uiText(UiText::Roomlightcolor) },
                            Case { { 150, 10 }, "sys_fullscreen 143,6", "Fullscreen" } }) {
         editor.minimapMove(c.at, view);
         const QStringList lit = drawn();
