@@ -30,9 +30,10 @@ ItemPanelView ItemPanel::view() const
 
 QString ItemPanel::hotZoneAt(QPoint p) const
 {
-    static const std::vector<HotZoneRule> rules{
-        {"colorbutton", 4, 50, 18, 66}, {"reload", 4, 70, 18, 86},      {"arrowleft", 165, 15, 174, 32},
-        {"arrowright", 185, 15, 192, 32}, {"arrowup", 222, 58, 239, 69}, {"arrowdown", 222, 78, 239, 87},
+    static const std::vector<HotZoneRule> rules {
+        { "colorbutton", 4, 50, 18, 66 },  { "reload", 4, 70, 18, 86 },
+        { "arrowleft", 165, 15, 174, 32 }, { "arrowright", 185, 15, 192, 32 },
+        { "arrowup", 222, 58, 239, 69 },   { "arrowdown", 222, 78, 239, 87 },
     };
     return bramblet::hotZoneAt(rules, p);
 }
@@ -61,13 +62,14 @@ ItemPanel::PressResult ItemPanel::press(QPoint p)
         previewHeight += 5;
     if (z.startsWith(QLatin1String("arrow")))
         buttonDown = true;
-    return before != previewWidth * 1000 + previewHeight ? PressResult::Resized : PressResult::Nothing;
+    return before != previewWidth * 1000 + previewHeight ? PressResult::Resized
+                                                         : PressResult::Nothing;
 }
 
 bool ItemPanel::acceptsDrop(QPoint p, const MediaDrag &drag) const
 {
-    return m_core.hasElement() && drag.isEntry && !drag.name.isEmpty() && drag.category == kImageCategory
-           && p.x() < 138;
+    return m_core.hasElement() && drag.isEntry && !drag.name.isEmpty()
+        && drag.category == kImageCategory && p.x() < 138;
 }
 
 bool ItemPanel::drop(QPoint p, const MediaDrag &drag)
@@ -85,7 +87,7 @@ bool ItemPanel::drop(QPoint p, const MediaDrag &drag)
 
 QStringList cursorCommandEntries(const CommandSettings &settings)
 {
-    QStringList out{uiText(259), uiText(260)};
+    QStringList out { uiText(259), uiText(260) };
     for (int row = 1; row <= 19; ++row) {
         if (!settings.verbs[row].command.isEmpty())
             out << settings.verbs[row].command;
@@ -109,8 +111,8 @@ QString cursorStateLabel(int state)
 
 QString cursorStateCopyQuestion(int from, int to)
 {
-    return uiText(262) + cursorStateLabel(from) + uiText(263) + cursorStateLabel(to) + QStringLiteral("\" ")
-           + uiText(249);
+    return uiText(262) + cursorStateLabel(from) + uiText(263) + cursorStateLabel(to)
+        + QStringLiteral("\" ") + uiText(249);
 }
 
 CursorPanelView CursorPanel::view() const
@@ -130,14 +132,14 @@ QString CursorPanel::hotZoneAt(QPoint p) const
     const MouseCursor &m = m_core.project().mousecursor;
     const TPoint c = m.clickpoint[m_core.state()];
     const TPoint i = m.itempoint[m_core.state()];
-    const std::vector<HotZoneRule> rules{
-        {"droparea", 122, 4, 250, 132},
-        {"colorbutton", 4, 40, 18, 56},
-        {"reload", 4, 60, 18, 76},
-        {"icon", 4, 80, 18, 96},
-        {"clickpoint", 4 * c.x + 112, 4 * c.y - 6, 4 * c.x + 128, 4 * c.y + 10},
+    const std::vector<HotZoneRule> rules {
+        { "droparea", 122, 4, 250, 132 },
+        { "colorbutton", 4, 40, 18, 56 },
+        { "reload", 4, 60, 18, 76 },
+        { "icon", 4, 80, 18, 96 },
+        { "clickpoint", 4 * c.x + 112, 4 * c.y - 6, 4 * c.x + 128, 4 * c.y + 10 },
         // The item point can only be taken while the item picture is shown.
-        {"previewitem", i.x + 47, i.y + 62, i.x + 77, i.y + 92, itemShown},
+        { "previewitem", i.x + 47, i.y + 62, i.x + 77, i.y + 92, itemShown },
     };
     return bramblet::hotZoneAt(rules, p);
 }
@@ -176,20 +178,16 @@ void CursorPanel::drag(QPoint p)
     const int s = m_core.state();
     if (m_clickDrag) {
         // C++ division truncates toward zero, as the magnified grid wants.
-        const TPoint c{std::clamp((p.x() - 122) / 4, 1, 32), std::clamp((p.y() - 4) / 4, 1, 32)};
-        if (!(c == m.clickpoint[s])) {
-            m.clickpoint[s] = c;
-            m_core.touch();
-        }
+        const TPoint c { std::clamp((p.x() - 122) / 4, 1, 32), std::clamp((p.y() - 4) / 4, 1, 32) };
+        if (!(c == m.clickpoint[s]))
+            m_core.edit([&](Project &) { m.clickpoint[s] = c; });
     }
     if (m_itemDrag && itemShown) {
-        const TPoint i{std::clamp(m.itempoint[s].x + p.x() - m_itemDragLast.x(), 1, 32),
-                       std::clamp(m.itempoint[s].y + p.y() - m_itemDragLast.y(), 1, 32)};
+        const TPoint i { std::clamp(m.itempoint[s].x + p.x() - m_itemDragLast.x(), 1, 32),
+                         std::clamp(m.itempoint[s].y + p.y() - m_itemDragLast.y(), 1, 32) };
         m_itemDragLast = p;
-        if (!(i == m.itempoint[s])) {
-            m.itempoint[s] = i;
-            m_core.touch();
-        }
+        if (!(i == m.itempoint[s]))
+            m_core.edit([&](Project &) { m.itempoint[s] = i; });
     }
 }
 
@@ -203,7 +201,7 @@ bool CursorPanel::release(QPoint, bool rightButton)
 bool CursorPanel::acceptsDrop(QPoint p, const MediaDrag &drag) const
 {
     return drag.isEntry && !drag.name.isEmpty() && drag.category == kImageCategory && p.x() > 132
-           && m_core.currentFrame().image1.isEmpty();
+        && m_core.currentFrame().image1.isEmpty();
 }
 
 bool CursorPanel::drop(QPoint p, const MediaDrag &drag)
@@ -230,10 +228,8 @@ int CursorPanel::chooseCommand(int entry)
     if (entry == 1)
         entry = 0;
     quint8 &command = m_core.project().mousecursor.commands[m_core.state()];
-    if (command != entry + 1) {
-        command = quint8(entry + 1);
-        m_core.touch();
-    }
+    if (command != entry + 1)
+        m_core.edit([&](Project &) { command = quint8(entry + 1); });
     return entry;
 }
 
@@ -248,8 +244,7 @@ bool CursorPanel::repairCommand(int entryCount)
     quint8 &command = m_core.project().mousecursor.commands[m_core.state()];
     if (!commandEditable() || command <= entryCount)
         return false;
-    command = 1;
-    m_core.touch();
+    m_core.edit([&](Project &) { command = 1; });
     return true;
 }
 
@@ -288,8 +283,7 @@ bool storeScriptLine(const ScriptLineTarget &t, const QString &text)
     if (f.scriptLine == text)
         return true;
     f.scriptLine = text;
-    a.setFrame(t.core->project(), t.element, t.state, t.frame, f);
-    t.core->touch();
+    t.core->edit([&](Project &p) { a.setFrame(p, t.element, t.state, t.frame, f); });
     if (t.core->element() == t.element && t.core->state() == t.state)
         t.core->resetPreview();
     return true;
