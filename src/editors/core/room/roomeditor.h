@@ -195,8 +195,6 @@ public:
     void setRoomHeightCells(int cells);
     int roomWidthCells() const;
     int roomHeightCells() const;
-    // Keeps the room's contents inside its size.
-    void clampRoomContents();
 
     // The effects page.
     int effectsShape() const { return m_fxShape; }
@@ -313,6 +311,8 @@ private:
     void cameraMove(QPoint panel, bool leftDown);
     void depthMove(int y, bool leftDown);
     void resetPen();
+    // Keeps the room's contents inside its size; runs inside the size edits.
+    void clampRoomContents();
 
     ProjectDocument &m_document;
     Messages &m_messages;
