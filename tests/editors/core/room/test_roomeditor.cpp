@@ -1262,6 +1262,11 @@ struct EditCase
     QString changeName = QStringLiteral("Hall");
 };
 
+void PrintTo(const EditCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 struct RoomEditorEdits : RoomEditorTest, testing::WithParamInterface<EditCase>
 {
 };
