@@ -461,3 +461,41 @@ TEST(BitmapFont, ShippedFontsCoverLatin1AndDrawWhereTheOriginSays)
 }
 
 } // namespace
+
+TEST(PainterCanvas, FourColourFrameRunsEachEdgeBetweenItsCorners)
+{
+    app();
+    TexturePool pool;
+    QImage image = blank(6, 5);
+    // Top-left red, top-right green, bottom-right blue, bottom-left white.
+    const CornerColours corners { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF };
+    {
+        PainterCanvas canvas(pool, image);
+        canvas.frameRectCorners({ 0, 0, 5, 4 }, corners);
+    }
+    // The same pixels as a plain frame.
+    EXPECT_EQ(mask(image), (QStringList { "#####.", "#...#.", "#...#.", "#####.", "......" }));
+    // Each edge starts and ends on its corners' colours; the sides run over
+    // the pixels between the top and bottom rows.
+    const struct
+    {
+        int x, y;
+        QRgb colour;
+    } pixels[] = {
+        { 0, 0, 0xFFFF0000 }, { 4, 0, 0xFF00FF00 }, { 4, 3, 0xFF0000FF }, { 0, 3, 0xFFFFFFFF },
+        { 0, 1, 0xFFFF0000 }, { 0, 2, 0xFFFFFFFF }, { 4, 1, 0xFF00FF00 }, { 4, 2, 0xFF0000FF },
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+            && std::abs(qBlue(a) - qBlue(b)) <= 2 && qAlpha(a) == qAlpha(b);
+    };
+    for (const auto &p : pixels)
+        EXPECT_PRED2(near, image.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    // Halfway along the top edge red and green are mixed evenly.
+    const QRgb middle = image.pixel(2, 0);
+    EXPECT_NEAR(qRed(middle), 128, 3);
+    EXPECT_NEAR(qGreen(middle), 128, 3);
+    EXPECT_EQ(qBlue(middle), 0);
+    // Along the bottom edge white gives way to blue.
+    EXPECT_GT(qRed(image.pixel(1, 3)), qRed(image.pixel(3, 3)));
+}

@@ -229,10 +229,7 @@ ObjectEditorPage::ObjectEditorPage(const FrameEditorEnv &env, PreviewAnimation &
 {
     m_lighted = new QCheckBox(uiText(UiText::LightedObject));
     connect(m_lighted, &QCheckBox::clicked, this, [this](bool on) {
-        if (!m_core->hasElement())
-            return;
-        m_document.project().objects.at(m_core->element()).drawadd = on;
-        m_core->touch();
+        m_core->edit([&](Project &p) { p.objects.at(m_core->element()).drawadd = on; });
     });
     m_layout->addWidget(m_stateLabel);
     m_layout->addWidget(m_stateGrid);
@@ -358,16 +355,12 @@ CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnima
     });
     connect(m_customise, &QPushButton::clicked, this, &CharacterEditorPage::showActionMenu);
     connect(m_walkSpeed, &QComboBox::activated, this, [this, character](int index) {
-        if (CharacterDefinition *c = character()) {
-            c->walkspeed = quint8(index + 1);
-            m_core->touch();
-        }
+        if (CharacterDefinition *c = character())
+            m_core->edit([&](Project &) { c->walkspeed = quint8(index + 1); });
     });
     connect(m_font, &QComboBox::activated, this, [this, character](int index) {
-        if (CharacterDefinition *c = character()) {
-            c->selfont = m_font->itemData(index).toInt();
-            m_core->touch();
-        }
+        if (CharacterDefinition *c = character())
+            m_core->edit([&](Project &) { c->selfont = m_font->itemData(index).toInt(); });
     });
     connect(m_walkSound, &QLineEdit::editingFinished, this, [this, character] {
         CharacterDefinition *c = character();
@@ -375,10 +368,12 @@ CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnima
             return;
         const QString sound = m_walkSound->text().trimmed();
         m_walkSound->setText(sound);
-        if (sound != c->walksound) {
+        m_core->edit([&](Project &) {
+            if (c->walksound == sound)
+                return false;
             c->walksound = sound;
-            m_core->touch();
-        }
+            return true;
+        });
     });
     connect(m_startZoom, &QLineEdit::editingFinished, this, [this, character] {
         CharacterDefinition *c = character();
@@ -386,17 +381,17 @@ CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnima
             return;
         const int zoom = startZoomFromText(m_startZoom->text(), c->charzoom);
         m_startZoom->setText(QString::number(zoom));
-        if (zoom != c->charzoom) {
+        m_core->edit([&](Project &) {
+            if (c->charzoom == zoom)
+                return false;
             c->charzoom = zoom;
-            m_core->touch();
-        }
+            return true;
+        });
     });
     const auto option = [this, character](QCheckBox *box, bool CharacterDefinition::*field) {
         connect(box, &QCheckBox::clicked, this, [this, character, field](bool on) {
-            if (CharacterDefinition *c = character()) {
-                c->*field = on;
-                m_core->touch();
-            }
+            if (CharacterDefinition *c = character())
+                m_core->edit([&](Project &) { c->*field = on; });
         });
     };
     option(m_dontZoom, &CharacterDefinition::dontzoom);
@@ -413,8 +408,9 @@ CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnima
         const QColor chosen = QColorDialog::getColor(initial, this);
         if (!chosen.isValid())
             return;
-        c->textcolor = TColor(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
-        m_core->touch();
+        m_core->edit([&](Project &) {
+            c->textcolor = TColor(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+        });
         refresh();
     });
     refresh();

@@ -4,6 +4,7 @@
 #include "base/settingsfile.h"
 #include "base/text.h"
 #include "model/data/project.h"
+#include "model/document/edit.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/media.h"
 #include "model/edit/translationlists.h"
@@ -104,30 +105,39 @@ int translationRowHeight(const QString &text)
     return int(text.size() / 53) * 15 + 20;
 }
 
-void setTranslationText(ProjectDocument &document, TranslationCategory category, int language,
-                        int entry, const QString &text)
+namespace {
+
+// The grid's one edit: the entry of the list `listOf` picks in a language in
+// use takes `value` (an empty one is stored as a space), and the document is
+// told.
+template<typename ListOf>
+void editEntry(ProjectDocument &document, int language, int entry, const QString &value,
+               ListOf listOf)
 {
     Project &project = document.project();
     if (!languageInUse(project, language))
         return;
-    QStringList &list = categoryTexts(project.languages[language], category);
-    if (entry < 0 || entry >= list.size())
+    QStringList *list = listOf(project.languages[language]);
+    if (!list || entry < 0 || entry >= list->size())
         return;
-    list[entry] = text.isEmpty() ? QStringLiteral(" ") : text;
-    document.notify(ProjectChange::TextsChanged);
+    editAndNotify(document, ProjectChange::of(ProjectChange::TextsChanged),
+                  [&] { (*list)[entry] = value.isEmpty() ? QStringLiteral(" ") : value; });
+}
+
+} // namespace
+
+void setTranslationText(ProjectDocument &document, TranslationCategory category, int language,
+                        int entry, const QString &text)
+{
+    editEntry(document, language, entry, text,
+              [&](LanguageTexts &l) { return &categoryTexts(l, category); });
 }
 
 void setTranslationVoice(ProjectDocument &document, TranslationCategory category, int language,
                          int entry, const QString &voice)
 {
-    Project &project = document.project();
-    if (!languageInUse(project, language))
-        return;
-    QStringList *list = categoryVoices(project.languages[language], category);
-    if (!list || entry < 0 || entry >= list->size())
-        return;
-    (*list)[entry] = voice.isEmpty() ? QStringLiteral(" ") : voice;
-    document.notify(ProjectChange::TextsChanged);
+    editEntry(document, language, entry, voice,
+              [&](LanguageTexts &l) { return categoryVoices(l, category); });
 }
 
 int searchTranslationGrid(const TranslationGrid &grid, int current, const QString &needle,

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -265,4 +266,45 @@ TEST_F(GridTest, EditingAndSearching)
     EXPECT_EQ(searchTranslationGrid(g, 0, "", true), -1);
     EXPECT_EQ(translationRowHeight(QString(52, 'x')), 20);
     EXPECT_EQ(translationRowHeight(QString(106, 'x')), 50);
+}
+
+TEST_F(GridTest, EachEditTellsTheTextsChangedOnceAndOnlyWhenItLands)
+{
+    origin().speech = QStringList { "Hello" };
+    origin().voicespeech = QStringList { "hello1" };
+    ASSERT_EQ(addLanguage(p, "Deutsch"), 1);
+    const struct
+    {
+        const char *name;
+        std::function<void()> edit;
+        bool lands;
+    } cases[] = {
+        { "text", [&] { setTranslationText(doc, TranslationCategory::Speech, 1, 0, "Hallo"); },
+          true },
+        { "voice", [&] { setTranslationVoice(doc, TranslationCategory::Speech, 1, 0, "hallo1"); },
+          true },
+        { "text past the list",
+          [&] { setTranslationText(doc, TranslationCategory::Speech, 1, 1, "x"); }, false },
+        { "voice past the list",
+          [&] { setTranslationVoice(doc, TranslationCategory::Speech, 1, -1, "x"); }, false },
+        { "voice of a list without voices",
+          [&] { setTranslationVoice(doc, TranslationCategory::Row, 1, 0, "x"); }, false },
+        { "language not in use",
+          [&] { setTranslationText(doc, TranslationCategory::Speech, 5, 0, "x"); }, false },
+    };
+    std::vector<ProjectChange::Kind> seen;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { seen.push_back(c.kind); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.notify(ProjectChange::ProjectSaved);
+        seen.clear();
+        c.edit();
+        EXPECT_EQ(seen,
+                  c.lands ? std::vector { ProjectChange::TextsChanged }
+                          : std::vector<ProjectChange::Kind> {});
+        EXPECT_EQ(doc.isModified(), c.lands);
+    }
+    EXPECT_EQ(p.languages[1].speech, QStringList { "Hallo" });
+    EXPECT_EQ(p.languages[1].voicespeech, QStringList { "hallo1" });
 }

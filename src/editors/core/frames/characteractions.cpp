@@ -19,6 +19,18 @@ CharacterDefinition *openCharacter(FrameEditorCore &core)
     return &core.project().characters.at(core.element());
 }
 
+// One edit of the open character through the core's edit path: `change`
+// gets the character and the action shown.
+template<typename Change>
+bool editOpenCharacter(FrameEditorCore &core, Change &&change)
+{
+    if (!openCharacter(core))
+        return false;
+    return core.edit([&](Project &p) {
+        return changeMade(change, p.characters.at(core.element()), core.state());
+    });
+}
+
 } // namespace
 
 QString actionCaption(const CharacterDefinition &character, int action)
@@ -30,7 +42,7 @@ QString actionCaption(const CharacterDefinition &character, int action)
         if (!own.isEmpty())
             return own;
         return action <= 32 ? QStringLiteral("Extra %1").arg(action - 16)
-                            : uiText(uiTextAfter(UiText::Extra17StandLeft, action - 33));
+                            : uiText(410 + action - 33);
     }
     return {};
 }
@@ -62,83 +74,80 @@ bool canPasteAction(const Project &project)
 
 void pasteAction(FrameEditorCore &core)
 {
-    CharacterDefinition *c = openCharacter(core);
-    if (!c || !canPasteAction(core.project()))
+    if (!canPasteAction(core.project()))
         return;
-    const int a = core.state();
     const CopiedAction &clip = core.project().actionClipboard;
-    c->animspeed[a] = quint8(std::clamp(clip.animspeed, 1, 100));
-    c->frame[a] = clip.frames;
-    c->width[a] = quint16(clip.width);
-    c->height[a] = quint16(clip.height);
-    c->middle[a] = clip.middle;
-    core.touch();
+    const bool pasted = editOpenCharacter(core, [&](CharacterDefinition &c, int a) {
+        c.animspeed[a] = quint8(std::clamp(clip.animspeed, 1, 100));
+        c.frame[a] = clip.frames;
+        c.width[a] = quint16(clip.width);
+        c.height[a] = quint16(clip.height);
+        c.middle[a] = clip.middle;
+    });
+    if (!pasted)
+        return;
     core.stopPreview();
     core.resetPreview();
 }
 
 void resetAction(FrameEditorCore &core)
 {
-    CharacterDefinition *c = openCharacter(core);
-    if (!c)
-        return;
-    const int a = core.state();
     const Project &p = core.project();
-    c->animspeed[a] = 20;
-    if (c->frame.allocated(a)) {
-        c->frame[a].forEachWritten([](int, AnimationFrame &f) {
-            f.image1.clear();
-            f.image2.clear();
-            f.scriptLine.clear();
-        });
-    }
-    const int w = roundHalfEven(p.resWidth * 0.1875);
-    const int h = roundHalfEven(p.resHeight * 0.4166);
-    c->width[a] = quint16(w);
-    c->height[a] = quint16(h);
-    c->middle[a] = { w / 2, h - 1 };
-    core.touch();
+    const bool reset = editOpenCharacter(core, [&](CharacterDefinition &c, int a) {
+        c.animspeed[a] = 20;
+        if (c.frame.allocated(a)) {
+            c.frame[a].forEachWritten([](int, AnimationFrame &f) {
+                f.image1.clear();
+                f.image2.clear();
+                f.scriptLine.clear();
+            });
+        }
+        const int w = roundHalfEven(p.resWidth * 0.1875);
+        const int h = roundHalfEven(p.resHeight * 0.4166);
+        c.width[a] = quint16(w);
+        c.height[a] = quint16(h);
+        c.middle[a] = { w / 2, h - 1 };
+    });
+    if (!reset)
+        return;
     core.stopPreview();
     core.resetPreview();
 }
 
 void renameAction(FrameEditorCore &core, const QString &name)
 {
-    CharacterDefinition *c = openCharacter(core);
-    if (!c || !actionRenamable(core.state()) || c->extranames[core.state() - 16] == name)
+    if (!actionRenamable(core.state()))
         return;
-    c->extranames[core.state() - 16] = name;
-    core.touch();
+    editOpenCharacter(core, [&](CharacterDefinition &c, int a) {
+        if (c.extranames[a - 16] == name)
+            return false;
+        c.extranames[a - 16] = name;
+        return true;
+    });
 }
 
 void equaliseSizes(FrameEditorCore &core)
 {
-    CharacterDefinition *c = openCharacter(core);
-    if (!c)
-        return;
-    const int a = core.state();
-    for (int i = 1; i <= kCharActions; ++i) {
-        c->width[i] = c->width[a];
-        c->height[i] = c->height[a];
-        c->middle[i] = c->middle[a];
-    }
-    core.touch();
+    editOpenCharacter(core, [](CharacterDefinition &c, int a) {
+        for (int i = 1; i <= kCharActions; ++i) {
+            c.width[i] = c.width[a];
+            c.height[i] = c.height[a];
+            c.middle[i] = c.middle[a];
+        }
+    });
 }
 
 void equaliseActions(FrameEditorCore &core)
 {
-    CharacterDefinition *c = openCharacter(core);
-    if (!c)
-        return;
-    const int a = core.state();
-    for (int i = 1; i <= kCharActions; ++i) {
-        c->frame[i] = c->frame[a];
-        c->width[i] = c->width[a];
-        c->height[i] = c->height[a];
-        c->middle[i] = c->middle[a];
-        c->animspeed[i] = c->animspeed[a];
-    }
-    core.touch();
+    editOpenCharacter(core, [](CharacterDefinition &c, int a) {
+        for (int i = 1; i <= kCharActions; ++i) {
+            c.frame[i] = c.frame[a];
+            c.width[i] = c.width[a];
+            c.height[i] = c.height[a];
+            c.middle[i] = c.middle[a];
+            c.animspeed[i] = c.animspeed[a];
+        }
+    });
 }
 
 QString actionPlayTime(int lastPictureFrame, int speed)

@@ -208,10 +208,12 @@ bool FrameEditorCore::setSpeed(int position)
     if (!hasElement())
         return false;
     position = std::clamp(position, 1, 100);
-    if (m_adapter.speed(project(), m_element, m_state) != position) {
-        m_adapter.setSpeed(project(), m_element, m_state, position);
-        touch();
-    }
+    edit([&](Project &p) {
+        if (m_adapter.speed(p, m_element, m_state) == position)
+            return false;
+        m_adapter.setSpeed(p, m_element, m_state, position);
+        return true;
+    });
     resetPreview();
     return true;
 }
@@ -240,12 +242,14 @@ void FrameEditorCore::moveFrameTo(int target)
 {
     if (!hasElement() || target < 1 || target > m_adapter.frameCount() || target == m_frame)
         return;
-    AnimationFrame source = currentFrame();
-    writeFrame(m_state, target, source);
-    source.image1.clear();
-    source.image2.clear();
-    source.scriptLine.clear();
-    m_adapter.setFrame(project(), m_element, m_state, m_frame, source);
+    edit([&](Project &p) {
+        AnimationFrame source = currentFrame();
+        m_adapter.setFrame(p, m_element, m_state, target, source);
+        source.image1.clear();
+        source.image2.clear();
+        source.scriptLine.clear();
+        m_adapter.setFrame(p, m_element, m_state, m_frame, source);
+    });
     m_frame = target;
     resetPreview();
 }
@@ -315,12 +319,12 @@ void FrameEditorCore::copyStateTo(int target)
 {
     if (!canCopyStateTo(target))
         return;
-    Project &p = project();
-    for (int f = 1; f <= m_adapter.frameCount(); ++f)
-        m_adapter.setFrame(p, m_element, target, f, m_adapter.frame(p, m_element, m_state, f));
-    m_adapter.setSpeed(p, m_element, target, m_adapter.speed(p, m_element, m_state));
-    m_adapter.copyStateExtras(p, m_element, m_state, target);
-    touch();
+    edit([&](Project &p) {
+        for (int f = 1; f <= m_adapter.frameCount(); ++f)
+            m_adapter.setFrame(p, m_element, target, f, m_adapter.frame(p, m_element, m_state, f));
+        m_adapter.setSpeed(p, m_element, target, m_adapter.speed(p, m_element, m_state));
+        m_adapter.copyStateExtras(p, m_element, m_state, target);
+    });
     m_state = target;
     resetPreview();
 }
@@ -338,19 +342,16 @@ void FrameEditorCore::setScriptLine(int state, int frame, const QString &line)
 
 void FrameEditorCore::writeFrame(int state, int frame, const AnimationFrame &value)
 {
-    if (!hasElement())
-        return;
-    m_adapter.setFrame(project(), m_element, state, frame, value);
-    touch();
+    edit([&](Project &p) { m_adapter.setFrame(p, m_element, state, frame, value); });
 }
 
-void FrameEditorCore::touch()
+ProjectChange FrameEditorCore::elementChange() const
 {
+    // Frames without an element of their own (the game's cursor, say) are
+    // settings.
     if (const auto kind = m_adapter.elementKind())
-        m_document.notify(
-            ProjectChange::ofElement(ProjectChange::ElementEdited, *kind, elementName()));
-    else
-        m_document.notify(ProjectChange::SettingsChanged);
+        return ProjectChange::ofElement(ProjectChange::ElementEdited, *kind, elementName());
+    return ProjectChange::of(ProjectChange::SettingsChanged);
 }
 
 } // namespace bramblet

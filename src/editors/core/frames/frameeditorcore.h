@@ -2,6 +2,7 @@
 
 #include "editors/core/frames/frameadapter.h"
 #include "editors/core/previewanimation.h"
+#include "model/document/edit.h"
 
 #include <QPoint>
 #include <QString>
@@ -151,10 +152,20 @@ public:
 
     // Writes a frame and tells the document.
     void writeFrame(int state, int frame, const AnimationFrame &value);
-    // Tells the document that this editor's element changed.
-    void touch();
+
+    // Every change of the element's data goes through here: `change` gets
+    // the project and returns whether it changed anything (one that returns
+    // nothing always does); then the document is told that the element
+    // changed, so no edit can leave the project unmodified.
+    template<typename Change>
+    bool edit(Change &&change)
+    {
+        return editAndNotify(m_document, elementChange(), change, project());
+    }
 
 private:
+    ProjectChange elementChange() const;
+
     ProjectDocument &m_document;
     const FrameAdapter &m_adapter;
     PreviewAnimation &m_preview;

@@ -87,7 +87,7 @@ bool ItemPanel::drop(QPoint p, const MediaDrag &drag)
 
 QStringList cursorCommandEntries(const CommandSettings &settings)
 {
-    QStringList out { uiText(UiText::WalktoStandard), uiText(UiText::LoadingIcon) };
+    QStringList out { uiText(259), uiText(260) };
     for (int row = 1; row <= 19; ++row) {
         if (!settings.verbs[row].command.isEmpty())
             out << settings.verbs[row].command;
@@ -111,8 +111,8 @@ QString cursorStateLabel(int state)
 
 QString cursorStateCopyQuestion(int from, int to)
 {
-    return uiText(UiText::CopyTheMousecursor) + cursorStateLabel(from) + uiText(UiText::To)
-        + cursorStateLabel(to) + QStringLiteral("\" ") + uiText(UiText::Question_249);
+    return uiText(262) + cursorStateLabel(from) + uiText(263) + cursorStateLabel(to)
+        + QStringLiteral("\" ") + uiText(249);
 }
 
 CursorPanelView CursorPanel::view() const
@@ -179,19 +179,15 @@ void CursorPanel::drag(QPoint p)
     if (m_clickDrag) {
         // C++ division truncates toward zero, as the magnified grid wants.
         const TPoint c { std::clamp((p.x() - 122) / 4, 1, 32), std::clamp((p.y() - 4) / 4, 1, 32) };
-        if (!(c == m.clickpoint[s])) {
-            m.clickpoint[s] = c;
-            m_core.touch();
-        }
+        if (!(c == m.clickpoint[s]))
+            m_core.edit([&](Project &) { m.clickpoint[s] = c; });
     }
     if (m_itemDrag && itemShown) {
         const TPoint i { std::clamp(m.itempoint[s].x + p.x() - m_itemDragLast.x(), 1, 32),
                          std::clamp(m.itempoint[s].y + p.y() - m_itemDragLast.y(), 1, 32) };
         m_itemDragLast = p;
-        if (!(i == m.itempoint[s])) {
-            m.itempoint[s] = i;
-            m_core.touch();
-        }
+        if (!(i == m.itempoint[s]))
+            m_core.edit([&](Project &) { m.itempoint[s] = i; });
     }
 }
 
@@ -232,10 +228,8 @@ int CursorPanel::chooseCommand(int entry)
     if (entry == 1)
         entry = 0;
     quint8 &command = m_core.project().mousecursor.commands[m_core.state()];
-    if (command != entry + 1) {
-        command = quint8(entry + 1);
-        m_core.touch();
-    }
+    if (command != entry + 1)
+        m_core.edit([&](Project &) { command = quint8(entry + 1); });
     return entry;
 }
 
@@ -250,8 +244,7 @@ bool CursorPanel::repairCommand(int entryCount)
     quint8 &command = m_core.project().mousecursor.commands[m_core.state()];
     if (!commandEditable() || command <= entryCount)
         return false;
-    command = 1;
-    m_core.touch();
+    m_core.edit([&](Project &) { command = 1; });
     return true;
 }
 
@@ -291,8 +284,7 @@ bool storeScriptLine(const ScriptLineTarget &t, const QString &text)
     if (f.scriptLine == text)
         return true;
     f.scriptLine = text;
-    a.setFrame(t.core->project(), t.element, t.state, t.frame, f);
-    t.core->touch();
+    t.core->edit([&](Project &p) { a.setFrame(p, t.element, t.state, t.frame, f); });
     if (t.core->element() == t.element && t.core->state() == t.state)
         t.core->resetPreview();
     return true;

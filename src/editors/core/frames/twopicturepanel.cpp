@@ -17,56 +17,56 @@ using namespace render;
 
 const TwoPicturePolicy &objectPanelPolicy()
 {
-    static const TwoPicturePolicy p{FrameEditorKind::Object,
-                                    QSize(352, 434),
-                                    QSize(337, 227),
-                                    335,
-                                    false,
-                                    false,
-                                    true,
-                                    0xFF3A00C3,
-                                    0xFF380083,
-                                    0xFF180033,
-                                    0xFF020043,
-                                    0xFF020063,
-                                    0xFF3A00F3,
-                                    0xFF8888FF,
-                                    0x11880083,
-                                    0x11880083,
-                                    0xFF880083,
-                                    "pivot",
-                                    0xFF77FF77};
+    static const TwoPicturePolicy p { FrameEditorKind::Object,
+                                      QSize(352, 434),
+                                      QSize(337, 227),
+                                      335,
+                                      false,
+                                      false,
+                                      true,
+                                      0xFF3A00C3,
+                                      0xFF380083,
+                                      0xFF180033,
+                                      0xFF020043,
+                                      0xFF020063,
+                                      0xFF3A00F3,
+                                      0xFF8888FF,
+                                      0x11880083,
+                                      0x11880083,
+                                      0xFF880083,
+                                      "pivot",
+                                      0xFF77FF77 };
     return p;
 }
 
 const TwoPicturePolicy &characterPanelPolicy()
 {
-    static const TwoPicturePolicy p{FrameEditorKind::Character,
-                                    QSize(336, 497),
-                                    QSize(320, 227),
-                                    318,
-                                    true,
-                                    true,
-                                    false,
-                                    0xFF6A00C3,
-                                    0xFF680083,
-                                    0xFF380033,
-                                    0xFF320043,
-                                    0xFF320063,
-                                    0xFF6A00F3,
-                                    0xFFAA88FF,
-                                    0x113A10F3,
-                                    0x115310F3,
-                                    0xFF3A10F3,
-                                    "middle",
-                                    0xFFFFEE77};
+    static const TwoPicturePolicy p { FrameEditorKind::Character,
+                                      QSize(336, 497),
+                                      QSize(320, 227),
+                                      318,
+                                      true,
+                                      true,
+                                      false,
+                                      0xFF6A00C3,
+                                      0xFF680083,
+                                      0xFF380033,
+                                      0xFF320043,
+                                      0xFF320063,
+                                      0xFF6A00F3,
+                                      0xFFAA88FF,
+                                      0x113A10F3,
+                                      0x115310F3,
+                                      0xFF3A10F3,
+                                      "middle",
+                                      0xFFFFEE77 };
     return p;
 }
 
 // --- Zoom ---------------------------------------------------------------------------
 
 namespace {
-constexpr double kObjectZooms[] = {0.25, 0.5, 1.0, 2.0, 3.0};
+constexpr double kObjectZooms[] = { 0.25, 0.5, 1.0, 2.0, 3.0 };
 constexpr int kObjectZoomCount = 5;
 constexpr int kObjectZoomStart = 2;
 constexpr int kCharacterMinTenths = 2;
@@ -91,7 +91,8 @@ bool PanelZoom::canZoomOut() const
 
 bool PanelZoom::canZoomIn() const
 {
-    return m_kind == FrameEditorKind::Character ? m_step < kCharacterMaxTenths : m_step < kObjectZoomCount - 1;
+    return m_kind == FrameEditorKind::Character ? m_step < kCharacterMaxTenths
+                                                : m_step < kObjectZoomCount - 1;
 }
 
 void PanelZoom::zoomOut()
@@ -119,8 +120,8 @@ bool PanelZoom::inGreyed() const
 
 // --- Window layout -----------------------------------------------------------------
 
-PanelWindowLayout layoutPanelWindow(const TwoPicturePolicy &policy, bool hasElement, int width, int height,
-                                    double zoom, int maxWidth, int maxHeight)
+PanelWindowLayout layoutPanelWindow(const TwoPicturePolicy &policy, bool hasElement, int width,
+                                    int height, double zoom, int maxWidth, int maxHeight)
 {
     PanelWindowLayout out;
     out.client = policy.designClient;
@@ -167,7 +168,8 @@ QString markerText(TPoint p)
 
 // --- TwoPicturePanel ------------------------------------------------------------------
 
-TwoPicturePanel::TwoPicturePanel(FrameEditorCore &core, const TwoPicturePolicy &policy, ImageCache *cache)
+TwoPicturePanel::TwoPicturePanel(FrameEditorCore &core, const TwoPicturePolicy &policy,
+                                 ImageCache *cache)
     : zoom(policy.kind)
     , panelSize(policy.designPanel)
     , m_core(core)
@@ -210,12 +212,12 @@ void TwoPicturePanel::setMarker(TPoint v)
 {
     if (!m_core.hasElement() || v == marker())
         return;
-    Project &p = m_core.project();
-    if (m_policy.kind == FrameEditorKind::Character)
-        p.characters.at(m_core.element()).middle[m_core.state()] = v;
-    else
-        p.objects.at(m_core.element()).pivot = v;
-    m_core.touch();
+    m_core.edit([&](Project &p) {
+        if (m_policy.kind == FrameEditorKind::Character)
+            p.characters.at(m_core.element()).middle[m_core.state()] = v;
+        else
+            p.objects.at(m_core.element()).pivot = v;
+    });
 }
 
 void TwoPicturePanel::setSize(int width, int height)
@@ -236,7 +238,8 @@ bool TwoPicturePanel::pictureSize(const QString &name, int *width, int *height) 
 {
     if (name.isEmpty() || !m_cache)
         return false;
-    const TextureRef t = textureFor(*m_cache, m_core.project(), m_core.adapter().imagePrefix(), name);
+    const TextureRef t =
+        textureFor(*m_cache, m_core.project(), m_core.adapter().imagePrefix(), name);
     if (!t || t.width <= 0 || t.height <= 0)
         return false;
     *width = t.width;
@@ -248,69 +251,69 @@ bool TwoPicturePanel::clampToSize()
 {
     if (!m_core.hasElement())
         return false;
-    Project &p = m_core.project();
-    bool changed = false;
-    const auto lower = [&changed](int &v, int limit) {
-        if (v > limit) {
-            v = limit;
-            changed = true;
+    return m_core.edit([&](Project &p) {
+        bool changed = false;
+        const auto lower = [&changed](int &v, int limit) {
+            if (v > limit) {
+                v = limit;
+                changed = true;
+            }
+        };
+        const auto clampFrames = [&](auto &frames, int states, auto widthOf, auto heightOf) {
+            for (int s = 1; s <= states; ++s) {
+                if (!frames.allocated(s))
+                    continue;
+                frames[s].forEachWritten([&](int, AnimationFrame &fr) {
+                    if (!fr.image1.isEmpty()) {
+                        lower(fr.x1, widthOf(s) - 5);
+                        lower(fr.y1, heightOf(s) - 5);
+                    }
+                    if (!fr.image2.isEmpty()) {
+                        lower(fr.x2, widthOf(s) - 5);
+                        lower(fr.y2, heightOf(s) - 5);
+                    }
+                });
+            }
+        };
+        if (m_policy.kind == FrameEditorKind::Character) {
+            CharacterDefinition &c = p.characters.at(m_core.element());
+            const int a = m_core.state();
+            if (c.width[a] < 10 || c.height[a] < 10) {
+                c.width[a] = std::max<quint16>(c.width[a], 10);
+                c.height[a] = std::max<quint16>(c.height[a], 10);
+                changed = true;
+            }
+            clampFrames(
+                c.frame, kCharActions, [&](int s) { return int(c.width[s]); },
+                [&](int s) { return int(c.height[s]); });
+            for (int s = 1; s <= kCharActions; ++s) {
+                lower(c.middle[s].x, c.width[s]);
+                lower(c.middle[s].y, c.height[s]);
+            }
+            helpCross.x = std::min(helpCross.x, int(c.width[a]));
+            helpCross.y = std::min(helpCross.y, int(c.height[a]));
+        } else {
+            ObjectDefinition &o = p.objects.at(m_core.element());
+            if (o.width < 10 || o.height < 10) {
+                o.width = std::max<quint16>(o.width, 10);
+                o.height = std::max<quint16>(o.height, 10);
+                changed = true;
+            }
+            clampFrames(
+                o.frame, kObjStates, [&](int) { return int(o.width); },
+                [&](int) { return int(o.height); });
         }
-    };
-    const auto clampFrames = [&](auto &frames, int states, auto widthOf, auto heightOf) {
-        for (int s = 1; s <= states; ++s) {
-            if (!frames.allocated(s))
-                continue;
-            frames[s].forEachWritten([&](int, AnimationFrame &fr) {
-                if (!fr.image1.isEmpty()) {
-                    lower(fr.x1, widthOf(s) - 5);
-                    lower(fr.y1, heightOf(s) - 5);
-                }
-                if (!fr.image2.isEmpty()) {
-                    lower(fr.x2, widthOf(s) - 5);
-                    lower(fr.y2, heightOf(s) - 5);
-                }
-            });
-        }
-    };
-    if (m_policy.kind == FrameEditorKind::Character) {
-        CharacterDefinition &c = p.characters.at(m_core.element());
-        const int a = m_core.state();
-        if (c.width[a] < 10 || c.height[a] < 10) {
-            c.width[a] = std::max<quint16>(c.width[a], 10);
-            c.height[a] = std::max<quint16>(c.height[a], 10);
-            changed = true;
-        }
-        clampFrames(
-            c.frame, kCharActions, [&](int s) { return int(c.width[s]); },
-            [&](int s) { return int(c.height[s]); });
-        for (int s = 1; s <= kCharActions; ++s) {
-            lower(c.middle[s].x, c.width[s]);
-            lower(c.middle[s].y, c.height[s]);
-        }
-        helpCross.x = std::min(helpCross.x, int(c.width[a]));
-        helpCross.y = std::min(helpCross.y, int(c.height[a]));
-    } else {
-        ObjectDefinition &o = p.objects.at(m_core.element());
-        if (o.width < 10 || o.height < 10) {
-            o.width = std::max<quint16>(o.width, 10);
-            o.height = std::max<quint16>(o.height, 10);
-            changed = true;
-        }
-        clampFrames(
-            o.frame, kObjStates, [&](int) { return int(o.width); },
-            [&](int) { return int(o.height); });
-    }
-    if (changed)
-        m_core.touch();
-    return changed;
+        return changed;
+    });
 }
 
 PanelWindowLayout TwoPicturePanel::relayout(int maxWidth, int maxHeight)
 {
     m_maxWidth = maxWidth;
     m_maxHeight = maxHeight;
-    const PanelWindowLayout l = layoutPanelWindow(m_policy, m_core.hasElement(), elementWidth(), elementHeight(),
-                                                  zoom.value(), maxWidth, maxHeight);
+    const PanelWindowLayout l =
+        layoutPanelWindow(m_policy, m_core.hasElement(), elementWidth(), elementHeight(),
+                          zoom.value(), maxWidth, maxHeight);
     scroll = l.scroll;
     panelSize = l.panel;
     clampToSize();
@@ -338,14 +341,16 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
     const TwoPicturePolicy &pol = m_policy;
     const bool character = pol.kind == FrameEditorKind::Character;
     if (!m_core.hasElement()) {
-        canvas.frameRect({0, 0, W, H}, pol.panelFrame);
+        canvas.frameRect({ 0, 0, W, H }, pol.panelFrame);
         canvas.line(QPointF(0, 35), QPointF(W, 35), pol.panelFrame);
         return;
     }
     const Project &project = m_core.project();
     const double z = zoom.value();
     const double zw = elementWidth() * z, zh = elementHeight() * z;
-    const auto cut = [character](double v) { return character ? int(std::trunc(v)) : roundHalfEven(v); };
+    const auto cut = [character](double v) {
+        return character ? int(std::trunc(v)) : roundHalfEven(v);
+    };
     const int limitX = character ? 317 : 334;
     const int baseX = limitX + 1;
     QPoint &origin = geometry.origin;
@@ -353,15 +358,17 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
     origin.setY(cut(zh) > 189 ? 36 : cut(190 - zh) / 2 + 36);
     geometry.boxEnd = QPoint(std::min(origin.x() + roundHalfEven(zw), W - 1),
                              std::min(origin.y() + roundHalfEven(zh), H - 1));
-    canvas.fillRect({origin.x(), origin.y(), geometry.boxEnd.x(), geometry.boxEnd.y()}, opaque(backColour));
+    canvas.fillRect({ origin.x(), origin.y(), geometry.boxEnd.x(), geometry.boxEnd.y() },
+                    opaque(backColour));
     geometry.drawOrigin = origin - QPoint(scroll.hOffset, scroll.vOffset);
     geometry.drawEnd = geometry.drawOrigin + QPoint(roundHalfEven(zw), roundHalfEven(zh));
     geometry.image1.left = kNotDrawn;
     geometry.image2.left = kNotDrawn;
 
     const bool playing = m_core.preview().playing;
-    const int shownFrame = playing ? std::clamp(m_core.preview().frame, 1, m_core.adapter().frameCount())
-                                   : m_core.frame();
+    const int shownFrame = playing
+        ? std::clamp(m_core.preview().frame, 1, m_core.adapter().frameCount())
+        : m_core.frame();
     const AnimationFrame shown = m_core.frameAt(shownFrame);
     const QPoint d = geometry.drawOrigin;
     const QString prefix = m_core.adapter().imagePrefix();
@@ -380,11 +387,13 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
         r.right = r.left + cut(t.width * z);
         r.bottom = r.top + cut(t.height * z);
         (which == 1 ? geometry.image1 : geometry.image2) = r;
-        canvas.drawTexture(t.id, {0, 0, double(t.width), double(t.height)},
-                           {double(r.left), double(r.top), double(r.right), double(r.bottom)}, 0xFFFFFFFF);
+        canvas.drawTexture(t.id, { 0, 0, double(t.width), double(t.height) },
+                           { double(r.left), double(r.top), double(r.right), double(r.bottom) },
+                           0xFFFFFFFF);
         if (!playing) {
             const int right = r.left + roundHalfEven(t.width * z);
-            const int bottom = r.top + (which == 1 ? roundHalfEven(t.height * z) : cut(t.height * z));
+            const int bottom =
+                r.top + (which == 1 ? roundHalfEven(t.height * z) : cut(t.height * z));
             drawDashedRect(canvas, r.left - 1, r.top - 1, right, bottom, 5,
                            selection == which ? 0xAAFF4400 : 0xAAFFFF00);
         }
@@ -402,12 +411,14 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
             r.right = r.left + roundHalfEven((mid.width / (k / 2)) * z);
             r.bottom = r.top + roundHalfEven((mid.height / (k / 2)) * z);
             geometry.marker = r;
-            canvas.drawTexture(mid.id, {0, 0, double(mid.width), double(mid.height)},
-                               {double(r.left), double(r.top), double(r.right), double(r.bottom)}, pol.markerColour);
+            canvas.drawTexture(mid.id, { 0, 0, double(mid.width), double(mid.height) },
+                               { double(r.left), double(r.top), double(r.right), double(r.bottom) },
+                               pol.markerColour);
             if (selection == 3) {
                 const QString text = markerText(m);
-                drawLabel(canvas, res.systemFont, {r.left - labelWidth(res.systemFont, text) / 2 + 8, r.top - 15.0},
-                          text, 0xCCFFFFFF);
+                drawLabel(canvas, res.systemFont,
+                          { r.left - labelWidth(res.systemFont, text) / 2 + 8, r.top - 15.0 }, text,
+                          0xCCFFFFFF);
             }
         }
         const TextureRef cross = systemTexture(*res.cache, QStringLiteral("crosshair"));
@@ -418,32 +429,39 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
             r.right = r.left + roundHalfEven(cross.width * z);
             r.bottom = r.top + roundHalfEven(cross.height * z);
             geometry.cross = r;
-            canvas.drawTexture(cross.id, {0, 0, double(cross.width), double(cross.height)},
-                               {double(r.left), double(r.top), double(r.right), double(r.bottom)}, 0xFF8888FF);
+            canvas.drawTexture(cross.id, { 0, 0, double(cross.width), double(cross.height) },
+                               { double(r.left), double(r.top), double(r.right), double(r.bottom) },
+                               0xFF8888FF);
         }
     }
 
     if (dropHover) {
         const QPointF c(dropHoverPos.x() - 1, dropHoverPos.y() - 1);
-        canvas.line(c, QPointF(c.x() + 51, c.y()), pol.dropStart1, pol.dropEnd, Blend::Normal, true);
-        canvas.line(c, QPointF(c.x(), c.y() + 51), pol.dropStart2, pol.dropEnd, Blend::Normal, true);
+        canvas.line(c, QPointF(c.x() + 51, c.y()), pol.dropStart1, pol.dropEnd, Blend::Normal,
+                    true);
+        canvas.line(c, QPointF(c.x(), c.y() + 51), pol.dropStart2, pol.dropEnd, Blend::Normal,
+                    true);
     }
 
-    canvas.frameRect({origin.x() - 1, origin.y() - 1, geometry.boxEnd.x() + 1, geometry.boxEnd.y() + 1}, pol.boxFrame);
-    canvas.frameRect({0, 0, W, H}, pol.panelFrame);
-    canvas.fillRect({1, 1, W - 1, 35}, 0xFF000000);
+    canvas.frameRect(
+        { origin.x() - 1, origin.y() - 1, geometry.boxEnd.x() + 1, geometry.boxEnd.y() + 1 },
+        pol.boxFrame);
+    canvas.frameRect({ 0, 0, W, H }, pol.panelFrame);
+    canvas.fillRect({ 1, 1, W - 1, 35 }, 0xFF000000);
     canvas.line(QPointF(0, 35), QPointF(W, 35), pol.panelFrame);
 
     // The top bar names the frame picked in the grid, also while playing.
     const AnimationFrame picked = m_core.currentFrame();
-    const QString t1 = picked.image1.isEmpty() && picked.image2.isEmpty() ? dropImageHint(QStringLiteral("   v"))
-                                                                          : picked.image1;
-    drawLabel(canvas, res.systemFont, {4, 3}, t1, selection == 1 ? 0xFFFF8800 : 0xFFFFFFFF);
+    const QString t1 = picked.image1.isEmpty() && picked.image2.isEmpty()
+        ? dropImageHint(QStringLiteral("   v"))
+        : picked.image1;
+    drawLabel(canvas, res.systemFont, { 4, 3 }, t1, selection == 1 ? 0xFFFF8800 : 0xFFFFFFFF);
     if (!picked.image2.isEmpty()) {
         const QString sep = QStringLiteral(" / ");
-        drawLabel(canvas, res.systemFont, {labelWidth(res.systemFont, t1) + 4, 3}, sep, 0xFFFFFFFF);
-        drawLabel(canvas, res.systemFont, {labelWidth(res.systemFont, t1 + sep) + 4, 3}, picked.image2,
-                  selection == 2 ? 0xFFFF8800 : 0xFFFFFFFF);
+        drawLabel(canvas, res.systemFont, { labelWidth(res.systemFont, t1) + 4, 3 }, sep,
+                  0xFFFFFFFF);
+        drawLabel(canvas, res.systemFont, { labelWidth(res.systemFont, t1 + sep) + 4, 3 },
+                  picked.image2, selection == 2 ? 0xFFFF8800 : 0xFFFFFFFF);
     }
 
     const auto thumbBox = [&](const Rect &r, Argb fill, Argb frame) {
@@ -451,48 +469,52 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
         canvas.frameRect(r, frame);
     };
     if (scroll.vVisible) {
-        thumbBox({W - 16, 36, W - 1, H - 1}, pol.scrollTrack, pol.panelFrame);
-        thumbBox({W - 16, 36, W - 1, 51}, pol.scrollCap, pol.panelFrame);
-        thumbBox({W - 16, H - 16, W - 1, H - 1}, pol.scrollCap, pol.panelFrame);
+        thumbBox({ W - 16, 36, W - 1, H - 1 }, pol.scrollTrack, pol.panelFrame);
+        thumbBox({ W - 16, 36, W - 1, 51 }, pol.scrollCap, pol.panelFrame);
+        thumbBox({ W - 16, H - 16, W - 1, H - 1 }, pol.scrollCap, pol.panelFrame);
         if (scroll.vRange > 0) {
             const int t = roundHalfEven(double(H - 116) / scroll.vRange * scroll.vOffset + 51);
-            thumbBox({W - 16, t, W - 1, t + 50}, pol.thumb, pol.thumbFrame);
-            canvas.frameRect({W - 16, t + 20, W - 1, t + 30}, pol.thumbFrame);
+            thumbBox({ W - 16, t, W - 1, t + 50 }, pol.thumb, pol.thumbFrame);
+            canvas.frameRect({ W - 16, t + 20, W - 1, t + 30 }, pol.thumbFrame);
         }
     }
     if (scroll.hVisible) {
-        thumbBox({1, H - 16, W - 1, H - 1}, pol.scrollTrack, pol.panelFrame);
-        thumbBox({1, H - 16, 16, H - 1}, pol.scrollCap, pol.panelFrame);
-        thumbBox({W - 16, H - 16, W - 1, H - 1}, pol.scrollCap, pol.panelFrame);
+        thumbBox({ 1, H - 16, W - 1, H - 1 }, pol.scrollTrack, pol.panelFrame);
+        thumbBox({ 1, H - 16, 16, H - 1 }, pol.scrollCap, pol.panelFrame);
+        thumbBox({ W - 16, H - 16, W - 1, H - 1 }, pol.scrollCap, pol.panelFrame);
         // A range of 0 has no thumb (and nothing to divide by).
         if (scroll.hRange > 0) {
             const int t = roundHalfEven(double(W - 82) / scroll.hRange * scroll.hOffset + 16);
-            thumbBox({t, H - 16, t + 50, H - 1}, pol.thumb, pol.thumbFrame);
-            canvas.frameRect({t + 20, H - 16, t + 30, H - 1}, pol.thumbFrame);
+            thumbBox({ t, H - 16, t + 50, H - 1 }, pol.thumb, pol.thumbFrame);
+            canvas.frameRect({ t + 20, H - 16, t + 30, H - 1 }, pol.thumbFrame);
         }
     }
 
     const Argb hc = pol.hotColour;
     const QString hot = hotZone;
-    drawCanvasButton(canvas, res, QStringLiteral("colorbutton"), 4, 16, QStringLiteral("colorbutton"), hot, hc, false,
-                     buttonDown);
-    drawCanvasButton(canvas, res, QStringLiteral("reload"), 30, 16, QStringLiteral("reload"), hot, hc, true, buttonDown);
-    drawCanvasButton(canvas, res, playing ? QStringLiteral("pausebutton") : QStringLiteral("playbutton"), 56, 16,
+    drawCanvasButton(canvas, res, QStringLiteral("colorbutton"), 4, 16,
+                     QStringLiteral("colorbutton"), hot, hc, false, buttonDown);
+    drawCanvasButton(canvas, res, QStringLiteral("reload"), 30, 16, QStringLiteral("reload"), hot,
+                     hc, true, buttonDown);
+    drawCanvasButton(canvas, res,
+                     playing ? QStringLiteral("pausebutton") : QStringLiteral("playbutton"), 56, 16,
                      QStringLiteral("playpause"), hot, hc, true, buttonDown);
     if (!character)
-        drawCanvasButton(canvas, res, QStringLiteral("pivoton"), 80, 16, QStringLiteral("pivotbutton"), hot, hc, true,
-                         buttonDown);
-    drawCanvasButton(canvas, res, QStringLiteral("arrowleft"), 120, 16, QStringLiteral("arrowleft"), hot, hc, true,
-                     buttonDown, zoom.outGreyed() ? 0xFF777777 : 0xFFFFFFFF);
-    drawCanvasButton(canvas, res, QStringLiteral("arrowright"), 160, 16, QStringLiteral("arrowright"), hot, hc, true,
-                     buttonDown, zoom.inGreyed() ? 0xFF777777 : 0xFFFFFFFF);
+        drawCanvasButton(canvas, res, QStringLiteral("pivoton"), 80, 16,
+                         QStringLiteral("pivotbutton"), hot, hc, true, buttonDown);
+    drawCanvasButton(canvas, res, QStringLiteral("arrowleft"), 120, 16, QStringLiteral("arrowleft"),
+                     hot, hc, true, buttonDown, zoom.outGreyed() ? 0xFF777777 : 0xFFFFFFFF);
+    drawCanvasButton(canvas, res, QStringLiteral("arrowright"), 160, 16,
+                     QStringLiteral("arrowright"), hot, hc, true, buttonDown,
+                     zoom.inGreyed() ? 0xFF777777 : 0xFFFFFFFF);
     if (character)
-        drawCanvasButton(canvas, res, QStringLiteral("helpbutton"), 190, 16, QStringLiteral("helpbutton"), hot, hc,
-                         true, buttonDown);
+        drawCanvasButton(canvas, res, QStringLiteral("helpbutton"), 190, 16,
+                         QStringLiteral("helpbutton"), hot, hc, true, buttonDown);
     else if (pivotShown)
-        drawCanvasButton(canvas, res, QStringLiteral("pivotcenter"), 190, 18, QStringLiteral("pivotcenter"), hot, hc,
-                         true, buttonDown);
-    drawLabel(canvas, res.systemFont, {129, 18}, QString::number(roundHalfEven(z * 100)) + u'%', 0xFFFFFFFF);
+        drawCanvasButton(canvas, res, QStringLiteral("pivotcenter"), 190, 18,
+                         QStringLiteral("pivotcenter"), hot, hc, true, buttonDown);
+    drawLabel(canvas, res.systemFont, { 129, 18 }, QString::number(roundHalfEven(z * 100)) + u'%',
+              0xFFFFFFFF);
     const QPointF tip = character ? QPointF(panelMouse.x() + 5, panelMouse.y() + 15)
                                   : QPointF(panelMouse.x() + 15, panelMouse.y() + 5);
     drawZoneTooltip(canvas, res, hot, tip);
@@ -505,25 +527,27 @@ QString TwoPicturePanel::hotZoneAt(QPoint p) const
     const bool character = m_policy.kind == FrameEditorKind::Character;
     const bool stopped = !previewPlaying();
     const auto rectRule = [](const char *zone, const Rect &r, bool on) {
-        return HotZoneRule{zone, r.left, r.top, r.right, r.bottom, on && r.left > kNotDrawn + 1};
+        return HotZoneRule { zone, r.left, r.top, r.right, r.bottom, on && r.left > kNotDrawn + 1 };
     };
     const int W = panelSize.width(), H = panelSize.height();
     constexpr int far = std::numeric_limits<int>::max();
-    std::vector<HotZoneRule> rules{
+    std::vector<HotZoneRule> rules {
         rectRule("image1", geometry.image1, stopped),
         rectRule("image2", geometry.image2, stopped),
         rectRule(m_policy.markerZone, geometry.marker, stopped && (character || pivotShown)),
         rectRule("helpcross", geometry.cross, stopped && character && helpCrossShown),
-        {"colorbutton", 4, 15, 17, 32},
-        {"reload", 30, 15, 45, 32},
-        {"arrowleft", 120, 15, 128, 32, zoom.canZoomOut()},
-        {"arrowright", 160, 15, 168, 32, zoom.canZoomIn()},
-        {"playpause", 56, 15, 72, 32},
-        {"pivotbutton", 80, 15, 96, 32, !character},
-        {"pivotcenter", 190, 15, 213, 32, !character && pivotShown},
-        {"helpbutton", 190, 15, 206, 32, character},
-        {"vscrollbar", W - 15, scroll.vThumb, far, scroll.vThumb + 50, scroll.vVisible && scroll.vRange > 0},
-        {"hscrollbar", scroll.hThumb, H - 15, scroll.hThumb + 50, far, scroll.hVisible && scroll.hRange > 0},
+        { "colorbutton", 4, 15, 17, 32 },
+        { "reload", 30, 15, 45, 32 },
+        { "arrowleft", 120, 15, 128, 32, zoom.canZoomOut() },
+        { "arrowright", 160, 15, 168, 32, zoom.canZoomIn() },
+        { "playpause", 56, 15, 72, 32 },
+        { "pivotbutton", 80, 15, 96, 32, !character },
+        { "pivotcenter", 190, 15, 213, 32, !character && pivotShown },
+        { "helpbutton", 190, 15, 206, 32, character },
+        { "vscrollbar", W - 15, scroll.vThumb, far, scroll.vThumb + 50,
+          scroll.vVisible && scroll.vRange > 0 },
+        { "hscrollbar", scroll.hThumb, H - 15, scroll.hThumb + 50, far,
+          scroll.hVisible && scroll.hRange > 0 },
     };
     if (!m_core.hasElement())
         return QLatin1String(kNoZone);
@@ -538,7 +562,8 @@ TwoPicturePanel::PressResult TwoPicturePanel::press(QPoint p, bool rightButton)
         return PressResult::Nothing;
     const QString &z = hotZone;
     m_dragLast = p;
-    if (z == QLatin1String("image1") || z == QLatin1String("image2") || z == QLatin1String(m_policy.markerZone)) {
+    if (z == QLatin1String("image1") || z == QLatin1String("image2")
+        || z == QLatin1String(m_policy.markerZone)) {
         selection = z == QLatin1String("image1") ? 1 : z == QLatin1String("image2") ? 2 : 3;
         m_dragPicture[selection - 1] = true;
         return PressResult::Nothing;
@@ -615,15 +640,15 @@ void TwoPicturePanel::drag(QPoint p)
     if (scroll.vDragging) {
         scroll.vThumb = std::clamp(scroll.vThumb + delta.y(), 51, std::max(51, scroll.vThumbMax));
         scroll.vOffset = scroll.vThumbMax > 51
-                             ? roundHalfEven(double(scroll.vThumb - 51) / (scroll.vThumbMax - 51) * scroll.vRange)
-                             : 0;
+            ? roundHalfEven(double(scroll.vThumb - 51) / (scroll.vThumbMax - 51) * scroll.vRange)
+            : 0;
         m_dragLast.setY(p.y());
     }
     if (scroll.hDragging) {
         scroll.hThumb = std::clamp(scroll.hThumb + delta.x(), 16, std::max(16, scroll.hThumbMax));
         scroll.hOffset = scroll.hThumbMax > 16
-                             ? roundHalfEven(double(scroll.hThumb - 16) / (scroll.hThumbMax - 16) * scroll.hRange)
-                             : 0;
+            ? roundHalfEven(double(scroll.hThumb - 16) / (scroll.hThumbMax - 16) * scroll.hRange)
+            : 0;
         m_dragLast.setX(p.x());
     }
     if (!m_core.hasElement())
@@ -659,7 +684,8 @@ TwoPicturePanel::PictureMenu TwoPicturePanel::release(QPoint p, bool rightButton
     if (!rightButton || p.y() < 36 || previewPlaying() || !m_core.hasElement())
         return menu;
     const AnimationFrame f = m_core.currentFrame();
-    menu.remove = (selection == 1 && !f.image1.isEmpty()) || (selection == 2 && !f.image2.isEmpty());
+    menu.remove =
+        (selection == 1 && !f.image1.isEmpty()) || (selection == 2 && !f.image2.isEmpty());
     menu.exchange = !f.image1.isEmpty() && !f.image2.isEmpty();
     return menu;
 }
@@ -691,7 +717,7 @@ void TwoPicturePanel::exchangePictures()
 void TwoPicturePanel::centrePivot()
 {
     const int w = elementWidth(), h = elementHeight();
-    setMarker({w / 2 + w % 2, h / 2 + h % 2});
+    setMarker({ w / 2 + w % 2, h / 2 + h % 2 });
 }
 
 void TwoPicturePanel::nudgePicked(int dx, int dy)
@@ -728,8 +754,8 @@ void TwoPicturePanel::nudgePicked(int dx, int dy)
 
 bool TwoPicturePanel::acceptsDrop(QPoint p, const MediaDrag &drag) const
 {
-    return m_core.hasElement() && drag.isEntry && !drag.name.isEmpty() && drag.category == kImageCategory
-           && p.y() >= 36;
+    return m_core.hasElement() && drag.isEntry && !drag.name.isEmpty()
+        && drag.category == kImageCategory && p.y() >= 36;
 }
 
 bool TwoPicturePanel::fitTo(const QString &picture)
@@ -769,11 +795,13 @@ TwoPicturePanel::DropResult TwoPicturePanel::drop(QPoint p, const MediaDrag &dra
         f.y1 = y;
     }
     bool resized = false;
-    if (m_policy.fitRule && m_core.project().gameSettings.fitImages && wasEmpty && fitTo(drag.name)) {
-        f.x1 = f.y1 = f.x2 = f.y2 = 0;
-        resized = true;
-    }
-    m_core.writeFrame(m_core.state(), m_core.frame(), f);
+    m_core.edit([&](Project &project) {
+        if (m_policy.fitRule && project.gameSettings.fitImages && wasEmpty && fitTo(drag.name)) {
+            f.x1 = f.y1 = f.x2 = f.y2 = 0;
+            resized = true;
+        }
+        m_core.adapter().setFrame(project, m_core.element(), m_core.state(), m_core.frame(), f);
+    });
     m_core.resetPreview();
     return resized ? DropResult::StoredAndResized : DropResult::Stored;
 }
@@ -794,11 +822,10 @@ TwoPicturePanel::DropResult TwoPicturePanel::dropOnFrame(int target, const Media
     if (!m_core.dropMediaOnFrame(target, drag))
         return DropResult::Refused;
     clearPick();
-    if (drag.category == kImageCategory && m_policy.fitRule && m_core.project().gameSettings.fitImages && wasEmpty
-        && fitTo(drag.name)) {
-        m_core.touch();
+    if (drag.category == kImageCategory && m_policy.fitRule
+        && m_core.project().gameSettings.fitImages && wasEmpty
+        && m_core.edit([&](Project &) { return fitTo(drag.name); }))
         return DropResult::StoredAndResized;
-    }
     return DropResult::Stored;
 }
 
@@ -823,8 +850,9 @@ QString TwoPicturePanel::applySize(bool width, const QString &text, bool *change
         return QString::number(stored);
     value = std::clamp(value, 10, 4096);
     if (value != stored) {
-        setSize(width ? value : elementWidth(), width ? elementHeight() : value);
-        m_core.touch();
+        m_core.edit([&](Project &) {
+            setSize(width ? value : elementWidth(), width ? elementHeight() : value);
+        });
         *changed = true;
     }
     return QString::number(value);

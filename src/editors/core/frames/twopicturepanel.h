@@ -22,10 +22,10 @@ struct TwoPicturePolicy
     FrameEditorKind kind;
     QSize designClient;
     QSize designPanel;
-    int widthBase;        // the panel grows by w - widthBase once w > widthBase
-    bool scrollExtras;    // a scrolling panel shifts 8 more, grows 15 wider and taller
+    int widthBase; // the panel grows by w - widthBase once w > widthBase
+    bool scrollExtras; // a scrolling panel shifts 8 more, grows 15 wider and taller
     bool truncatedOrigin; // the box is centred with a truncated (not rounded) size
-    bool fitRule;         // the first picture of an empty element sizes it
+    bool fitRule; // the first picture of an empty element sizes it
     render::Argb panelFrame, boxFrame, scrollTrack, scrollCap, thumb, thumbFrame, hotColour;
     render::Argb dropStart1, dropStart2, dropEnd;
     const char *markerZone; // "pivot" or "middle"
@@ -75,8 +75,8 @@ struct PanelWindowLayout
     int shiftY = 0; // the controls below the panel move down by this
     PanelScroll scroll;
 };
-PanelWindowLayout layoutPanelWindow(const TwoPicturePolicy &policy, bool hasElement, int width, int height,
-                                    double zoom, int maxWidth, int maxHeight);
+PanelWindowLayout layoutPanelWindow(const TwoPicturePolicy &policy, bool hasElement, int width,
+                                    int height, double zoom, int maxWidth, int maxHeight);
 
 // Where the canvas drew things, for the mouse handlers. An image rectangle
 // whose left is kNotDrawn was not drawn this frame; the markers keep their
@@ -85,8 +85,8 @@ inline constexpr int kNotDrawn = -9999;
 struct PanelGeometry
 {
     QPoint origin, boxEnd, drawOrigin, drawEnd;
-    render::Rect image1{kNotDrawn, 0, 0, 0};
-    render::Rect image2{kNotDrawn, 0, 0, 0};
+    render::Rect image1 { kNotDrawn, 0, 0, 0 };
+    render::Rect image2 { kNotDrawn, 0, 0, 0 };
     render::Rect marker;
     render::Rect cross;
 };
@@ -111,16 +111,16 @@ public:
     // empty or cannot be loaded.
     bool pictureSize(const QString &name, int *width, int *height) const;
 
-    PanelZoom zoom{FrameEditorKind::Object};
+    PanelZoom zoom { FrameEditorKind::Object };
     int selection = 0; // 0 none, 1 image1, 2 image2, 3 marker
     bool pivotShown = true;
     bool helpCrossShown = false;
-    TPoint helpCross{10, 10};
+    TPoint helpCross { 10, 10 };
     PanelScroll scroll;
     PanelGeometry geometry;
     bool dropHover = false;
     QPoint dropHoverPos;
-    QSize panelSize{337, 227};
+    QSize panelSize { 337, 227 };
 
     // Lays the window out for the current element and zoom, and pulls
     // offsets and markers back inside the element. Answers the layout.
@@ -170,6 +170,8 @@ public:
 
 private:
     bool elementEmpty() const;
+    // These two change the element without telling: they run only inside
+    // an edit of the core.
     bool fitTo(const QString &picture);
     void setSize(int width, int height);
     void setMarker(TPoint p);
@@ -180,7 +182,7 @@ private:
     FrameEditorCore &m_core;
     const TwoPicturePolicy &m_policy;
     ImageCache *m_cache;
-    bool m_dragPicture[3] = {false, false, false}; // image1, image2, marker
+    bool m_dragPicture[3] = { false, false, false }; // image1, image2, marker
     bool m_dragCross = false;
     QPoint m_dragLast;
     int m_maxWidth = 1500, m_maxHeight = 1000;

@@ -50,49 +50,50 @@ void widenOpenRoom(RoomEditor &editor, const WideningChoice &choice)
     if (cell > 0)
         editor.setRoomWidthCells(project.viewWidth / cell);
     const int dx = offset.pixels;
-    if (choice.objects) {
-        room->placedObjects.forEachUsed([&](int slot, PlacedObject &o) {
-            if (slot <= kMovedObjects)
-                o.position.x += dx;
-        });
-    }
-    if (choice.characters) {
-        project.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
-            if (c.iswhere == room->name)
-                c.position.x += dx;
-        });
-    }
-    // The field's right edge holds its column count, which stays.
-    if (choice.itemField && room->has_itemmap)
-        room->itemmap.left += dx;
-    if (choice.effects) {
-        for (EffectShape &shape : room->fxshape) {
-            if (!shape.active)
-                continue;
-            shape.dragCentre.x += dx;
-            for (TPoint &corner : shape.corners)
-                corner.x += dx;
+    editor.editOpenRoomPlacements([&](Room &) {
+        if (choice.objects) {
+            room->placedObjects.forEachUsed([&](int slot, PlacedObject &o) {
+                if (slot <= kMovedObjects)
+                    o.position.x += dx;
+            });
         }
-    }
-    const int n = offset.cells;
-    if (choice.walkmap && n > 0) {
-        WalkMap &map = room->walkmap;
-        for (int x = kWalkColumns - n; x >= 1; --x) {
-            for (int y = 1; y <= kWalkRows; ++y) {
-                map.setBlocked(x + n, y, map.blocked(x, y));
-                map.clearScript(x + n, y);
-                if (const QStringList *lines = map.script(x, y))
-                    map.setScript(x + n, y, *lines);
+        if (choice.characters) {
+            project.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
+                if (c.iswhere == room->name)
+                    c.position.x += dx;
+            });
+        }
+        // The field's right edge holds its column count, which stays.
+        if (choice.itemField && room->has_itemmap)
+            room->itemmap.left += dx;
+        if (choice.effects) {
+            for (EffectShape &shape : room->fxshape) {
+                if (!shape.active)
+                    continue;
+                shape.dragCentre.x += dx;
+                for (TPoint &corner : shape.corners)
+                    corner.x += dx;
             }
         }
-        for (int x = 1; x <= n && x <= kWalkColumns; ++x) {
-            for (int y = 1; y <= kWalkRows; ++y) {
-                map.setBlocked(x, y, true);
-                map.clearScript(x, y);
+        const int n = offset.cells;
+        if (choice.walkmap && n > 0) {
+            WalkMap &map = room->walkmap;
+            for (int x = kWalkColumns - n; x >= 1; --x) {
+                for (int y = 1; y <= kWalkRows; ++y) {
+                    map.setBlocked(x + n, y, map.blocked(x, y));
+                    map.clearScript(x + n, y);
+                    if (const QStringList *lines = map.script(x, y))
+                        map.setScript(x + n, y, *lines);
+                }
+            }
+            for (int x = 1; x <= n && x <= kWalkColumns; ++x) {
+                for (int y = 1; y <= kWalkRows; ++y) {
+                    map.setBlocked(x, y, true);
+                    map.clearScript(x, y);
+                }
             }
         }
-    }
-    editor.document().notify(ProjectChange::PlacementsChanged, room->name);
+    });
 }
 
 } // namespace bramblet

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "model/data/project.h"
+#include "model/document/edit.h"
 #include "model/document/projectdocument.h"
 #include "model/script/scriptkeys.h"
 #include "model/texts/messages.h"
@@ -77,6 +78,68 @@ RoomPage pageForMode(RoomOverlay mode)
 
 } // namespace
 
+template<typename Change>
+bool RoomEditor::editRoom(Change &&change)
+{
+    Room *r = room();
+    if (!r
+        || !editAndNotify(
+            m_document,
+            ProjectChange::ofElement(ProjectChange::ElementEdited, ElementKind::Room, r->name),
+            change, *r))
+        return false;
+    emitChanged();
+    return true;
+}
+
+template<typename Change>
+bool RoomEditor::editPlacements(Change &&change)
+{
+    Room *r = room();
+    if (!r
+        || !editAndNotify(m_document, ProjectChange::of(ProjectChange::PlacementsChanged, r->name),
+                          change, *r))
+        return false;
+    emitChanged();
+    return true;
+}
+
+template<typename Change>
+bool RoomEditor::editSelectedObject(Change &&change)
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Object)
+        return false;
+    return editPlacements(
+        [&](Room &r) { return changeMade(change, r.placedObjects.at(sel.slot)); });
+}
+
+template<typename Change>
+bool RoomEditor::editSelectedCharacter(Change &&change)
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Character)
+        return false;
+    return editPlacements(
+        [&](Room &) { return changeMade(change, project().roomChars.at(sel.slot)); });
+}
+
+template<typename Change>
+bool RoomEditor::editCellScript(QPoint cell, Change &&change)
+{
+    Room *r = room();
+    // The script editor reloads the cell when it shows it.
+    if (!r
+        || !editAndNotify(
+            m_document,
+            ProjectChange::of(ProjectChange::ScriptChanged,
+                              ScriptKey::walkCell(r->name, cell.x(), cell.y()).toString()),
+            change, r->walkmap))
+        return false;
+    emitChanged();
+    return true;
+}
+
 QString RoomElement::toString() const
 {
     switch (kind) {
@@ -134,25 +197,24 @@ private:
     void apply(const QPoint &v)
     {
         Project &p = m_editor.project();
-        if (m_kind == PendingUndo::Character) {
-            if (PlacedCharacter *c = p.roomChars.get(p.roomChars.findFirst(m_instance))) {
-                c->position = { v.x(), v.y() };
-                m_editor.changedPlacements();
+        m_editor.editPlacements([&](Room &r) {
+            if (m_kind == PendingUndo::Character) {
+                PlacedCharacter *c = p.roomChars.get(p.roomChars.findFirst(m_instance));
+                if (c)
+                    c->position = { v.x(), v.y() };
+                return c != nullptr;
             }
-            return;
-        }
-        Room *r = m_editor.room();
-        PlacedObject *o =
-            r ? r->placedObjects.get(r->placedObjects.findFirst(m_instance)) : nullptr;
-        if (!o)
-            return;
-        if (m_kind == PendingUndo::Depth) {
-            o->viewpoint = v.x();
-            o->middleplus = v.y();
-        } else {
-            o->position = { v.x(), v.y() };
-        }
-        m_editor.changedPlacements();
+            PlacedObject *o = r.placedObjects.get(r.placedObjects.findFirst(m_instance));
+            if (!o)
+                return false;
+            if (m_kind == PendingUndo::Depth) {
+                o->viewpoint = v.x();
+                o->middleplus = v.y();
+            } else {
+                o->position = { v.x(), v.y() };
+            }
+            return true;
+        });
     }
 
     RoomEditor &m_editor;
@@ -236,19 +298,9 @@ QString RoomEditor::caption() const
     return r ? uiText(UiText::RoomParen) + r->name + QLatin1Char(')') : uiText(UiText::RoomNone);
 }
 
-void RoomEditor::changedPlacements()
+void RoomEditor::editOpenRoomPlacements(const std::function<void(Room &)> &change)
 {
-    if (const Room *r = room())
-        m_document.notify(ProjectChange::PlacementsChanged, r->name);
-    emitChanged();
-}
-
-void RoomEditor::changedRoom()
-{
-    if (const Room *r = room())
-        m_document.notify(
-            ProjectChange::ofElement(ProjectChange::ElementEdited, ElementKind::Room, r->name));
-    emitChanged();
+    editPlacements(change);
 }
 
 void RoomEditor::writeScriptHandover(const QString &key)
@@ -633,11 +685,13 @@ void RoomEditor::dragSelection(int x, int y)
         // The room view sorts by at most 96 rows.
         v = std::min({ v, truncate(r.height / u), kDepthRows });
         v = std::max(2, v);
-        if (o.middleplus != v || o.viewpoint != v / 2) {
+        editPlacements([&](Room &) {
+            if (o.middleplus == v && o.viewpoint == v / 2)
+                return false;
             o.middleplus = v;
             o.viewpoint = v / 2;
-            changedPlacements();
-        }
+            return true;
+        });
         break;
     }
     case RoomElement::Object: {
@@ -647,14 +701,15 @@ void RoomEditor::dragSelection(int x, int y)
         const QSize s = objectSize(o);
         const int nx = o.position.x + x - m_dragAnchor.x(),
                   ny = o.position.y + y - m_dragAnchor.y();
-        const TPoint before = o.position;
-        if (10 - s.width() < nx && nx < r.width - 10)
-            o.position.x = nx;
-        if (10 - s.height() < ny && ny < r.height - 10)
-            o.position.y = ny;
         m_dragAnchor = { x, y };
-        if (!(o.position == before))
-            changedPlacements();
+        editPlacements([&](Room &) {
+            const TPoint before = o.position;
+            if (10 - s.width() < nx && nx < r.width - 10)
+                o.position.x = nx;
+            if (10 - s.height() < ny && ny < r.height - 10)
+                o.position.y = ny;
+            return !(o.position == before);
+        });
         break;
     }
     case RoomElement::Character: {
@@ -663,14 +718,15 @@ void RoomEditor::dragSelection(int x, int y)
             return;
         const int nx = c.position.x + x - m_dragAnchor.x(),
                   ny = c.position.y + y - m_dragAnchor.y();
-        const TPoint before = c.position;
-        if (0 <= nx && nx < r.width - 10)
-            c.position.x = nx;
-        if (0 <= ny && ny < r.height - 10)
-            c.position.y = ny;
         m_dragAnchor = { x, y };
-        if (!(c.position == before))
-            changedPlacements();
+        editPlacements([&](Room &) {
+            const TPoint before = c.position;
+            if (0 <= nx && nx < r.width - 10)
+                c.position.x = nx;
+            if (0 <= ny && ny < r.height - 10)
+                c.position.y = ny;
+            return !(c.position == before);
+        });
         break;
     }
     default:
@@ -942,13 +998,15 @@ void RoomEditor::moveSelectionBy(int dx, int dy)
     }
     if (!pos || locked)
         return;
-    if ((dx < 0 && pos->x > 0) || (dx > 0 && pos->x < r.width - 10))
-        pos->x += dx;
-    else if ((dy < 0 && pos->y > 0) || (dy > 0 && pos->y < r.height - 10))
-        pos->y += dy;
-    else
-        return;
-    changedPlacements();
+    editPlacements([&](Room &) {
+        if ((dx < 0 && pos->x > 0) || (dx > 0 && pos->x < r.width - 10))
+            pos->x += dx;
+        else if ((dy < 0 && pos->y > 0) || (dy > 0 && pos->y < r.height - 10))
+            pos->y += dy;
+        else
+            return false;
+        return true;
+    });
 }
 
 void RoomEditor::step(bool up)
@@ -1047,22 +1105,23 @@ int RoomEditor::dropElement(const TreeDragElement &element, QPoint panel)
                 }
             });
         }
-        PlacedObject *o = r.placedObjects.fill(slot, name);
-        p.keywordLists.addName(KwPlacedObjects, name);
-        o->source = text;
-        o->state = 1;
-        o->viewstyle = 2;
-        o->script = QStringList();
-        o->position = { x + m_scroll.x(), y + m_scroll.y() };
-        o->locked = false;
-        const int walkCell = std::max(1, p.walkCell);
-        const int yr = y + m_scroll.y();
-        o->viewpoint = yr / walkCell < 1 ? 1 : yr / walkCell + 1;
-        o->middleplus = 2 * o->viewpoint;
-        m_selected = { RoomElement::Object, slot, name };
-        setPage(PageObject);
-        writeScriptHandover(ScriptKey::placedObject(r.name, slot).toString());
-        changedPlacements();
+        editPlacements([&](Room &) {
+            PlacedObject *o = r.placedObjects.fill(slot, name);
+            p.keywordLists.addName(KwPlacedObjects, name);
+            o->source = text;
+            o->state = 1;
+            o->viewstyle = 2;
+            o->script = QStringList();
+            o->position = { x + m_scroll.x(), y + m_scroll.y() };
+            o->locked = false;
+            const int walkCell = std::max(1, p.walkCell);
+            const int yr = y + m_scroll.y();
+            o->viewpoint = yr / walkCell < 1 ? 1 : yr / walkCell + 1;
+            o->middleplus = 2 * o->viewpoint;
+            m_selected = { RoomElement::Object, slot, name };
+            setPage(PageObject);
+            writeScriptHandover(ScriptKey::placedObject(r.name, slot).toString());
+        });
         return slot;
     }
     const int slot = p.roomChars.firstFree();
@@ -1072,18 +1131,19 @@ int RoomEditor::dropElement(const TreeDragElement &element, QPoint panel)
     int b = 1;
     while (p.roomChars.containsCI(name))
         name = text + QString::number(b++);
-    PlacedCharacter *c = p.roomChars.fill(slot, name);
-    p.keywordLists.addName(KwPlacedCharacters, name);
-    c->source = text;
-    c->startdirection = 1;
-    c->script = QStringList();
-    c->position = { x + m_scroll.x(), y + m_scroll.y() };
-    c->iswhere = r.name;
-    c->moveable = true;
-    c->locked = false;
-    m_selected = { RoomElement::Character, slot, name };
-    writeScriptHandover(ScriptKey::placedCharacter(slot).toString());
-    changedPlacements();
+    editPlacements([&](Room &) {
+        PlacedCharacter *c = p.roomChars.fill(slot, name);
+        p.keywordLists.addName(KwPlacedCharacters, name);
+        c->source = text;
+        c->startdirection = 1;
+        c->script = QStringList();
+        c->position = { x + m_scroll.x(), y + m_scroll.y() };
+        c->iswhere = r.name;
+        c->moveable = true;
+        c->locked = false;
+        m_selected = { RoomElement::Character, slot, name };
+        writeScriptHandover(ScriptKey::placedCharacter(slot).toString());
+    });
     return slot;
 }
 
@@ -1094,18 +1154,12 @@ RoomMenu RoomEditor::dropImage()
 
 void RoomEditor::setMainImage(const QString &name)
 {
-    if (Room *r = room()) {
-        r->mainimage = name;
-        changedRoom();
-    }
+    editRoom([&](Room &r) { r.mainimage = name; });
 }
 
 void RoomEditor::setParallaxImage(const QString &name)
 {
-    if (Room *r = room()) {
-        r->paraimage = name;
-        changedRoom();
-    }
+    editRoom([&](Room &r) { r.paraimage = name; });
 }
 
 // --- Menus -------------------------------------------------------------------
@@ -1149,25 +1203,27 @@ void RoomEditor::removeSelectedPlacement(RoomElement::Kind kind)
         return;
     writeScriptHandover(Handovers::kFree);
     m_selected = {};
-    if (object)
-        lifecycle().removePlacedObject(room()->name, sel.slot);
-    else
-        lifecycle().removePlacedCharacter(sel.slot);
-    changedPlacements();
+    editPlacements([&](Room &r) {
+        if (object)
+            lifecycle().removePlacedObject(r.name, sel.slot);
+        else
+            lifecycle().removePlacedCharacter(sel.slot);
+    });
 }
 
 void RoomEditor::setSelectedToBack()
 {
     const RoomElement sel = validSelection();
-    if (sel.kind == RoomElement::Object)
-        lifecycle().movePlacedObject(room()->name, sel.slot, 1);
-    else if (sel.kind == RoomElement::Character)
-        lifecycle().movePlacedCharacter(sel.slot, 1);
-    else
+    if (sel.kind != RoomElement::Object && sel.kind != RoomElement::Character)
         return;
-    // The selection follows the element it named.
-    m_selected.slot = 1;
-    changedPlacements();
+    editPlacements([&](Room &r) {
+        if (sel.kind == RoomElement::Object)
+            lifecycle().movePlacedObject(r.name, sel.slot, 1);
+        else
+            lifecycle().movePlacedCharacter(sel.slot, 1);
+        // The selection follows the element it named.
+        m_selected.slot = 1;
+    });
 }
 
 void RoomEditor::setSelectedToFront()
@@ -1180,12 +1236,13 @@ void RoomEditor::setSelectedToFront()
         last = project().roomChars.highestUsed();
     if (!last || sel.slot > last)
         return;
-    if (sel.kind == RoomElement::Object)
-        lifecycle().movePlacedObject(room()->name, sel.slot, last);
-    else
-        lifecycle().movePlacedCharacter(sel.slot, last);
-    m_selected.slot = last;
-    changedPlacements();
+    editPlacements([&](Room &r) {
+        if (sel.kind == RoomElement::Object)
+            lifecycle().movePlacedObject(r.name, sel.slot, last);
+        else
+            lifecycle().movePlacedCharacter(sel.slot, last);
+        m_selected.slot = last;
+    });
 }
 
 void RoomEditor::showSelectedInEditor()
@@ -1205,8 +1262,7 @@ void RoomEditor::removeBackground()
     Room *r = room();
     if (!r || !ask(UiText::RemoveBackground))
         return;
-    r->mainimage.clear();
-    changedRoom();
+    editRoom([](Room &room) { room.mainimage.clear(); });
 }
 
 void RoomEditor::removeParallaxBackground()
@@ -1214,8 +1270,7 @@ void RoomEditor::removeParallaxBackground()
     Room *r = room();
     if (!r || !ask(UiText::RemoveParallaxbackground))
         return;
-    r->paraimage.clear();
-    changedRoom();
+    editRoom([](Room &room) { room.paraimage.clear(); });
 }
 
 // --- Content list ------------------------------------------------------------
@@ -1258,29 +1313,21 @@ void RoomEditor::selectContent(const QString &entry)
 
 void RoomEditor::setObjectLocked(bool on)
 {
-    const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Object)
-        return;
-    room()->placedObjects.at(sel.slot).locked = on;
-    changedPlacements();
+    editSelectedObject([&](PlacedObject &o) { o.locked = on; });
 }
 
 void RoomEditor::setObjectState(int state)
 {
-    const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Object || state < 0 || state > kObjStates)
+    if (state < 0 || state > kObjStates)
         return;
-    room()->placedObjects.at(sel.slot).state = quint8(state);
-    changedPlacements();
+    editSelectedObject([&](PlacedObject &o) { o.state = quint8(state); });
 }
 
 void RoomEditor::setObjectViewStyle(int style)
 {
-    const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Object || style < 0 || style > 2)
+    if (style < 0 || style > 2)
         return;
-    room()->placedObjects.at(sel.slot).viewstyle = quint8(style);
-    changedPlacements();
+    editSelectedObject([&](PlacedObject &o) { o.viewstyle = quint8(style); });
 }
 
 void RoomEditor::editSelectedScript()
@@ -1297,95 +1344,66 @@ void RoomEditor::editSelectedScript()
 
 void RoomEditor::setCharacterLocked(bool on)
 {
-    const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Character)
-        return;
-    project().roomChars.at(sel.slot).locked = on;
-    changedPlacements();
+    editSelectedCharacter([&](PlacedCharacter &c) { c.locked = on; });
 }
 
 void RoomEditor::setCharacterUnmoveable(bool on)
 {
-    const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Character)
-        return;
-    project().roomChars.at(sel.slot).moveable = !on;
-    changedPlacements();
+    editSelectedCharacter([&](PlacedCharacter &c) { c.moveable = !on; });
 }
 
 void RoomEditor::setCharacterDirection(int direction)
 {
-    const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Character || direction < 1 || direction > 4)
+    if (direction < 1 || direction > 4)
         return;
-    project().roomChars.at(sel.slot).startdirection = quint8(direction);
-    changedPlacements();
+    editSelectedCharacter([&](PlacedCharacter &c) { c.startdirection = quint8(direction); });
 }
 
 void RoomEditor::snapCharacter()
 {
-    const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Character)
-        return;
-    PlacedCharacter &c = project().roomChars.at(sel.slot);
-    const int d = findCharacter(project(), c.source);
-    const double e = cellSize();
-    if (d < 0 || e <= 0)
-        return;
-    const CharacterDefinition &def = project().characters.at(d);
-    const TPoint m = def.middle[characterPose(def, c.startdirection).action];
-    c.position.x = roundEven(e * truncate((m.x + c.position.x) / e) + e / 2) - m.x;
-    c.position.y = roundEven(e * truncate((m.y + c.position.y) / e) + e / 2) - m.y;
-    changedPlacements();
+    editSelectedCharacter([&](PlacedCharacter &c) {
+        const int d = findCharacter(project(), c.source);
+        const double e = cellSize();
+        if (d < 0 || e <= 0)
+            return false;
+        const CharacterDefinition &def = project().characters.at(d);
+        const TPoint m = def.middle[characterPose(def, c.startdirection).action];
+        c.position.x = roundEven(e * truncate((m.x + c.position.x) / e) + e / 2) - m.x;
+        c.position.y = roundEven(e * truncate((m.y + c.position.y) / e) + e / 2) - m.y;
+        return true;
+    });
 }
 
 void RoomEditor::setDoubleWalkmap(bool on)
 {
-    if (Room *r = room()) {
-        r->doubleWalkmap = on;
-        changedRoom();
-    }
+    editRoom([&](Room &r) { r.doubleWalkmap = on; });
 }
 
 void RoomEditor::setZoomFactor(int factor)
 {
-    Room *r = room();
-    if (!r || factor < 1 || factor > 9)
+    if (factor < 1 || factor > 9)
         return;
-    r->zoomfactor = factor;
-    changedRoom();
+    editRoom([&](Room &r) { r.zoomfactor = factor; });
 }
 
 void RoomEditor::setItemIconWidth(int position)
 {
-    if (Room *r = room()) {
-        r->itemwidth = position * 0.02;
-        changedRoom();
-    }
+    editRoom([&](Room &r) { r.itemwidth = position * 0.02; });
 }
 
 void RoomEditor::setItemIconHeight(int position)
 {
-    if (Room *r = room()) {
-        r->itemheight = position * 0.02;
-        changedRoom();
-    }
+    editRoom([&](Room &r) { r.itemheight = position * 0.02; });
 }
 
 void RoomEditor::setItemSpacing(int spacing)
 {
-    if (Room *r = room()) {
-        r->itemspacing = spacing;
-        changedRoom();
-    }
+    editRoom([&](Room &r) { r.itemspacing = spacing; });
 }
 
 void RoomEditor::setStartPosition()
 {
-    if (Room *r = room()) {
-        r->position = m_document.session().camPos;
-        changedRoom();
-    }
+    editRoom([&](Room &r) { r.position = m_document.session().camPos; });
 }
 
 int RoomEditor::roomWidthCells() const
@@ -1403,36 +1421,36 @@ int RoomEditor::roomHeightCells() const
 
 void RoomEditor::setRoomWidthCells(int cells)
 {
-    Room *r = room();
-    if (!r || !m_uiReady)
+    if (!m_uiReady)
         return;
-    const Project &p = project();
-    r->width = sliderCell(p.resWidth) * cells;
-    clampScroll(1);
-    clampRoomContents();
-    r->position.x = std::max(0, std::min(r->position.x, r->width - p.viewWidth));
-    r->position.y = std::min(r->position.y, r->height - p.resHeight);
-    TPoint &cam = m_document.session().camPos;
-    cam.x = std::max(0, std::min(cam.x, r->width - p.viewWidth));
-    cam.y = std::min(cam.y, r->height - p.resHeight);
-    changedRoom();
+    editRoom([&](Room &r) {
+        const Project &p = project();
+        r.width = sliderCell(p.resWidth) * cells;
+        clampScroll(1);
+        clampRoomContents();
+        r.position.x = std::max(0, std::min(r.position.x, r.width - p.viewWidth));
+        r.position.y = std::min(r.position.y, r.height - p.resHeight);
+        TPoint &cam = m_document.session().camPos;
+        cam.x = std::max(0, std::min(cam.x, r.width - p.viewWidth));
+        cam.y = std::min(cam.y, r.height - p.resHeight);
+    });
 }
 
 void RoomEditor::setRoomHeightCells(int cells)
 {
-    Room *r = room();
-    if (!r || !m_uiReady)
+    if (!m_uiReady)
         return;
-    const Project &p = project();
-    r->height = sliderCell(p.resWidth) * cells;
-    clampScroll(1);
-    clampRoomContents();
-    r->position.x = std::min(r->position.x, r->width - p.resWidth);
-    r->position.y = std::min(r->position.y, r->height - p.resHeight);
-    TPoint &cam = m_document.session().camPos;
-    cam.x = std::min(cam.x, r->width - p.resWidth);
-    cam.y = std::min(cam.y, r->height - p.resHeight);
-    changedRoom();
+    editRoom([&](Room &r) {
+        const Project &p = project();
+        r.height = sliderCell(p.resWidth) * cells;
+        clampScroll(1);
+        clampRoomContents();
+        r.position.x = std::min(r.position.x, r.width - p.resWidth);
+        r.position.y = std::min(r.position.y, r.height - p.resHeight);
+        TPoint &cam = m_document.session().camPos;
+        cam.x = std::min(cam.x, r.width - p.resWidth);
+        cam.y = std::min(cam.y, r.height - p.resHeight);
+    });
 }
 
 void RoomEditor::clampRoomContents()
@@ -1482,35 +1500,24 @@ void RoomEditor::chooseEffectsShape(int shape)
 
 void RoomEditor::setEffectsActive(bool on)
 {
-    if (Room *r = room()) {
-        r->fxshape[m_fxShape].active = on;
-        changedRoom();
-    }
+    editRoom([&](Room &r) { r.fxshape[m_fxShape].active = on; });
 }
 
 void RoomEditor::setEffectsStyle(int style)
 {
-    Room *r = room();
-    if (!r || style < 0 || style > 2)
+    if (style < 0 || style > 2)
         return;
-    r->fxshape[m_fxShape].style = style;
-    changedRoom();
+    editRoom([&](Room &r) { r.fxshape[m_fxShape].style = style; });
 }
 
 void RoomEditor::setEffectsStrength(int strength)
 {
-    if (Room *r = room()) {
-        r->fxshape[m_fxShape].strength = std::clamp(strength, 0, 255);
-        changedRoom();
-    }
+    editRoom([&](Room &r) { r.fxshape[m_fxShape].strength = std::clamp(strength, 0, 255); });
 }
 
 void RoomEditor::setEffectsUseRoomPos(bool on)
 {
-    if (Room *r = room()) {
-        r->fxshape[m_fxShape].useroompos = on;
-        changedRoom();
-    }
+    editRoom([&](Room &r) { r.fxshape[m_fxShape].useroompos = on; });
 }
 
 EffectsPage RoomEditor::effectsPage() const
@@ -1540,14 +1547,12 @@ void RoomEditor::mirrorPress(QPoint p)
 
 void RoomEditor::mirrorDrag(QPoint p)
 {
-    Room *r = room();
-    if (!r)
-        return;
-    EffectShape &s = r->fxshape[m_fxShape];
-    s.mirrorview.x = std::clamp(s.mirrorview.x + 2 * (p.x() - m_mirrorAnchor.x()), -100, 100);
-    s.mirrorview.y = std::clamp(s.mirrorview.y + 2 * (p.y() - m_mirrorAnchor.y()), -100, 60);
-    m_mirrorAnchor = p;
-    changedRoom();
+    editRoom([&](Room &r) {
+        EffectShape &s = r.fxshape[m_fxShape];
+        s.mirrorview.x = std::clamp(s.mirrorview.x + 2 * (p.x() - m_mirrorAnchor.x()), -100, 100);
+        s.mirrorview.y = std::clamp(s.mirrorview.y + 2 * (p.y() - m_mirrorAnchor.y()), -100, 60);
+        m_mirrorAnchor = p;
+    });
 }
 
 // --- Walk map ----------------------------------------------------------------
@@ -1565,13 +1570,13 @@ std::vector<quint8> RoomEditor::walkmapFlags() const
 
 void RoomEditor::setWalkmapFlags(const std::vector<quint8> &flags)
 {
-    Room *r = room();
-    if (!r || flags.size() != size_t(kFlagColumns * kFlagRows))
+    if (flags.size() != size_t(kFlagColumns * kFlagRows))
         return;
-    for (int x = 1; x <= kFlagColumns; ++x)
-        for (int y = 1; y <= kFlagRows; ++y)
-            r->walkmap.setBlocked(x, y, flags[size_t((x - 1) * kFlagRows + y - 1)] != 0);
-    changedRoom();
+    editRoom([&](Room &r) {
+        for (int x = 1; x <= kFlagColumns; ++x)
+            for (int y = 1; y <= kFlagRows; ++y)
+                r.walkmap.setBlocked(x, y, flags[size_t((x - 1) * kFlagRows + y - 1)] != 0);
+    });
 }
 
 void RoomEditor::setPen(const QString &mode)
@@ -1592,7 +1597,7 @@ void RoomEditor::setPenSize(int size)
     emitChanged();
 }
 
-void RoomEditor::paintPen(QPoint cell)
+void RoomEditor::paintPen(Room &room, QPoint cell)
 {
     static const QPoint size2[] = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 } };
     static const QPoint size3[] = { { 2, 0 }, { -2, 0 }, { 0, 2 },  { 0, -2 },
@@ -1605,7 +1610,7 @@ void RoomEditor::paintPen(QPoint cell)
         for (QPoint d : size3)
             cells.push_back(cell + d);
     const bool block = m_penMode == kPenBlock;
-    WalkMap &map = room()->walkmap;
+    WalkMap &map = room.walkmap;
     for (QPoint c : cells) {
         if (c.x() >= 1 && c.x() <= kFlagColumns && c.y() >= 1 && c.y() <= kFlagRows)
             map.setBlocked(c.x(), c.y(), block);
@@ -1621,8 +1626,7 @@ void RoomEditor::walkmapDown()
     } else {
         if (!m_pending)
             m_pending.reset(new PendingUndo { PendingUndo::Walkmap, {}, 0, 0, walkmapFlags() });
-        paintPen(m_cursorCell);
-        changedRoom();
+        editRoom([&](Room &r) { paintPen(r, m_cursorCell); });
     }
 }
 
@@ -1652,11 +1656,8 @@ void RoomEditor::pasteScript()
         return;
     }
     const QStringList lines = *source;
-    r->walkmap.setScript(m_cursorCell.x(), m_cursorCell.y(), lines);
-    // The script editor reloads the cell when it shows it.
-    m_document.notify(ProjectChange::ScriptChanged,
-                      ScriptKey::walkCell(r->name, m_cursorCell.x(), m_cursorCell.y()).toString());
-    emitChanged();
+    editCellScript(m_cursorCell,
+                   [&](WalkMap &map) { map.setScript(m_cursorCell.x(), m_cursorCell.y(), lines); });
 }
 
 void RoomEditor::eraseScript()
@@ -1665,12 +1666,11 @@ void RoomEditor::eraseScript()
     const QPoint c = m_cursorCell;
     if (!r || !r->walkmap.hasScript(c.x(), c.y()))
         return;
-    r->walkmap.clearScript(c.x(), c.y());
-    if (m_copiedCell == c)
-        m_copiedCell = { -1, -1 };
-    m_document.notify(ProjectChange::ScriptChanged,
-                      ScriptKey::walkCell(r->name, c.x(), c.y()).toString());
-    emitChanged();
+    editCellScript(c, [&](WalkMap &map) {
+        map.clearScript(c.x(), c.y());
+        if (m_copiedCell == c)
+            m_copiedCell = { -1, -1 };
+    });
 }
 
 void RoomEditor::editCellScript()
@@ -1680,10 +1680,8 @@ void RoomEditor::editCellScript()
         return;
     const QPoint c = m_cursorCell;
     const QString key = ScriptKey::walkCell(r->name, c.x(), c.y()).toString();
-    if (!r->walkmap.hasScript(c.x(), c.y())) {
-        r->walkmap.setScript(c.x(), c.y());
-        m_document.notify(ProjectChange::ScriptChanged, key);
-    }
+    if (!r->walkmap.hasScript(c.x(), c.y()))
+        editCellScript(c, [&](WalkMap &map) { map.setScript(c.x(), c.y()); });
     emit showWindow(EditorWindow::Script);
     writeScriptHandover(key);
 }
@@ -1700,15 +1698,11 @@ void RoomEditor::depthMove(int y, bool leftDown)
     const int row = (y + k * m_scroll.y() + s / 64) / rowHeight;
     if (!leftDown)
         return;
-    if (m_depthGrab1 > 0 && 0 < row && row < r.deepline2 && r.deepline1 != row) {
-        r.deepline1 = row;
-        changedRoom();
-    }
+    if (m_depthGrab1 > 0 && 0 < row && row < r.deepline2 && r.deepline1 != row)
+        editRoom([&](Room &room) { room.deepline1 = row; });
     const int walkCell = std::max(1, project().walkCell);
-    if (m_depthGrab2 > 0 && r.deepline1 < row && row < r.height / walkCell && r.deepline2 != row) {
-        r.deepline2 = row;
-        changedRoom();
-    }
+    if (m_depthGrab2 > 0 && r.deepline1 < row && row < r.height / walkCell && r.deepline2 != row)
+        editRoom([&](Room &room) { room.deepline2 = row; });
 }
 
 // --- Effects shapes ----------------------------------------------------------
@@ -1742,42 +1736,43 @@ void RoomEditor::effectsMove(int x, int y, bool leftDown)
     if (!m_fxHandle.kind)
         return;
     EffectShape &fx = r.fxshape[m_fxHandle.shape];
-    switch (m_fxHandle.kind) {
-    case 1: {
-        const int dx = x - m_dragAnchor.x(), dy = y - m_dragAnchor.y();
-        bool fitsX = true, fitsY = true;
-        for (const TPoint &e : fx.corners) {
-            fitsX = fitsX && 0 < e.x + dx && e.x + dx < r.width;
-            fitsY = fitsY && 0 < e.y + dy && e.y + dy < r.height;
+    editRoom([&](Room &) {
+        switch (m_fxHandle.kind) {
+        case 1: {
+            const int dx = x - m_dragAnchor.x(), dy = y - m_dragAnchor.y();
+            bool fitsX = true, fitsY = true;
+            for (const TPoint &e : fx.corners) {
+                fitsX = fitsX && 0 < e.x + dx && e.x + dx < r.width;
+                fitsY = fitsY && 0 < e.y + dy && e.y + dy < r.height;
+            }
+            for (TPoint &e : fx.corners) {
+                if (fitsX)
+                    e.x += dx;
+                if (fitsY)
+                    e.y += dy;
+            }
+            m_dragAnchor = { x, y };
+            project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
+            break;
         }
-        for (TPoint &e : fx.corners) {
-            if (fitsX)
-                e.x += dx;
-            if (fitsY)
-                e.y += dy;
+        case 2: {
+            TPoint &e = fx.corners[m_fxHandle.corner];
+            const int nx = e.x + x - m_dragAnchor.x(), ny = e.y + y - m_dragAnchor.y();
+            if (0 < nx && nx < r.width)
+                e.x = nx;
+            if (0 < ny && ny < r.height)
+                e.y = ny;
+            m_dragAnchor = { x, y };
+            project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
+            break;
         }
-        m_dragAnchor = { x, y };
-        project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
-        break;
-    }
-    case 2: {
-        TPoint &e = fx.corners[m_fxHandle.corner];
-        const int nx = e.x + x - m_dragAnchor.x(), ny = e.y + y - m_dragAnchor.y();
-        if (0 < nx && nx < r.width)
-            e.x = nx;
-        if (0 < ny && ny < r.height)
-            e.y = ny;
-        m_dragAnchor = { x, y };
-        project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
-        break;
-    }
-    case 3: {
-        const int v = (y - m_dragAnchor.y()) / walkCell + m_grabStartValue;
-        fx.middle = std::clamp(v, 1, std::max(1, r.height / walkCell));
-        break;
-    }
-    }
-    changedRoom();
+        case 3: {
+            const int v = (y - m_dragAnchor.y()) / walkCell + m_grabStartValue;
+            fx.middle = std::clamp(v, 1, std::max(1, r.height / walkCell));
+            break;
+        }
+        }
+    });
 }
 
 // --- Inventory field ---------------------------------------------------------
@@ -1795,24 +1790,26 @@ void RoomEditor::itemFieldMove(int x, int y, bool leftDown)
             m_bandRect = { m_bandStart.x(), m_bandStart.y(), x, y };
             m_bandValid = m_bandStart.x() < x && m_bandStart.y() < y;
         } else if (m_dragAnchor.x() < kNothingGrabbed) {
-            f.left = std::clamp(f.left + x - m_dragAnchor.x(), 0, std::max(0, r.width - 10));
-            f.top = std::clamp(f.top + y - m_dragAnchor.y(), 0, std::max(0, r.height - 10));
-            m_dragAnchor = { x, y };
-            changedRoom();
+            editRoom([&](Room &) {
+                f.left = std::clamp(f.left + x - m_dragAnchor.x(), 0, std::max(0, r.width - 10));
+                f.top = std::clamp(f.top + y - m_dragAnchor.y(), 0, std::max(0, r.height - 10));
+                m_dragAnchor = { x, y };
+            });
         } else if (m_dragAnchor.x() > kNothingGrabbed && m_dragAnchor.x() < 2 * kResizeGrab) {
-            const int dx = x - m_dragAnchor.x() + kResizeGrab;
-            if (dx > cw || dx < -cw) {
-                f.right += dx / cw;
-                m_dragAnchor.setX(x + kResizeGrab);
-            }
-            const int dy = y - m_dragAnchor.y() + kResizeGrab;
-            if (dy > ch || dy < -ch) {
-                f.bottom += dy / ch;
-                m_dragAnchor.setY(y + kResizeGrab);
-            }
-            f.right = std::clamp(f.right, 1, 10);
-            f.bottom = std::clamp(f.bottom, 1, 7);
-            changedRoom();
+            editRoom([&](Room &) {
+                const int dx = x - m_dragAnchor.x() + kResizeGrab;
+                if (dx > cw || dx < -cw) {
+                    f.right += dx / cw;
+                    m_dragAnchor.setX(x + kResizeGrab);
+                }
+                const int dy = y - m_dragAnchor.y() + kResizeGrab;
+                if (dy > ch || dy < -ch) {
+                    f.bottom += dy / ch;
+                    m_dragAnchor.setY(y + kResizeGrab);
+                }
+                f.right = std::clamp(f.right, 1, 10);
+                f.bottom = std::clamp(f.bottom, 1, 7);
+            });
         }
     }
     const int hx = f.left + f.right * cw, hy = f.top + f.bottom * ch;
@@ -1836,10 +1833,11 @@ RoomMenu RoomEditor::itemFieldUp(Qt::MouseButton button)
         const int cols = std::min(10, (m_bandRect.right - m_bandRect.left - 25) / cw);
         const int rows = std::min(7, (m_bandRect.bottom - m_bandRect.top) / ch);
         if (cols > 0 && rows > 0) {
-            r.itemmap = { m_bandRect.left + m_scroll.x(), m_bandRect.top + m_scroll.y(), cols,
-                          rows };
-            r.has_itemmap = true;
-            changedRoom();
+            editRoom([&](Room &) {
+                r.itemmap = { m_bandRect.left + m_scroll.x(), m_bandRect.top + m_scroll.y(), cols,
+                              rows };
+                r.has_itemmap = true;
+            });
         }
     }
     return menu;
@@ -1850,8 +1848,7 @@ void RoomEditor::removeItemField()
     Room *r = room();
     if (!r || !r->has_itemmap || !ask(UiText::DeleteInventoryfield))
         return;
-    r->has_itemmap = false;
-    changedRoom();
+    editRoom([](Room &room) { room.has_itemmap = false; });
 }
 
 // --- Camera ------------------------------------------------------------------
@@ -1959,13 +1956,11 @@ void RoomEditor::minimapUp()
 
 void RoomEditor::setLight(int red, int green, int blue)
 {
-    Room *r = room();
-    if (!r)
-        return;
-    r->light.b = quint8(red);
-    r->light.g = quint8(green);
-    r->light.r = quint8(blue);
-    changedRoom();
+    editRoom([&](Room &r) {
+        r.light.b = quint8(red);
+        r.light.g = quint8(green);
+        r.light.r = quint8(blue);
+    });
 }
 
 // --- Undo --------------------------------------------------------------------

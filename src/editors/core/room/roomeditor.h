@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -102,6 +103,9 @@ public:
     void releaseRoom();
 
     ProjectDocument &document() { return m_document; }
+    // Changes the open room's placements from outside the editor (a
+    // conversion) and tells the document, as every edit here does.
+    void editOpenRoomPlacements(const std::function<void(Room &)> &change);
     // Removing and reordering placements goes through the life cycle, so
     // its listeners (the script editor's recent list) follow the slots.
     // Without one the editor uses a life cycle of its own that nobody
@@ -192,8 +196,6 @@ public:
     void setRoomHeightCells(int cells);
     int roomWidthCells() const;
     int roomHeightCells() const;
-    // Keeps the room's contents inside its size.
-    void clampRoomContents();
 
     // The effects page.
     int effectsShape() const { return m_fxShape; }
@@ -277,14 +279,28 @@ private:
     void selectElement(const RoomElement &e);
     void dragSelection(int x, int y);
     void pushPending();
-    void changedPlacements();
-    void changedRoom();
+    // Every change of the project's data goes through one of these: they run
+    // `change`, which returns whether it changed anything (one that returns
+    // nothing always does), and then tell the document, so no edit can leave
+    // the project unmodified. Nothing runs without an open room, or without a
+    // selection of the kind a selected one needs.
+    template<typename Change>
+    bool editRoom(Change &&change); // change(Room &)
+    template<typename Change>
+    bool editPlacements(Change &&change); // change(Room &)
+    template<typename Change>
+    bool editSelectedObject(Change &&change); // (PlacedObject &)
+    template<typename Change>
+    bool editSelectedCharacter(Change &&change); // (PlacedCharacter &)
+    // The script of the walk-map cell `cell`: change(WalkMap &).
+    template<typename Change>
+    bool editCellScript(QPoint cell, Change &&change);
     void emitChanged() { emit stateChanged(); }
     void writeScriptHandover(const QString &key);
     void clampScroll(int divisor);
     void step(bool up);
     void moveSelectionBy(int dx, int dy);
-    void paintPen(QPoint cell);
+    void paintPen(Room &room, QPoint cell);
     void walkmapDown();
     ElementLifecycle &lifecycle();
     void removeSelectedPlacement(RoomElement::Kind kind);
@@ -296,6 +312,8 @@ private:
     void cameraMove(QPoint panel, bool leftDown);
     void depthMove(int y, bool leftDown);
     void resetPen();
+    // Keeps the room's contents inside its size; runs inside the size edits.
+    void clampRoomContents();
 
     ProjectDocument &m_document;
     Messages &m_messages;

@@ -4,6 +4,7 @@
 #include "model/document/projectdocument.h"
 #include "model/texts/uitext.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "support/printers.h"
@@ -349,4 +350,61 @@ TEST_P(FrameCoreTest, RemovingAFrameStopsOnlyThePreviewsThatPlayOnDemand)
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(changes.back().kind,
               cursor() ? ProjectChange::SettingsChanged : ProjectChange::ElementEdited);
+}
+
+// Every mutator of the core tells the document once, naming the element (the
+// cursor, which is no element, as a settings change), and marks the project
+// modified; one that changes nothing tells nothing.
+TEST_P(FrameCoreTest, EveryEditTellsTheDocumentOnce)
+{
+    put(1, 2, "a", "say hi");
+    core->selectFrame(2);
+    const struct
+    {
+        const char *name;
+        std::function<void()> edit;
+        bool changes;
+    } cases[] = {
+        { "speed", [&] { core->setSpeed(9); }, true },
+        { "same speed", [&] { core->setSpeed(9); }, false },
+        { "copy frame", [&] { core->copyFrameTo(3); }, true },
+        { "move frame", [&] { core->moveFrameTo(4); }, true },
+        { "remove frame", [&] { core->removeFrame(); }, true },
+        { "drop picture",
+          [&] {
+              core->dropMediaOnFrame(6, { kImageCategory, "pic", true });
+          },
+          true },
+        { "copy state", [&] { core->copyStateTo(2); }, true },
+        { "write frame", [&] { core->writeFrame(1, 7, AnimationFrame { .image1 = "w" }); }, true },
+    };
+    std::vector<ProjectChange> seen;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { seen.push_back(c); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.notify(ProjectChange::ProjectSaved);
+        seen.clear();
+        c.edit();
+        EXPECT_EQ(doc.isModified(), c.changes);
+        if (!c.changes) {
+            EXPECT_TRUE(seen.empty());
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 1u);
+        if (cursor()) {
+            EXPECT_EQ(seen[0].kind, ProjectChange::SettingsChanged);
+        } else {
+            EXPECT_EQ(seen[0].kind, ProjectChange::ElementEdited);
+            EXPECT_EQ(seen[0].element, adapter->elementKind());
+            EXPECT_EQ(seen[0].name, nameFor(GetParam()));
+        }
+    }
+    if (adapter->hasScriptLines()) {
+        doc.notify(ProjectChange::ProjectSaved);
+        seen.clear();
+        core->setScriptLine(1, 9, "say bye");
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(doc.isModified());
+    }
 }

@@ -19,7 +19,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace bramblet;
 using namespace bramblet::render;
@@ -1242,3 +1244,395 @@ TEST_F(MinipanelTest, LowRenderModeHasNoFullScreenIconZoneOrClick)
 }
 
 } // namespace
+
+// --- Every edit tells the document --------------------------------------------
+
+namespace {
+
+// One edit of the room editor: `prepare` sets the scene (its own notices are
+// not counted), `edit` is the one user step and `kinds` what it tells, the
+// editor's own notice last. A case without kinds changes nothing and must
+// tell nothing.
+struct EditCase
+{
+    const char *name;
+    std::function<void(RoomEditorTest &)> prepare;
+    std::function<void(RoomEditorTest &)> edit;
+    std::vector<ProjectChange::Kind> kinds;
+    QString changeName = QStringLiteral("Hall");
+};
+
+void PrintTo(const EditCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+struct RoomEditorEdits : RoomEditorTest, testing::WithParamInterface<EditCase>
+{
+};
+
+void selectLamp(RoomEditorTest &t)
+{
+    t.place(1, "lamp", "Lamp", { 100, 100 });
+    t.editor.selectContent("lamp (obj)");
+}
+
+void selectBob(RoomEditorTest &t)
+{
+    t.placeChar(1, "bob", { 100, 100 });
+    t.editor.selectContent("bob (chr)");
+}
+
+void press(RoomEditorTest &t, RoomOverlay mode, QPoint at)
+{
+    t.editor.setMode(mode);
+    t.editor.mouseMove(at, Qt::NoButton);
+    t.editor.mouseDown(at, Qt::LeftButton);
+}
+
+void walkmapAt(RoomEditorTest &t, QPoint at)
+{
+    t.editor.setMode(RoomOverlay::Walkmap);
+    t.editor.mouseMove(at, Qt::NoButton);
+}
+
+constexpr auto kPlaced = ProjectChange::PlacementsChanged;
+constexpr auto kRoom = ProjectChange::ElementEdited;
+constexpr auto kScript = ProjectChange::ScriptChanged;
+const auto nothing = [](RoomEditorTest &) {
+};
+
+} // namespace
+
+TEST_P(RoomEditorEdits, TellTheDocumentOnceAndMarkTheProjectModified)
+{
+    const EditCase &c = GetParam();
+    c.prepare(*this);
+    doc.notify(ProjectChange::ProjectSaved);
+    ASSERT_FALSE(doc.isModified());
+    std::vector<ProjectChange> seen;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &change) { seen.push_back(change); });
+    c.edit(*this);
+    std::vector<ProjectChange::Kind> kinds;
+    for (const ProjectChange &change : seen)
+        kinds.push_back(change.kind);
+    EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(doc.isModified(), !c.kinds.empty());
+    if (seen.empty() || c.kinds.empty())
+        return;
+    EXPECT_EQ(seen.back().name, c.changeName);
+    if (seen.back().kind == kRoom)
+        EXPECT_EQ(seen.back().element, ElementKind::Room);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMutator, RoomEditorEdits,
+    testing::Values(
+        EditCase { "dropObject",
+                   nothing,
+                   [](RoomEditorTest &t) {
+                       t.editor.dropElement({ ElementKind::Object, "Lamp" }, { 100, 200 });
+                   },
+                   { kPlaced } },
+        EditCase { "dropCharacter",
+                   nothing,
+                   [](RoomEditorTest &t) {
+                       t.editor.dropElement({ ElementKind::Character, "Bob" }, { 100, 200 });
+                   },
+                   { kPlaced } },
+        EditCase { "arrowKey",
+                   selectLamp,
+                   [](RoomEditorTest &t) { t.editor.keyDown(Qt::Key_Right); },
+                   { kPlaced } },
+        EditCase { "arrowKeyLocked",
+                   [](RoomEditorTest &t) {
+                       selectLamp(t);
+                       t.hall().placedObjects.at(1).locked = true;
+                   },
+                   [](RoomEditorTest &t) { t.editor.keyDown(Qt::Key_Right); },
+                   {} },
+        EditCase { "dragObject",
+                   [](RoomEditorTest &t) {
+                       t.place(1, "lamp", "Lamp", { 100, 100 });
+                       press(t, RoomOverlay::None, { 110, 110 });
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.mouseMove({ 130, 120 }, Qt::LeftButton);
+                   },
+                   { kPlaced } },
+        EditCase { "undoPosition",
+                   [](RoomEditorTest &t) {
+                       t.place(1, "lamp", "Lamp", { 100, 100 });
+                       t.drag({ 110, 110 }, { 130, 120 });
+                   },
+                   [](RoomEditorTest &t) { t.editor.undoPosition(); },
+                   { kPlaced } },
+        EditCase { "objectLocked",
+                   selectLamp,
+                   [](RoomEditorTest &t) { t.editor.setObjectLocked(true); },
+                   { kPlaced } },
+        EditCase { "objectLockedWithoutSelection",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setObjectLocked(true); },
+                   {} },
+        EditCase { "objectState",
+                   selectLamp,
+                   [](RoomEditorTest &t) { t.editor.setObjectState(2); },
+                   { kPlaced } },
+        EditCase { "objectViewStyle",
+                   selectLamp,
+                   [](RoomEditorTest &t) { t.editor.setObjectViewStyle(0); },
+                   { kPlaced } },
+        EditCase { "characterLocked",
+                   selectBob,
+                   [](RoomEditorTest &t) { t.editor.setCharacterLocked(true); },
+                   { kPlaced } },
+        EditCase { "characterUnmoveable",
+                   selectBob,
+                   [](RoomEditorTest &t) { t.editor.setCharacterUnmoveable(true); },
+                   { kPlaced } },
+        EditCase { "characterDirection",
+                   selectBob,
+                   [](RoomEditorTest &t) { t.editor.setCharacterDirection(3); },
+                   { kPlaced } },
+        EditCase { "snapCharacter",
+                   selectBob,
+                   [](RoomEditorTest &t) { t.editor.snapCharacter(); },
+                   { kPlaced } },
+        EditCase { "removeObject",
+                   selectLamp,
+                   [](RoomEditorTest &t) { t.editor.removeSelectedObject(); },
+                   { ProjectChange::ElementsDeleted, kPlaced } },
+        EditCase { "removeCharacter",
+                   selectBob,
+                   [](RoomEditorTest &t) { t.editor.removeSelectedCharacter(); },
+                   { ProjectChange::ElementsDeleted, kPlaced } },
+        EditCase { "toBack",
+                   [](RoomEditorTest &t) {
+                       t.place(1, "a", "Lamp", { 0, 0 });
+                       t.place(2, "b", "Lamp", { 0, 0 });
+                       t.editor.selectContent("b (obj)");
+                   },
+                   [](RoomEditorTest &t) { t.editor.setSelectedToBack(); },
+                   { kPlaced } },
+        EditCase { "toFront",
+                   [](RoomEditorTest &t) {
+                       t.place(1, "a", "Lamp", { 0, 0 });
+                       t.place(2, "b", "Lamp", { 0, 0 });
+                       t.editor.selectContent("a (obj)");
+                   },
+                   [](RoomEditorTest &t) { t.editor.setSelectedToFront(); },
+                   { kPlaced } },
+        EditCase { "mainImage",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setMainImage("back"); },
+                   { kRoom } },
+        EditCase { "parallaxImage",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setParallaxImage("far"); },
+                   { kRoom } },
+        EditCase { "removeBackground",
+                   [](RoomEditorTest &t) { t.hall().mainimage = "back"; },
+                   [](RoomEditorTest &t) { t.editor.removeBackground(); },
+                   { kRoom } },
+        EditCase { "removeParallax",
+                   [](RoomEditorTest &t) { t.hall().paraimage = "far"; },
+                   [](RoomEditorTest &t) { t.editor.removeParallaxBackground(); },
+                   { kRoom } },
+        EditCase { "doubleWalkmap",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setDoubleWalkmap(true); },
+                   { kRoom } },
+        EditCase { "zoomFactor",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setZoomFactor(5); },
+                   { kRoom } },
+        EditCase { "zoomFactorOutOfRange",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setZoomFactor(0); },
+                   {} },
+        EditCase { "itemIconWidth",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setItemIconWidth(10); },
+                   { kRoom } },
+        EditCase { "itemIconHeight",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setItemIconHeight(10); },
+                   { kRoom } },
+        EditCase { "itemSpacing",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setItemSpacing(3); },
+                   { kRoom } },
+        EditCase { "startPosition",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setStartPosition(); },
+                   { kRoom } },
+        EditCase { "roomWidth",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setRoomWidthCells(40); },
+                   { kRoom } },
+        EditCase { "roomHeight",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setRoomHeightCells(30); },
+                   { kRoom } },
+        EditCase { "effectsActive",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setEffectsActive(true); },
+                   { kRoom } },
+        EditCase { "effectsStyle",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setEffectsStyle(1); },
+                   { kRoom } },
+        EditCase { "effectsStrength",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setEffectsStrength(100); },
+                   { kRoom } },
+        EditCase { "effectsUseRoomPos",
+                   nothing,
+                   [](RoomEditorTest &t) { t.editor.setEffectsUseRoomPos(true); },
+                   { kRoom } },
+        EditCase { "mirrorDrag",
+                   [](RoomEditorTest &t) {
+                       t.editor.mirrorPress({ 0, 0 });
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.mirrorDrag({ 5, 5 });
+                   },
+                   { kRoom } },
+        EditCase { "walkmapFlags",
+                   nothing,
+                   [](RoomEditorTest &t) {
+                       std::vector<quint8> flags(size_t(192 * 96));
+                       flags[0] = 1;
+                       t.editor.setWalkmapFlags(flags);
+                   },
+                   { kRoom } },
+        EditCase {
+            "light", nothing, [](RoomEditorTest &t) { t.editor.setLight(1, 2, 3); }, { kRoom } },
+        EditCase { "removeItemField",
+                   [](RoomEditorTest &t) { t.hall().has_itemmap = true; },
+                   [](RoomEditorTest &t) { t.editor.removeItemField(); },
+                   { kRoom } },
+        EditCase { "penStroke",
+                   [](RoomEditorTest &t) {
+                       walkmapAt(t, { 30, 30 });
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.mouseDown({ 30, 30 }, Qt::LeftButton);
+                   },
+                   { kRoom } },
+        EditCase { "undoWalkmap",
+                   [](RoomEditorTest &t) {
+                       t.hall().walkmap.setAllBlocked(false);
+                       walkmapAt(t, { 30, 30 });
+                       t.editor.setPen(kPenBlock);
+                       t.stroke({ { 30, 30 } });
+                   },
+                   [](RoomEditorTest &t) { t.editor.undoWalkmap(); },
+                   { kRoom } },
+        EditCase { "depthLine",
+                   [](RoomEditorTest &t) {
+                       t.hall().deepline1 = 5;
+                       t.hall().deepline2 = 10;
+                       press(t, RoomOverlay::Depth, { 300, 100 });
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.mouseMove({ 300, 180 }, Qt::LeftButton);
+                   },
+                   { kRoom } },
+        EditCase { "effectsShape",
+                   [](RoomEditorTest &t) {
+                       EffectShape &fx = t.hall().fxshape[1];
+                       fx.active = true;
+                       fx.corners[1] = { 100, 100 };
+                       fx.corners[2] = { 200, 100 };
+                       fx.corners[3] = { 200, 200 };
+                       fx.corners[4] = { 100, 200 };
+                       t.p.updateShapeCentre(1, 1);
+                       press(t, RoomOverlay::Effects, { 150, 150 });
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.mouseMove({ 170, 140 }, Qt::LeftButton);
+                   },
+                   { kRoom } },
+        EditCase { "itemFieldDrawn",
+                   [](RoomEditorTest &t) {
+                       t.hall().itemspacing = 10;
+                       press(t, RoomOverlay::ItemField, { 100, 100 });
+                       t.editor.mouseMove({ 900, 200 }, Qt::LeftButton);
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.mouseUp({ 900, 200 }, Qt::LeftButton);
+                   },
+                   { kRoom } },
+        EditCase { "cellScriptMade",
+                   [](RoomEditorTest &t) {
+                       walkmapAt(t, { 150, 150 });
+                   },
+                   [](RoomEditorTest &t) { t.editor.editCellScript(); },
+                   { kScript },
+                   "5008008Hall" },
+        EditCase { "cellScriptPasted",
+                   [](RoomEditorTest &t) {
+                       t.hall().walkmap.setScript(2, 2, { "on (enter)" });
+                       walkmapAt(t, { 30, 30 });
+                       t.editor.copyScript();
+                       t.editor.setPen(kPenScriptPaste);
+                       t.editor.mouseMove({ 70, 30 }, Qt::NoButton);
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.mouseDown({ 70, 30 }, Qt::LeftButton);
+                   },
+                   { kScript },
+                   "5004002Hall" },
+        EditCase { "cellScriptErased",
+                   [](RoomEditorTest &t) {
+                       t.hall().walkmap.setScript(2, 2, { "on (enter)" });
+                       walkmapAt(t, { 30, 30 });
+                       t.editor.setPen(kPenScriptErase);
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.mouseDown({ 30, 30 }, Qt::LeftButton);
+                   },
+                   { kScript },
+                   "5002002Hall" }),
+    [](const testing::TestParamInfo<EditCase> &info) { return std::string(info.param.name); });
+
+TEST_F(RoomEditorTest, ArrowsStopAtTheRightAndBottomEdgesOfTheRoom)
+{
+    // Hall is 1280 x 480; a placement keeps 10 pixels inside it.
+    struct
+    {
+        int key;
+        TPoint start, stop;
+    } cases[] = {
+        { Qt::Key_Right, { 1268, 100 }, { 1270, 100 } },
+        { Qt::Key_Down, { 100, 468 }, { 100, 470 } },
+    };
+    for (const auto &c : cases) {
+        for (const bool character : { false, true }) {
+            SCOPED_TRACE(testing::Message() << c.key << (character ? " character" : " object"));
+            TPoint *pos = nullptr;
+            if (character) {
+                pos = &placeChar(1, "bob", c.start).position;
+                editor.selectContent("bob (chr)");
+            } else {
+                pos = &place(1, "lamp", "Lamp", c.start).position;
+                editor.selectContent("lamp (obj)");
+            }
+            doc.notify(ProjectChange::ProjectSaved);
+            int told = 0;
+            const auto connection = QObject::connect(&doc, &ProjectDocument::changed,
+                                                     [&](const ProjectChange &) { ++told; });
+            for (int i = 0; i < 4; ++i)
+                editor.keyDown(c.key);
+            QObject::disconnect(connection);
+            EXPECT_EQ(*pos, c.stop);
+            EXPECT_EQ(told, 2) << "a key at the edge changes nothing and tells nothing";
+            EXPECT_TRUE(doc.isModified());
+            hall().placedObjects.clear();
+            p.roomChars.clear();
+        }
+    }
+}
