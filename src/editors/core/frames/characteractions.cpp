@@ -42,7 +42,7 @@ QString actionCaption(const CharacterDefinition &character, int action)
         if (!own.isEmpty())
             return own;
         return action <= 32 ? QStringLiteral("Extra %1").arg(action - 16)
-                            : uiText(410 + action - 33);
+                            : uiText(uiTextAfter(UiText::Extra17StandLeft, action - 33));
     }
     return {};
 }

@@ -87,7 +87,7 @@ bool ItemPanel::drop(QPoint p, const MediaDrag &drag)
 
 QStringList cursorCommandEntries(const CommandSettings &settings)
 {
-    QStringList out { uiText(259), uiText(260) };
+    QStringList out { uiText(UiText::WalktoStandard), uiText(UiText::LoadingIcon) };
     for (int row = 1; row <= 19; ++row) {
         if (!settings.verbs[row].command.isEmpty())
             out << settings.verbs[row].command;
@@ -111,8 +111,8 @@ QString cursorStateLabel(int state)
 
 QString cursorStateCopyQuestion(int from, int to)
 {
-    return uiText(262) + cursorStateLabel(from) + uiText(263) + cursorStateLabel(to)
-        + QStringLiteral("\" ") + uiText(249);
+    return uiText(UiText::CopyTheMousecursor) + cursorStateLabel(from) + uiText(UiText::To)
+        + cursorStateLabel(to) + QStringLiteral("\" ") + uiText(UiText::Question_249);
 }
 
 CursorPanelView CursorPanel::view() const
