@@ -6,15 +6,44 @@
 #include <QPaintEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace bramblet;
 
 namespace {
 
-TEST(RoomViewPanels, ShowTheRoomHandedToThemAndItsThumbnail)
+// The two panels over a render host with the editor's own pictures, once
+// the test has filled the document.
+class RoomViewPanelsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
+                                    false, nullptr));
+    }
+
+    RoomViewPanels &showing(const QString &room)
+    {
+        m_panels = std::make_unique<RoomViewPanels>(host, document);
+        m_panels->resize(900, 400);
+        m_panels->show();
+        m_panels->showRoomNamed(room);
+        return *m_panels;
+    }
+
+    ProjectDocument document;
+    SilentSoundPlayer silent;
+    IdlePreviewSource none;
+    RenderHost host { silent };
+
+private:
+    std::unique_ptr<RoomViewPanels> m_panels;
+};
+
+TEST_F(RoomViewPanelsTest, ShowTheRoomHandedToThemAndItsThumbnail)
 {
     QTemporaryDir dir;
-    ProjectDocument document;
     Project &project = document.project();
     QImage hall(500, 300, QImage::Format_RGB32);
     hall.fill(QColor(0, 200, 0));
@@ -25,15 +54,7 @@ TEST(RoomViewPanels, ShowTheRoomHandedToThemAndItsThumbnail)
     room->height = 300;
     room->mainimage = "hall";
 
-    SilentSoundPlayer silent;
-    IdlePreviewSource none;
-    RenderHost host(silent);
-    ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
-                                false, nullptr));
-    RoomViewPanels panels(host, document);
-    panels.resize(900, 400);
-    panels.show();
-    panels.showRoomNamed("Hall");
+    RoomViewPanels &panels = showing("Hall");
     EXPECT_EQ(panels.roomInput().roomSlot, 3);
 
     // Room and minimap drawn, then the minipanel with that minimap.
@@ -81,9 +102,8 @@ public:
     QList<QRegion> regions;
 };
 
-TEST(RoomViewPanels, APulsingSelectionRepaintsOnlyItsBrackets)
+TEST_F(RoomViewPanelsTest, APulsingSelectionRepaintsOnlyItsBrackets)
 {
-    ProjectDocument document;
     Project &project = document.project();
     Room *room = project.rooms.fill(1, "Hall");
     room->width = 500;
@@ -91,15 +111,7 @@ TEST(RoomViewPanels, APulsingSelectionRepaintsOnlyItsBrackets)
     // A placement without a definition is drawn as a frame with brackets.
     room->placedObjects.fill(1, "crate")->position = { 100, 80 };
 
-    SilentSoundPlayer silent;
-    IdlePreviewSource none;
-    RenderHost host(silent);
-    ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
-                                false, nullptr));
-    RoomViewPanels panels(host, document);
-    panels.resize(900, 400);
-    panels.show();
-    panels.showRoomNamed("Hall");
+    RoomViewPanels &panels = showing("Hall");
     panels.roomInput().showCorners = true;
     panels.roomInput().selectedItem = "obj1";
     panels.changed();
