@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/printers.h"
+#include "support/sizedimages.h"
 #include "support/tinyfont.h"
 
 using namespace bramblet;
@@ -138,14 +139,7 @@ protected:
     Room *room = nullptr;
     TexturePool pool;
     PoolTextureStore store { pool };
-    ImageCache cache { &store, [](const QString &path, QString *) {
-                          const QStringList size =
-                              QFileInfo(path).fileName().section('_', 0, 0).split('x');
-                          QImage image(size.value(0).toInt(), size.value(1).toInt(),
-                                       QImage::Format_ARGB32_Premultiplied);
-                          image.fill(Qt::white);
-                          return image;
-                      } };
+    ImageCache cache { &store, testsupport::whitePictureSizedByName };
     BitmapFont font, font2;
     DrawResources resources;
     RoomViewInput input;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/printers.h"
+#include "support/sizedimages.h"
 
 using namespace bramblet;
 using namespace bramblet::render;
@@ -88,14 +89,7 @@ protected:
     ProjectDocument doc;
     TexturePool pool;
     PoolTextureStore store { pool };
-    ImageCache cache { &store, [](const QString &path, QString *) {
-                          const QStringList size =
-                              QFileInfo(path).fileName().section('_', 0, 0).split('x');
-                          QImage image(size.value(0).toInt(), size.value(1).toInt(),
-                                       QImage::Format_ARGB32_Premultiplied);
-                          image.fill(Qt::white);
-                          return image;
-                      } };
+    ImageCache cache { &store, testsupport::whitePictureSizedByName };
     BitmapFont font, font2;
     DrawResources res;
     RecordingCanvas canvas { QSize(1200, 900) };
