@@ -1,10 +1,10 @@
 // The room view of the largest room a project can hold, drawn by the
 // production back end: frame times at two view sizes against one full-view
 // drawImage, the time to build the draw list, the minimap and peak memory.
-#include "editors/core/minimap.h"
 #include "editors/core/renderhost.h"
-#include "editors/core/roomview.h"
-#include "editors/core/roomviewcache.h"
+#include "editors/core/room/minimap.h"
+#include "editors/core/room/roomview.h"
+#include "editors/core/room/roomviewcache.h"
 #include "model/data/project.h"
 #include "platform/imageio.h"
 #include "render/paintercanvas.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/commandlistform.h"
 #include "model/document/projectdocument.h"
 
-#include "mainwindow/textentryform.h"
+#include "widgets/textentryform.h"
 
 #include "model/data/commandsettings.h"
 #include "model/data/project.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "mainwindow/dockedwindow.h"
-#include "mainwindow/roommodes.h"
+#include "editors/core/room/roommodes.h"
 #include "model/edit/mediatree.h"
 #include "startup/startup.h"
+#include "widgets/dockedwindow.h"
 
 #include <QHash>
 #include <QMainWindow>

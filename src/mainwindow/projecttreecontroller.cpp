@@ -6,13 +6,13 @@
 #include "editors/room/roomwindow.h"
 #include "editors/script/scriptwindow.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mirrortree.h"
 #include "model/data/project.h"
 #include "model/edit/handover.h"
 #include "model/edit/projectreset.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 #include "startup/startup.h"
+#include "widgets/mirrortree.h"
 
 #include <QAction>
 #include <QKeyEvent>

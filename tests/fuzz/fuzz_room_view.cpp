@@ -6,7 +6,7 @@
 #include "fuzzing.h"
 
 #include "editors/core/pooltexturestore.h"
-#include "editors/core/roomview.h"
+#include "editors/core/room/roomview.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/imagecache.h"

@@ -2,11 +2,11 @@
 #include "support/widgettest.h"
 
 #include "mainwindow/gamesetupform.h"
-#include "mainwindow/qtmessages.h"
 #include "mainwindow/setupcontrols.h"
 #include "model/data/project.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "widgets/qtmessages.h"
 
 #include <QAbstractButton>
 #include <QApplication>

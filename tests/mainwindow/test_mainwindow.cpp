@@ -1,20 +1,18 @@
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"
-#include "support/widgettest.h"
+#include "support/mainwindowtest.h"
 
 #include "base/files.h"
-#include "build/gamebuildrunner.h"
+#include "buildrunner/gamebuildrunner.h"
 #include "editors/frames/frameeditors.h"
 #include "editors/frames/framegrids.h"
 #include "editors/frames/smallpages.h"
 #include "editors/frames/twopicturepage.h"
 #include "editors/renderpanel.h"
+#include "editors/room/roomviewpanels.h"
 #include "editors/room/roomwindow.h"
-#include "editors/roomviewpanels.h"
 #include "mainwindow/aboutbox.h"
-#include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mirrortree.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
@@ -24,6 +22,8 @@
 #include "projectfile/packages.h"
 #include "startup/settingskeys.h"
 #include "support/buildfixture.h"
+#include "widgets/dockedwindow.h"
+#include "widgets/mirrortree.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -47,7 +47,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/widgettest.h"
+#include "support/mainwindowtest.h"
 
 using namespace bramblet;
 

@@ -2,9 +2,7 @@
 #include "editors/frames/frameeditors.h"
 #include "editors/frames/twopicturepage.h"
 #include "editors/script/scriptwindow.h"
-#include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mirrortree.h"
 #include "mainwindow/projecttreecontroller.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
@@ -12,6 +10,8 @@
 #include "model/format/treetext.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "widgets/dockedwindow.h"
+#include "widgets/mirrortree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/widgettest.h"
+#include "support/mainwindowtest.h"
 
 using namespace bramblet;
 

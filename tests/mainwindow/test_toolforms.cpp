@@ -4,11 +4,11 @@
 #include "mainwindow/commandlistform.h"
 #include "mainwindow/gamesetupform.h"
 #include "mainwindow/missingfilesform.h"
-#include "mainwindow/textentryform.h"
 #include "model/data/commandsettings.h"
 #include "model/data/project.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "widgets/textentryform.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,9 +3,9 @@
 
 #include "base/files.h"
 #include "base/settingsfile.h"
-#include "editors/core/minimap.h"
 #include "editors/core/renderhost.h"
-#include "editors/core/roomview.h"
+#include "editors/core/room/minimap.h"
+#include "editors/core/room/roomview.h"
 #include "gamebuild/buildcommand.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"

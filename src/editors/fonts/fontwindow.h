@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/core/fonts/fonteditor.h"
-#include "mainwindow/toolwindow.h"
+#include "widgets/toolwindow.h"
 
 class QCheckBox;
 class QComboBox;

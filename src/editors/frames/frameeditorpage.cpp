@@ -5,12 +5,12 @@
 #include "editors/core/frames/smallpanels.h"
 #include "editors/frames/scriptlinedialog.h"
 #include "editors/renderpanel.h"
-#include "mainwindow/dockedwindow.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/imagecache.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "startup/settingskeys.h"
+#include "widgets/dockedwindow.h"
 
 #include <QColorDialog>
 #include <QDragMoveEvent>

@@ -3,9 +3,9 @@
 #include "editors/frames/smallpages.h"
 #include "editors/frames/twopicturepage.h"
 #include "editors/renderloop.h"
-#include "mainwindow/dockedwindow.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
+#include "widgets/dockedwindow.h"
 
 #include <QFileInfo>
 

@@ -2,11 +2,11 @@
 
 #include "editors/core/frames/characteractions.h"
 #include "editors/renderpanel.h"
-#include "mainwindow/dockedwindow.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "widgets/dockedwindow.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,11 +1,11 @@
 #include "editors/languagetool/languagetoolwindow.h"
 
-#include "mainwindow/textentryform.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/translationlists.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "widgets/textentryform.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mainwindow/toolwindow.h"
 #include "model/edit/languagetool.h"
 #include "model/edit/textentry.h"
+#include "widgets/toolwindow.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,12 +1,12 @@
 #include "presetwindow.h"
 
 #include "editors/core/presets/presettable.h"
-#include "mainwindow/textentryform.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/textentry.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "widgets/textentryform.h"
 
 #include <QComboBox>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/core/presets/preseteditor.h"
-#include "mainwindow/toolwindow.h"
+#include "widgets/toolwindow.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/core/preview/mediapreview.h"
-#include "mainwindow/dockedwindow.h"
+#include "widgets/dockedwindow.h"
 
 #include <functional>
 #include <memory>

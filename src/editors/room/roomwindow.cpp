@@ -2,7 +2,7 @@
 
 #include "base/settingsfile.h"
 #include "editors/renderpanel.h"
-#include "editors/roomviewpanels.h"
+#include "editors/room/roomviewpanels.h"
 #include "editors/undobutton.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainwindow/toolwindow.h"
 #include "model/script/scripteditorsettings.h"
+#include "widgets/toolwindow.h"
 
 #include <QColor>
 #include <array>

@@ -4,7 +4,6 @@
 
 #include "editors/script/scriptappearance.h"
 #include "editors/script/scriptlexer.h"
-#include "mainwindow/qtmessages.h"
 #include "model/data/keywordlists.h"
 #include "model/data/project.h"
 #include "model/script/presets.h"
@@ -12,6 +11,7 @@
 #include "model/script/scripttemplates.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "widgets/qtmessages.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,5 +1,4 @@
 #include "editors/languagetool/languagetoolwindow.h"
-#include "mainwindow/textentryform.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/languagetool.h"
@@ -7,6 +6,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "support/widgettest.h"
+#include "widgets/textentryform.h"
 
 #include <QComboBox>
 #include <QDir>

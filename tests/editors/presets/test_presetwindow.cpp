@@ -1,8 +1,8 @@
 #include "editors/presets/presetwindow.h"
-#include "mainwindow/textentryform.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/texts/messages.h"
+#include "widgets/textentryform.h"
 
 #include "platform/audio/audiosystem.h"
 #include "platform/audio/effects.h"

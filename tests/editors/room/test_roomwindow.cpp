@@ -2,7 +2,7 @@
 
 #include "editors/core/renderhost.h"
 #include "editors/renderpanel.h"
-#include "editors/roomviewpanels.h"
+#include "editors/room/roomviewpanels.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"

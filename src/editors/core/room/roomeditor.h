@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editors/core/minimap.h"
-#include "editors/core/roomview.h"
+#include "editors/core/room/minimap.h"
+#include "editors/core/room/roomview.h"
 #include "model/edit/elementkinds.h"
 #include "model/edit/handover.h"
 #include "model/edit/projecttree.h"

@@ -1,7 +1,7 @@
 #include "editors/core/room/roomeditor.h"
 
-#include "editors/core/minimap.h"
-#include "editors/core/roomview.h"
+#include "editors/core/room/minimap.h"
+#include "editors/core/room/roomview.h"
 #include "model/edit/imagecache.h"
 #include "render/bitmapfont.h"
 #include "render/recordingcanvas.h"

@@ -1,6 +1,6 @@
-#include "editors/core/minimap.h"
 #include "editors/core/pooltexturestore.h"
-#include "editors/core/roomview.h"
+#include "editors/core/room/minimap.h"
+#include "editors/core/room/roomview.h"
 #include "render/bitmapfont.h"
 #include "render/recordingcanvas.h"
 

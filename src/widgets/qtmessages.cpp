@@ -1,4 +1,4 @@
-#include "mainwindow/qtmessages.h"
+#include "widgets/qtmessages.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "mainwindow/roommodes.h"
+#include "editors/core/room/roommodes.h"
 #include "model/edit/handover.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "roomviewpanels.h"
 
-#include "renderpanel.h"
+#include "editors/renderpanel.h"
 
-#include "editors/core/roomviewcache.h"
+#include "editors/core/room/roomviewcache.h"
 
 #include <QResizeEvent>
 

@@ -1,5 +1,5 @@
 #include "editors/renderpanel.h"
-#include "editors/roomviewpanels.h"
+#include "editors/room/roomviewpanels.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "mainwindow/qtmessages.h"
 #include "model/edit/mediatree.h"
+#include "widgets/qtmessages.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "mainwindow/mirrortree.h"
+#include "widgets/mirrortree.h"
 
-#include "mainwindow/icons.h"
 #include "model/data/tree.h"
+#include "widgets/icons.h"
 
 #include <QDropEvent>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "mainwindow/convertform.h"
+#include "editors/room/convertform.h"
 
 #include "editors/core/room/roomeditor.h"
 #include "model/data/project.h"

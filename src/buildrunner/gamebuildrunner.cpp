@@ -1,4 +1,4 @@
-#include "build/gamebuildrunner.h"
+#include "buildrunner/gamebuildrunner.h"
 
 #include "base/settingsfile.h"
 #include "model/document/projectdocument.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editors/core/minimap.h"
 #include "editors/core/renderhost.h"
-#include "editors/core/roomview.h"
+#include "editors/core/room/minimap.h"
+#include "editors/core/room/roomview.h"
 #include "model/document/projectdocument.h"
 
 #include <QWidget>

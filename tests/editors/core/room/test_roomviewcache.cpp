@@ -1,5 +1,5 @@
 #include "editors/core/renderhost.h"
-#include "editors/core/roomviewcache.h"
+#include "editors/core/room/roomviewcache.h"
 #include "render/paintercanvas.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "mainwindow/toolwindow.h"
+#include "widgets/toolwindow.h"
 
 #include "startup/startup.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/convertform.h"
+#include "editors/room/convertform.h"
 
 #include "base/settingsfile.h"
 #include "editors/core/room/roomconversion.h"

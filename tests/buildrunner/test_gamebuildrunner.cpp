@@ -1,4 +1,4 @@
-#include "build/gamebuildrunner.h"
+#include "buildrunner/gamebuildrunner.h"
 
 #include "gamebuild/mediaarchives.h"
 #include "model/document/projectdocument.h"

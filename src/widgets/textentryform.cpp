@@ -1,4 +1,4 @@
-#include "mainwindow/textentryform.h"
+#include "widgets/textentryform.h"
 #include "model/document/projectdocument.h"
 
 #include "model/texts/uitext.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/dockedwindow.h"
+#include "widgets/dockedwindow.h"
 #include "base/settingsfile.h"
 
 #include "base/files.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/toolwindow.h"
+#include "widgets/toolwindow.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drawinghelpers.h"
+#include "editors/core/drawinghelpers.h"
 
 #include "model/edit/imagecache.h"
 
