@@ -8,7 +8,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
 #include "model/data/project.h"
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 #include "model/edit/projectreset.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"

@@ -40,7 +40,7 @@ T *control(QWidget &window, const char *name)
 }
 
 #include "mainwindow/mainwindow.h"
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 #include "model/texts/uitext.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "model/data/project.h"
+#include "model/document/handover.h"
 #include "model/document/projectdocument.h"
-#include "model/edit/handover.h"
 #include "model/edit/imagecache.h"
 #include "model/edit/projectreset.h"
 #include "model/format/projectparts.h"
