@@ -3,6 +3,7 @@
 #include "model/document/projectdocument.h"
 #include "model/edit/imagecache.h"
 #include "model/edit/projectreset.h"
+#include "model/edit/settingsedits.h"
 #include "model/format/projectparts.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
