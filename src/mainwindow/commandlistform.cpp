@@ -5,6 +5,7 @@
 
 #include "model/data/commandsettings.h"
 #include "model/data/project.h"
+#include "model/edit/settingsedits.h"
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"

@@ -4,6 +4,7 @@
 #include "mainwindow/setupcontrols.h"
 
 #include "model/data/project.h"
+#include "model/edit/settingsedits.h"
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"

@@ -7,7 +7,7 @@
 #include "editors/script/scriptwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "model/data/project.h"
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 #include "model/edit/projectreset.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"

@@ -7,6 +7,7 @@
 #include "model/data/project.h"
 #include "model/edit/media.h"
 #include "model/edit/projectreset.h"
+#include "model/edit/settingsedits.h"
 #include "model/format/treetext.h"
 #include "model/script/statements.h"
 #include "model/texts/messages.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 #include "startup/startup.h"
 
 #include <QMdiSubWindow>

@@ -11,6 +11,7 @@
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
+#include "model/edit/settingsedits.h"
 #include "model/format/partio.h"
 #include "model/format/projectparts.h"
 #include "model/script/statements.h"

@@ -6,7 +6,7 @@
 #include "support/widgettest.h"
 
 #include "mainwindow/mainwindow.h"
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 #include "model/texts/uitext.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "editors/script/scriptlexer.h"
 
-#include "model/script/scriptsession.h"
+#include "model/edit/scriptsession.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/edit/scriptsession.h"
 #include "model/script/scriptcontext.h"
 #include "model/script/scripteditorsettings.h"
-#include "model/script/scriptsession.h"
 
 #include <Qsci/qsciscintilla.h>
 

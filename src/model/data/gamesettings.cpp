@@ -1,5 +1,4 @@
 #include "model/data/gamesettings.h"
-#include "model/document/projectdocument.h"
 
 #include "model/data/project.h"
 #include "model/texts/uitext.h"
@@ -32,14 +31,6 @@ void setDerivedFromWidth(Project &project)
 {
     project.walkCell = project.resWidth / 32;
     project.walkCellDouble = project.resWidth / 64.0;
-}
-
-// An edit of the resolution: the camera rectangle of the room editor may lie
-// outside a smaller screen, so it goes home.
-void resolutionEdited(ProjectDocument &document)
-{
-    document.session().camPos = { 0, 0 };
-    document.notify(ProjectChange::SettingsChanged);
 }
 } // namespace
 
@@ -130,26 +121,6 @@ void applyFileResolution(Project &project, int level)
     setDerivedFromWidth(project);
 }
 
-void applyResolutionLevel(ProjectDocument &document)
-{
-    applyResolutionLevel(document.project());
-    resolutionEdited(document);
-}
-
-void applyAspect(ProjectDocument &document, bool aspect169)
-{
-    applyAspect(document.project(), aspect169);
-    resolutionEdited(document);
-}
-
-void applyFileResolution(ProjectDocument &document, int level)
-{
-    if (level < 0 || level >= kResolutionLevels)
-        return;
-    applyFileResolution(document.project(), level);
-    document.session().camPos = { 0, 0 };
-}
-
 bool resolutionChangeAllowed(const Project &project)
 {
     return project.rooms.count() == 0;
@@ -165,12 +136,6 @@ void setInfoTextOn(Project &project, bool on)
     project.infoTextOn = on;
 }
 
-void setInfoTextOn(ProjectDocument &document, bool on)
-{
-    setInfoTextOn(document.project(), on);
-    document.notify(ProjectChange::SettingsChanged);
-}
-
 void setLoadingImage(Project &project, const QString &name)
 {
     project.loadingImage = name;
@@ -179,25 +144,6 @@ void setLoadingImage(Project &project, const QString &name)
 void setMultipleChoice(Project &project, bool symbols)
 {
     project.multipleChoiceFlag = symbols;
-}
-
-void setMultipleChoice(ProjectDocument &document, bool symbols)
-{
-    setMultipleChoice(document.project(), symbols);
-    document.notify(ProjectChange::SettingsChanged);
-}
-
-void setSecureGameFiles(ProjectDocument &document, bool on)
-{
-    Project &project = document.project();
-    project.gameSettings.secureGameFiles = on;
-    document.notify(ProjectChange::SettingsChanged);
-    if (on) {
-        document.session().imagesChanged = true;
-        document.session().soundsChanged = true;
-        document.session().musicChanged = true;
-        document.session().videosChanged = true;
-    }
 }
 
 QString mainWindowCaption(const QString &projectName)

@@ -8,8 +8,6 @@
 
 namespace bramblet {
 
-class ProjectDocument;
-
 struct Project;
 
 // Every value of the game setup window, with the value a new project gets.
@@ -145,16 +143,12 @@ const ResolutionLevel &resolutionLevel(int level); // level clamped to 0..5
 QString resolutionItemLabel(int level, bool aspect169);
 
 // Level change: sets resWidth, resHeight, viewWidth, screenRows, walkCell,
-// walkCellDouble from settings.resolutionLevel and the aspect. The
-// document's form also puts the room editor's camera at (0, 0) and tells
-// the change.
+// walkCellDouble from settings.resolutionLevel and the aspect.
 void applyResolutionLevel(Project &project);
-void applyResolutionLevel(ProjectDocument &document);
 
 // Aspect choice: stores it and applies the level; under 16:9 every used
 // room's camera start is pulled back so the wider view stays in the room.
 void applyAspect(Project &project, bool aspect169);
-void applyAspect(ProjectDocument &document, bool aspect169);
 
 // The project file stores the level as a number: "200" for the 200-pixel
 // level, else the width, of which the reader uses the first three digits.
@@ -164,9 +158,7 @@ int resolutionLevelFromFileNumber(int number);
 // What the reader does with a known level: sets the level and every value
 // that follows from it except viewWidth (the aspect, applied at the end of
 // the open, sets that), without marking the project modified.
-// The document's form also sends the room editor's camera home.
 void applyFileResolution(Project &project, int level);
-void applyFileResolution(ProjectDocument &document, int level);
 
 // The level box is only offered while the project has no room.
 bool resolutionChangeAllowed(const Project &project);
@@ -175,15 +167,11 @@ bool resolutionChangeAllowed(const Project &project);
 
 // No modified flag: a machine-wide option as much as a project one.
 void setSilentDelete(Project &project, bool on);
-// The Project forms only set the value (the file reader uses them); the
-// document forms also tell the change.
+// These only set the value (the file reader uses them); the forms that
+// take the open project (model/edit/settingsedits.h) also tell the change.
 void setInfoTextOn(Project &project, bool on);
-void setInfoTextOn(ProjectDocument &document, bool on);
 void setLoadingImage(Project &project, const QString &name);
 void setMultipleChoice(Project &project, bool symbols);
-void setMultipleChoice(ProjectDocument &document, bool symbols);
-// Turning protection on makes the next build rewrite every media archive.
-void setSecureGameFiles(ProjectDocument &document, bool on);
 
 // "Bramblet (name)"
 QString mainWindowCaption(const QString &projectName);

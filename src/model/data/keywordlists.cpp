@@ -1,6 +1,6 @@
 #include "model/data/keywordlists.h"
 
-#include "model/script/vocabulary.h"
+#include "model/data/vocabulary.h"
 
 #include <algorithm>
 

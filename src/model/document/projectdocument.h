@@ -2,8 +2,8 @@
 
 #include "model/data/basictypes.h"
 #include "model/data/mediapool.h"
+#include "model/document/handover.h"
 #include "model/document/projectchange.h"
-#include "model/edit/handover.h"
 
 #include <QObject>
 #include <QString>

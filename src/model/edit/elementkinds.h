@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/data/elementkind.h"
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 
 #include <QString>
 #include <optional>

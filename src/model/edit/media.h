@@ -23,9 +23,6 @@ struct MediaKindInfo
 };
 MediaKindInfo mediaKindInfo(MediaKind kind);
 
-// Tree image index of root and folder nodes in both trees.
-inline constexpr int kFolderImageIndex = 11;
-
 // The name a media file is known by: the file name (after the last "/" or
 // "\") in lower case without its extension. The extension is assumed to be
 // three letters, else four, else two long, so a file without any extension

@@ -11,60 +11,6 @@
 
 namespace bramblet {
 
-// Generic tree operations ------------------------------------------------------
-
-int rootIndexOf(const Tree &tree, const TreeNode *node)
-{
-    return node ? tree.indexOfRoot(node->topAncestor()) : -1;
-}
-
-bool isFolderOrRoot(const TreeNode *node)
-{
-    return node && (!node->parent || node->imageIndex == kFolderImageIndex);
-}
-
-bool isInSubtree(const TreeNode *ancestor, const TreeNode *node)
-{
-    for (const TreeNode *n = node; n; n = n->parent) {
-        if (n == ancestor)
-            return true;
-    }
-    return false;
-}
-
-namespace {
-void sortChildren(TreeNode *node)
-{
-    std::stable_sort(
-        node->children.begin(), node->children.end(),
-        [](const auto &a, const auto &b) { return asciiLower(a->text) < asciiLower(b->text); });
-    for (const auto &c : node->children)
-        sortChildren(c.get());
-}
-} // namespace
-
-void sortTreeByText(Tree &tree)
-{
-    for (int i = 0; i < tree.rootCount(); ++i)
-        sortChildren(tree.root(i));
-}
-
-bool moveNodeToFirstChild(TreeNode *node, TreeNode *target)
-{
-    if (!node || !node->parent || !target || isInSubtree(node, target))
-        return false;
-    auto &from = node->parent->children;
-    const auto it =
-        std::find_if(from.begin(), from.end(), [node](const auto &p) { return p.get() == node; });
-    if (it == from.end())
-        return false;
-    std::unique_ptr<TreeNode> owned = std::move(*it);
-    from.erase(it);
-    owned->parent = target;
-    target->children.insert(target->children.begin(), std::move(owned));
-    return true;
-}
-
 // The media tree ---------------------------------------------------------------
 
 MediaKind mediaKindOfCategory(int category)

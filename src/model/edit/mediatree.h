@@ -14,25 +14,6 @@ class ProjectDocument;
 class Messages;
 class ImageCache;
 
-// Generic tree operations both trees use --------------------------------------
-
-// Position of the root a node really hangs under, however deep it sits;
-// -1 for a node that is not in the tree.
-int rootIndexOf(const Tree &tree, const TreeNode *node);
-
-bool isFolderOrRoot(const TreeNode *node);
-// `node` is `ancestor` or lies in its subtree.
-bool isInSubtree(const TreeNode *ancestor, const TreeNode *node);
-
-// Orders the children of every node by caption, ignoring ASCII case; the
-// roots keep their fixed order. Equal captions keep their order.
-void sortTreeByText(Tree &tree);
-
-// Moves a node below level 0 with its subtree to be the first child of
-// `target`. Refuses a root, a missing target and a target inside the moved
-// subtree.
-bool moveNodeToFirstChild(TreeNode *node, TreeNode *target);
-
 // The media tree ---------------------------------------------------------------
 
 // New folders may sit at most this deep; a dragged folder may only land on

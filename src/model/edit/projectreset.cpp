@@ -2,7 +2,7 @@
 #include "model/document/projectdocument.h"
 
 #include "model/data/project.h"
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 #include "model/edit/imagecache.h"
 #include "model/edit/media.h"
 #include "model/texts/messages.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/data/tree.h"
+#include "model/document/handover.h"
 #include "model/edit/elementkinds.h"
-#include "model/edit/handover.h"
 #include "model/edit/mediatree.h"
 
 #include <QList>

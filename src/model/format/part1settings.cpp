@@ -4,7 +4,7 @@
 #include "base/text.h"
 #include "model/data/commandsettings.h"
 #include "model/data/project.h"
-#include "model/edit/mediatree.h"
+#include "model/data/tree.h"
 #include "model/format/projectparts.h"
 #include "model/format/treetext.h"
 #include "model/texts/uitext.h"

@@ -1,8 +1,8 @@
 #include "model/script/scriptcheck.h"
 
 #include "model/data/project.h"
+#include "model/data/vocabulary.h"
 #include "model/script/statements.h"
-#include "model/script/vocabulary.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 

@@ -1,7 +1,7 @@
 #include "editors/core/preview/videobackend.h"
 #include "editors/preview/previewwindow.h"
 #include "model/data/project.h"
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 #include "model/texts/messages.h"
 
 #include <QFile>

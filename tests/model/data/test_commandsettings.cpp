@@ -1,6 +1,7 @@
 #include "model/data/commandsettings.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
+#include "model/edit/settingsedits.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 

@@ -1,5 +1,6 @@
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
+#include "model/edit/settingsedits.h"
 #include "model/script/statements.h"
 #include "model/texts/uitext.h"
 

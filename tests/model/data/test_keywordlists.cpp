@@ -1,5 +1,5 @@
 #include "model/data/keywordlists.h"
-#include "model/script/vocabulary.h"
+#include "model/data/vocabulary.h"
 
 #include <gtest/gtest.h>
 

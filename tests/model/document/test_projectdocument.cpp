@@ -4,6 +4,7 @@
 #include "model/data/project.h"
 #include "model/edit/lifecycle.h"
 #include "model/edit/projectreset.h"
+#include "model/edit/settingsedits.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 

@@ -1,6 +1,6 @@
 #include "model/data/project.h"
+#include "model/data/vocabulary.h"
 #include "model/script/scriptcheck.h"
-#include "model/script/vocabulary.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 

@@ -2,7 +2,7 @@
 
 #include "model/data/elementkind.h"
 #include "model/data/frame.h"
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 
 #include <QString>
 #include <memory>

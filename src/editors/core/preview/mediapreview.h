@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/data/records.h"
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 #include "platform/audio/audiosystem.h"
 
 #include <QImage>

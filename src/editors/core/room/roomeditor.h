@@ -2,8 +2,8 @@
 
 #include "editors/core/room/minimap.h"
 #include "editors/core/room/roomview.h"
+#include "model/document/handover.h"
 #include "model/edit/elementkinds.h"
-#include "model/edit/handover.h"
 #include "model/edit/projecttree.h"
 #include "model/texts/uitextid.h"
 

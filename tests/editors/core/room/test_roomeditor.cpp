@@ -9,7 +9,7 @@
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/lifecycle.h"
-#include "model/script/scriptsession.h"
+#include "model/edit/scriptsession.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "support/documenttest.h"

@@ -1,5 +1,5 @@
 #include "editors/core/room/roommodes.h"
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/edit/handover.h"
+#include "model/document/handover.h"
 
 namespace bramblet {
 

@@ -1,12 +1,12 @@
-#include "model/script/scriptsession.h"
+#include "model/edit/scriptsession.h"
 
 #include "model/document/projectdocument.h"
 
 #include "base/text.h"
 #include "model/data/project.h"
-#include "model/edit/handover.h"
+#include "model/data/vocabulary.h"
+#include "model/document/handover.h"
 #include "model/script/statements.h"
-#include "model/script/vocabulary.h"
 #include "model/texts/uitext.h"
 
 namespace bramblet {

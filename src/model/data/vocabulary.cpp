@@ -1,4 +1,4 @@
-#include "model/script/vocabulary.h"
+#include "model/data/vocabulary.h"
 
 #include "base/text.h"
 

@@ -1,0 +1,132 @@
+#include "model/edit/settingsedits.h"
+
+#include "model/data/project.h"
+#include "model/document/projectdocument.h"
+#include "model/script/statements.h"
+#include "model/texts/messages.h"
+#include "model/texts/uitext.h"
+
+namespace bramblet {
+
+namespace {
+// An edit of the resolution: the camera rectangle of the room editor may lie
+// outside a smaller screen, so it goes home.
+void resolutionEdited(ProjectDocument &document)
+{
+    document.session().camPos = { 0, 0 };
+    document.notify(ProjectChange::SettingsChanged);
+}
+} // namespace
+
+void applyResolutionLevel(ProjectDocument &document)
+{
+    applyResolutionLevel(document.project());
+    resolutionEdited(document);
+}
+
+void applyAspect(ProjectDocument &document, bool aspect169)
+{
+    applyAspect(document.project(), aspect169);
+    resolutionEdited(document);
+}
+
+void applyFileResolution(ProjectDocument &document, int level)
+{
+    if (level < 0 || level >= kResolutionLevels)
+        return;
+    applyFileResolution(document.project(), level);
+    document.session().camPos = { 0, 0 };
+}
+
+void setInfoTextOn(ProjectDocument &document, bool on)
+{
+    setInfoTextOn(document.project(), on);
+    document.notify(ProjectChange::SettingsChanged);
+}
+
+void setMultipleChoice(ProjectDocument &document, bool symbols)
+{
+    setMultipleChoice(document.project(), symbols);
+    document.notify(ProjectChange::SettingsChanged);
+}
+
+void setSecureGameFiles(ProjectDocument &document, bool on)
+{
+    Project &project = document.project();
+    project.gameSettings.secureGameFiles = on;
+    document.notify(ProjectChange::SettingsChanged);
+    if (on) {
+        document.session().imagesChanged = true;
+        document.session().soundsChanged = true;
+        document.session().musicChanged = true;
+        document.session().videosChanged = true;
+    }
+}
+
+bool closeCommandSettings(Project &project, Messages &messages)
+{
+    CommandSettings &cs = project.commandSettings;
+    for (VerbRow &row : cs.verbs) {
+        row.command = stripSyntaxChars(row.command);
+        row.displayed = stripSyntaxChars(row.displayed);
+    }
+    for (const VerbRow &row : cs.verbs) {
+        if (row.command.isEmpty() != row.displayed.isEmpty()) {
+            messages.information(uiText(UiText::CommandnamesAndTheDisplayedNamesMust));
+            return false;
+        }
+    }
+
+    // Pack the verbs into rows 1..n, remembering where each old row went.
+    Array1<int, kVerbRows> newRow {};
+    Array1<VerbRow, kVerbRows> packed;
+    int used = 0;
+    for (int r = 1; r <= kVerbRows; ++r) {
+        if (cs.verbs[r].command.isEmpty())
+            continue;
+        packed[++used] = cs.verbs[r];
+        newRow[r] = used;
+    }
+    cs.verbs = packed;
+
+    for (ActionWord w : { ActionWord::Link, ActionWord::Give, ActionWord::Walk })
+        actionWord(cs, w) = actionWordOnExit(w, actionWord(cs, w));
+
+    // A cursor command names a verb by its row; it follows its verb to the
+    // verb's new row, and only a command whose verb is gone falls back to
+    // walking. States 1 and 10 have fixed commands.
+    for (int s = 2; s <= kMouseStates - 1; ++s) {
+        quint8 &c = project.mousecursor.commands[s];
+        if (c <= 2)
+            continue;
+        const int oldRow = c - 2;
+        const int moved = oldRow <= kVerbRows ? newRow[oldRow] : 0;
+        c = quint8(moved > 0 ? moved + 2 : 1);
+    }
+
+    KeywordLists &kw = project.keywordLists;
+    kw.clear(KwVerbs);
+    kw.clear(KwEvents);
+    for (const QString &e : KeywordLists::eventWords())
+        kw.add(KwEvents, e);
+    for (const QString &word : offeredVerbWords(cs)) {
+        kw.add(KwVerbs, word);
+        kw.add(KwEvents, word);
+    }
+    kw.sort(KwVerbs);
+    kw.sort(KwEvents);
+    return true;
+}
+
+void deleteBool(ProjectDocument &document, int index)
+{
+    Project &project = document.project();
+    document.notify(ProjectChange::SettingsChanged);
+    CommandSettings &cs = project.commandSettings;
+    if (index < 0 || index >= cs.bools.size())
+        return;
+    project.keywordLists.removeName(KwBools, cs.bools[index].name);
+    cs.bools.removeAt(index);
+}
+
+} // namespace bramblet
