@@ -160,82 +160,11 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         m_aboutBox->hide();
     });
 
-    m_projectFile = std::make_unique<ProjectFile>(m_document, m_messages, setup.folders.workDir);
-    m_gameBuild = new GameBuildRunner(
-        this, m_document, m_messages,
-        GameBuildRunner::Hooks { [this] { return m_projectFile->save(); },
-                                 [this](const QString &text) { m_status[2]->setText(text); },
-                                 [this](const QString &text) { showInfoBox(text); },
-                                 [this] {
-                                     hideInfoBox();
-                                 } },
-        setup.folders.workDir, setup.folders.programDir, setup.folders.dataDir,
-        setup.folders.tempDir);
-    // Open is busy without the event loop (the search for missing media
-    // can take a while): the status shows at once.
-    m_projectFile->hooks.status = [this](const QString &text) {
-        m_status[2]->setText(text);
-        m_status[2]->repaint();
-    };
-    m_projectFile->hooks.busy = [](bool on) {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
+    createCommands();
     connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
         if (change.kind == ProjectChange::ProjectRenamed)
             showProjectName();
     });
-    m_projectFile->hooks.opened = [this] {
-        syncRenderSettings();
-        showProject();
-    };
-    m_projectFile->hooks.missingFiles = [this](const QList<MissingFile> &missing) {
-        if (!m_missingFilesForm)
-            m_missingFilesForm = new MissingFilesForm(m_document, m_messages);
-        m_missingFilesForm->showMissing(missing, { this });
-    };
-    // The exchange commands block the window while they work; the boxes
-    // they show are the window's children, so only its parts are disabled.
-    const auto busy = [this](bool on) {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-        for (QWidget *w : { static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(m_toolBar),
-                            centralWidget() }) {
-            if (w)
-                w->setEnabled(!on);
-        }
-    };
-    const auto changed = [this] {
-        showProject();
-        updateStatusCounts();
-    };
-    m_packages = std::make_unique<Packages>(m_document, m_messages, setup.folders.workDir);
-    m_packages->hooks.busy = busy;
-    m_packages->hooks.progress = [this](const QString &text) {
-        m_status[2]->setText(text);
-        m_status[2]->repaint();
-    };
-    m_packages->hooks.infoBox = [this](const QString &text) {
-        if (text.isEmpty())
-            hideInfoBox();
-        else
-            showInfoBox(text);
-    };
-    // The element imports show their element in the trees but, unlike a
-    // merge, leave the status bar's counts to the next full refresh.
-    m_packages->hooks.changed = [this] {
-        showProject(false);
-    };
-    m_merge = std::make_unique<ProjectMergeCommand>(m_document, m_messages, setup.folders.workDir);
-    m_merge->hooks.busy = busy;
-    m_merge->hooks.status = m_packages->hooks.progress;
-    m_merge->hooks.infoBox = m_packages->hooks.infoBox;
-    m_merge->hooks.changed = changed;
-    m_merge->hooks.missingFiles = m_projectFile->hooks.missingFiles;
     // The live panels draw the project's pictures from the render host's
     // cache; a reset drops them all but the editor's own.
     m_renderLoop->host().imageCache().setLoader(imageFileLoader());

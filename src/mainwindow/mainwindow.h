@@ -35,6 +35,7 @@ class AboutBox;
 class ProjectFile;
 class Packages;
 class ProjectMergeCommand;
+struct FeedbackHooks;
 struct TreeNode;
 class GameBuildRunner;
 class GameSetupForm;
@@ -208,6 +209,12 @@ private:
     void createPanels();
     void createDockedWindows();
     void createFrameEditors();
+    // The project file, exchange, merge and build commands with their
+    // feedback (feedbackwiring.cpp).
+    void createCommands();
+    // What every command shows while it works; `locksWindow` also disables
+    // the menus, the tool bar and the panels while it is busy.
+    FeedbackHooks commandFeedback(bool locksWindow);
     void readCreationSettings();
     void formResize();
     void toggleWindow(DockedWindow w);
