@@ -1,6 +1,5 @@
 #include "base/files.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/projecttreecontroller.h"
 #include "mainwindow/qtmessages.h"
 #include "mainwindow/versioncheck.h"
 #include "model/data/project.h"
@@ -12,9 +11,9 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTranslator>
 
 #include <clocale>
 
@@ -82,10 +81,6 @@ int main(int argc, char **argv)
 
     MainWindow window(setup);
     messages.setParent(&window);
-    // Owned by the window: the project tree's commands and the script editor.
-    auto *tree = new ProjectTreeController(window, document, messages, folders.workDir);
-    QObject::connect(tree, &ProjectTreeController::exportRequested, &window,
-                     &MainWindow::exportElement);
     window.show();
     QMetaObject::invokeMethod(&window, &MainWindow::formActivate, Qt::QueuedConnection);
     const int rc = app.exec();

@@ -25,6 +25,8 @@ class RenderLoop;
 class RoomViewPanels;
 class RoomWindow;
 class ConvertForm;
+class ScriptWindow;
+class ProjectTreeController;
 
 struct Project;
 class Messages;
@@ -84,6 +86,9 @@ public:
     RenderLoop *renderLoop() const { return m_renderLoop.get(); }
     RoomViewPanels *roomPanels() const { return m_roomPanels; }
     RoomWindow *roomWindow() const { return m_roomWindow; }
+    ScriptWindow *scriptWindow() const { return m_scriptWindow; }
+    // The project tree's commands and the life cycle the editors share.
+    ProjectTreeController *projectTree() const { return m_projectTree; }
     // The 16:9 conversion is offered while the open room is narrower than
     // the view.
     bool roomConversionAvailable() const;
@@ -207,8 +212,11 @@ private:
     void createMenus();
     void createToolBar();
     void createPanels();
+    // The docked editor windows (dockededitors.cpp).
     void createDockedWindows();
+    void createScriptWindow();
     void createFrameEditors();
+    void createProjectTree();
     // The project file, exchange, merge and build commands with their
     // feedback (feedbackwiring.cpp).
     void createCommands();
@@ -257,6 +265,8 @@ private:
     std::unique_ptr<RenderLoop> m_renderLoop;
     RoomViewPanels *m_roomPanels = nullptr;
     RoomWindow *m_roomWindow = nullptr;
+    ScriptWindow *m_scriptWindow = nullptr;
+    ProjectTreeController *m_projectTree = nullptr;
     ConvertForm *m_convertForm = nullptr;
     bool m_toolbarWasVisible = false;
     QSize m_roomWindowSize;

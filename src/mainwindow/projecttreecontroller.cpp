@@ -123,17 +123,9 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
     window.projectFile().resetHooks.listeners.push_back(
         [this](ResetStage stage) { resetStage(stage); });
 
-    // The script editor: it polls its hand-over itself, with the rules of
-    // its session, so the dock leaves the string alone.
-    if (DockedEditorWindow *dock = window.dockedWindow(DockedWindow::Script)) {
-        dock->pollBlocked = [] {
-            return true;
-        };
-        m_script = new ScriptWindow(m_document, m_document.handovers().script, dock);
-        m_script->setEnvironment(&messages, workDir, window.folders().documentsDir);
-        m_script->setPictureFolder(window.folders().dataDir);
-        dock->setWidget(m_script);
-        connect(m_script, &ScriptWindow::statusHint, &window, &MainWindow::showStatusHint);
+    // The script editor follows the life cycle's changes as the tree does.
+    m_script = window.scriptWindow();
+    if (m_script) {
         ScriptSession *session = &m_script->session();
         m_life->addListener(session);
         // The dock may go before this controller does.
