@@ -91,7 +91,7 @@ void MainWindow::createDockedWindows()
                                                DockedWindow::Item, DockedWindow::Object,
                                                DockedWindow::Room };
         DockedEditorWindow *w = dockedWindow(docked[int(which)]);
-        if (w->toggleAction()->text() == uiTextNumber(w->spec().showText))
+        if (w->toggleAction()->text() == uiText(w->spec().showText))
             toggleWindow(docked[int(which)]);
         w->raise();
     });

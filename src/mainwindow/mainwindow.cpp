@@ -1,7 +1,6 @@
 #include "mainwindow/mainwindow.h"
 #include "base/settingsfile.h"
 #include "editors/frames/frameeditors.h"
-#include "editors/frames/smallpages.h"
 #include "editors/renderloop.h"
 #include "editors/room/roomwindow.h"
 #include "editors/roomviewpanels.h"
@@ -16,11 +15,9 @@
 #include "editors/fonts/fontwindow.h"
 #include "editors/languagetool/languagetoolwindow.h"
 #include "editors/presets/presetwindow.h"
-#include "editors/preview/previewwindow.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/commandlistform.h"
 #include "mainwindow/gamesetupform.h"
-#include "mainwindow/icons.h"
 #include "mainwindow/mirrortree.h"
 #include "mainwindow/missingfilesform.h"
 #include "mainwindow/textentryform.h"
@@ -40,7 +37,6 @@
 #include "projectfile/projectfile.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -123,16 +119,6 @@ public:
         else
             setBackground(QColor(0x3a, 0x3f, 0x44));
     }
-};
-
-struct ActionSpec
-{
-    const char *name;
-    int text; // caption (0: set elsewhere)
-    int hint; // tool bar hint (0: none)
-    const char *icon;
-    unsigned colour;
-    void (MainWindow::*slot)();
 };
 
 } // namespace
@@ -299,207 +285,6 @@ void MainWindow::openRoomConversion()
 
 // --- Creation ----------------------------------------------------------------
 
-void MainWindow::createActions()
-{
-    const ActionSpec specs[] = {
-        { "projectNew", 16, 0, nullptr, 0, &MainWindow::newProject },
-        { "projectOpen", 17, 64, "O", 0x4f8fcf, &MainWindow::openProject },
-        { "projectSave", 18, 0, nullptr, 0, nullptr },
-        { "projectsaveunder", 19, 0, nullptr, 0, nullptr },
-        { "projectmerge", 633, 0, nullptr, 0, &MainWindow::mergeProject },
-        { "projectimport", 20, 0, nullptr, 0, &MainWindow::importProject },
-        { "projectexport", 21, 0, nullptr, 0, &MainWindow::exportProject },
-        { "importchar", 378, 0, nullptr, 0, &MainWindow::importCharacter },
-        { "importroom", 379, 0, nullptr, 0, &MainWindow::importRoom },
-        { "langtools", 440, 471, "L", 0x7f9f5f, &MainWindow::openLanguageTool },
-        { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkScripts },
-        { "projectmakegame", 23, 66, "G", 0xcf5f4f, &MainWindow::makeGame },
-        { "createapk", 641, 0, nullptr, 0, &MainWindow::makeAndroidSet },
-        { "projectexit", 24, 0, nullptr, 0, &MainWindow::exitProgram },
-        { "insertpic", 25, 67, "P", 0x4f9fcf, &MainWindow::insertPictures },
-        { "insertsound", 26, 68, "♫", 0xc76b98, &MainWindow::insertSounds },
-        { "insertmusic", 27, 69, "♪", 0x8e6bbf, &MainWindow::insertMusic },
-        { "insertmovie", 28, 82, "V", 0x666666, &MainWindow::insertVideos },
-        { "insertroom", 29, 70, "R", 0xb5654a, nullptr },
-        { "insertobject", 30, 71, "O", 0x5b9e5b, nullptr },
-        { "insertchar", 31, 72, "C", 0xcf7f3f, nullptr },
-        { "insertitem", 32, 73, "I", 0xd9a441, nullptr },
-        { "insertcutscene", 33, 74, "S", 0x6a8caf, nullptr },
-        { "setupcommands", 52, 75, "Cm", 0x8f8f5f, &MainWindow::setupCommands },
-        { "setupmouse", 53, 76, "M", 0x5f8f8f, &MainWindow::setupMouse },
-        { "setupgame", 54, 77, "Su", 0x9f7f5f, &MainWindow::setupGame },
-        { "togglewalkmap", 55, 78, "W", 0x3f9f3f, &MainWindow::toggleWalkmapMode },
-        { "toggledeep", 57, 80, "D", 0x3f6f9f, &MainWindow::toggleDepthMode },
-        { "toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleItemMapMode },
-        { "togglefx", 473, 475, "Fx", 0x8f3f9f, &MainWindow::toggleEffectMode },
-        { "togglecam", 590, 592, "Ca", 0x3f8f8f, &MainWindow::toggleCameraMode },
-        { "openfonts", 382, 470, "F", 0x7f7f7f, &MainWindow::openFonts },
-        { "opendsp", 620, 0, nullptr, 0, &MainWindow::openSoundPresets },
-        { "windowcas", 34, 0, nullptr, 0, &MainWindow::cascadeWindows },
-        { "windowtile", 35, 0, nullptr, 0, &MainWindow::tileWindows },
-        { "windowroom", 36, 0, nullptr, 0, &MainWindow::toggleRoomWindow },
-        { "windowobject", 38, 0, nullptr, 0, &MainWindow::toggleObjectWindow },
-        { "windowchar", 40, 0, nullptr, 0, &MainWindow::toggleCharacterWindow },
-        { "windowitem", 42, 0, nullptr, 0, &MainWindow::toggleItemWindow },
-        { "windowpreview", 44, 0, nullptr, 0, &MainWindow::togglePreviewWindow },
-        { "windowscript", 46, 0, nullptr, 0, &MainWindow::toggleScriptWindow },
-        { "windowmouse", 48, 0, nullptr, 0, &MainWindow::toggleMouseWindow },
-        { "windowtoolbar", 0, 0, nullptr, 0, &MainWindow::toggleToolBar },
-        { "helpmanual", 62, 79, "?", 0x4f7fbf, &MainWindow::showManual },
-        { "helpabout", 63, 0, nullptr, 0, &MainWindow::showAbout },
-        { "langenglish", 0, 0, nullptr, 0, &MainWindow::useEnglish },
-        { "langgerman", 0, 0, nullptr, 0, &MainWindow::useGerman },
-    };
-    for (const ActionSpec &s : specs) {
-        auto *a = new QAction(this);
-        a->setObjectName(QLatin1String(s.name));
-        if (s.text)
-            a->setText(uiTextNumber(s.text));
-        if (s.hint)
-            a->setToolTip(uiTextNumber(s.hint));
-        if (s.icon)
-            a->setIcon(toolIcon(QString::fromUtf8(s.icon), s.colour));
-        if (s.slot)
-            connect(a, &QAction::triggered, this, s.slot);
-        else
-            a->setEnabled(false); // no command behind it: shown greyed
-        m_actions.insert(QLatin1String(s.name), a);
-    }
-    {
-        // The runtime's folder has no text of the table.
-        auto *a = new QAction(this);
-        a->setObjectName(QStringLiteral("runtimekit"));
-        a->setText(uiText(UiText::GameRuntimeFolder));
-        connect(a, &QAction::triggered, this, &MainWindow::chooseRuntimeKit);
-        m_actions.insert(a->objectName(), a);
-    }
-    // Slots with a result cannot be connected through the table.
-    connect(action(QStringLiteral("projectSave")), &QAction::triggered, this,
-            &MainWindow::saveProject);
-    action(QStringLiteral("projectSave"))->setEnabled(true);
-    connect(action(QStringLiteral("projectsaveunder")), &QAction::triggered, this,
-            &MainWindow::saveProjectAs);
-    action(QStringLiteral("projectsaveunder"))->setEnabled(true);
-
-    action(QStringLiteral("langenglish"))->setText(QStringLiteral("English"));
-    action(QStringLiteral("langgerman"))->setText(QStringLiteral("Deutsch"));
-    action(QStringLiteral("windowtoolbar"))->setText(toolBarCaption(true));
-    for (const char *n : { "langenglish", "langgerman", "togglewalkmap", "toggledeep",
-                           "toggleitemmap", "togglefx", "togglecam" })
-        action(QLatin1String(n))->setCheckable(true);
-    // Choosing the language already in use keeps its tick.
-    auto *languages = new QActionGroup(this);
-    languages->addAction(action(QStringLiteral("langenglish")));
-    languages->addAction(action(QStringLiteral("langgerman")));
-    action(QStringLiteral("togglewalkmap"))->setShortcut(Qt::Key_F5);
-    action(QStringLiteral("toggledeep"))->setShortcut(Qt::Key_F6);
-    action(QStringLiteral("toggleitemmap"))->setShortcut(Qt::Key_F7);
-    action(QStringLiteral("togglefx"))->setShortcut(Qt::Key_F8);
-    action(QStringLiteral("togglecam"))->setShortcut(Qt::Key_F9);
-    action(QStringLiteral("helpmanual"))->setShortcut(Qt::Key_F1);
-
-    // The tool bar's Save follows the modified flag; the menu entry stays.
-    m_toolbarSave =
-        new QAction(toolIcon(QStringLiteral("S"), 0x4faf6f), uiText(UiText::Save), this);
-    m_toolbarSave->setObjectName(QStringLiteral("toolbarsave"));
-    m_toolbarSave->setToolTip(uiText(UiText::SaveProject));
-    m_toolbarSave->setEnabled(false);
-    connect(m_toolbarSave, &QAction::triggered, this, &MainWindow::saveProject);
-}
-
-void MainWindow::createMenus()
-{
-    const auto build = [this](int title, const char *name,
-                              std::initializer_list<const char *> items) {
-        QMenu *m = menuBar()->addMenu(uiTextNumber(title));
-        m->setObjectName(QLatin1String(name));
-        for (const char *i : items) {
-            if (i[0] == '-')
-                m->addSeparator();
-            else
-                m->addAction(action(QLatin1String(i)));
-        }
-        return m;
-    };
-    build(10, "projectMenu",
-          { "projectNew",
-            "projectOpen",
-            "projectSave",
-            "projectsaveunder",
-            "-",
-            "projectmerge",
-            "projectimport",
-            "projectexport",
-            "-",
-            "importchar",
-            "importroom",
-            "-",
-            "langtools",
-            "-",
-            "checkscripts",
-            "projectmakegame",
-            "createapk",
-            "runtimekit",
-            "-",
-            "projectexit" });
-    build(11, "insertMenu",
-          { "insertpic", "insertsound", "insertmusic", "insertmovie", "-", "insertroom",
-            "insertobject", "insertchar", "insertitem", "insertcutscene" });
-    build(12, "setupMenu",
-          { "setupcommands", "-", "setupmouse", "-", "setupgame", "-", "togglewalkmap",
-            "toggledeep", "toggleitemmap", "togglefx", "togglecam", "-", "openfonts", "opendsp" });
-    build(13, "windowMenu",
-          { "windowcas", "windowtile", "-", "windowroom", "windowobject", "windowchar",
-            "windowitem", "-", "windowpreview", "-", "windowscript", "windowmouse", "-",
-            "windowtoolbar" });
-    build(14, "helpMenu", { "helpmanual", "helpabout" });
-    build(15, "languageMenu", { "langenglish", "langgerman" });
-}
-
-void MainWindow::createToolBar()
-{
-    m_toolBar = addToolBar(QStringLiteral("ToolBar"));
-    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setIconSize(QSize(24, 24));
-    const std::initializer_list<const char *> buttons = { "projectOpen",
-                                                          "toolbarsave",
-                                                          "projectmakegame",
-                                                          "|",
-                                                          "insertpic",
-                                                          "insertsound",
-                                                          "insertmusic",
-                                                          "insertmovie",
-                                                          "|",
-                                                          "insertroom",
-                                                          "insertobject",
-                                                          "insertchar",
-                                                          "insertitem",
-                                                          "insertcutscene",
-                                                          "|",
-                                                          "setupcommands",
-                                                          "setupmouse",
-                                                          "setupgame",
-                                                          "openfonts",
-                                                          "langtools",
-                                                          "|",
-                                                          "togglewalkmap",
-                                                          "toggledeep",
-                                                          "toggleitemmap",
-                                                          "togglefx",
-                                                          "togglecam",
-                                                          "|",
-                                                          "helpmanual" };
-    for (const char *b : buttons) {
-        if (b[0] == '|')
-            m_toolBar->addSeparator();
-        else if (QLatin1String(b) == QLatin1String("toolbarsave"))
-            m_toolBar->addAction(m_toolbarSave);
-        else
-            m_toolBar->addAction(action(QLatin1String(b)));
-    }
-}
-
 void MainWindow::createPanels()
 {
     for (int i = 0; i < 3; ++i) {
@@ -530,13 +315,14 @@ void MainWindow::createPanels()
             auto *l = new QHBoxLayout(panel);
             l->setContentsMargins(2, 0, 2, 0);
             l->setSpacing(2);
-            const int hints[] = { 83, 84, 85, 86, 87 };
+            const UiText hints[] = { UiText::AddAnEntry, UiText::DeleteAnEntryOrSubfolder,
+                                     UiText::CreateASubfolder, UiText::ShowAll, UiText::HideAll };
             const char *marks[] = { "+", "−", "F", "⊞", "⊟" };
             int i = 0;
             for (const auto &[name, slot] : handlers) {
                 auto *b = new QToolButton;
                 b->setObjectName(QLatin1String(prefix) + QLatin1String(name));
-                b->setToolTip(uiTextNumber(hints[i]));
+                b->setToolTip(uiText(hints[i]));
                 b->setText(QString::fromUtf8(marks[i]));
                 b->setAutoRaise(true);
                 if (slot)
@@ -690,7 +476,7 @@ void MainWindow::formActivate()
             == QLatin1String(SettingsValue::on)) {
             DockedEditorWindow *w = m_windows[size_t(i)];
             w->show();
-            w->toggleAction()->setText(uiTextNumber(w->spec().showText + 1));
+            w->toggleAction()->setText(uiText(w->spec().hideText));
         }
     }
     gs.backups = readIniOption(work, QLatin1String(SettingsKey::backup), true);
@@ -1015,7 +801,7 @@ void MainWindow::refreshMediaTree(const TreeNode *select, bool withCounts)
 void MainWindow::addMedia(MediaKind kind)
 {
     if (mediaPoolFull(m_project, kind)) {
-        m_messages.error(uiTextNumber(mediaKindInfo(kind).poolFullText));
+        m_messages.error(uiText(mediaKindInfo(kind).poolFullText));
         return;
     }
     const QStringList files = m_messages.openFileNames(
@@ -1212,8 +998,7 @@ void MainWindow::toggleWindow(DockedWindow which)
 {
     DockedEditorWindow *w = dockedWindow(which);
     QAction *a = w->toggleAction();
-    const int show = w->spec().showText;
-    if (a->text() != uiTextNumber(show)) {
+    if (a->text() != uiText(w->spec().showText)) {
         // The window's own close stores its place and puts the caption back.
         w->close();
         return;
@@ -1221,7 +1006,7 @@ void MainWindow::toggleWindow(DockedWindow which)
     w->show();
     w->raise();
     m_backpanel->setActiveSubWindow(w);
-    a->setText(uiTextNumber(show + 1));
+    a->setText(uiText(w->spec().hideText));
 }
 
 void MainWindow::toggleRoomWindow()
@@ -1345,30 +1130,6 @@ void MainWindow::makeAndroidSet()
 void MainWindow::chooseRuntimeKit()
 {
     m_gameBuild->chooseRuntimeKit();
-}
-
-QString MainWindow::toolBarCaption(bool visible)
-{
-    // The caption names what the next click does. The German entries say so
-    // in their numbered order (50 hides, 51 shows); the English ones stand the
-    // other way round, so each language gets the entry that says it right.
-    const bool german = uiLanguage() == QLatin1String("DE");
-    return uiText(visible == german ? UiText::TurnToolbarOn : UiText::TurnToolbarOff);
-}
-
-void MainWindow::toggleToolBar()
-{
-    m_toolBar->setHidden(!m_toolBar->isHidden());
-    formResize();
-    action(QStringLiteral("windowtoolbar"))->setText(toolBarCaption(!m_toolBar->isHidden()));
-    // The back panel changes its height at once, and the docked windows
-    // stay reachable in it as after any resize.
-    if (QLayout *l = layout())
-        l->activate();
-    for (DockedEditorWindow *w : m_windows) {
-        if (w->created())
-            w->keepInside(false);
-    }
 }
 
 void MainWindow::cascadeWindows()

@@ -204,7 +204,7 @@ void ProjectTreeController::showEditor(EditorWindow w)
 {
     DockedEditorWindow *d = m_window.dockedWindow(dockedOf(w));
     // The toggle's caption is its state: run it only while it offers to show.
-    if (d && d->toggleAction() && d->toggleAction()->text() == uiTextNumber(d->spec().showText))
+    if (d && d->toggleAction() && d->toggleAction()->text() == uiText(d->spec().showText))
         d->toggleAction()->trigger();
 }
 
@@ -357,7 +357,7 @@ QMenu *ProjectTreeController::contextMenuFor(TreeNode *node)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("gamenew", uiTextNumber(elementKindInfo(category).newEntryText), true,
+    add("gamenew", uiText(elementKindInfo(category).newEntryText), true,
         [this, category] { insertElement(category); });
     add("gamepoolfolder", uiText(UiText::NewSubfolder), true, &ProjectTreeController::addFolder);
     add("gamepoolrename", uiText(UiText::Rename), below, &ProjectTreeController::renameSelected);

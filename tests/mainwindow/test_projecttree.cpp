@@ -301,7 +301,7 @@ TEST_F(ProjectTreeTest, EditorWindowsClosedWithTheCloseBoxComeBackWhole)
         // The close box of the frame, then the Window menu again.
         w->close();
         EXPECT_FALSE(w->isVisible());
-        EXPECT_EQ(toggle->text(), uiTextNumber(w->spec().showText));
+        EXPECT_EQ(toggle->text(), uiText(w->spec().showText));
         toggle->trigger();
         ASSERT_TRUE(w->isVisible());
         expectContentDrawn(w);
