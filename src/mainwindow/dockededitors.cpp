@@ -5,6 +5,7 @@
 #include "editors/room/roomwindow.h"
 #include "editors/script/scriptwindow.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mediatreecontroller.h"
 #include "mainwindow/mirrortree.h"
 #include "mainwindow/projecttreecontroller.h"
 #include "mainwindow/textentryform.h"
@@ -39,7 +40,7 @@ void MainWindow::createDockedWindows()
             context.project = &m_project;
             context.messages = &m_messages;
             context.audio = m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
-            context.autoplay = &previewAutoplay;
+            context.autoplay = &m_mediaTree->previewAutoplay;
             context.selectedKind = [this]() -> std::optional<MediaKind> {
                 const TreeNode *n = m_mediaTreeView->selectedNode();
                 return n ? previewKindOfImageIndex(n->imageIndex) : std::nullopt;
@@ -78,7 +79,7 @@ void MainWindow::createDockedWindows()
             return std::nullopt;
         const TreeNode *n = m_mediaTreeView->selectedNode();
         if (!n || !n->parent || n->children.size()
-            || !m_roomWindow->editor().acceptsMediaDrop(mediaDragCategory))
+            || !m_roomWindow->editor().acceptsMediaDrop(m_mediaTree->dragCategory))
             return std::nullopt;
         return n->text;
     };

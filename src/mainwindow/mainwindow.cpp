@@ -18,6 +18,7 @@
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/commandlistform.h"
 #include "mainwindow/gamesetupform.h"
+#include "mainwindow/mediatreecontroller.h"
 #include "mainwindow/mirrortree.h"
 #include "mainwindow/missingfilesform.h"
 #include "mainwindow/textentryform.h"
@@ -169,8 +170,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         case ResetStage::ReleaseEditors:
             // The cut points into the trees about to go; the folder counter
             // runs on, as the project tree's does.
-            m_mediaState.cutNode = nullptr;
-            m_mediaState.cutCategory = -1;
+            m_mediaTree->clearCut();
             break;
         case ResetStage::Trees:
             showProject();
@@ -194,7 +194,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     if (m_project.mediaTree.isEmpty())
         resetMediaTree(m_project);
     m_projectTreeView->rebuild(m_project.projectTree);
-    refreshMediaTree(m_project.mediaTree.root(0));
+    m_mediaTree->refresh(m_project.mediaTree.root(0));
     if (m_project.projectTree.rootCount() > 0)
         m_projectTreeView->selectNode(m_project.projectTree.root(0));
 
@@ -337,7 +337,8 @@ void MainWindow::createPanels()
     m_uppanel = new DragBar(
         Qt::Vertical, [this](int dy) { dragTreeSplitter(dy); }, m_mainpanel);
     m_uppanel->setObjectName(QStringLiteral("uppanel"));
-    // The project tree controller connects these buttons to its commands.
+    // The project and media tree controllers connect these buttons to their
+    // commands.
     buttonRow(m_uppanel, "game",
               { { "plus", nullptr },
                 { "minus", nullptr },
@@ -347,11 +348,11 @@ void MainWindow::createPanels()
     m_downpanel = new QWidget(m_mainpanel);
     m_downpanel->setObjectName(QStringLiteral("downpanel"));
     buttonRow(m_downpanel, "media",
-              { { "plus", &MainWindow::addMediaOfSelectedKind },
-                { "minus", &MainWindow::removeMediaEntry },
-                { "folder", &MainWindow::addMediaFolder },
-                { "treeplus", &MainWindow::expandMediaTree },
-                { "treeminus", &MainWindow::collapseMediaTree } });
+              { { "plus", nullptr },
+                { "minus", nullptr },
+                { "folder", nullptr },
+                { "treeplus", nullptr },
+                { "treeminus", nullptr } });
 
     m_drawpanel = new DragBar(Qt::Horizontal, [this](int dx) { dragPanelWidth(dx); });
     m_drawpanel->setObjectName(QStringLiteral("drawpanel"));
@@ -364,29 +365,13 @@ void MainWindow::createPanels()
     row->addWidget(m_backpanel, 1);
     setCentralWidget(central);
 
-    // Media tree events.
-    m_mediaTreeView->canDrop = [this](TreeNode *dragged, TreeNode *target) {
-        return canMoveMediaNode(m_project.mediaTree, dragged, target);
-    };
-    connect(m_mediaTreeView, &MirrorTree::nodeDropped, this, [this](TreeNode *d, TreeNode *t) {
-        if (moveMediaNode(m_document, m_project.mediaTree, d, t))
-            refreshMediaTree(d);
-    });
-    connect(m_mediaTreeView, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *i) { mediaClick(m_mediaTreeView->node(i)); });
-    connect(m_mediaTreeView, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *i) { mediaDoubleClick(m_mediaTreeView->node(i)); });
-    connect(m_mediaTreeView, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *i) { m_mediaTreeView->setCurrentItem(i); });
-    m_mediaTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_mediaTreeView, &QWidget::customContextMenuRequested, this,
-            &MainWindow::mediaContextMenu);
     for (QWidget *w : { static_cast<QWidget *>(m_mediaTreeView), m_mediaTreeView->viewport(),
                         static_cast<QWidget *>(m_projectTreeView), m_projectTreeView->viewport(),
                         m_backpanel->viewport() }) {
         w->installEventFilter(this);
         w->setMouseTracking(true);
     }
+    m_mediaTree = new MediaTreeController(*this, m_document, m_messages);
 }
 
 void MainWindow::readCreationSettings()
@@ -524,14 +509,13 @@ void MainWindow::onVersionAnswer(const VersionAnswer &answer)
 void MainWindow::showProject(bool withCounts)
 {
     // Cut marks point into the trees just replaced.
-    m_mediaState.cutNode = nullptr;
-    m_mediaState.cutCategory = -1;
+    m_mediaTree->clearCut();
     m_projectTreeView->rebuild(m_project.projectTree);
     // A new tree starts at its first root: a remembered node of the old
     // tree may share its address with a hidden node of the new one.
     if (m_project.projectTree.rootCount() > 0)
         m_projectTreeView->selectNode(m_project.projectTree.root(0));
-    refreshMediaTree(m_project.mediaTree.root(0), withCounts);
+    m_mediaTree->refresh(m_project.mediaTree.root(0), withCounts);
     showProjectName();
 }
 
@@ -669,37 +653,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         else
             m_status[2]->clear();
         break;
-    case QEvent::MouseButtonPress:
-        if (media && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            const TreeNode *n =
-                m_mediaTreeView->nodeAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-            if (n && n->parent)
-                mediaDragCategory = rootIndexOf(m_project.mediaTree, n);
-        }
-        break;
-    case QEvent::KeyPress:
-        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            m_mediaKeyDown = k->key();
-            if (k->key() == Qt::Key_F2 || k->key() == Qt::Key_Delete
-                || k->key() == Qt::Key_Insert) {
-                mediaKeyPress(k);
-                return true;
-            }
-        }
-        break;
-    case QEvent::KeyRelease:
-        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
-            // Only a key pressed in the tree counts: Enter that closed a
-            // message box comes back here released and would ask the
-            // preview again, and again.
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == m_mediaKeyDown)
-                mediaKeyRelease(key);
-            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
-                m_mediaKeyDown = 0;
-        }
-        break;
     default:
         break;
     }
@@ -782,214 +735,6 @@ void MainWindow::exportElement(TreeNode *node)
     default:
         break;
     }
-}
-
-// --- Media tree ------------------------------------------------------------------
-
-void MainWindow::refreshMediaTree(const TreeNode *select, bool withCounts)
-{
-    m_mediaTreeView->rebuild(m_project.mediaTree);
-    if (select) {
-        if (select->parent)
-            m_mediaTreeView->expandNode(select->parent);
-        m_mediaTreeView->selectNode(select);
-    }
-    if (withCounts)
-        updateStatusCounts();
-}
-
-void MainWindow::addMedia(MediaKind kind)
-{
-    if (mediaPoolFull(m_project, kind)) {
-        m_messages.error(uiText(mediaKindInfo(kind).poolFullText));
-        return;
-    }
-    const QStringList files = m_messages.openFileNames(
-        uiText(mediaDialogTitle(kind)), m_document.session().openPath, mediaDialogFilter(kind));
-    if (!files.isEmpty()) {
-        const MediaAddOutcome out = addMediaFiles(m_document, m_project.mediaTree, kind, files,
-                                                  m_mediaTreeView->selectedNode(), m_messages);
-        if (out.target)
-            m_mediaTreeView->expandNode(out.target);
-        refreshMediaTree(out.select);
-        if (out.target)
-            m_mediaTreeView->expandNode(out.target);
-    }
-    m_mediaTreeView->setFocus();
-}
-
-void MainWindow::insertPictures()
-{
-    addMedia(MediaKind::Images);
-}
-
-void MainWindow::insertSounds()
-{
-    addMedia(MediaKind::Sounds);
-}
-
-void MainWindow::insertMusic()
-{
-    addMedia(MediaKind::Music);
-}
-
-void MainWindow::insertVideos()
-{
-    addMedia(MediaKind::Videos);
-}
-
-void MainWindow::addMediaOfSelectedKind()
-{
-    const TreeNode *n = m_mediaTreeView->selectedNode();
-    addMedia(mediaKindOfCategory(n ? rootIndexOf(m_project.mediaTree, n) : 0));
-}
-
-void MainWindow::removeMediaEntry()
-{
-    TreeNode *n = m_mediaTreeView->selectedNode();
-    if (!n || !n->parent)
-        return;
-    const MediaDeleteOutcome out =
-        deleteMediaNode(m_document, m_project.mediaTree, m_mediaState, n, m_messages);
-    if (!out.deleted)
-        return;
-    refreshMediaTree(out.select);
-    m_mediaTreeView->setFocus();
-    m_document.writeHandover(HandoverSlot::Media, out.handover);
-}
-
-void MainWindow::addMediaFolder()
-{
-    TreeNode *folder = newMediaFolder(m_document, m_project.mediaTree, m_mediaState,
-                                      m_mediaTreeView->selectedNode());
-    if (!folder)
-        return;
-    refreshMediaTree(folder);
-    startMediaFolderRename(folder);
-}
-
-void MainWindow::startMediaFolderRename(TreeNode *folder)
-{
-    const QString oldName = folder->text;
-    m_mediaTreeView->startRename(folder, [this, folder, oldName](const QString &typed) {
-        folder->text = finishMediaFolderRename(m_document, m_project.mediaTree, oldName, typed);
-        sortTreeByText(m_project.mediaTree);
-        refreshMediaTree(folder);
-    });
-}
-
-void MainWindow::expandMediaTree()
-{
-    m_mediaTreeView->expandAll();
-}
-
-void MainWindow::collapseMediaTree()
-{
-    m_mediaTreeView->collapseAll();
-}
-
-void MainWindow::renameSelected()
-{
-    TreeNode *n = m_mediaTreeView->selectedNode();
-    if (n && n->parent && isFolderOrRoot(n))
-        startMediaFolderRename(n);
-}
-
-void MainWindow::cutSelectedMedia()
-{
-    cutMediaNode(m_project.mediaTree, m_mediaState, m_mediaTreeView->selectedNode());
-}
-
-void MainWindow::pasteMedia()
-{
-    TreeNode *moved = m_mediaState.cutNode;
-    if (pasteMediaNode(m_document, m_project.mediaTree, m_mediaState,
-                       m_mediaTreeView->selectedNode()))
-        refreshMediaTree(moved);
-}
-
-void MainWindow::mediaClick(TreeNode *node)
-{
-    if (!node)
-        return;
-    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(node));
-}
-
-void MainWindow::showPreviewForEntry(TreeNode *node)
-{
-    if (node && !isFolderOrRoot(node)
-        && action(QStringLiteral("windowpreview"))->text() == uiText(UiText::ShowPreview))
-        togglePreviewWindow();
-}
-
-void MainWindow::mediaKeyRelease(int key)
-{
-    TreeNode *n = m_mediaTreeView->selectedNode();
-    if (!n)
-        return;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        showPreviewForEntry(n);
-        previewAutoplay = true;
-    }
-    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(n));
-}
-
-void MainWindow::mediaKeyPress(QKeyEvent *event)
-{
-    TreeNode *n = m_mediaTreeView->selectedNode();
-    switch (event->key()) {
-    case Qt::Key_F2:
-        renameSelected();
-        break;
-    case Qt::Key_Delete:
-        if (n && n->parent)
-            removeMediaEntry();
-        break;
-    case Qt::Key_Insert:
-        addMediaOfSelectedKind();
-        break;
-    default:
-        break;
-    }
-}
-
-void MainWindow::mediaDoubleClick(TreeNode *node)
-{
-    if (!node)
-        return;
-    const bool renameFolder = node->level() == 1 && isFolderOrRoot(node) && node->childCount() == 0;
-    if (!renameFolder)
-        showPreviewForEntry(node);
-    // Every double click arms the preview and brings it up, a folder's too.
-    previewAutoplay = true;
-    DockedEditorWindow *preview = dockedWindow(DockedWindow::Preview);
-    preview->show();
-    preview->raise();
-    // Last, so that the name being edited keeps the keyboard.
-    if (renameFolder)
-        startMediaFolderRename(node);
-}
-
-void MainWindow::mediaContextMenu(const QPoint &pos)
-{
-    if (TreeNode *under = m_mediaTreeView->nodeAt(pos))
-        m_mediaTreeView->selectNode(under);
-    TreeNode *n = m_mediaTreeView->selectedNode();
-    const int category = n ? rootIndexOf(m_project.mediaTree, n) : 0;
-    const bool below = n && n->parent;
-    QMenu menu(this);
-    menu.addAction(uiText(mediaDialogTitle(mediaKindOfCategory(category))), this,
-                   &MainWindow::addMediaOfSelectedKind);
-    if (below && isFolderOrRoot(n))
-        menu.addAction(uiText(UiText::Rename), this, &MainWindow::renameSelected);
-    menu.addAction(uiText(UiText::NewSubfolder), this, &MainWindow::addMediaFolder);
-    if (below) {
-        menu.addAction(uiText(UiText::Delete), this, &MainWindow::removeMediaEntry);
-        menu.addAction(uiText(UiText::Cut), this, &MainWindow::cutSelectedMedia);
-    }
-    if (canPasteMedia(m_project.mediaTree, m_mediaState, n))
-        menu.addAction(uiText(UiText::Insert), this, &MainWindow::pasteMedia);
-    menu.exec(m_mediaTreeView->viewport()->mapToGlobal(pos));
 }
 
 // --- Windows ---------------------------------------------------------------------

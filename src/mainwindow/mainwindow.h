@@ -27,6 +27,7 @@ class RoomWindow;
 class ConvertForm;
 class ScriptWindow;
 class ProjectTreeController;
+class MediaTreeController;
 
 struct Project;
 class Messages;
@@ -99,6 +100,8 @@ public:
     FrameEditors *frameEditors() const { return m_frameEditors.get(); }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
+    // The media tree's commands, keys and drags.
+    MediaTreeController *mediaTree() const { return m_mediaTree; }
     MirrorTree *gamePool() const { return m_projectTreeView; }
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *toolbarSaveAction() const { return m_toolbarSave; }
@@ -109,16 +112,12 @@ public:
     const RoomModes &roomModes() const { return m_modes; }
     int poolSplitter() const { return m_poolSplitter; }
     int panelWidth() const;
-    MediaTreeState &mediaTreeState() { return m_mediaState; }
     VersionCheck *versionCheck() const { return m_versionCheck; }
     const EditorLimits &editorLimits() const { return m_limits; }
     // The project file commands; windows join its reset listeners.
     ProjectFile &projectFile() { return *m_projectFile; }
     GameBuildRunner &gameBuild() { return *m_gameBuild; }
 
-    // Read by the preview and the editors' drop handlers.
-    bool previewAutoplay = false;
-    int mediaDragCategory = -1;
     // Set by the room editor while its view fills the screen.
     bool roomFullscreen = false;
 
@@ -130,8 +129,6 @@ public:
     void hideInfoBox();
 
     void updateStatusCounts();
-    // Shows the media tree as the model has it and selects `node`.
-    void refreshMediaTree(const TreeNode *select = nullptr, bool withCounts = true);
 
 signals:
     // The room editor turns to `page` (-1: stays) and shows its undo buttons.
@@ -152,19 +149,6 @@ public slots:
     void importRoom();
     // The project tree's export entry: a character or room package.
     void exportElement(bramblet::TreeNode *node);
-    // Media commands.
-    void insertPictures();
-    void insertSounds();
-    void insertMusic();
-    void insertVideos();
-    void addMediaOfSelectedKind();
-    void removeMediaEntry();
-    void addMediaFolder();
-    void expandMediaTree();
-    void collapseMediaTree();
-    void renameSelected();
-    void cutSelectedMedia();
-    void pasteMedia();
     // Windows.
     void toggleRoomWindow();
     void toggleObjectWindow();
@@ -228,16 +212,8 @@ private:
     void toggleWindow(DockedWindow w);
     void toggleMode(RoomMode m);
     void updateModeCaptions();
-    void addMedia(MediaKind kind);
     void setLanguage(const QString &lang);
     void onVersionAnswer(const VersionAnswer &answer);
-    void mediaClick(TreeNode *node);
-    void mediaKeyRelease(int key);
-    void mediaKeyPress(QKeyEvent *event);
-    void mediaDoubleClick(TreeNode *node);
-    void mediaContextMenu(const QPoint &pos);
-    void startMediaFolderRename(TreeNode *folder);
-    void showPreviewForEntry(TreeNode *node);
     void showProject(bool withCounts = true);
     // The caption "Bramblet (<project name>)".
     void showProjectName();
@@ -260,6 +236,7 @@ private:
     QWidget *m_drawpanel = nullptr;
     MirrorTree *m_projectTreeView = nullptr;
     MirrorTree *m_mediaTreeView = nullptr;
+    MediaTreeController *m_mediaTree = nullptr;
     QMdiArea *m_backpanel = nullptr;
     std::array<DockedEditorWindow *, kDockedWindows> m_windows {};
     std::unique_ptr<RenderLoop> m_renderLoop;
@@ -278,7 +255,6 @@ private:
     AboutBox *m_aboutBox = nullptr;
 
     RoomModes m_modes;
-    MediaTreeState m_mediaState;
     int m_poolSplitter = 1000;
     bool m_firstActivation = true;
     bool m_closed = false;
@@ -291,7 +267,6 @@ private:
     GameSetupForm *m_gameSetupForm = nullptr;
     FontWindow *m_fontWindow = nullptr;
     PresetWindow *m_presetWindow = nullptr;
-    int m_mediaKeyDown = 0; // the key last pressed in the media tree
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;
     LanguageToolWindow *m_languageTool = nullptr;
