@@ -23,6 +23,7 @@
 #include "mainwindow/missingfilesform.h"
 #include "mainwindow/textentryform.h"
 #include "mainwindow/toolwindow.h"
+#include "mainwindow/treewiring.h"
 #include "mainwindow/versioncheck.h"
 #include "model/data/elementkind.h"
 #include "model/data/gamesettings.h"
@@ -309,50 +310,33 @@ void MainWindow::createPanels()
     m_mediaTreeView = new MirrorTree(m_mainpanel);
     m_mediaTreeView->setObjectName(QStringLiteral("mediapool"));
 
-    const auto buttonRow =
-        [this](QWidget *panel, const char *prefix,
-               std::initializer_list<std::pair<const char *, void (MainWindow::*)()>> handlers) {
-            auto *l = new QHBoxLayout(panel);
-            l->setContentsMargins(2, 0, 2, 0);
-            l->setSpacing(2);
-            const UiText hints[] = { UiText::AddAnEntry, UiText::DeleteAnEntryOrSubfolder,
-                                     UiText::CreateASubfolder, UiText::ShowAll, UiText::HideAll };
-            const char *marks[] = { "+", "−", "F", "⊞", "⊟" };
-            int i = 0;
-            for (const auto &[name, slot] : handlers) {
-                auto *b = new QToolButton;
-                b->setObjectName(QLatin1String(prefix) + QLatin1String(name));
-                b->setToolTip(uiText(hints[i]));
-                b->setText(QString::fromUtf8(marks[i]));
-                b->setAutoRaise(true);
-                if (slot)
-                    connect(b, &QToolButton::clicked, this, slot);
-                else
-                    b->setEnabled(false);
-                l->addWidget(b);
-                ++i;
-            }
-            l->addStretch();
-        };
+    // The project and media tree controllers connect these buttons to their
+    // commands.
+    const auto buttonRow = [](QWidget *panel, const char *prefix) {
+        auto *l = new QHBoxLayout(panel);
+        l->setContentsMargins(2, 0, 2, 0);
+        l->setSpacing(2);
+        const UiText hints[] = { UiText::AddAnEntry, UiText::DeleteAnEntryOrSubfolder,
+                                 UiText::CreateASubfolder, UiText::ShowAll, UiText::HideAll };
+        const char *marks[] = { "+", "−", "F", "⊞", "⊟" };
+        for (size_t i = 0; i < kTreeButtonNames.size(); ++i) {
+            auto *b = new QToolButton;
+            b->setObjectName(QLatin1String(prefix) + QLatin1String(kTreeButtonNames[i]));
+            b->setToolTip(uiText(hints[i]));
+            b->setText(QString::fromUtf8(marks[i]));
+            b->setAutoRaise(true);
+            b->setEnabled(false);
+            l->addWidget(b);
+        }
+        l->addStretch();
+    };
     m_uppanel = new DragBar(
         Qt::Vertical, [this](int dy) { dragTreeSplitter(dy); }, m_mainpanel);
     m_uppanel->setObjectName(QStringLiteral("uppanel"));
-    // The project and media tree controllers connect these buttons to their
-    // commands.
-    buttonRow(m_uppanel, "game",
-              { { "plus", nullptr },
-                { "minus", nullptr },
-                { "folder", nullptr },
-                { "treeplus", nullptr },
-                { "treeminus", nullptr } });
+    buttonRow(m_uppanel, "game");
     m_downpanel = new QWidget(m_mainpanel);
     m_downpanel->setObjectName(QStringLiteral("downpanel"));
-    buttonRow(m_downpanel, "media",
-              { { "plus", nullptr },
-                { "minus", nullptr },
-                { "folder", nullptr },
-                { "treeplus", nullptr },
-                { "treeminus", nullptr } });
+    buttonRow(m_downpanel, "media");
 
     m_drawpanel = new DragBar(Qt::Horizontal, [this](int dx) { dragPanelWidth(dx); });
     m_drawpanel->setObjectName(QStringLiteral("drawpanel"));

@@ -33,6 +33,7 @@ struct ActionSpec
 
 void MainWindow::createActions()
 {
+    // clang-format off
     const ActionSpec specs[] = {
         { "projectNew", UiText::New, {}, nullptr, 0, &MainWindow::newProject },
         { "projectOpen", UiText::Open, UiText::OpenProject, "O", 0x4f8fcf,
@@ -81,25 +82,13 @@ void MainWindow::createActions()
         { "windowcas", UiText::Cascade, {}, nullptr, 0, &MainWindow::cascadeWindows },
         { "windowtile", UiText::Tile, {}, nullptr, 0, &MainWindow::tileWindows },
         { "windowroom", UiText::ShowRoomwindow, {}, nullptr, 0, &MainWindow::toggleRoomWindow },
-        { "windowobject",
-          UiText::ShowObjectwindow,
-          {},
-          nullptr,
-          0,
+        { "windowobject", UiText::ShowObjectwindow, {}, nullptr, 0,
           &MainWindow::toggleObjectWindow },
-        { "windowchar",
-          UiText::ShowCharacterwindow,
-          {},
-          nullptr,
-          0,
+        { "windowchar", UiText::ShowCharacterwindow, {}, nullptr, 0,
           &MainWindow::toggleCharacterWindow },
         { "windowitem", UiText::ShowItemwindow, {}, nullptr, 0, &MainWindow::toggleItemWindow },
         { "windowpreview", UiText::ShowPreview, {}, nullptr, 0, &MainWindow::togglePreviewWindow },
-        { "windowscript",
-          UiText::ShowScriptwindow,
-          {},
-          nullptr,
-          0,
+        { "windowscript", UiText::ShowScriptwindow, {}, nullptr, 0,
           &MainWindow::toggleScriptWindow },
         { "windowmouse", UiText::ShowMousewindow, {}, nullptr, 0, &MainWindow::toggleMouseWindow },
         { "windowtoolbar", {}, {}, nullptr, 0, &MainWindow::toggleToolBar },
@@ -109,6 +98,7 @@ void MainWindow::createActions()
         { "langenglish", {}, {}, nullptr, 0, &MainWindow::useEnglish },
         { "langgerman", {}, {}, nullptr, 0, &MainWindow::useGerman },
     };
+    // clang-format on
     for (const ActionSpec &s : specs) {
         auto *a = new QAction(this);
         a->setObjectName(QLatin1String(s.name));

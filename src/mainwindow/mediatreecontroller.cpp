@@ -3,6 +3,7 @@
 #include "mainwindow/dockedwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
+#include "mainwindow/treewiring.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/handover.h"
@@ -34,36 +35,23 @@ MediaTreeController::MediaTreeController(MainWindow &window, ProjectDocument &do
         if (moveMediaNode(m_document, m_project.mediaTree, d, t))
             refresh(d);
     });
-    connect(m_tree, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *i) { click(m_tree->node(i)); });
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *i) { doubleClick(m_tree->node(i)); });
-    connect(m_tree, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *i) { m_tree->setCurrentItem(i); });
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tree, &QWidget::customContextMenuRequested, this,
-            &MediaTreeController::showContextMenu);
-    m_tree->installEventFilter(this);
-    m_tree->viewport()->installEventFilter(this);
-    // The main window deletes the tree before this controller.
-    connect(m_tree, &MirrorTree::aboutToBeDestroyed, this, [this] {
-        m_tree->removeEventFilter(this);
-        m_tree->viewport()->removeEventFilter(this);
-    });
-
-    const std::pair<const char *, void (MediaTreeController::*)()> buttons[] = {
-        { "mediaplus", &MediaTreeController::addOfSelectedKind },
-        { "mediaminus", &MediaTreeController::removeEntry },
-        { "mediafolder", &MediaTreeController::addFolder },
-        { "mediatreeplus", &MediaTreeController::expandAll },
-        { "mediatreeminus", &MediaTreeController::collapseAll },
+    TreeHandlers handlers;
+    handlers.click = [this](QTreeWidgetItem *i) {
+        click(m_tree->node(i));
     };
-    for (const auto &[name, slot] : buttons) {
-        if (auto *b = window.findChild<QToolButton *>(QLatin1String(name))) {
-            b->setEnabled(true);
-            connect(b, &QToolButton::clicked, this, slot);
-        }
-    }
+    handlers.doubleClick = [this](QTreeWidgetItem *i) {
+        doubleClick(m_tree->node(i));
+    };
+    handlers.contextMenu = [this](const QPoint &pos) {
+        showContextMenu(pos);
+    };
+    handlers.buttons = { [this] { addOfSelectedKind(); }, [this] { removeEntry(); },
+                         [this] { addFolder(); }, [this] { expandAll(); },
+                         [this] {
+                             collapseAll();
+                         } };
+    connectTreeController(*this, *m_tree, window, "media", handlers);
+
     const std::pair<const char *, void (MediaTreeController::*)()> inserts[] = {
         { "insertpic", &MediaTreeController::insertPictures },
         { "insertsound", &MediaTreeController::insertSounds },

@@ -7,6 +7,7 @@
 #include "editors/script/scriptwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mirrortree.h"
+#include "mainwindow/treewiring.h"
 #include "model/data/project.h"
 #include "model/edit/handover.h"
 #include "model/edit/projectreset.h"
@@ -73,34 +74,22 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
         if (m_life->dropNode(dragged, target))
             m_tree->selectNode(dragged);
     });
-    connect(m_tree, &QTreeWidget::itemClicked, this, &ProjectTreeController::click);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &ProjectTreeController::doubleClick);
-    connect(m_tree, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *i) { m_tree->setCurrentItem(i); });
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tree, &QWidget::customContextMenuRequested, this,
-            &ProjectTreeController::showContextMenu);
-    m_tree->installEventFilter(this);
-    m_tree->viewport()->installEventFilter(this);
-    // The main window deletes the tree before this controller.
-    connect(m_tree, &MirrorTree::aboutToBeDestroyed, this, [this] {
-        m_tree->removeEventFilter(this);
-        m_tree->viewport()->removeEventFilter(this);
-    });
-
-    const std::pair<const char *, void (ProjectTreeController::*)()> buttons[] = {
-        { "gameplus", &ProjectTreeController::addElement },
-        { "gameminus", &ProjectTreeController::deleteSelected },
-        { "gamefolder", &ProjectTreeController::addFolder },
-        { "gametreeplus", &ProjectTreeController::expandAll },
-        { "gametreeminus", &ProjectTreeController::collapseAll },
+    TreeHandlers handlers;
+    handlers.click = [this](QTreeWidgetItem *i) {
+        click(i);
     };
-    for (const auto &[name, slot] : buttons) {
-        if (auto *b = window.findChild<QToolButton *>(QLatin1String(name))) {
-            b->setEnabled(true);
-            connect(b, &QToolButton::clicked, this, slot);
-        }
-    }
+    handlers.doubleClick = [this](QTreeWidgetItem *i) {
+        doubleClick(i);
+    };
+    handlers.contextMenu = [this](const QPoint &pos) {
+        showContextMenu(pos);
+    };
+    handlers.buttons = { [this] { addElement(); }, [this] { deleteSelected(); },
+                         [this] { addFolder(); }, [this] { expandAll(); },
+                         [this] {
+                             collapseAll();
+                         } };
+    connectTreeController(*this, *m_tree, window, "game", handlers);
     const std::pair<const char *, ElementKind> inserts[] = {
         { "insertroom", ElementKind::Room },       { "insertobject", ElementKind::Object },
         { "insertchar", ElementKind::Character },  { "insertitem", ElementKind::Item },
