@@ -1,6 +1,7 @@
 #include "base/files.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/projecttreecontroller.h"
+#include "widgets/qtmessages.h"
 #include "mainwindow/versioncheck.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
@@ -82,10 +83,6 @@ int main(int argc, char **argv)
 
     MainWindow window(setup);
     messages.setParent(&window);
-    // Owned by the window: the project tree's commands and the script editor.
-    auto *tree = new ProjectTreeController(window, document, messages, folders.workDir);
-    QObject::connect(tree, &ProjectTreeController::exportRequested, &window,
-                     &MainWindow::exportElement);
     window.show();
     QMetaObject::invokeMethod(&window, &MainWindow::formActivate, Qt::QueuedConnection);
     const int rc = app.exec();

@@ -14,13 +14,15 @@
 namespace bramblet {
 
 GameBuildRunner::GameBuildRunner(QWidget *window, ProjectDocument &document, Messages &messages,
-                                 Hooks hooks, QString workFolder, QString programFolder,
-                                 QString defaultKit, QString tempFolder)
+                                 std::function<bool()> save, FeedbackHooks feedback,
+                                 QString workFolder, QString programFolder, QString defaultKit,
+                                 QString tempFolder)
     : QObject(window)
     , m_window(window)
     , m_document(document)
     , m_messages(messages)
-    , m_hooks(std::move(hooks))
+    , m_save(std::move(save))
+    , m_feedback(std::move(feedback))
     , m_workFolder(std::move(workFolder))
     , m_programFolder(std::move(programFolder))
     , m_defaultKit(std::move(defaultKit))
@@ -52,13 +54,19 @@ void GameBuildRunner::chooseRuntimeKit()
 GameBuildCommand GameBuildRunner::makeCommand()
 {
     GameBuildCommand command(
-        m_document, m_messages, m_hooks.save,
+        m_document, m_messages, m_save,
         BuildEnvironment { runtimeKit(), m_programFolder, m_workFolder, m_tempFolder });
-    command.setStatus(m_hooks.status);
+    command.setStatus(m_feedback.status);
     // The box that said "Checking" is not to stand over the save's
     // questions and the target dialog.
-    command.setBeforeSave(m_hooks.hideInfo);
+    command.setBeforeSave([this] { showInfo(QString()); });
     return command;
+}
+
+void GameBuildRunner::showInfo(const QString &text)
+{
+    if (m_feedback.infoBox)
+        m_feedback.infoBox(text);
 }
 
 void GameBuildRunner::enterBusyPhase()
@@ -67,8 +75,7 @@ void GameBuildRunner::enterBusyPhase()
     m_document.session().projectBusy = true;
     if (m_window)
         m_window->setEnabled(false);
-    if (m_hooks.showInfo)
-        m_hooks.showInfo(uiText(UiText::CreatingGame));
+    showInfo(uiText(UiText::CreatingGame));
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
@@ -78,8 +85,7 @@ void GameBuildRunner::leaveBusyPhase()
     m_document.session().projectBusy = false;
     if (m_window)
         m_window->setEnabled(true);
-    if (m_hooks.hideInfo)
-        m_hooks.hideInfo();
+    showInfo(QString());
 }
 
 void GameBuildRunner::makeGame()
@@ -88,11 +94,9 @@ void GameBuildRunner::makeGame()
         return;
     m_running = true;
     GameBuildCommand command = makeCommand();
-    if (m_hooks.showInfo)
-        m_hooks.showInfo(uiText(UiText::CheckingProject));
+    showInfo(uiText(UiText::CheckingProject));
     std::optional<DesktopBuildJob> job = command.prepareDesktop();
-    if (m_hooks.hideInfo)
-        m_hooks.hideInfo();
+    showInfo(QString());
     if (!job) {
         m_running = false;
         return;
@@ -109,17 +113,15 @@ void GameBuildRunner::makeAndroidSet()
         return;
     m_running = true;
     GameBuildCommand command = makeCommand();
-    if (m_hooks.showInfo)
-        m_hooks.showInfo(uiText(UiText::CheckingProject));
+    showInfo(uiText(UiText::CheckingProject));
     std::optional<AndroidBuildJob> job = command.prepareAndroid();
     if (!job) {
-        if (m_hooks.hideInfo)
-            m_hooks.hideInfo();
+        showInfo(QString());
         m_running = false;
         return;
     }
     enterBusyPhase();
-    const BuildResult result = runAndroidBuild(*job, m_hooks.status);
+    const BuildResult result = runAndroidBuild(*job, m_feedback.status);
     leaveBusyPhase();
     const bool ok = command.finishAndroid(*job, result);
     m_running = false;
@@ -135,8 +137,8 @@ void GameBuildRunner::runSecondPhase(std::shared_ptr<DesktopBuildJob> job)
         QMetaObject::invokeMethod(
             self,
             [self, text] {
-                if (self && self->m_hooks.status)
-                    self->m_hooks.status(text);
+                if (self && self->m_feedback.status)
+                    self->m_feedback.status(text);
             },
             Qt::QueuedConnection);
     };

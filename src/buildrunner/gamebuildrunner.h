@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gamebuild/buildcommand.h"
+#include "projectfile/feedbackhooks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,17 +23,11 @@ class GameBuildRunner : public QObject
 {
     Q_OBJECT
 public:
-    struct Hooks
-    {
-        std::function<bool()> save;
-        std::function<void(const QString &)> status; // the status line
-        std::function<void(const QString &)> showInfo;
-        std::function<void()> hideInfo;
-    };
-
-    GameBuildRunner(QWidget *window, ProjectDocument &document, Messages &messages, Hooks hooks,
-                    QString workFolder, QString programFolder, QString defaultKit,
-                    QString tempFolder);
+    // `save` saves the project before the build (the project file's Save);
+    // `feedback` shows the build's steps and its info box.
+    GameBuildRunner(QWidget *window, ProjectDocument &document, Messages &messages,
+                    std::function<bool()> save, FeedbackHooks feedback, QString workFolder,
+                    QString programFolder, QString defaultKit, QString tempFolder);
 
     void makeGame();
     // The Android data set, written at once into the temp folder.
@@ -52,11 +47,13 @@ private:
     void enterBusyPhase();
     void leaveBusyPhase();
     GameBuildCommand makeCommand();
+    void showInfo(const QString &text);
 
     QPointer<QWidget> m_window;
     ProjectDocument &m_document;
     Messages &m_messages;
-    Hooks m_hooks;
+    std::function<bool()> m_save;
+    FeedbackHooks m_feedback;
     QString m_workFolder, m_programFolder, m_defaultKit, m_tempFolder;
     bool m_running = false;
 };

@@ -1,7 +1,6 @@
 #include "mainwindow/mainwindow.h"
 #include "base/settingsfile.h"
 #include "editors/frames/frameeditors.h"
-#include "editors/frames/smallpages.h"
 #include "editors/renderloop.h"
 #include "editors/room/convertform.h"
 #include "editors/room/roomviewpanels.h"
@@ -16,11 +15,15 @@
 #include "editors/fonts/fontwindow.h"
 #include "editors/languagetool/languagetoolwindow.h"
 #include "editors/presets/presetwindow.h"
-#include "editors/preview/previewwindow.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/commandlistform.h"
 #include "mainwindow/gamesetupform.h"
+#include "mainwindow/mediatreecontroller.h"
 #include "mainwindow/missingfilesform.h"
+#include "mainwindow/treewiring.h"
+#include "widgets/mirrortree.h"
+#include "widgets/textentryform.h"
+#include "widgets/toolwindow.h"
 #include "mainwindow/versioncheck.h"
 #include "model/data/elementkind.h"
 #include "model/data/gamesettings.h"
@@ -40,7 +43,6 @@
 #include "widgets/toolwindow.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -125,16 +127,6 @@ public:
     }
 };
 
-struct ActionSpec
-{
-    const char *name;
-    int text; // caption (0: set elsewhere)
-    int hint; // tool bar hint (0: none)
-    const char *icon;
-    unsigned colour;
-    void (MainWindow::*slot)();
-};
-
 } // namespace
 
 MainWindow::MainWindow(const Setup &setup, QWidget *parent)
@@ -160,82 +152,11 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         m_aboutBox->hide();
     });
 
-    m_projectFile = std::make_unique<ProjectFile>(m_document, m_messages, setup.folders.workDir);
-    m_gameBuild = new GameBuildRunner(
-        this, m_document, m_messages,
-        GameBuildRunner::Hooks { [this] { return m_projectFile->save(); },
-                                 [this](const QString &text) { m_status[2]->setText(text); },
-                                 [this](const QString &text) { showInfoBox(text); },
-                                 [this] {
-                                     hideInfoBox();
-                                 } },
-        setup.folders.workDir, setup.folders.programDir, setup.folders.dataDir,
-        setup.folders.tempDir);
-    // Open is busy without the event loop (the search for missing media
-    // can take a while): the status shows at once.
-    m_projectFile->hooks.status = [this](const QString &text) {
-        m_status[2]->setText(text);
-        m_status[2]->repaint();
-    };
-    m_projectFile->hooks.busy = [](bool on) {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
+    createCommands();
     connect(&m_document, &ProjectDocument::changed, this, [this](const ProjectChange &change) {
         if (change.kind == ProjectChange::ProjectRenamed)
             showProjectName();
     });
-    m_projectFile->hooks.opened = [this] {
-        syncRenderSettings();
-        showProject();
-    };
-    m_projectFile->hooks.missingFiles = [this](const QList<MissingFile> &missing) {
-        if (!m_missingFilesForm)
-            m_missingFilesForm = new MissingFilesForm(m_document, m_messages);
-        m_missingFilesForm->showMissing(missing, { this });
-    };
-    // The exchange commands block the window while they work; the boxes
-    // they show are the window's children, so only its parts are disabled.
-    const auto busy = [this](bool on) {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-        for (QWidget *w : { static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(m_toolBar),
-                            centralWidget() }) {
-            if (w)
-                w->setEnabled(!on);
-        }
-    };
-    const auto changed = [this] {
-        showProject();
-        updateStatusCounts();
-    };
-    m_packages = std::make_unique<Packages>(m_document, m_messages, setup.folders.workDir);
-    m_packages->hooks.busy = busy;
-    m_packages->hooks.progress = [this](const QString &text) {
-        m_status[2]->setText(text);
-        m_status[2]->repaint();
-    };
-    m_packages->hooks.infoBox = [this](const QString &text) {
-        if (text.isEmpty())
-            hideInfoBox();
-        else
-            showInfoBox(text);
-    };
-    // The element imports show their element in the trees but, unlike a
-    // merge, leave the status bar's counts to the next full refresh.
-    m_packages->hooks.changed = [this] {
-        showProject(false);
-    };
-    m_merge = std::make_unique<ProjectMergeCommand>(m_document, m_messages, setup.folders.workDir);
-    m_merge->hooks.busy = busy;
-    m_merge->hooks.status = m_packages->hooks.progress;
-    m_merge->hooks.infoBox = m_packages->hooks.infoBox;
-    m_merge->hooks.changed = changed;
-    m_merge->hooks.missingFiles = m_projectFile->hooks.missingFiles;
     // The live panels draw the project's pictures from the render host's
     // cache; a reset drops them all but the editor's own.
     m_renderLoop->host().imageCache().setLoader(imageFileLoader());
@@ -254,8 +175,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
         case ResetStage::ReleaseEditors:
             // The cut points into the trees about to go; the folder counter
             // runs on, as the project tree's does.
-            m_mediaState.cutNode = nullptr;
-            m_mediaState.cutCategory = -1;
+            m_mediaTree->clearCut();
             break;
         case ResetStage::Trees:
             showProject();
@@ -279,7 +199,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     if (m_project.mediaTree.isEmpty())
         resetMediaTree(m_project);
     m_projectTreeView->rebuild(m_project.projectTree);
-    refreshMediaTree(m_project.mediaTree.root(0));
+    m_mediaTree->refresh(m_project.mediaTree.root(0));
     if (m_project.projectTree.rootCount() > 0)
         m_projectTreeView->selectNode(m_project.projectTree.root(0));
 
@@ -292,6 +212,9 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         firstSize = firstSize.boundedTo(screen->availableGeometry().size());
     resize(firstSize.expandedTo(QSize(1024, 720)));
+    // Last, as the program always made it: its reset listener runs after
+    // the window's own.
+    createProjectTree();
 }
 
 MainWindow::~MainWindow()
@@ -367,207 +290,6 @@ void MainWindow::openRoomConversion()
 
 // --- Creation ----------------------------------------------------------------
 
-void MainWindow::createActions()
-{
-    const ActionSpec specs[] = {
-        { "projectNew", 16, 0, nullptr, 0, &MainWindow::newProject },
-        { "projectOpen", 17, 64, "O", 0x4f8fcf, &MainWindow::openProject },
-        { "projectSave", 18, 0, nullptr, 0, nullptr },
-        { "projectsaveunder", 19, 0, nullptr, 0, nullptr },
-        { "projectmerge", 633, 0, nullptr, 0, &MainWindow::mergeProject },
-        { "projectimport", 20, 0, nullptr, 0, &MainWindow::importProject },
-        { "projectexport", 21, 0, nullptr, 0, &MainWindow::exportProject },
-        { "importchar", 378, 0, nullptr, 0, &MainWindow::importCharacter },
-        { "importroom", 379, 0, nullptr, 0, &MainWindow::importRoom },
-        { "langtools", 440, 471, "L", 0x7f9f5f, &MainWindow::openLanguageTool },
-        { "checkscripts", 22, 0, nullptr, 0, &MainWindow::checkScripts },
-        { "projectmakegame", 23, 66, "G", 0xcf5f4f, &MainWindow::makeGame },
-        { "createapk", 641, 0, nullptr, 0, &MainWindow::makeAndroidSet },
-        { "projectexit", 24, 0, nullptr, 0, &MainWindow::exitProgram },
-        { "insertpic", 25, 67, "P", 0x4f9fcf, &MainWindow::insertPictures },
-        { "insertsound", 26, 68, "♫", 0xc76b98, &MainWindow::insertSounds },
-        { "insertmusic", 27, 69, "♪", 0x8e6bbf, &MainWindow::insertMusic },
-        { "insertmovie", 28, 82, "V", 0x666666, &MainWindow::insertVideos },
-        { "insertroom", 29, 70, "R", 0xb5654a, nullptr },
-        { "insertobject", 30, 71, "O", 0x5b9e5b, nullptr },
-        { "insertchar", 31, 72, "C", 0xcf7f3f, nullptr },
-        { "insertitem", 32, 73, "I", 0xd9a441, nullptr },
-        { "insertcutscene", 33, 74, "S", 0x6a8caf, nullptr },
-        { "setupcommands", 52, 75, "Cm", 0x8f8f5f, &MainWindow::setupCommands },
-        { "setupmouse", 53, 76, "M", 0x5f8f8f, &MainWindow::setupMouse },
-        { "setupgame", 54, 77, "Su", 0x9f7f5f, &MainWindow::setupGame },
-        { "togglewalkmap", 55, 78, "W", 0x3f9f3f, &MainWindow::toggleWalkmapMode },
-        { "toggledeep", 57, 80, "D", 0x3f6f9f, &MainWindow::toggleDepthMode },
-        { "toggleitemmap", 59, 81, "In", 0x9f6f3f, &MainWindow::toggleItemMapMode },
-        { "togglefx", 473, 475, "Fx", 0x8f3f9f, &MainWindow::toggleEffectMode },
-        { "togglecam", 590, 592, "Ca", 0x3f8f8f, &MainWindow::toggleCameraMode },
-        { "openfonts", 382, 470, "F", 0x7f7f7f, &MainWindow::openFonts },
-        { "opendsp", 620, 0, nullptr, 0, &MainWindow::openSoundPresets },
-        { "windowcas", 34, 0, nullptr, 0, &MainWindow::cascadeWindows },
-        { "windowtile", 35, 0, nullptr, 0, &MainWindow::tileWindows },
-        { "windowroom", 36, 0, nullptr, 0, &MainWindow::toggleRoomWindow },
-        { "windowobject", 38, 0, nullptr, 0, &MainWindow::toggleObjectWindow },
-        { "windowchar", 40, 0, nullptr, 0, &MainWindow::toggleCharacterWindow },
-        { "windowitem", 42, 0, nullptr, 0, &MainWindow::toggleItemWindow },
-        { "windowpreview", 44, 0, nullptr, 0, &MainWindow::togglePreviewWindow },
-        { "windowscript", 46, 0, nullptr, 0, &MainWindow::toggleScriptWindow },
-        { "windowmouse", 48, 0, nullptr, 0, &MainWindow::toggleMouseWindow },
-        { "windowtoolbar", 0, 0, nullptr, 0, &MainWindow::toggleToolBar },
-        { "helpmanual", 62, 79, "?", 0x4f7fbf, &MainWindow::showManual },
-        { "helpabout", 63, 0, nullptr, 0, &MainWindow::showAbout },
-        { "langenglish", 0, 0, nullptr, 0, &MainWindow::useEnglish },
-        { "langgerman", 0, 0, nullptr, 0, &MainWindow::useGerman },
-    };
-    for (const ActionSpec &s : specs) {
-        auto *a = new QAction(this);
-        a->setObjectName(QLatin1String(s.name));
-        if (s.text)
-            a->setText(uiTextNumber(s.text));
-        if (s.hint)
-            a->setToolTip(uiTextNumber(s.hint));
-        if (s.icon)
-            a->setIcon(toolIcon(QString::fromUtf8(s.icon), s.colour));
-        if (s.slot)
-            connect(a, &QAction::triggered, this, s.slot);
-        else
-            a->setEnabled(false); // no command behind it: shown greyed
-        m_actions.insert(QLatin1String(s.name), a);
-    }
-    {
-        // The runtime's folder has no text of the table.
-        auto *a = new QAction(this);
-        a->setObjectName(QStringLiteral("runtimekit"));
-        a->setText(uiText(UiText::GameRuntimeFolder));
-        connect(a, &QAction::triggered, this, &MainWindow::chooseRuntimeKit);
-        m_actions.insert(a->objectName(), a);
-    }
-    // Slots with a result cannot be connected through the table.
-    connect(action(QStringLiteral("projectSave")), &QAction::triggered, this,
-            &MainWindow::saveProject);
-    action(QStringLiteral("projectSave"))->setEnabled(true);
-    connect(action(QStringLiteral("projectsaveunder")), &QAction::triggered, this,
-            &MainWindow::saveProjectAs);
-    action(QStringLiteral("projectsaveunder"))->setEnabled(true);
-
-    action(QStringLiteral("langenglish"))->setText(QStringLiteral("English"));
-    action(QStringLiteral("langgerman"))->setText(QStringLiteral("Deutsch"));
-    action(QStringLiteral("windowtoolbar"))->setText(toolBarCaption(true));
-    for (const char *n : { "langenglish", "langgerman", "togglewalkmap", "toggledeep",
-                           "toggleitemmap", "togglefx", "togglecam" })
-        action(QLatin1String(n))->setCheckable(true);
-    // Choosing the language already in use keeps its tick.
-    auto *languages = new QActionGroup(this);
-    languages->addAction(action(QStringLiteral("langenglish")));
-    languages->addAction(action(QStringLiteral("langgerman")));
-    action(QStringLiteral("togglewalkmap"))->setShortcut(Qt::Key_F5);
-    action(QStringLiteral("toggledeep"))->setShortcut(Qt::Key_F6);
-    action(QStringLiteral("toggleitemmap"))->setShortcut(Qt::Key_F7);
-    action(QStringLiteral("togglefx"))->setShortcut(Qt::Key_F8);
-    action(QStringLiteral("togglecam"))->setShortcut(Qt::Key_F9);
-    action(QStringLiteral("helpmanual"))->setShortcut(Qt::Key_F1);
-
-    // The tool bar's Save follows the modified flag; the menu entry stays.
-    m_toolbarSave =
-        new QAction(toolIcon(QStringLiteral("S"), 0x4faf6f), uiText(UiText::Save), this);
-    m_toolbarSave->setObjectName(QStringLiteral("toolbarsave"));
-    m_toolbarSave->setToolTip(uiText(UiText::SaveProject));
-    m_toolbarSave->setEnabled(false);
-    connect(m_toolbarSave, &QAction::triggered, this, &MainWindow::saveProject);
-}
-
-void MainWindow::createMenus()
-{
-    const auto build = [this](int title, const char *name,
-                              std::initializer_list<const char *> items) {
-        QMenu *m = menuBar()->addMenu(uiTextNumber(title));
-        m->setObjectName(QLatin1String(name));
-        for (const char *i : items) {
-            if (i[0] == '-')
-                m->addSeparator();
-            else
-                m->addAction(action(QLatin1String(i)));
-        }
-        return m;
-    };
-    build(10, "projectMenu",
-          { "projectNew",
-            "projectOpen",
-            "projectSave",
-            "projectsaveunder",
-            "-",
-            "projectmerge",
-            "projectimport",
-            "projectexport",
-            "-",
-            "importchar",
-            "importroom",
-            "-",
-            "langtools",
-            "-",
-            "checkscripts",
-            "projectmakegame",
-            "createapk",
-            "runtimekit",
-            "-",
-            "projectexit" });
-    build(11, "insertMenu",
-          { "insertpic", "insertsound", "insertmusic", "insertmovie", "-", "insertroom",
-            "insertobject", "insertchar", "insertitem", "insertcutscene" });
-    build(12, "setupMenu",
-          { "setupcommands", "-", "setupmouse", "-", "setupgame", "-", "togglewalkmap",
-            "toggledeep", "toggleitemmap", "togglefx", "togglecam", "-", "openfonts", "opendsp" });
-    build(13, "windowMenu",
-          { "windowcas", "windowtile", "-", "windowroom", "windowobject", "windowchar",
-            "windowitem", "-", "windowpreview", "-", "windowscript", "windowmouse", "-",
-            "windowtoolbar" });
-    build(14, "helpMenu", { "helpmanual", "helpabout" });
-    build(15, "languageMenu", { "langenglish", "langgerman" });
-}
-
-void MainWindow::createToolBar()
-{
-    m_toolBar = addToolBar(QStringLiteral("ToolBar"));
-    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setIconSize(QSize(24, 24));
-    const std::initializer_list<const char *> buttons = { "projectOpen",
-                                                          "toolbarsave",
-                                                          "projectmakegame",
-                                                          "|",
-                                                          "insertpic",
-                                                          "insertsound",
-                                                          "insertmusic",
-                                                          "insertmovie",
-                                                          "|",
-                                                          "insertroom",
-                                                          "insertobject",
-                                                          "insertchar",
-                                                          "insertitem",
-                                                          "insertcutscene",
-                                                          "|",
-                                                          "setupcommands",
-                                                          "setupmouse",
-                                                          "setupgame",
-                                                          "openfonts",
-                                                          "langtools",
-                                                          "|",
-                                                          "togglewalkmap",
-                                                          "toggledeep",
-                                                          "toggleitemmap",
-                                                          "togglefx",
-                                                          "togglecam",
-                                                          "|",
-                                                          "helpmanual" };
-    for (const char *b : buttons) {
-        if (b[0] == '|')
-            m_toolBar->addSeparator();
-        else if (QLatin1String(b) == QLatin1String("toolbarsave"))
-            m_toolBar->addAction(m_toolbarSave);
-        else
-            m_toolBar->addAction(action(QLatin1String(b)));
-    }
-}
-
 void MainWindow::createPanels()
 {
     for (int i = 0; i < 3; ++i) {
@@ -592,48 +314,33 @@ void MainWindow::createPanels()
     m_mediaTreeView = new MirrorTree(m_mainpanel);
     m_mediaTreeView->setObjectName(QStringLiteral("mediapool"));
 
-    const auto buttonRow =
-        [this](QWidget *panel, const char *prefix,
-               std::initializer_list<std::pair<const char *, void (MainWindow::*)()>> handlers) {
-            auto *l = new QHBoxLayout(panel);
-            l->setContentsMargins(2, 0, 2, 0);
-            l->setSpacing(2);
-            const int hints[] = { 83, 84, 85, 86, 87 };
-            const char *marks[] = { "+", "−", "F", "⊞", "⊟" };
-            int i = 0;
-            for (const auto &[name, slot] : handlers) {
-                auto *b = new QToolButton;
-                b->setObjectName(QLatin1String(prefix) + QLatin1String(name));
-                b->setToolTip(uiTextNumber(hints[i]));
-                b->setText(QString::fromUtf8(marks[i]));
-                b->setAutoRaise(true);
-                if (slot)
-                    connect(b, &QToolButton::clicked, this, slot);
-                else
-                    b->setEnabled(false);
-                l->addWidget(b);
-                ++i;
-            }
-            l->addStretch();
-        };
+    // The project and media tree controllers connect these buttons to their
+    // commands.
+    const auto buttonRow = [](QWidget *panel, const char *prefix) {
+        auto *l = new QHBoxLayout(panel);
+        l->setContentsMargins(2, 0, 2, 0);
+        l->setSpacing(2);
+        const UiText hints[] = { UiText::AddAnEntry, UiText::DeleteAnEntryOrSubfolder,
+                                 UiText::CreateASubfolder, UiText::ShowAll, UiText::HideAll };
+        const char *marks[] = { "+", "−", "F", "⊞", "⊟" };
+        for (size_t i = 0; i < kTreeButtonNames.size(); ++i) {
+            auto *b = new QToolButton;
+            b->setObjectName(QLatin1String(prefix) + QLatin1String(kTreeButtonNames[i]));
+            b->setToolTip(uiText(hints[i]));
+            b->setText(QString::fromUtf8(marks[i]));
+            b->setAutoRaise(true);
+            b->setEnabled(false);
+            l->addWidget(b);
+        }
+        l->addStretch();
+    };
     m_uppanel = new DragBar(
         Qt::Vertical, [this](int dy) { dragTreeSplitter(dy); }, m_mainpanel);
     m_uppanel->setObjectName(QStringLiteral("uppanel"));
-    // The project tree controller connects these buttons to its commands.
-    buttonRow(m_uppanel, "game",
-              { { "plus", nullptr },
-                { "minus", nullptr },
-                { "folder", nullptr },
-                { "treeplus", nullptr },
-                { "treeminus", nullptr } });
+    buttonRow(m_uppanel, "game");
     m_downpanel = new QWidget(m_mainpanel);
     m_downpanel->setObjectName(QStringLiteral("downpanel"));
-    buttonRow(m_downpanel, "media",
-              { { "plus", &MainWindow::addMediaOfSelectedKind },
-                { "minus", &MainWindow::removeMediaEntry },
-                { "folder", &MainWindow::addMediaFolder },
-                { "treeplus", &MainWindow::expandMediaTree },
-                { "treeminus", &MainWindow::collapseMediaTree } });
+    buttonRow(m_downpanel, "media");
 
     m_drawpanel = new DragBar(Qt::Horizontal, [this](int dx) { dragPanelWidth(dx); });
     m_drawpanel->setObjectName(QStringLiteral("drawpanel"));
@@ -646,161 +353,13 @@ void MainWindow::createPanels()
     row->addWidget(m_backpanel, 1);
     setCentralWidget(central);
 
-    // Media tree events.
-    m_mediaTreeView->canDrop = [this](TreeNode *dragged, TreeNode *target) {
-        return canMoveMediaNode(m_project.mediaTree, dragged, target);
-    };
-    connect(m_mediaTreeView, &MirrorTree::nodeDropped, this, [this](TreeNode *d, TreeNode *t) {
-        if (moveMediaNode(m_document, m_project.mediaTree, d, t))
-            refreshMediaTree(d);
-    });
-    connect(m_mediaTreeView, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *i) { mediaClick(m_mediaTreeView->node(i)); });
-    connect(m_mediaTreeView, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *i) { mediaDoubleClick(m_mediaTreeView->node(i)); });
-    connect(m_mediaTreeView, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *i) { m_mediaTreeView->setCurrentItem(i); });
-    m_mediaTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_mediaTreeView, &QWidget::customContextMenuRequested, this,
-            &MainWindow::mediaContextMenu);
     for (QWidget *w : { static_cast<QWidget *>(m_mediaTreeView), m_mediaTreeView->viewport(),
                         static_cast<QWidget *>(m_projectTreeView), m_projectTreeView->viewport(),
                         m_backpanel->viewport() }) {
         w->installEventFilter(this);
         w->setMouseTracking(true);
     }
-}
-
-void MainWindow::createDockedWindows()
-{
-    static const char *const toggles[kDockedWindows] = { "windowpreview", "windowitem",
-                                                         "windowscript",  "windowobject",
-                                                         "windowchar",    "windowmouse",
-                                                         "windowroom" };
-    for (int i = 0; i < kDockedWindows; ++i) {
-        const DockedWindowSpec &spec = dockedWindowSpec(DockedWindow(i));
-        QAction *toggle = action(QLatin1String(toggles[i]));
-        DockedEditorWindow *w = nullptr;
-        if (spec.id == DockedWindow::Preview) {
-            PreviewWindow::Context context;
-            context.project = &m_project;
-            context.messages = &m_messages;
-            context.audio = m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
-            context.autoplay = &previewAutoplay;
-            context.selectedKind = [this]() -> std::optional<MediaKind> {
-                const TreeNode *n = m_mediaTreeView->selectedNode();
-                return n ? previewKindOfImageIndex(n->imageIndex) : std::nullopt;
-            };
-            w = new PreviewWindow(spec, m_setup.folders.workDir, toggle, context);
-        } else {
-            w = new DockedEditorWindow(spec, m_setup.folders.workDir, toggle);
-        }
-        m_backpanel->addSubWindow(w);
-        w->hide();
-        m_windows[size_t(i)] = w;
-    }
-    // The live panels draw 50 times a second from the first event on; the
-    // room window shows the room handed to it.
-    m_renderLoop = std::make_unique<RenderLoop>(m_setup.audio);
-    m_roomWindow =
-        new RoomWindow(m_renderLoop->host(), m_document, m_messages, m_setup.folders.workDir);
-    m_roomPanels = m_roomWindow->panels();
-    m_roomWindow->setPictureFolder(m_setup.folders.dataDir);
-    DockedEditorWindow *roomDock = dockedWindow(DockedWindow::Room);
-    roomDock->setWidget(m_roomWindow);
-    if (m_setup.lowRenderMode)
-        roomDock->setMaximumWidth(RoomWindow::kLowRenderMaxWidth);
-    roomDock->onHandover = [this](const HandoverRequest &request) {
-        m_roomWindow->editor().handle(request);
-    };
-    // Drags onto the room view: an element from the project tree, a picture
-    // from the media tree.
-    m_roomWindow->elementDrag = [this](QObject *source) -> std::optional<TreeDragElement> {
-        if (source != m_projectTreeView && source != m_projectTreeView->viewport())
-            return std::nullopt;
-        return treeDragElement(m_projectTreeView->selectedNode());
-    };
-    m_roomWindow->imageDrag = [this](QObject *source) -> std::optional<QString> {
-        if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())
-            return std::nullopt;
-        const TreeNode *n = m_mediaTreeView->selectedNode();
-        if (!n || !n->parent || n->children.size()
-            || !m_roomWindow->editor().acceptsMediaDrop(mediaDragCategory))
-            return std::nullopt;
-        return n->text;
-    };
-    connect(m_roomWindow, &RoomWindow::statusHint, this, &MainWindow::showStatusHint);
-    connect(m_roomWindow, &RoomWindow::fullscreenRequested, this,
-            &MainWindow::toggleRoomFullscreen);
-    connect(m_roomWindow, &RoomWindow::captionChanged, roomDock, &QWidget::setWindowTitle);
-    connect(m_roomWindow, &RoomWindow::showEditorWindow, this, [this](EditorWindow which) {
-        static const DockedWindow docked[] = { DockedWindow::Character, DockedWindow::Script,
-                                               DockedWindow::Item, DockedWindow::Object,
-                                               DockedWindow::Room };
-        DockedEditorWindow *w = dockedWindow(docked[int(which)]);
-        if (w->toggleAction()->text() == uiTextNumber(w->spec().showText))
-            toggleWindow(docked[int(which)]);
-        w->raise();
-    });
-    createFrameEditors();
-    // The game setup changes these in the model; the setters do nothing
-    // while they stay the same.
-    m_renderLoop->beforeFrame = [this] {
-        m_renderLoop->host().setAntialiasing(!m_project.gameSettings.noAntialiasing);
-        m_renderLoop->host().setRoomMagnified(m_project.resWidth == 320);
-    };
-    QTimer::singleShot(0, this, &MainWindow::startRendering);
-    // The room editor waits while the project is saved, opened or built.
-    dockedWindow(DockedWindow::Room)->pollBlocked = [this] {
-        return m_document.session().projectBusy;
-    };
-    // The preview is ready only with sound; without it, it is left alone.
-    for (DockedEditorWindow *w : m_windows) {
-        const bool ready =
-            w->spec().id != DockedWindow::Preview || (m_setup.audio && m_setup.audio->isStarted());
-        w->setCreated(ready);
-    }
-}
-
-void MainWindow::createFrameEditors()
-{
-    FrameEditorEnv env;
-    env.document = &m_document;
-    env.host = &m_renderLoop->host();
-    env.messages = &m_messages;
-    env.workDir = m_setup.folders.workDir;
-    env.maxEditorSize = QSize(m_limits.maxEditorWidth, m_limits.maxEditorHeight);
-    env.mainWindow = this;
-    env.showHint = [this](const QString &hint) {
-        m_status[2]->setText(hint);
-    };
-    env.askActionName = [this](const TextEntryRequest &request, const QString &caption,
-                               const QList<QWidget *> &blocked) {
-        textEntryForm()->ask(request, caption, true, blocked);
-    };
-    // Only entries of the media tree can be dropped; the root says what kind.
-    env.mediaDrag = [this](const QObject *source) -> std::optional<MediaDrag> {
-        if (source != m_mediaTreeView && source != m_mediaTreeView->viewport())
-            return std::nullopt;
-        const TreeNode *n = m_mediaTreeView->selectedNode();
-        if (!n)
-            return std::nullopt;
-        return MediaDrag { rootIndexOf(m_project.mediaTree, n), n->text, !isFolderOrRoot(n) };
-    };
-    m_frameEditors = std::make_unique<FrameEditors>(
-        env, *m_renderLoop,
-        FrameEditors::Windows {
-            dockedWindow(DockedWindow::Item), dockedWindow(DockedWindow::Object),
-            dockedWindow(DockedWindow::Character), dockedWindow(DockedWindow::Mouse) });
-    m_frameEditors->item()->editScript = [this](const QString &key) {
-        DockedEditorWindow *script = dockedWindow(DockedWindow::Script);
-        if (!script->isVisible())
-            toggleWindow(DockedWindow::Script);
-        m_document.writeHandover(HandoverSlot::Script, key);
-        script->show();
-        script->raise();
-        m_backpanel->setActiveSubWindow(script);
-    };
+    m_mediaTree = new MediaTreeController(*this, m_document, m_messages);
 }
 
 void MainWindow::readCreationSettings()
@@ -890,7 +449,7 @@ void MainWindow::formActivate()
             == QLatin1String(SettingsValue::on)) {
             DockedEditorWindow *w = m_windows[size_t(i)];
             w->show();
-            w->toggleAction()->setText(uiTextNumber(w->spec().showText + 1));
+            w->toggleAction()->setText(uiText(w->spec().hideText));
         }
     }
     gs.backups = readIniOption(work, QLatin1String(SettingsKey::backup), true);
@@ -938,14 +497,13 @@ void MainWindow::onVersionAnswer(const VersionAnswer &answer)
 void MainWindow::showProject(bool withCounts)
 {
     // Cut marks point into the trees just replaced.
-    m_mediaState.cutNode = nullptr;
-    m_mediaState.cutCategory = -1;
+    m_mediaTree->clearCut();
     m_projectTreeView->rebuild(m_project.projectTree);
     // A new tree starts at its first root: a remembered node of the old
     // tree may share its address with a hidden node of the new one.
     if (m_project.projectTree.rootCount() > 0)
         m_projectTreeView->selectNode(m_project.projectTree.root(0));
-    refreshMediaTree(m_project.mediaTree.root(0), withCounts);
+    m_mediaTree->refresh(m_project.mediaTree.root(0), withCounts);
     showProjectName();
 }
 
@@ -1083,37 +641,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         else
             m_status[2]->clear();
         break;
-    case QEvent::MouseButtonPress:
-        if (media && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            const TreeNode *n =
-                m_mediaTreeView->nodeAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-            if (n && n->parent)
-                mediaDragCategory = rootIndexOf(m_project.mediaTree, n);
-        }
-        break;
-    case QEvent::KeyPress:
-        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            m_mediaKeyDown = k->key();
-            if (k->key() == Qt::Key_F2 || k->key() == Qt::Key_Delete
-                || k->key() == Qt::Key_Insert) {
-                mediaKeyPress(k);
-                return true;
-            }
-        }
-        break;
-    case QEvent::KeyRelease:
-        if (watched == m_mediaTreeView && !m_mediaTreeView->renaming()) {
-            // Only a key pressed in the tree counts: Enter that closed a
-            // message box comes back here released and would ask the
-            // preview again, and again.
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == m_mediaKeyDown)
-                mediaKeyRelease(key);
-            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
-                m_mediaKeyDown = 0;
-        }
-        break;
     default:
         break;
     }
@@ -1198,222 +725,13 @@ void MainWindow::exportElement(TreeNode *node)
     }
 }
 
-// --- Media tree ------------------------------------------------------------------
-
-void MainWindow::refreshMediaTree(const TreeNode *select, bool withCounts)
-{
-    m_mediaTreeView->rebuild(m_project.mediaTree);
-    if (select) {
-        if (select->parent)
-            m_mediaTreeView->expandNode(select->parent);
-        m_mediaTreeView->selectNode(select);
-    }
-    if (withCounts)
-        updateStatusCounts();
-}
-
-void MainWindow::addMedia(MediaKind kind)
-{
-    if (mediaPoolFull(m_project, kind)) {
-        m_messages.error(uiTextNumber(mediaKindInfo(kind).poolFullText));
-        return;
-    }
-    const QStringList files = m_messages.openFileNames(
-        uiText(mediaDialogTitle(kind)), m_document.session().openPath, mediaDialogFilter(kind));
-    if (!files.isEmpty()) {
-        const MediaAddOutcome out = addMediaFiles(m_document, m_project.mediaTree, kind, files,
-                                                  m_mediaTreeView->selectedNode(), m_messages);
-        if (out.target)
-            m_mediaTreeView->expandNode(out.target);
-        refreshMediaTree(out.select);
-        if (out.target)
-            m_mediaTreeView->expandNode(out.target);
-    }
-    m_mediaTreeView->setFocus();
-}
-
-void MainWindow::insertPictures()
-{
-    addMedia(MediaKind::Images);
-}
-
-void MainWindow::insertSounds()
-{
-    addMedia(MediaKind::Sounds);
-}
-
-void MainWindow::insertMusic()
-{
-    addMedia(MediaKind::Music);
-}
-
-void MainWindow::insertVideos()
-{
-    addMedia(MediaKind::Videos);
-}
-
-void MainWindow::addMediaOfSelectedKind()
-{
-    const TreeNode *n = m_mediaTreeView->selectedNode();
-    addMedia(mediaKindOfCategory(n ? rootIndexOf(m_project.mediaTree, n) : 0));
-}
-
-void MainWindow::removeMediaEntry()
-{
-    TreeNode *n = m_mediaTreeView->selectedNode();
-    if (!n || !n->parent)
-        return;
-    const MediaDeleteOutcome out =
-        deleteMediaNode(m_document, m_project.mediaTree, m_mediaState, n, m_messages);
-    if (!out.deleted)
-        return;
-    refreshMediaTree(out.select);
-    m_mediaTreeView->setFocus();
-    m_document.writeHandover(HandoverSlot::Media, out.handover);
-}
-
-void MainWindow::addMediaFolder()
-{
-    TreeNode *folder = newMediaFolder(m_document, m_project.mediaTree, m_mediaState,
-                                      m_mediaTreeView->selectedNode());
-    if (!folder)
-        return;
-    refreshMediaTree(folder);
-    startMediaFolderRename(folder);
-}
-
-void MainWindow::startMediaFolderRename(TreeNode *folder)
-{
-    const QString oldName = folder->text;
-    m_mediaTreeView->startRename(folder, [this, folder, oldName](const QString &typed) {
-        folder->text = finishMediaFolderRename(m_document, m_project.mediaTree, oldName, typed);
-        sortTreeByText(m_project.mediaTree);
-        refreshMediaTree(folder);
-    });
-}
-
-void MainWindow::expandMediaTree()
-{
-    m_mediaTreeView->expandAll();
-}
-
-void MainWindow::collapseMediaTree()
-{
-    m_mediaTreeView->collapseAll();
-}
-
-void MainWindow::renameSelected()
-{
-    TreeNode *n = m_mediaTreeView->selectedNode();
-    if (n && n->parent && isFolderOrRoot(n))
-        startMediaFolderRename(n);
-}
-
-void MainWindow::cutSelectedMedia()
-{
-    cutMediaNode(m_project.mediaTree, m_mediaState, m_mediaTreeView->selectedNode());
-}
-
-void MainWindow::pasteMedia()
-{
-    TreeNode *moved = m_mediaState.cutNode;
-    if (pasteMediaNode(m_document, m_project.mediaTree, m_mediaState,
-                       m_mediaTreeView->selectedNode()))
-        refreshMediaTree(moved);
-}
-
-void MainWindow::mediaClick(TreeNode *node)
-{
-    if (!node)
-        return;
-    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(node));
-}
-
-void MainWindow::showPreviewForEntry(TreeNode *node)
-{
-    if (node && !isFolderOrRoot(node)
-        && action(QStringLiteral("windowpreview"))->text() == uiText(UiText::ShowPreview))
-        togglePreviewWindow();
-}
-
-void MainWindow::mediaKeyRelease(int key)
-{
-    TreeNode *n = m_mediaTreeView->selectedNode();
-    if (!n)
-        return;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        showPreviewForEntry(n);
-        previewAutoplay = true;
-    }
-    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(n));
-}
-
-void MainWindow::mediaKeyPress(QKeyEvent *event)
-{
-    TreeNode *n = m_mediaTreeView->selectedNode();
-    switch (event->key()) {
-    case Qt::Key_F2:
-        renameSelected();
-        break;
-    case Qt::Key_Delete:
-        if (n && n->parent)
-            removeMediaEntry();
-        break;
-    case Qt::Key_Insert:
-        addMediaOfSelectedKind();
-        break;
-    default:
-        break;
-    }
-}
-
-void MainWindow::mediaDoubleClick(TreeNode *node)
-{
-    if (!node)
-        return;
-    const bool renameFolder = node->level() == 1 && isFolderOrRoot(node) && node->childCount() == 0;
-    if (!renameFolder)
-        showPreviewForEntry(node);
-    // Every double click arms the preview and brings it up, a folder's too.
-    previewAutoplay = true;
-    DockedEditorWindow *preview = dockedWindow(DockedWindow::Preview);
-    preview->show();
-    preview->raise();
-    // Last, so that the name being edited keeps the keyboard.
-    if (renameFolder)
-        startMediaFolderRename(node);
-}
-
-void MainWindow::mediaContextMenu(const QPoint &pos)
-{
-    if (TreeNode *under = m_mediaTreeView->nodeAt(pos))
-        m_mediaTreeView->selectNode(under);
-    TreeNode *n = m_mediaTreeView->selectedNode();
-    const int category = n ? rootIndexOf(m_project.mediaTree, n) : 0;
-    const bool below = n && n->parent;
-    QMenu menu(this);
-    menu.addAction(uiText(mediaDialogTitle(mediaKindOfCategory(category))), this,
-                   &MainWindow::addMediaOfSelectedKind);
-    if (below && isFolderOrRoot(n))
-        menu.addAction(uiText(UiText::Rename), this, &MainWindow::renameSelected);
-    menu.addAction(uiText(UiText::NewSubfolder), this, &MainWindow::addMediaFolder);
-    if (below) {
-        menu.addAction(uiText(UiText::Delete), this, &MainWindow::removeMediaEntry);
-        menu.addAction(uiText(UiText::Cut), this, &MainWindow::cutSelectedMedia);
-    }
-    if (canPasteMedia(m_project.mediaTree, m_mediaState, n))
-        menu.addAction(uiText(UiText::Insert), this, &MainWindow::pasteMedia);
-    menu.exec(m_mediaTreeView->viewport()->mapToGlobal(pos));
-}
-
 // --- Windows ---------------------------------------------------------------------
 
 void MainWindow::toggleWindow(DockedWindow which)
 {
     DockedEditorWindow *w = dockedWindow(which);
     QAction *a = w->toggleAction();
-    const int show = w->spec().showText;
-    if (a->text() != uiTextNumber(show)) {
+    if (a->text() != uiText(w->spec().showText)) {
         // The window's own close stores its place and puts the caption back.
         w->close();
         return;
@@ -1421,7 +739,7 @@ void MainWindow::toggleWindow(DockedWindow which)
     w->show();
     w->raise();
     m_backpanel->setActiveSubWindow(w);
-    a->setText(uiTextNumber(show + 1));
+    a->setText(uiText(w->spec().hideText));
 }
 
 void MainWindow::toggleRoomWindow()
@@ -1545,30 +863,6 @@ void MainWindow::makeAndroidSet()
 void MainWindow::chooseRuntimeKit()
 {
     m_gameBuild->chooseRuntimeKit();
-}
-
-QString MainWindow::toolBarCaption(bool visible)
-{
-    // The caption names what the next click does. The German entries say so
-    // in their numbered order (50 hides, 51 shows); the English ones stand the
-    // other way round, so each language gets the entry that says it right.
-    const bool german = uiLanguage() == QLatin1String("DE");
-    return uiText(visible == german ? UiText::TurnToolbarOn : UiText::TurnToolbarOff);
-}
-
-void MainWindow::toggleToolBar()
-{
-    m_toolBar->setHidden(!m_toolBar->isHidden());
-    formResize();
-    action(QStringLiteral("windowtoolbar"))->setText(toolBarCaption(!m_toolBar->isHidden()));
-    // The back panel changes its height at once, and the docked windows
-    // stay reachable in it as after any resize.
-    if (QLayout *l = layout())
-        l->activate();
-    for (DockedEditorWindow *w : m_windows) {
-        if (w->created())
-            w->keepInside(false);
-    }
 }
 
 void MainWindow::cascadeWindows()

@@ -25,6 +25,9 @@ class RenderLoop;
 class RoomViewPanels;
 class RoomWindow;
 class ConvertForm;
+class ScriptWindow;
+class ProjectTreeController;
+class MediaTreeController;
 
 struct Project;
 class Messages;
@@ -35,6 +38,7 @@ class AboutBox;
 class ProjectFile;
 class Packages;
 class ProjectMergeCommand;
+struct FeedbackHooks;
 struct TreeNode;
 class GameBuildRunner;
 class GameSetupForm;
@@ -83,6 +87,9 @@ public:
     RenderLoop *renderLoop() const { return m_renderLoop.get(); }
     RoomViewPanels *roomPanels() const { return m_roomPanels; }
     RoomWindow *roomWindow() const { return m_roomWindow; }
+    ScriptWindow *scriptWindow() const { return m_scriptWindow; }
+    // The project tree's commands and the life cycle the editors share.
+    ProjectTreeController *projectTree() const { return m_projectTree; }
     // The 16:9 conversion is offered while the open room is narrower than
     // the view.
     bool roomConversionAvailable() const;
@@ -93,6 +100,8 @@ public:
     FrameEditors *frameEditors() const { return m_frameEditors.get(); }
     QMdiArea *backPanel() const { return m_backpanel; }
     MirrorTree *mediaPool() const { return m_mediaTreeView; }
+    // The media tree's commands, keys and drags.
+    MediaTreeController *mediaTree() const { return m_mediaTree; }
     MirrorTree *gamePool() const { return m_projectTreeView; }
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *toolbarSaveAction() const { return m_toolbarSave; }
@@ -103,16 +112,12 @@ public:
     const RoomModes &roomModes() const { return m_modes; }
     int poolSplitter() const { return m_poolSplitter; }
     int panelWidth() const;
-    MediaTreeState &mediaTreeState() { return m_mediaState; }
     VersionCheck *versionCheck() const { return m_versionCheck; }
     const EditorLimits &editorLimits() const { return m_limits; }
     // The project file commands; windows join its reset listeners.
     ProjectFile &projectFile() { return *m_projectFile; }
     GameBuildRunner &gameBuild() { return *m_gameBuild; }
 
-    // Read by the preview and the editors' drop handlers.
-    bool previewAutoplay = false;
-    int mediaDragCategory = -1;
     // Set by the room editor while its view fills the screen.
     bool roomFullscreen = false;
 
@@ -124,8 +129,6 @@ public:
     void hideInfoBox();
 
     void updateStatusCounts();
-    // Shows the media tree as the model has it and selects `node`.
-    void refreshMediaTree(const TreeNode *select = nullptr, bool withCounts = true);
 
 signals:
     // The room editor turns to `page` (-1: stays) and shows its undo buttons.
@@ -146,19 +149,6 @@ public slots:
     void importRoom();
     // The project tree's export entry: a character or room package.
     void exportElement(bramblet::TreeNode *node);
-    // Media commands.
-    void insertPictures();
-    void insertSounds();
-    void insertMusic();
-    void insertVideos();
-    void addMediaOfSelectedKind();
-    void removeMediaEntry();
-    void addMediaFolder();
-    void expandMediaTree();
-    void collapseMediaTree();
-    void renameSelected();
-    void cutSelectedMedia();
-    void pasteMedia();
     // Windows.
     void toggleRoomWindow();
     void toggleObjectWindow();
@@ -206,23 +196,24 @@ private:
     void createMenus();
     void createToolBar();
     void createPanels();
+    // The docked editor windows (dockededitors.cpp).
     void createDockedWindows();
+    void createScriptWindow();
     void createFrameEditors();
+    void createProjectTree();
+    // The project file, exchange, merge and build commands with their
+    // feedback (feedbackwiring.cpp).
+    void createCommands();
+    // What every command shows while it works; `locksWindow` also disables
+    // the menus, the tool bar and the panels while it is busy.
+    FeedbackHooks commandFeedback(bool locksWindow);
     void readCreationSettings();
     void formResize();
     void toggleWindow(DockedWindow w);
     void toggleMode(RoomMode m);
     void updateModeCaptions();
-    void addMedia(MediaKind kind);
     void setLanguage(const QString &lang);
     void onVersionAnswer(const VersionAnswer &answer);
-    void mediaClick(TreeNode *node);
-    void mediaKeyRelease(int key);
-    void mediaKeyPress(QKeyEvent *event);
-    void mediaDoubleClick(TreeNode *node);
-    void mediaContextMenu(const QPoint &pos);
-    void startMediaFolderRename(TreeNode *folder);
-    void showPreviewForEntry(TreeNode *node);
     void showProject(bool withCounts = true);
     // The caption "Bramblet (<project name>)".
     void showProjectName();
@@ -245,11 +236,14 @@ private:
     QWidget *m_drawpanel = nullptr;
     MirrorTree *m_projectTreeView = nullptr;
     MirrorTree *m_mediaTreeView = nullptr;
+    MediaTreeController *m_mediaTree = nullptr;
     QMdiArea *m_backpanel = nullptr;
     std::array<DockedEditorWindow *, kDockedWindows> m_windows {};
     std::unique_ptr<RenderLoop> m_renderLoop;
     RoomViewPanels *m_roomPanels = nullptr;
     RoomWindow *m_roomWindow = nullptr;
+    ScriptWindow *m_scriptWindow = nullptr;
+    ProjectTreeController *m_projectTree = nullptr;
     ConvertForm *m_convertForm = nullptr;
     bool m_toolbarWasVisible = false;
     QSize m_roomWindowSize;
@@ -261,7 +255,6 @@ private:
     AboutBox *m_aboutBox = nullptr;
 
     RoomModes m_modes;
-    MediaTreeState m_mediaState;
     int m_poolSplitter = 1000;
     bool m_firstActivation = true;
     bool m_closed = false;
@@ -274,7 +267,6 @@ private:
     GameSetupForm *m_gameSetupForm = nullptr;
     FontWindow *m_fontWindow = nullptr;
     PresetWindow *m_presetWindow = nullptr;
-    int m_mediaKeyDown = 0; // the key last pressed in the media tree
     TextEntryForm *m_textEntryForm = nullptr;
     CommandListForm *m_commandListForm = nullptr;
     LanguageToolWindow *m_languageTool = nullptr;

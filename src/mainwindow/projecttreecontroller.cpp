@@ -6,6 +6,8 @@
 #include "editors/room/roomwindow.h"
 #include "editors/script/scriptwindow.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/treewiring.h"
+#include "widgets/mirrortree.h"
 #include "model/data/project.h"
 #include "model/document/handover.h"
 #include "model/edit/projectreset.h"
@@ -73,34 +75,22 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
         if (m_life->dropNode(dragged, target))
             m_tree->selectNode(dragged);
     });
-    connect(m_tree, &QTreeWidget::itemClicked, this, &ProjectTreeController::click);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &ProjectTreeController::doubleClick);
-    connect(m_tree, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *i) { m_tree->setCurrentItem(i); });
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tree, &QWidget::customContextMenuRequested, this,
-            &ProjectTreeController::showContextMenu);
-    m_tree->installEventFilter(this);
-    m_tree->viewport()->installEventFilter(this);
-    // The main window deletes the tree before this controller.
-    connect(m_tree, &MirrorTree::aboutToBeDestroyed, this, [this] {
-        m_tree->removeEventFilter(this);
-        m_tree->viewport()->removeEventFilter(this);
-    });
-
-    const std::pair<const char *, void (ProjectTreeController::*)()> buttons[] = {
-        { "gameplus", &ProjectTreeController::addElement },
-        { "gameminus", &ProjectTreeController::deleteSelected },
-        { "gamefolder", &ProjectTreeController::addFolder },
-        { "gametreeplus", &ProjectTreeController::expandAll },
-        { "gametreeminus", &ProjectTreeController::collapseAll },
+    TreeHandlers handlers;
+    handlers.click = [this](QTreeWidgetItem *i) {
+        click(i);
     };
-    for (const auto &[name, slot] : buttons) {
-        if (auto *b = window.findChild<QToolButton *>(QLatin1String(name))) {
-            b->setEnabled(true);
-            connect(b, &QToolButton::clicked, this, slot);
-        }
-    }
+    handlers.doubleClick = [this](QTreeWidgetItem *i) {
+        doubleClick(i);
+    };
+    handlers.contextMenu = [this](const QPoint &pos) {
+        showContextMenu(pos);
+    };
+    handlers.buttons = { [this] { addElement(); }, [this] { deleteSelected(); },
+                         [this] { addFolder(); }, [this] { expandAll(); },
+                         [this] {
+                             collapseAll();
+                         } };
+    connectTreeController(*this, *m_tree, window, "game", handlers);
     const std::pair<const char *, ElementKind> inserts[] = {
         { "insertroom", ElementKind::Room },       { "insertobject", ElementKind::Object },
         { "insertchar", ElementKind::Character },  { "insertitem", ElementKind::Item },
@@ -123,17 +113,9 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
     window.projectFile().resetHooks.listeners.push_back(
         [this](ResetStage stage) { resetStage(stage); });
 
-    // The script editor: it polls its hand-over itself, with the rules of
-    // its session, so the dock leaves the string alone.
-    if (DockedEditorWindow *dock = window.dockedWindow(DockedWindow::Script)) {
-        dock->pollBlocked = [] {
-            return true;
-        };
-        m_script = new ScriptWindow(m_document, m_document.handovers().script, dock);
-        m_script->setEnvironment(&messages, workDir, window.folders().documentsDir);
-        m_script->setPictureFolder(window.folders().dataDir);
-        dock->setWidget(m_script);
-        connect(m_script, &ScriptWindow::statusHint, &window, &MainWindow::showStatusHint);
+    // The script editor follows the life cycle's changes as the tree does.
+    m_script = window.scriptWindow();
+    if (m_script) {
         ScriptSession *session = &m_script->session();
         m_life->addListener(session);
         // The dock may go before this controller does.
@@ -212,7 +194,7 @@ void ProjectTreeController::showEditor(EditorWindow w)
 {
     DockedEditorWindow *d = m_window.dockedWindow(dockedOf(w));
     // The toggle's caption is its state: run it only while it offers to show.
-    if (d && d->toggleAction() && d->toggleAction()->text() == uiTextNumber(d->spec().showText))
+    if (d && d->toggleAction() && d->toggleAction()->text() == uiText(d->spec().showText))
         d->toggleAction()->trigger();
 }
 
@@ -365,7 +347,7 @@ QMenu *ProjectTreeController::contextMenuFor(TreeNode *node)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("gamenew", uiTextNumber(elementKindInfo(category).newEntryText), true,
+    add("gamenew", uiText(elementKindInfo(category).newEntryText), true,
         [this, category] { insertElement(category); });
     add("gamepoolfolder", uiText(UiText::NewSubfolder), true, &ProjectTreeController::addFolder);
     add("gamepoolrename", uiText(UiText::Rename), below, &ProjectTreeController::renameSelected);

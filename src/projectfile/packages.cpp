@@ -188,7 +188,7 @@ bool Packages::addImportedImages(const ImageImport &import)
             wanted << name;
     }
     if (m_p.imagePool.count() + wanted.size() > kMediaEntries) {
-        m_m.error(uiTextNumber(mediaKindInfo(MediaKind::Images).poolFullText));
+        m_m.error(uiText(mediaKindInfo(MediaKind::Images).poolFullText));
         return false;
     }
     // The folders are made by the writes, which refuse a link among them.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "projectfile/feedbackhooks.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -12,21 +14,6 @@ class ProjectFile;
 struct Project;
 struct SessionState;
 enum class ElementKind;
-
-// What the windows do around the package commands. The main window fills
-// these in; the headless tool and the tests leave them empty.
-struct PackageHooks
-{
-    // Hourglass cursor and disabled main window on (true) and off.
-    std::function<void(bool)> busy;
-    // Second panel of the status bar.
-    std::function<void(const QString &)> progress;
-    // The info box with a text; an empty text hides it.
-    std::function<void(const QString &)> infoBox;
-    // Elements, media entries or tree nodes were added: the trees and the
-    // status bar counts show them.
-    std::function<void()> changed;
-};
 
 // Export and import of single characters and rooms (".adc", ".adr") and of
 // whole projects with their media (".adz"). Packages come from outside:
@@ -41,7 +28,8 @@ public:
     // `workDir` holds the import folders.
     Packages(ProjectDocument &document, Messages &messages, QString workDir);
 
-    PackageHooks hooks;
+    // What the windows show while it works.
+    FeedbackHooks hooks;
 
     // Each command asks for the file through the messages' file dialog when
     // `file` is empty. True when it completed.

@@ -3,6 +3,7 @@
 #include "model/edit/missingfiles.h"
 #include "model/edit/projectreset.h"
 #include "model/format/projectparts.h"
+#include "projectfile/feedbackhooks.h"
 
 #include <QDateTime>
 #include <QString>
@@ -43,24 +44,6 @@ QString backupFilePath(const QString &workDir, const QString &projectName, const
 
 // ---- The commands -------------------------------------------------------------
 
-// What the windows do around the commands. The main window fills these in;
-// the headless tool and the tests leave them empty.
-struct ProjectFileHooks
-{
-    // Third panel of the status bar ("Project saved.", "Project opened.").
-    std::function<void(const QString &)> status;
-    // Hourglass cursor on (true) and off.
-    std::function<void(bool)> busy;
-    // A project was read (its aspect applied, not modified): the language
-    // tool's boxes, the status bar counts, the trees and the setup windows
-    // show it.
-    std::function<void()> opened;
-    // Files are still missing after the search of the project folder: show
-    // the missing files window, which clears projectBusy when it closes.
-    // Without this hook the entries stay missing and projectBusy is cleared.
-    std::function<void(const QList<MissingFile> &)> missingFiles;
-};
-
 // Save, Save As and Open of the project file, and the save question that
 // New, Open and closing ask first.
 class ProjectFile
@@ -71,7 +54,8 @@ public:
 
     ProjectDocument &document() { return m_document; }
 
-    ProjectFileHooks hooks;
+    // What the windows show while it works.
+    FeedbackHooks hooks;
     // Who is told when Open resets the project.
     ResetHooks resetHooks;
 

@@ -104,13 +104,13 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
         const QList<Group> &list = groups[size_t(a.kind)];
         if (list.isEmpty() && a.kind != MediaKind::Images)
             continue;
-        if (hooks.progress)
-            hooks.progress(uiTextNumber(a.zipText));
+        if (hooks.status)
+            hooks.status(uiTextNumber(a.zipText));
         const bool added = scratch.add(package, QLatin1String(a.member), [&](ZipWriter &dat) {
             for (const Group &g : list) {
-                if (hooks.progress) {
+                if (hooks.status) {
                     for (const QString &p : g.paths)
-                        hooks.progress(lastPathPart(p) + u' ' + uiText(UiText::IsBeingCopied));
+                        hooks.status(lastPathPart(p) + u' ' + uiText(UiText::IsBeingCopied));
                 }
                 if (!scratch.add(dat, g.folder + QStringLiteral(".zip"), [&](ZipWriter &folder) {
                         return addFileMembers(folder, g.paths, scratch.time());
@@ -134,8 +134,8 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
     }
     if (hooks.infoBox)
         hooks.infoBox(QString());
-    if (hooks.progress)
-        hooks.progress(uiText(UiText::ProjectExported));
+    if (hooks.status)
+        hooks.status(uiText(UiText::ProjectExported));
     m_m.message(uiText(UiText::ProjectWasExportedTo) + u' ' + QFileInfo(target).fileName() + u' '
                     + uiText(UiText::Dot_178),
                 uiText(UiText::Information), Messages::Icon::Information);
@@ -153,8 +153,8 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     const QString shown = QFileInfo(package).fileName();
     if (hooks.infoBox)
         hooks.infoBox(uiText(UiText::ImportingProject));
-    if (hooks.progress)
-        hooks.progress(shown + u' ' + uiText(UiText::IsBeingUnzipped));
+    if (hooks.status)
+        hooks.status(shown + u' ' + uiText(UiText::IsBeingUnzipped));
     Busy busy(*this);
 
     const QString name = importName(package, kProjectExtension);
@@ -311,8 +311,8 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     for (const MediaFile &f : media) {
         if (first || f.kind != current) {
             for (const MediaArchive &a : kMediaArchives) {
-                if (a.kind == f.kind && hooks.progress)
-                    hooks.progress(uiTextNumber(a.unzipText));
+                if (a.kind == f.kind && hooks.status)
+                    hooks.status(uiTextNumber(a.unzipText));
             }
             current = f.kind;
             first = false;
@@ -333,8 +333,8 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     }
     if (hooks.infoBox)
         hooks.infoBox(QString());
-    if (hooks.progress)
-        hooks.progress(uiText(UiText::ProjectImported));
+    if (hooks.status)
+        hooks.status(uiText(UiText::ProjectImported));
     m_m.message(uiText(UiText::ProjectWasImportedTo) + u' ' + QDir::toNativeSeparators(folder)
                     + u' ' + uiText(UiText::Dot_169),
                 uiText(UiText::Information), Messages::Icon::Information);

@@ -17,20 +17,26 @@ namespace bramblet {
 const DockedWindowSpec &dockedWindowSpec(DockedWindow w)
 {
     static const DockedWindowSpec specs[kDockedWindows] = {
-        { DockedWindow::Preview, 318, 44, SettingsKey::dockedWindows[0], true,
-          QRect(604, 462, 240, 180), HandoverSlot::Media, true },
-        { DockedWindow::Item, 267, 42, SettingsKey::dockedWindows[1], false,
-          QRect(560, 10, 272, 354), HandoverSlot::Item, true },
-        { DockedWindow::Script, 185, 46, SettingsKey::dockedWindows[2], true,
-          QRect(120, 80, 454, 626), HandoverSlot::Script, false, true, QSize(470, 500) },
-        { DockedWindow::Object, 250, 38, SettingsKey::dockedWindows[3], false,
-          QRect(300, 10, 352, 434), HandoverSlot::Object, true },
-        { DockedWindow::Character, 342, 40, SettingsKey::dockedWindows[4], false,
+        { DockedWindow::Preview, UiText::Preview, UiText::ShowPreview, UiText::HidePreview,
+          SettingsKey::dockedWindows[0], true, QRect(604, 462, 240, 180), HandoverSlot::Media,
+          true },
+        { DockedWindow::Item, UiText::ItemNone, UiText::ShowItemwindow, UiText::HideItemwindow,
+          SettingsKey::dockedWindows[1], false, QRect(560, 10, 272, 354), HandoverSlot::Item,
+          true },
+        { DockedWindow::Script, UiText::ScriptNone, UiText::ShowScriptwindow,
+          UiText::HideScriptwindow, SettingsKey::dockedWindows[2], true, QRect(120, 80, 454, 626),
+          HandoverSlot::Script, false, true, QSize(470, 500) },
+        { DockedWindow::Object, UiText::ObjectNone, UiText::ShowObjectwindow,
+          UiText::HideObjectwindow, SettingsKey::dockedWindows[3], false, QRect(300, 10, 352, 434),
+          HandoverSlot::Object, true },
+        { DockedWindow::Character, UiText::CharacterNone, UiText::ShowCharacterwindow,
+          UiText::HideCharacterwindow, SettingsKey::dockedWindows[4], false,
           QRect(300, 10, 336, 497), HandoverSlot::Character, true },
-        { DockedWindow::Mouse, 53, 48, SettingsKey::dockedWindows[5], false,
-          QRect(5, 305, 271, 431), std::nullopt, true },
-        { DockedWindow::Room, 210, 36, SettingsKey::dockedWindows[6], true, QRect(10, 10, 800, 560),
-          HandoverSlot::Room, false },
+        { DockedWindow::Mouse, UiText::Mousecursor, UiText::ShowMousewindow,
+          UiText::HideMousewindow, SettingsKey::dockedWindows[5], false, QRect(5, 305, 271, 431),
+          std::nullopt, true },
+        { DockedWindow::Room, UiText::RoomNone, UiText::ShowRoomwindow, UiText::HideRoomwindow,
+          SettingsKey::dockedWindows[6], true, QRect(10, 10, 800, 560), HandoverSlot::Room, false },
     };
     return specs[int(w)];
 }
@@ -44,7 +50,7 @@ DockedEditorWindow::DockedEditorWindow(const DockedWindowSpec &spec, QString wor
     , m_placeholder(new QLabel)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowTitle(uiTextNumber(spec.captionText));
+    setWindowTitle(uiText(spec.captionText));
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setMinimumSize(120, 60);
     setWidget(m_placeholder);
@@ -152,7 +158,7 @@ void DockedEditorWindow::closeEvent(QCloseEvent *event)
         writeIniValue(file, m_workDir, key("Height"), intToStr(height()));
     }
     if (m_toggle)
-        m_toggle->setText(uiTextNumber(m_spec.showText));
+        m_toggle->setText(uiText(m_spec.showText));
     m_moveEndTimer.stop();
     // The next show is a new one: it places the window from the settings.
     m_placed = false;

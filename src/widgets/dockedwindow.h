@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/document/handover.h"
+#include "model/texts/uitextid.h"
 #include "startup/startup.h"
 
 #include <QMdiSubWindow>
@@ -19,8 +20,9 @@ namespace bramblet {
 struct DockedWindowSpec
 {
     DockedWindow id;
-    int captionText; // window title while it shows no element
-    int showText; // caption of its show command; the hide text follows it
+    UiText captionText; // window title while it shows no element
+    UiText showText; // caption of its show command while the window is hidden
+    UiText hideText; // and while it is shown
     const char *keyName; // its settings keys: "<name> Top", "<name> Left", ...
     bool storesSize; // also "<name> Width" and "<name> Height"
     QRect defaultGeometry;

@@ -30,23 +30,22 @@ protected:
         QDir().mkpath(m_dir.filePath("work"));
         QDir().mkpath(project());
         m_file = std::make_unique<ProjectFile>(*m_doc, m_messages, m_dir.filePath("work"));
+        FeedbackHooks feedback;
+        feedback.status = [this](const QString &text) {
+            m_statuses << text;
+        };
+        feedback.infoBox = [this](const QString &text) {
+            m_events << (text.isEmpty() ? QStringLiteral("hide") : "show " + text);
+            m_infoShown = !text.isEmpty();
+        };
         m_runner = new GameBuildRunner(
             &m_window, *m_doc, m_messages,
-            GameBuildRunner::Hooks { [this] {
-                                        m_events << "save";
-                                        m_doc->session().projectFolder = project();
-                                        return m_file->save();
-                                    },
-                                     [this](const QString &text) { m_statuses << text; },
-                                     [this](const QString &text) {
-                                         m_events << "show " + text;
-                                         m_infoShown = true;
-                                     },
-                                     [this] {
-                                         m_events << "hide";
-                                         m_infoShown = false;
-                                     } },
-            m_dir.filePath("work"), m_dir.filePath("program"), m_dir.filePath("kit"),
+            [this] {
+                m_events << "save";
+                m_doc->session().projectFolder = project();
+                return m_file->save();
+            },
+            feedback, m_dir.filePath("work"), m_dir.filePath("program"), m_dir.filePath("kit"),
             m_dir.filePath("work/temp"));
     }
 

@@ -13,6 +13,8 @@
 #include "editors/room/roomwindow.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mediatreecontroller.h"
+#include "widgets/mirrortree.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
@@ -423,7 +425,7 @@ TEST_F(MainWindowTest, AddingAndDeletingMediaThroughTheCommands)
     // Delete, confirmed.
     w.mediaPool()->setCurrentItem(sounds->child(0));
     messages.answers = { Messages::Answer::Yes };
-    w.removeMediaEntry();
+    w.mediaTree()->removeEntry();
     EXPECT_EQ(messages.lastText(), QStringLiteral("Delete Bell ?"));
     EXPECT_EQ(findMediaByName(project.soundPool, QStringLiteral("bell")), -1);
     EXPECT_EQ(w.mediaPool()->topLevelItem(2)->childCount(), 1);
@@ -438,7 +440,7 @@ TEST_F(MainWindowTest, PlusButtonAddsTheSelectedCategoryAndFullPoolsStopEarly)
         project.videoPool.fill(i, QStringLiteral("v%1").arg(i));
     w.mediaPool()->setCurrentItem(w.mediaPool()->topLevelItem(3));
     messages.fileAnswers << QStringLiteral("/v/new.avi");
-    w.addMediaOfSelectedKind();
+    w.mediaTree()->addOfSelectedKind();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, uiText(UiText::YouHaveAddedMoreThan15000));
     EXPECT_EQ(messages.fileAnswers.size(), 1); // the dialog never opened
@@ -448,7 +450,7 @@ TEST_F(MainWindowTest, EnterOnAnEntryOpensThePreviewToPlay)
 {
     MainWindow &w = make();
     messages.fileAnswers << QStringLiteral("/snd/step.wav");
-    w.insertSounds();
+    w.mediaTree()->insertSounds();
     QTreeWidgetItem *entry = w.mediaPool()->topLevelItem(2)->child(0);
     w.mediaPool()->setCurrentItem(entry);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -458,13 +460,13 @@ TEST_F(MainWindowTest, EnterOnAnEntryOpensThePreviewToPlay)
     // having been pressed there: it asks for nothing.
     QCoreApplication::sendEvent(w.mediaPool(), &release);
     EXPECT_FALSE(w.dockedWindow(DockedWindow::Preview)->isVisible());
-    EXPECT_FALSE(w.previewAutoplay);
+    EXPECT_FALSE(w.mediaTree()->previewAutoplay);
 
     QCoreApplication::sendEvent(w.mediaPool(), &press);
     QCoreApplication::sendEvent(w.mediaPool(), &release);
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
     EXPECT_EQ(caption("windowpreview"), uiText(UiText::HidePreview));
-    EXPECT_TRUE(w.previewAutoplay);
+    EXPECT_TRUE(w.mediaTree()->previewAutoplay);
     EXPECT_EQ(handovers().media, QStringLiteral("step"));
     // The preview polls while visible and takes the request once.
     w.dockedWindow(DockedWindow::Preview)->poll();
@@ -476,7 +478,7 @@ TEST_F(MainWindowTest, MediaFoldersCountOnAcrossNewAndAnEmptyFolderArmsThePrevie
 {
     MainWindow &w = make();
     w.mediaPool()->setCurrentItem(w.mediaPool()->topLevelItem(0));
-    w.addMediaFolder();
+    w.mediaTree()->addFolder();
     ASSERT_TRUE(w.mediaPool()->renaming());
     emit w.mediaPool()->itemDelegate()->closeEditor(nullptr); // the name stays
     ASSERT_FALSE(w.mediaPool()->renaming());
@@ -488,18 +490,18 @@ TEST_F(MainWindowTest, MediaFoldersCountOnAcrossNewAndAnEmptyFolderArmsThePrevie
     // the preview and brings it up like any double click.
     emit w.mediaPool()->itemDoubleClicked(folder, 0);
     EXPECT_TRUE(w.mediaPool()->renaming());
-    EXPECT_TRUE(w.previewAutoplay);
+    EXPECT_TRUE(w.mediaTree()->previewAutoplay);
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
     // The folder asks for nothing to play: the next poll disarms it, so a
     // later single click on a sound does not play it.
     w.dockedWindow(DockedWindow::Preview)->poll();
-    EXPECT_FALSE(w.previewAutoplay);
+    EXPECT_FALSE(w.mediaTree()->previewAutoplay);
 
     // New keeps counting, as the project tree does.
     document.notify(ProjectChange::ProjectSaved);
     w.newProject();
     w.mediaPool()->setCurrentItem(w.mediaPool()->topLevelItem(1));
-    w.addMediaFolder();
+    w.mediaTree()->addFolder();
     EXPECT_EQ(w.mediaPool()->topLevelItem(1)->child(0)->text(0),
               uiText(UiText::Folder) + QStringLiteral("2"));
 }
@@ -668,7 +670,7 @@ TEST_F(MainWindowTest, ClosingWithYesSavesFirstAndOpenShowsTheProject)
     MainWindow &w = make();
     w.formActivate();
     messages.fileAnswers << QStringLiteral("/snd/step.wav");
-    w.insertSounds();
+    w.mediaTree()->insertSounds();
     ASSERT_TRUE(document.isModified());
     const QString file = dir.filePath(QStringLiteral("Castle.adv"));
     messages.answers = { Messages::Answer::Yes };
@@ -766,7 +768,7 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
     MainWindow &w = make();
     w.formActivate();
     messages.fileAnswers << dir.filePath(QStringLiteral("gone.wav"));
-    w.insertSounds();
+    w.mediaTree()->insertSounds();
     const QString file = dir.filePath(QStringLiteral("Moor.adv"));
     messages.fileAnswers << file;
     ASSERT_TRUE(w.saveProjectAs());

@@ -30,8 +30,8 @@ using namespace bramblet;
 
 namespace {
 
-// The running editor's main window with the project tree commands and the
-// script editor installed, as the program starts it.
+// The running editor's main window with its project tree commands and
+// script editor, as the program starts it.
 class ProjectTreeTest : public ::testing::Test, public MainWindowFixtureBase
 {
 protected:
@@ -39,7 +39,7 @@ protected:
     {
         prepareFolders();
         window = std::make_unique<MainWindow>(setupFor(document, messages));
-        controller = new ProjectTreeController(*window, document, messages, folders.workDir);
+        controller = window->projectTree();
         window->show();
     }
     void TearDown() override
@@ -156,6 +156,8 @@ TEST_F(ProjectTreeTest, PopupOffersWhatFitsTheNode)
         return controller->contextMenuFor(hall)->findChild<QAction *>(
             QStringLiteral("gamepoolexport"));
     };
+    EXPECT_TRUE(exportEntry()->isEnabled()); // the main window writes them
+    QObject::disconnect(controller, &ProjectTreeController::exportRequested, nullptr, nullptr);
     EXPECT_FALSE(exportEntry()->isEnabled());
     QObject::connect(controller, &ProjectTreeController::exportRequested, [](TreeNode *) {});
     EXPECT_TRUE(exportEntry()->isEnabled());
@@ -299,7 +301,7 @@ TEST_F(ProjectTreeTest, EditorWindowsClosedWithTheCloseBoxComeBackWhole)
         // The close box of the frame, then the Window menu again.
         w->close();
         EXPECT_FALSE(w->isVisible());
-        EXPECT_EQ(toggle->text(), uiTextNumber(w->spec().showText));
+        EXPECT_EQ(toggle->text(), uiText(w->spec().showText));
         toggle->trigger();
         ASSERT_TRUE(w->isVisible());
         expectContentDrawn(w);

@@ -100,15 +100,15 @@ MediaKindInfo mediaKindInfo(MediaKind kind)
 {
     switch (kind) {
     case MediaKind::Images:
-        return { 0, 4, 149 };
+        return { 0, 4, UiText::YouNeedMoreThan15000Images };
     case MediaKind::Music:
-        return { 1, 2, 146 };
+        return { 1, 2, UiText::YouSickBastardHaveAddedMore };
     case MediaKind::Sounds:
-        return { 2, 6, 148 };
+        return { 2, 6, UiText::YouHaveAddedMoreThe15000 };
     case MediaKind::Videos:
-        return { 3, 20, 180 };
+        return { 3, 20, UiText::YouHaveAddedMoreThan15000 };
     }
-    return { 0, 4, 149 };
+    return { 0, 4, UiText::YouNeedMoreThan15000Images };
 }
 
 QString mediaEntryName(const QString &path)
@@ -134,7 +134,7 @@ int addMedia(ProjectDocument &document, MediaKind kind, const QString &path, Mes
     MediaPool &pool = project.pool(kind);
     const int slot = pool.firstFree();
     if (slot == 0) {
-        messages.error(uiTextNumber(mediaKindInfo(kind).poolFullText));
+        messages.error(uiText(mediaKindInfo(kind).poolFullText));
         return -1;
     }
     const QString name = mediaEntryName(path);
