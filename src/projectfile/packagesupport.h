@@ -163,7 +163,7 @@ public:
     explicit Busy(Packages &owner)
         : m_owner(owner)
     {
-        m_owner.m_s.projectBusy = true;
+        m_owner.m_session.projectBusy = true;
         if (m_owner.hooks.busy)
             m_owner.hooks.busy(true);
     }
@@ -171,7 +171,7 @@ public:
     {
         if (m_owner.hooks.infoBox)
             m_owner.hooks.infoBox(QString());
-        m_owner.m_s.projectBusy = false;
+        m_owner.m_session.projectBusy = false;
         if (m_owner.hooks.busy)
             m_owner.hooks.busy(false);
     }
