@@ -1212,7 +1212,7 @@ void MainWindow::refreshMediaTree(const TreeNode *select, bool withCounts)
 void MainWindow::addMedia(MediaKind kind)
 {
     if (mediaPoolFull(m_project, kind)) {
-        m_messages.error(uiTextNumber(mediaKindInfo(kind).poolFullText));
+        m_messages.error(uiText(mediaKindInfo(kind).poolFullText));
         return;
     }
     const QStringList files = m_messages.openFileNames(

@@ -344,7 +344,7 @@ QMenu *ProjectTreeController::contextMenuFor(TreeNode *node)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("gamenew", uiTextNumber(elementKindInfo(category).newEntryText), true,
+    add("gamenew", uiText(elementKindInfo(category).newEntryText), true,
         [this, category] { insertElement(category); });
     add("gamepoolfolder", uiText(UiText::NewSubfolder), true, &ProjectTreeController::addFolder);
     add("gamepoolrename", uiText(UiText::Rename), below, &ProjectTreeController::renameSelected);

@@ -190,7 +190,7 @@ bool Packages::addImportedImages(const ImageImport &import)
             wanted << name;
     }
     if (m_project.imagePool.count() + wanted.size() > kMediaEntries) {
-        m_messages.error(uiTextNumber(mediaKindInfo(MediaKind::Images).poolFullText));
+        m_messages.error(uiText(mediaKindInfo(MediaKind::Images).poolFullText));
         return false;
     }
     // The folders are made by the writes, which refuse a link among them.
@@ -251,7 +251,7 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
     }
     in.slot = isCharacter ? m_project.characters.firstFree() : m_project.rooms.firstFree();
     if (in.slot == 0) {
-        m_messages.error(uiTextNumber(kind.fullText));
+        m_messages.error(uiText(kind.fullText));
         return false;
     }
 
@@ -295,9 +295,11 @@ void Packages::addElementNode(ElementKind kind, const QString &name, int image)
 
 bool Packages::importCharacter(const QString &file)
 {
-    static const ElementImportKind kind {
-        ElementKind::Character, kCharacterExtension, 143, kCharacterImages, { kCharacterDat }
-    };
+    static const ElementImportKind kind { ElementKind::Character,
+                                          kCharacterExtension,
+                                          UiText::Maximum300OfCharacterReached,
+                                          kCharacterImages,
+                                          { kCharacterDat } };
     std::optional<Busy> busy;
     ElementImport in;
     if (!beginElementImport(kind, file, busy, in))
@@ -376,9 +378,11 @@ bool instanceUsed(const Project &p, const QString &instance)
 
 bool Packages::importRoom(const QString &file)
 {
-    static const ElementImportKind kind {
-        ElementKind::Room, kRoomExtension, 145, kRoomImages, { kRoomDat, kRoomScripts }
-    };
+    static const ElementImportKind kind { ElementKind::Room,
+                                          kRoomExtension,
+                                          UiText::Maximum1000OfRoomsReached,
+                                          kRoomImages,
+                                          { kRoomDat, kRoomScripts } };
     std::optional<Busy> busy;
     ElementImport in;
     if (!beginElementImport(kind, file, busy, in))

@@ -10,6 +10,7 @@
 #include "model/document/projectdocument.h"
 #include "model/format/packageformat.h"
 #include "model/format/partio.h"
+#include "model/texts/uitextid.h"
 #include "platform/ziparchive.h"
 #include "platform/zipwriter.h"
 
@@ -46,14 +47,14 @@ struct MediaArchive
 {
     const char *member;
     MediaKind kind;
-    int zipText;
-    int unzipText;
+    UiText zipText;
+    UiText unzipText;
 };
 constexpr MediaArchive kMediaArchives[] = {
-    { "gfx.dat", MediaKind::Images, 172, 163 },
-    { "sfx.dat", MediaKind::Sounds, 174, 164 },
-    { "music.dat", MediaKind::Music, 173, 165 },
-    { "movie.dat", MediaKind::Videos, 175, 166 },
+    { "gfx.dat", MediaKind::Images, UiText::ZippingImages, UiText::UnzippingImages },
+    { "sfx.dat", MediaKind::Sounds, UiText::ZippingSounds, UiText::UnzippingSounds },
+    { "music.dat", MediaKind::Music, UiText::ZippingMusic, UiText::UnzippingMusic },
+    { "movie.dat", MediaKind::Videos, UiText::ZippingMovies, UiText::UnzippingMovies },
 };
 
 // A package read into memory: the members wanted, by name. Refused as a whole
@@ -185,7 +186,7 @@ struct Packages::ElementImportKind
 {
     ElementKind kind; // Character or Room
     const char *extension;
-    int fullText; // the message when every slot is taken
+    UiText fullText; // the message when every slot is taken
     const char *imagesMember;
     QList<const char *> textMembers; // besides the pictures and their list
 };

@@ -105,7 +105,7 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
         if (list.isEmpty() && a.kind != MediaKind::Images)
             continue;
         if (hooks.progress)
-            hooks.progress(uiTextNumber(a.zipText));
+            hooks.progress(uiText(a.zipText));
         const bool added = scratch.add(package, QLatin1String(a.member), [&](ZipWriter &dat) {
             for (const Group &g : list) {
                 if (hooks.progress) {
@@ -314,7 +314,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         if (first || f.kind != current) {
             for (const MediaArchive &a : kMediaArchives) {
                 if (a.kind == f.kind && hooks.progress)
-                    hooks.progress(uiTextNumber(a.unzipText));
+                    hooks.progress(uiText(a.unzipText));
             }
             current = f.kind;
             first = false;

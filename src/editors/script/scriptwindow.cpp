@@ -216,29 +216,29 @@ void ScriptWindow::buildCommandsMenu()
     const struct
     {
         const char *name;
-        int caption;
+        UiText caption;
         std::function<QStringList()> lines;
     } skeletons[] = {
-        { "Gegenstand2", 32,
+        { "Gegenstand2", UiText::Item,
           [this] {
               return itemSkeleton(skeletonItemName(m_session.project(), m_session.currentKey()));
           } },
-        { "Character2", 31,
+        { "Character2", UiText::Character_31,
           [this] {
               return characterSkeleton(
                   skeletonCharacterName(m_session.project(), m_session.currentKey()));
           } },
-        { "Objekt1", 30,
+        { "Objekt1", UiText::Object,
           [] {
               return objectSkeleton();
           } },
-        { "Raum1", 29,
+        { "Raum1", UiText::Room,
           [] {
               return roomSkeleton();
           } },
     };
     for (const auto &s : skeletons) {
-        QAction *a = presets->addAction(uiTextNumber(s.caption));
+        QAction *a = presets->addAction(uiText(s.caption));
         a->setObjectName(QLatin1String(s.name));
         const auto lines = s.lines;
         connect(a, &QAction::triggered, this, [this, lines] { insertSkeleton(lines()); });
@@ -258,7 +258,7 @@ void ScriptWindow::buildCommandsMenu()
     for (const TemplateMenu &menu : templateMenus()) {
         if (separatorBefore.contains(QLatin1String(menu.objectName)))
             m_commands->addSeparator();
-        QMenu *sub = m_commands->addMenu(menu.captionText ? uiTextNumber(menu.captionText)
+        QMenu *sub = m_commands->addMenu(menu.captionText ? uiText(*menu.captionText)
                                                           : QString::fromUtf8(menu.caption));
         sub->setObjectName(QLatin1String(menu.objectName));
         for (const CommandTemplate &t : menu.items) {

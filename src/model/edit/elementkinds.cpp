@@ -23,15 +23,18 @@ QString roomKey(const QString &name)
 // In ElementKind order.
 const ElementKindInfo kInfo[kElementKinds] = {
     { ElementKind::Character, TreeImage::character, EditorWindow::Character,
-      HandoverSlot::Character, 31, 155, 143, 72, nullptr },
-    { ElementKind::Script, TreeImage::script, EditorWindow::Script, HandoverSlot::Script, 33, 156,
-      141, 74, cutsceneKey },
-    { ElementKind::Item, TreeImage::item, EditorWindow::Item, HandoverSlot::Item, 32, 152, 142, 73,
-      itemKey },
-    { ElementKind::Object, TreeImage::object, EditorWindow::Object, HandoverSlot::Object, 30, 153,
-      144, 71, nullptr },
-    { ElementKind::Room, TreeImage::room, EditorWindow::Room, HandoverSlot::Room, 29, 154, 145, 70,
-      roomKey },
+      HandoverSlot::Character, UiText::Character_31, UiText::Character_155,
+      UiText::Maximum300OfCharacterReached, UiText::CreateNewCharacter, nullptr },
+    { ElementKind::Script, TreeImage::script, EditorWindow::Script, HandoverSlot::Script,
+      UiText::Script, UiText::Script_156, UiText::Maximum5000OfScriptsReached,
+      UiText::CreateNewScript, cutsceneKey },
+    { ElementKind::Item, TreeImage::item, EditorWindow::Item, HandoverSlot::Item, UiText::Item,
+      UiText::Item_152, UiText::Maximum1000OfItemsReached, UiText::CreateNewItem, itemKey },
+    { ElementKind::Object, TreeImage::object, EditorWindow::Object, HandoverSlot::Object,
+      UiText::Object, UiText::Object_153, UiText::Maximum2000OfObjectsReached,
+      UiText::CreateNewObject, nullptr },
+    { ElementKind::Room, TreeImage::room, EditorWindow::Room, HandoverSlot::Room, UiText::Room,
+      UiText::Room_154, UiText::Maximum1000OfRoomsReached, UiText::CreateNewRoom, roomKey },
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/data/elementkind.h"
 #include "model/edit/handover.h"
+#include "model/texts/uitextid.h"
 
 #include <QString>
 #include <optional>
@@ -20,10 +21,10 @@ struct ElementKindInfo
     int imageIndex; // tree image of an element node (TreeImage)
     EditorWindow editor; // the window that edits one
     HandoverSlot handover; // the hand-over string that window reads
-    int defaultWordText; // UI text: "Room", "Object", ... for new names
-    int kindWordText; // UI text: "The Room", ... in the name clash message
-    int limitText; // UI text: the kind's table is full
-    int newEntryText; // UI text: the project tree popup's "new" entry
+    UiText defaultWordText; // "Room", "Object", ... for new names
+    UiText kindWordText; // "The Room", ... in the name clash message
+    UiText limitText; // the kind's table is full
+    UiText newEntryText; // the project tree popup's "new" entry
     // The key under which the element's own script opens in the script
     // editor; nullptr for kinds without one.
     QString (*scriptKey)(const QString &name);

@@ -49,7 +49,7 @@ QString kindWord(const TreeNode *node)
     const auto kind = elementKindOf(node);
     if (!kind)
         return QString();
-    return uiTextNumber(elementKindInfo(*kind).kindWordText);
+    return uiText(elementKindInfo(*kind).kindWordText);
 }
 
 } // namespace
@@ -153,7 +153,7 @@ void ElementLifecycle::removeListener(LifecycleListener *listener)
 
 QString ElementLifecycle::defaultWord(ElementKind kind)
 {
-    return uiTextNumber(elementKindInfo(kind).defaultWordText);
+    return uiText(elementKindInfo(kind).defaultWordText);
 }
 
 int ElementLifecycle::countCI(ElementKind kind, const QString &name) const
@@ -258,7 +258,7 @@ TreeNode *ElementLifecycle::createElement(ElementKind kind, TreeNode *selected)
     const QString name = defaultName(kind);
     const int slot = firstFreeSlot(kind);
     if (!slot) {
-        m_messages.error(uiTextNumber(elementKindInfo(kind).limitText));
+        m_messages.error(uiText(elementKindInfo(kind).limitText));
         return nullptr;
     }
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
@@ -710,7 +710,7 @@ TreeNode *ElementLifecycle::duplicateNode(TreeNode *node)
     const QString name = uniqueCopyName(*kind, sourceName);
     const int target = firstFreeSlot(*kind);
     if (!target) {
-        m_messages.error(uiTextNumber(elementKindInfo(*kind).limitText));
+        m_messages.error(uiText(elementKindInfo(*kind).limitText));
         return nullptr;
     }
     notify([](LifecycleListener *l) { l->beforeElementChange(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/data/project.h"
+#include "model/texts/uitextid.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +20,7 @@ struct MediaKindInfo
 {
     int treeRoot; // root index in the media tree
     int entryImage; // tree image index of an entry node
-    int poolFullText; // uiText number of the "pool is full" message
+    UiText poolFullText; // the "pool is full" message
 };
 MediaKindInfo mediaKindInfo(MediaKind kind);
 

@@ -159,7 +159,7 @@ MediaAddOutcome addMediaFiles(ProjectDocument &document, Tree &tree, MediaKind k
         }
         // The pool may fill up in the middle of a selection.
         if (mediaPoolFull(project, kind)) {
-            messages.error(uiTextNumber(info.poolFullText));
+            messages.error(uiText(info.poolFullText));
             break;
         }
         if (addMedia(document, kind, file, messages, cache) < 0)

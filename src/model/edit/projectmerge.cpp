@@ -310,14 +310,19 @@ MergeResult mergeProjects(ProjectDocument &document, const Project &other,
 QString mergeSummary(const MergeResult &r)
 {
     const MergeCounts &c = r.added;
-    const std::pair<int, int> lines[] = { { 563, c.images },    { 564, c.music },
-                                          { 565, c.sounds },    { 566, c.videos },
-                                          { 33, c.scripts },    { 32, c.items },
-                                          { 31, c.characters }, { 30, c.objects },
-                                          { 29, c.rooms },      { 330, c.bools } };
+    const std::pair<UiText, int> lines[] = { { UiText::Images_563, c.images },
+                                             { UiText::Music_564, c.music },
+                                             { UiText::Sounds_565, c.sounds },
+                                             { UiText::Video_566, c.videos },
+                                             { UiText::Script, c.scripts },
+                                             { UiText::Item, c.items },
+                                             { UiText::Character_31, c.characters },
+                                             { UiText::Object, c.objects },
+                                             { UiText::Room, c.rooms },
+                                             { UiText::Bools, c.bools } };
     QStringList text;
-    for (const auto &[number, count] : lines)
-        text << uiTextNumber(number) + QStringLiteral(" : ") + QString::number(count);
+    for (const auto &[label, count] : lines)
+        text << uiText(label) + QStringLiteral(" : ") + QString::number(count);
     QString summary = text.join(QStringLiteral("\r\n"));
     if (!r.skipped.isEmpty())
         summary += QStringLiteral("\r\n\r\n") + uiText(UiText::NoFreePlaceWasLeftFor)

@@ -405,7 +405,7 @@ private:
     }
 
     // The lines of one tree run up to the line that starts the next block.
-    void readTree(Tree &tree, const char *endPrefix, int firstRootText, int roots)
+    void readTree(Tree &tree, const char *endPrefix, UiText firstRootText, int roots)
     {
         QStringList lines;
         const int firstLine = m_r.lineNo() + 1;
@@ -419,7 +419,7 @@ private:
         while (tree.rootCount() < roots)
             tree.addRoot(QString(), TreeImage::folder);
         for (int i = 0; i < roots; ++i)
-            tree.root(i)->text = uiTextNumber(firstRootText + i);
+            tree.root(i)->text = uiText(uiTextAfter(firstRootText, i));
         m_r.skip(); // the end prefix
     }
 
@@ -427,11 +427,11 @@ private:
     {
         // Files before the video pool had three media roots; the video root
         // sorts last among them.
-        readTree(m_project.mediaTree, "Gamepool :", 6, m_v >= 3 ? 4 : 3);
+        readTree(m_project.mediaTree, "Gamepool :", UiText::Images, m_v >= 3 ? 4 : 3);
         if (m_v < 3) {
             m_project.mediaTree.addRoot(uiText(UiText::Video), TreeImage::folder);
         }
-        readTree(m_project.projectTree, "Images :", 1, 5);
+        readTree(m_project.projectTree, "Images :", UiText::Character, 5);
         // The trees show their nodes in caption order at every level.
         sortTreeByText(m_project.mediaTree);
         sortTreeByText(m_project.projectTree);
