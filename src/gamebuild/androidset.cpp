@@ -129,14 +129,14 @@ BuildResult runAndroidBuild(AndroidBuildJob &job, const BuildProgress &progress)
 
     const struct
     {
-        int status;
+        UiText status;
         const MediaPool *pool;
         const char *file;
-    } archives[] = { { 129, &p.imagePool, "gfx.asvf" },
-                     { 130, &p.soundPool, "sfx.asvf" },
-                     { 131, &p.musicPool, "music.asvf" } };
+    } archives[] = { { UiText::CreatingGfx, &p.imagePool, "gfx.asvf" },
+                     { UiText::CreatingSfx, &p.soundPool, "sfx.asvf" },
+                     { UiText::CreatingMusic, &p.musicPool, "music.asvf" } };
     for (const auto &a : archives) {
-        step = uiTextNumber(a.status);
+        step = uiText(a.status);
         say(step);
         AsvfWriter writer(temp.filePath(QLatin1String(a.file)));
         a.pool->forEachUsed(

@@ -353,7 +353,8 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
     // Media archives, one after the other, each streaming its files.
     {
         const QList<MediaArchivePlan> plans = planMediaArchives(p);
-        static const int kStatus[4] = { 129, 130, 131, 132 };
+        static const UiText kStatus[4] = { UiText::CreatingGfx, UiText::CreatingSfx,
+                                           UiText::CreatingMusic, UiText::CreatingMovie };
         const QDir manifests(job.manifestFolder);
         if (!job.manifestFolder.isEmpty() && !manifests.mkpath(QStringLiteral(".")))
             return failed(job.manifestFolder, QString());
@@ -374,7 +375,7 @@ BuildResult runDesktopBuild(DesktopBuildJob &job, const BuildProgress &progress)
             if (job.update && !protect && !manifest.isEmpty()
                 && mediaArchiveUpToDate(archive, manifest, plan, false))
                 continue;
-            step = uiTextNumber(kStatus[i]);
+            step = uiText(kStatus[i]);
             say(step);
             const QString tempManifest = manifest.isEmpty() ? QString() : staging.stage(manifest);
             ArchiveWriteFailure failure;

@@ -88,12 +88,9 @@ void MainWindow::createDockedWindows()
             &MainWindow::toggleRoomFullscreen);
     connect(m_roomWindow, &RoomWindow::captionChanged, roomDock, &QWidget::setWindowTitle);
     connect(m_roomWindow, &RoomWindow::showEditorWindow, this, [this](EditorWindow which) {
-        static const DockedWindow docked[] = { DockedWindow::Character, DockedWindow::Script,
-                                               DockedWindow::Item, DockedWindow::Object,
-                                               DockedWindow::Room };
-        DockedEditorWindow *w = dockedWindow(docked[int(which)]);
+        DockedEditorWindow *w = dockedWindow(dockedWindowOf(which));
         if (w->toggleAction()->text() == uiText(w->spec().showText))
-            toggleWindow(docked[int(which)]);
+            toggleWindow(dockedWindowOf(which));
         w->raise();
     });
     createScriptWindow();

@@ -25,27 +25,6 @@
 
 namespace bramblet {
 
-namespace {
-
-DockedWindow dockedOf(EditorWindow w)
-{
-    switch (w) {
-    case EditorWindow::Character:
-        return DockedWindow::Character;
-    case EditorWindow::Script:
-        return DockedWindow::Script;
-    case EditorWindow::Item:
-        return DockedWindow::Item;
-    case EditorWindow::Object:
-        return DockedWindow::Object;
-    case EditorWindow::Room:
-        return DockedWindow::Room;
-    }
-    return DockedWindow::Script;
-}
-
-} // namespace
-
 ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument &document,
                                              Messages &messages, const QString &workDir)
     : QObject(&window)
@@ -192,7 +171,7 @@ EditorVisibility ProjectTreeController::visibility() const
 
 void ProjectTreeController::showEditor(EditorWindow w)
 {
-    DockedEditorWindow *d = m_window.dockedWindow(dockedOf(w));
+    DockedEditorWindow *d = m_window.dockedWindow(dockedWindowOf(w));
     // The toggle's caption is its state: run it only while it offers to show.
     if (d && d->toggleAction() && d->toggleAction()->text() == uiText(d->spec().showText))
         d->toggleAction()->trigger();
@@ -200,7 +179,7 @@ void ProjectTreeController::showEditor(EditorWindow w)
 
 void ProjectTreeController::bringToFront(EditorWindow w)
 {
-    if (DockedEditorWindow *d = m_window.dockedWindow(dockedOf(w))) {
+    if (DockedEditorWindow *d = m_window.dockedWindow(dockedWindowOf(w))) {
         d->raise();
         if (QMdiArea *area = m_window.backPanel())
             area->setActiveSubWindow(d);

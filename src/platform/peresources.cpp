@@ -1,5 +1,7 @@
 #include "peresources.h"
 
+#include "base/text.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -441,22 +443,6 @@ QList<quint16> iconsOfGroup(const QByteArray &group)
     return ids;
 }
 
-bool asciiEqualsIgnoringCase(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x >= 'a' && x <= 'z')
-            x -= 32;
-        if (y >= 'a' && y <= 'z')
-            y -= 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // Replaces the group `key` (all languages) and the icons only it used by
 // `images` in `language`.
 void putIconGroup(Types &types, const ResourceKey &key, const QList<IconImage> &images,
@@ -724,9 +710,9 @@ bool replaceIconGroup(const QString &programPath, const QString &groupName, cons
     // Resource names are kept in capitals and found regardless of case.
     std::optional<ResourceKey> key;
     for (const auto &[name, languages] : types[ResourceKey::number(kTypeGroupIcon)])
-        if (name.isName && asciiEqualsIgnoringCase(name.name, groupName))
+        if (name.isName && asciiEqualsCI(name.name, groupName))
             key = name;
-    if (!key && asciiEqualsIgnoringCase(groupName, QLatin1String(kMainIconGroup)))
+    if (!key && asciiEqualsCI(groupName, QLatin1String(kMainIconGroup)))
         key = ResourceKey::text(QLatin1String(kMainIconGroup));
     if (!key) {
         bool isNumber = false;

@@ -334,7 +334,17 @@ bool ZipWriter::writeLocalHeader(Entry &e)
         put64(h, quint64(e.size));
         put64(h, quint64(e.compressedSize));
     }
-    return writeRaw(h.constData(), h.size());
+    if (!writeRaw(h.constData(), h.size()))
+        return false;
+    // An encrypted member's data opens with its encryption header, which also
+    // sets up the keys for the payload that follows.
+    if (e.flags & kFlagEncrypted) {
+        QByteArray header;
+        startEncryption(e.crc, &header);
+        if (!writeRaw(header.constData(), header.size()))
+            return false;
+    }
+    return true;
 }
 
 bool ZipWriter::patchLocalHeader(const Entry &e)
@@ -378,12 +388,6 @@ bool ZipWriter::addPrepared(const PreparedZipMember &member)
     e.zip64Local = e.size >= kMax32 || e.compressedSize >= kMax32;
     if (!writeLocalHeader(e))
         return false;
-    if (encrypt) {
-        QByteArray header;
-        startEncryption(e.crc, &header);
-        if (!writeRaw(header.constData(), header.size()))
-            return false;
-    }
     const bool ok = writePayload(member.payload.constData(), member.payload.size());
     m_encrypting = false;
     if (!ok)
@@ -535,12 +539,6 @@ bool ZipWriter::addFile(const QString &name, const QString &sourcePath, ZipMetho
     }
     if (!writeLocalHeader(e))
         return false;
-    if (encrypt) {
-        QByteArray header;
-        startEncryption(e.crc, &header);
-        if (!writeRaw(header.constData(), header.size()))
-            return false;
-    }
     const bool copied = e.method == kMethodDeflated ? copyFileDeflated(source, e, expected)
                                                     : copyFileStored(source, e, expected);
     m_encrypting = false;
@@ -672,7 +670,9 @@ std::optional<QByteArray> buildZipArchive(const QList<ZipMember> &members, ZipMe
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
         if (failure)
-            *failure = { ArchiveWriteError::CannotCreate, scratch.path(), {}, scratch.errorString() };
+            *failure = {
+                ArchiveWriteError::CannotCreate, scratch.path(), {}, scratch.errorString()
+            };
         return std::nullopt;
     }
     const QString path = scratch.filePath(QStringLiteral("archive.zip"));

@@ -111,6 +111,7 @@ private:
     bool fail(ArchiveWriteError kind, const QString &path = {}, const QString &reason = {});
     quint16 memberFlags(const QByteArray &name, bool encrypted, quint16 method) const;
     bool beginMember(const QString &name, QByteArray *encodedName);
+    // The local header and, for an encrypted member, its encryption header.
     bool writeLocalHeader(Entry &entry);
     bool patchLocalHeader(const Entry &entry);
     bool writeRaw(const char *data, qint64 size);

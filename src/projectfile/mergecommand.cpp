@@ -46,9 +46,9 @@ QString ProjectMergeCommand::olderText()
 ProjectMergeCommand::ProjectMergeCommand(ProjectDocument &document, Messages &messages,
                                          QString workDir)
     : m_doc(document)
-    , m_p(document.project())
-    , m_s(document.session())
-    , m_m(messages)
+    , m_project(document.project())
+    , m_session(document.session())
+    , m_messages(messages)
     , m_workDir(std::move(workDir))
 {
 }
@@ -66,15 +66,15 @@ void ProjectMergeCommand::showNotice()
         : QStringLiteral("Before using this function please read the section \"Merging "
                          "projects\" in the manual to understand what is merged and what is "
                          "not.");
-    m_m.message(text, uiText(UiText::Information), Messages::Icon::Warning);
+    m_messages.message(text, uiText(UiText::Information), Messages::Icon::Warning);
 }
 
 bool ProjectMergeCommand::run(const QString &file)
 {
     showNotice();
-    const QString path = file.isEmpty()
-        ? m_m.openFileName(uiText(UiText::Merge), m_s.openPath, ProjectFile::fileFilter())
-        : file;
+    const QString path = file.isEmpty() ? m_messages.openFileName(
+                             uiText(UiText::Merge), m_session.openPath, ProjectFile::fileFilter())
+                                        : file;
     if (path.isEmpty())
         return false;
 
@@ -84,7 +84,7 @@ bool ProjectMergeCommand::run(const QString &file)
         explicit Busy(ProjectMergeCommand &owner)
             : c(owner)
         {
-            c.m_s.projectBusy = true;
+            c.m_session.projectBusy = true;
             if (c.hooks.busy)
                 c.hooks.busy(true);
         }
@@ -97,12 +97,12 @@ bool ProjectMergeCommand::run(const QString &file)
         }
     } busy(*this);
     auto refuse = [&](const QString &text) {
-        m_s.projectBusy = false;
-        m_m.error(text);
+        m_session.projectBusy = false;
+        m_messages.error(text);
         return false;
     };
 
-    m_s.gameBuiltBefore = false;
+    m_session.gameBuiltBefore = false;
     const ArchiveRead archive = readProjectArchive(QFileInfo(path).absoluteFilePath());
     if (!archive.error.isEmpty())
         return refuse(archive.error);
@@ -120,7 +120,7 @@ bool ProjectMergeCommand::run(const QString &file)
         QString line4;
         for (int i = 0; i < 4 && !r.atEnd(); ++i)
             line4 = r.next();
-        if (resolutionMark(line4) != resolutionFileValue(m_p).left(3))
+        if (resolutionMark(line4) != resolutionFileValue(m_project).left(3))
             return refuse(uiText(UiText::OnlyProjectsWithTheSameResolution));
     }
 
@@ -141,18 +141,19 @@ bool ProjectMergeCommand::run(const QString &file)
         hooks.changed();
     if (hooks.infoBox)
         hooks.infoBox(QString());
-    m_m.message(mergeSummary(result), uiText(UiText::Information), Messages::Icon::Information);
+    m_messages.message(mergeSummary(result), uiText(UiText::Information),
+                       Messages::Icon::Information);
 
-    QList<MissingFile> missing = listMissingFiles(m_p);
-    m_s.projectBusy = false;
-    if (!missing.isEmpty() && !m_s.projectFolder.isEmpty()) {
-        searchMissingFiles(m_doc, missing, m_s.projectFolder, hooks.status);
+    QList<MissingFile> missing = listMissingFiles(m_project);
+    m_session.projectBusy = false;
+    if (!missing.isEmpty() && !m_session.projectFolder.isEmpty()) {
+        searchMissingFiles(m_doc, missing, m_session.projectFolder, hooks.status);
         // The search showed where it was looking; the merge's end stays.
         if (hooks.status)
             hooks.status(QLatin1String(kMergeDone));
     }
     if (!missing.isEmpty() && hooks.missingFiles) {
-        m_s.projectBusy = true;
+        m_session.projectBusy = true;
         hooks.missingFiles(missing);
     }
     return true;

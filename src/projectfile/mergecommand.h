@@ -35,9 +35,9 @@ private:
     void showNotice();
 
     ProjectDocument &m_doc;
-    Project &m_p;
-    SessionState &m_s;
-    Messages &m_m;
+    Project &m_project;
+    SessionState &m_session;
+    Messages &m_messages;
     QString m_workDir;
 };
 

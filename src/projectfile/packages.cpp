@@ -27,9 +27,9 @@ using namespace packaging;
 
 Packages::Packages(ProjectDocument &document, Messages &messages, QString workDir)
     : m_doc(document)
-    , m_p(document.project())
-    , m_s(document.session())
-    , m_m(messages)
+    , m_project(document.project())
+    , m_session(document.session())
+    , m_messages(messages)
     , m_workDir(std::move(workDir))
 {
 }
@@ -54,8 +54,8 @@ QString Packages::exportTarget(const QString &file, const QString &suggested, co
 {
     QString target = file;
     if (target.isEmpty())
-        target = m_m.saveFileName(QString(), m_s.projectFolder, filter,
-                                  suggested + QLatin1String(extension));
+        target = m_messages.saveFileName(QString(), m_session.projectFolder, filter,
+                                         suggested + QLatin1String(extension));
     if (target.isEmpty())
         return {};
     if (!endsWithExtension(target, extension))
@@ -73,7 +73,8 @@ QString Packages::importName(const QString &package, const char *extension)
         name.chop(4);
     name = ElementLifecycle::cleanName(name);
     if (name.isEmpty() || name == u"." || name == u"..") {
-        m_m.error(uiText(UiText::FileNameGivesNoUsableName).arg(QFileInfo(package).fileName()));
+        m_messages.error(
+            uiText(UiText::FileNameGivesNoUsableName).arg(QFileInfo(package).fileName()));
         return {};
     }
     return name;
@@ -84,13 +85,13 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
 {
     QStringList paths;
     for (const QString &picture : pictures) {
-        const QString path = picturePath(m_p.imagePool, picture);
+        const QString path = picturePath(m_project.imagePool, picture);
         if (!path.isEmpty())
             paths << path;
     }
     const QStringList missing = missingFiles(paths);
     if (!missing.isEmpty()) {
-        m_m.error(missingFilesText(missing));
+        m_messages.error(missingFilesText(missing));
         return false;
     }
     texts << NamedText { kImageList, writeImageList(paths) };
@@ -101,7 +102,7 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
             uiText(UiText::TextHoldsTheCharacterWhichA)
                 .arg(t.text.badText, QString(t.text.badChar), QLatin1String(t.member))
                 .arg(t.text.badLine);
-        if (m_m.confirm(question) != Messages::Answer::Yes)
+        if (m_messages.confirm(question) != Messages::Answer::Yes)
             return false;
         break;
     }
@@ -109,7 +110,7 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
     // built in a private scratch folder.
     ScratchArchives scratch(m_workDir);
     if (const QString problem = scratch.problem(); !problem.isEmpty()) {
-        m_m.error(problem);
+        m_messages.error(problem);
         return false;
     }
     ZipWriter package(target);
@@ -120,7 +121,7 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
                                scratch.time());
     }
     if (!written) {
-        m_m.error(exportFailureText(target, package.failure()));
+        m_messages.error(exportFailureText(target, package.failure()));
         return false;
     }
     const bool added = scratch.add(
@@ -128,20 +129,21 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
         [&](ZipWriter &images) { return addFileMembers(images, paths, scratch.time()); },
         ZipMethod::Deflated);
     if (!added) {
-        m_m.error(exportFailureText(target, scratch.failure()));
+        m_messages.error(exportFailureText(target, scratch.failure()));
         return false;
     }
     if (!package.commit()) {
-        m_m.error(exportFailureText(target, package.failure()));
+        m_messages.error(exportFailureText(target, package.failure()));
         return false;
     }
-    m_m.message(uiText(UiText::Done), uiText(UiText::Information), Messages::Icon::Information);
+    m_messages.message(uiText(UiText::Done), uiText(UiText::Information),
+                       Messages::Icon::Information);
     return true;
 }
 
 bool Packages::exportCharacter(const QString &name, const QString &file)
 {
-    const CharacterDefinition *c = m_p.characters.get(m_p.characters.findFirst(name));
+    const CharacterDefinition *c = m_project.characters.get(m_project.characters.findFirst(name));
     if (!c)
         return false;
     const QString target = exportTarget(file, name, characterFilter(), kCharacterExtension);
@@ -154,14 +156,14 @@ bool Packages::exportCharacter(const QString &name, const QString &file)
 
 bool Packages::exportRoom(const QString &name, const QString &file)
 {
-    const Room *room = m_p.rooms.get(m_p.rooms.findFirst(name));
+    const Room *room = m_project.rooms.get(m_project.rooms.findFirst(name));
     if (!room)
         return false;
     const QString target = exportTarget(file, name, roomFilter(), kRoomExtension);
     if (target.isEmpty())
         return false;
     Busy busy(*this);
-    const RoomObjectUse use = roomObjectDefinitions(m_p, *room);
+    const RoomObjectUse use = roomObjectDefinitions(m_project, *room);
     QStringList pictures;
     for (const QString &p : { room->mainimage, room->paraimage }) {
         if (!p.isEmpty())
@@ -183,12 +185,12 @@ bool Packages::addImportedImages(const ImageImport &import)
     QStringList wanted;
     for (const QString &line : import.list) {
         const QString name = lastPathPart(line);
-        if (import.images.has(name) && findMediaByFile(m_p.imagePool, name) < 0
+        if (import.images.has(name) && findMediaByFile(m_project.imagePool, name) < 0
             && !wanted.contains(name))
             wanted << name;
     }
-    if (m_p.imagePool.count() + wanted.size() > kMediaEntries) {
-        m_m.error(uiText(mediaKindInfo(MediaKind::Images).poolFullText));
+    if (m_project.imagePool.count() + wanted.size() > kMediaEntries) {
+        m_messages.error(uiText(mediaKindInfo(MediaKind::Images).poolFullText));
         return false;
     }
     // The folders are made by the writes, which refuse a link among them.
@@ -196,30 +198,31 @@ bool Packages::addImportedImages(const ImageImport &import)
         QString error;
         const QString path = import.folder + u'/' + name;
         if (!writeFileInside(m_workDir, path, import.images.data.value(name), &error)) {
-            m_m.error(cannotWriteText(path, error));
+            m_messages.error(cannotWriteText(path, error));
             return false;
         }
     }
     // The element's folder is there afterwards even when every picture was
     // in the pool already.
-    TreeNode *root = m_p.mediaTree.root(mediaKindInfo(MediaKind::Images).treeRoot);
+    TreeNode *root = m_project.mediaTree.root(mediaKindInfo(MediaKind::Images).treeRoot);
     if (!root)
         return true;
     TreeNode *folder = nullptr;
-    m_p.mediaTree.forEach([&](TreeNode *n) {
+    m_project.mediaTree.forEach([&](TreeNode *n) {
         if (!folder && n != root && n->imageIndex == kFolderImageIndex && isInSubtree(root, n)
             && asciiEqualsCI(n->text, import.treeFolder))
             folder = n;
         return folder == nullptr;
     });
     if (!folder) {
-        folder = m_p.mediaTree.addChild(root, import.treeFolder, kFolderImageIndex);
+        folder = m_project.mediaTree.addChild(root, import.treeFolder, kFolderImageIndex);
         moveNodeToFirstChild(folder, root);
     }
     for (const QString &name : wanted) {
-        if (addMedia(m_doc, MediaKind::Images, import.folder + u'/' + name, m_m) < 0)
+        if (addMedia(m_doc, MediaKind::Images, import.folder + u'/' + name, m_messages) < 0)
             continue;
-        TreeNode *node = m_p.mediaTree.addChild(folder, mediaEntryName(name), TreeImage::image);
+        TreeNode *node =
+            m_project.mediaTree.addChild(folder, mediaEntryName(name), TreeImage::image);
         moveNodeToFirstChild(node, folder);
     }
     return true;
@@ -233,20 +236,22 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
 {
     const bool isCharacter = kind.kind == ElementKind::Character;
     const QString package = file.isEmpty()
-        ? m_m.openFileName(QString(), m_s.openPath, isCharacter ? characterFilter() : roomFilter())
+        ? m_messages.openFileName(QString(), m_session.openPath,
+                                  isCharacter ? characterFilter() : roomFilter())
         : file;
     if (package.isEmpty())
         return false;
     in.name = importName(package, kind.extension);
     if (in.name.isEmpty())
         return false;
-    if (isCharacter ? m_p.characters.containsCI(in.name) : m_p.rooms.containsCI(in.name)) {
-        m_m.error(in.name + u' ' + uiText(UiText::AlreadyExists));
+    if (isCharacter ? m_project.characters.containsCI(in.name)
+                    : m_project.rooms.containsCI(in.name)) {
+        m_messages.error(in.name + u' ' + uiText(UiText::AlreadyExists));
         return false;
     }
-    in.slot = isCharacter ? m_p.characters.firstFree() : m_p.rooms.firstFree();
+    in.slot = isCharacter ? m_project.characters.firstFree() : m_project.rooms.firstFree();
     if (in.slot == 0) {
-        m_m.error(uiTextNumber(kind.fullText));
+        m_messages.error(uiText(kind.fullText));
         return false;
     }
 
@@ -259,19 +264,19 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
         wanted << QLatin1String(member);
     in.outer = readArchiveFile(package, wanted);
     if (!in.outer.error.isEmpty()) {
-        m_m.error(in.outer.error);
+        m_messages.error(in.outer.error);
         return false;
     }
     for (const char *member : members) {
         if (!in.outer.has(QLatin1String(member))) {
-            m_m.error(damagedText(in.shown, missingMemberText(QLatin1String(member))));
+            m_messages.error(damagedText(in.shown, missingMemberText(QLatin1String(member))));
             return false;
         }
     }
     in.images.images = readArchiveData(in.outer.data.value(QLatin1String(kind.imagesMember)),
                                        innerName(in.shown, QLatin1String(kind.imagesMember)));
     if (!in.images.images.error.isEmpty()) {
-        m_m.error(in.images.images.error);
+        m_messages.error(in.images.images.error);
         return false;
     }
     in.images.folder = isCharacter ? characterFolder(in.name) : roomFolder(in.name);
@@ -282,17 +287,19 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
 // A new element's node, first under its kind's root of the project tree.
 void Packages::addElementNode(ElementKind kind, const QString &name, int image)
 {
-    if (TreeNode *root = m_p.projectTree.root(int(kind))) {
-        TreeNode *node = m_p.projectTree.addChild(root, name, image);
+    if (TreeNode *root = m_project.projectTree.root(int(kind))) {
+        TreeNode *node = m_project.projectTree.addChild(root, name, image);
         moveNodeToFirstChild(node, root);
     }
 }
 
 bool Packages::importCharacter(const QString &file)
 {
-    static const ElementImportKind kind {
-        ElementKind::Character, kCharacterExtension, 143, kCharacterImages, { kCharacterDat }
-    };
+    static const ElementImportKind kind { ElementKind::Character,
+                                          kCharacterExtension,
+                                          UiText::Maximum300OfCharacterReached,
+                                          kCharacterImages,
+                                          { kCharacterDat } };
     std::optional<Busy> busy;
     ElementImport in;
     if (!beginElementImport(kind, file, busy, in))
@@ -306,20 +313,21 @@ bool Packages::importCharacter(const QString &file)
         character = readCharacterDat(outer.data.value(QLatin1String(kCharacterDat)));
         images.list = textLines(outer.data.value(QLatin1String(kImageList)));
     } catch (const ProjectFileError &e) {
-        m_m.error(damagedText(shown, memberLineText(QLatin1String(kCharacterDat), e)));
+        m_messages.error(damagedText(shown, memberLineText(QLatin1String(kCharacterDat), e)));
         return false;
     }
     if (!addImportedImages(images))
         return false;
 
     character.name = name;
-    m_p.characters.fill(in.slot, character);
+    m_project.characters.fill(in.slot, character);
     addElementNode(ElementKind::Character, name, TreeImage::character);
     m_doc.notify(
         ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Character, name));
     if (hooks.changed)
         hooks.changed();
-    m_m.message(uiText(UiText::Done), uiText(UiText::Information), Messages::Icon::Information);
+    m_messages.message(uiText(UiText::Done), uiText(UiText::Information),
+                       Messages::Icon::Information);
     return true;
 }
 
@@ -370,9 +378,11 @@ bool instanceUsed(const Project &p, const QString &instance)
 
 bool Packages::importRoom(const QString &file)
 {
-    static const ElementImportKind kind {
-        ElementKind::Room, kRoomExtension, 145, kRoomImages, { kRoomDat, kRoomScripts }
-    };
+    static const ElementImportKind kind { ElementKind::Room,
+                                          kRoomExtension,
+                                          UiText::Maximum1000OfRoomsReached,
+                                          kRoomImages,
+                                          { kRoomDat, kRoomScripts } };
     std::optional<Busy> busy;
     ElementImport in;
     if (!beginElementImport(kind, file, busy, in))
@@ -390,16 +400,16 @@ bool Packages::importRoom(const QString &file)
         reading = kImageList;
         images.list = textLines(outer.data.value(QLatin1String(kImageList)));
     } catch (const ProjectFileError &e) {
-        m_m.error(damagedText(shown, memberLineText(QLatin1String(reading), e)));
+        m_messages.error(damagedText(shown, memberLineText(QLatin1String(reading), e)));
         return false;
     }
-    if (m_p.objects.count() + pkg.objects.size() > kObjects) {
-        m_m.error(uiText(UiText::Maximum2000OfObjectsReached));
+    if (m_project.objects.count() + pkg.objects.size() > kObjects) {
+        m_messages.error(uiText(UiText::Maximum2000OfObjectsReached));
         return false;
     }
 
     // Definitions first, so the placements can be checked against them.
-    const QHash<QString, QString> renamed = objectNames(m_p, pkg.objects);
+    const QHash<QString, QString> renamed = objectNames(m_project, pkg.objects);
     Room &room = pkg.room;
     QStringList notes;
     QStringList dropped, renamedInstances;
@@ -414,15 +424,15 @@ bool Packages::importRoom(const QString &file)
         const auto to = renamed.constFind(o->source);
         if (to != renamed.constEnd())
             o->source = *to;
-        if (!newDefinitions.contains(o->source) && m_p.objects.findFirst(o->source) == 0) {
+        if (!newDefinitions.contains(o->source) && m_project.objects.findFirst(o->source) == 0) {
             dropped << o->instance;
             room.placedObjects.free(s);
             continue;
         }
         QString instance = o->instance;
-        if (instanceUsed(m_p, instance) || instances.contains(asciiLower(instance))) {
+        if (instanceUsed(m_project, instance) || instances.contains(asciiLower(instance))) {
             int n = 1;
-            while (instanceUsed(m_p, instance + QString::number(n))
+            while (instanceUsed(m_project, instance + QString::number(n))
                    || instances.contains(asciiLower(instance + QString::number(n))))
                 ++n;
             instance += QString::number(n);
@@ -437,21 +447,22 @@ bool Packages::importRoom(const QString &file)
 
     for (ObjectDefinition &o : pkg.objects) {
         const QString final = renamed.value(o.name, o.name);
-        if (m_p.objects.containsCI(final))
+        if (m_project.objects.containsCI(final))
             continue; // a second definition of the same name in the package
         o.name = final;
-        m_p.objects.fill(m_p.objects.firstFree(), o);
+        m_project.objects.fill(m_project.objects.firstFree(), o);
         addElementNode(ElementKind::Object, final, TreeImage::object);
     }
     room.name = name;
     for (int s = 1; s <= 3; ++s)
         room.fxshape[s].dragCentre = shapeCentre(room.fxshape[s].corners);
-    Room *stored = m_p.rooms.fill(in.slot, room);
-    m_p.keywordLists.add(KwRooms, name);
-    m_p.keywordLists.sort(KwRooms);
-    stored->placedObjects.forEachUsed(
-        [&](int, const PlacedObject &o) { m_p.keywordLists.add(KwPlacedObjects, o.instance); });
-    m_p.keywordLists.sort(KwPlacedObjects);
+    Room *stored = m_project.rooms.fill(in.slot, room);
+    m_project.keywordLists.add(KwRooms, name);
+    m_project.keywordLists.sort(KwRooms);
+    stored->placedObjects.forEachUsed([&](int, const PlacedObject &o) {
+        m_project.keywordLists.add(KwPlacedObjects, o.instance);
+    });
+    m_project.keywordLists.sort(KwPlacedObjects);
     addElementNode(ElementKind::Room, name, TreeImage::room);
     m_doc.notify(ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Room, name));
     if (hooks.changed)
@@ -470,9 +481,10 @@ bool Packages::importRoom(const QString &file)
     if (pkg.strayCellScripts > 0)
         notes << uiText(UiText::WalkmapScriptsForCellsOutsideThe).arg(pkg.strayCellScripts);
     if (!notes.isEmpty())
-        m_m.message(notes.join(QStringLiteral("\n")), uiText(UiText::Information),
-                    Messages::Icon::Information);
-    m_m.message(uiText(UiText::Done), uiText(UiText::Information), Messages::Icon::Information);
+        m_messages.message(notes.join(QStringLiteral("\n")), uiText(UiText::Information),
+                           Messages::Icon::Information);
+    m_messages.message(uiText(UiText::Done), uiText(UiText::Information),
+                       Messages::Icon::Information);
     return true;
 }
 

@@ -71,9 +71,9 @@ private:
     void addElementNode(ElementKind kind, const QString &name, int image);
 
     ProjectDocument &m_doc;
-    Project &m_p;
-    SessionState &m_s;
-    Messages &m_m;
+    Project &m_project;
+    SessionState &m_session;
+    Messages &m_messages;
     QString m_workDir;
 };
 

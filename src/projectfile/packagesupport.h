@@ -10,6 +10,7 @@
 #include "model/document/projectdocument.h"
 #include "model/format/packageformat.h"
 #include "model/format/partio.h"
+#include "model/texts/uitextid.h"
 #include "platform/ziparchive.h"
 #include "platform/zipwriter.h"
 
@@ -46,14 +47,14 @@ struct MediaArchive
 {
     const char *member;
     MediaKind kind;
-    int zipText;
-    int unzipText;
+    UiText zipText;
+    UiText unzipText;
 };
 constexpr MediaArchive kMediaArchives[] = {
-    { "gfx.dat", MediaKind::Images, 172, 163 },
-    { "sfx.dat", MediaKind::Sounds, 174, 164 },
-    { "music.dat", MediaKind::Music, 173, 165 },
-    { "movie.dat", MediaKind::Videos, 175, 166 },
+    { "gfx.dat", MediaKind::Images, UiText::ZippingImages, UiText::UnzippingImages },
+    { "sfx.dat", MediaKind::Sounds, UiText::ZippingSounds, UiText::UnzippingSounds },
+    { "music.dat", MediaKind::Music, UiText::ZippingMusic, UiText::UnzippingMusic },
+    { "movie.dat", MediaKind::Videos, UiText::ZippingMovies, UiText::UnzippingMovies },
 };
 
 // A package read into memory: the members wanted, by name. Refused as a whole
@@ -163,7 +164,7 @@ public:
     explicit Busy(Packages &owner)
         : m_owner(owner)
     {
-        m_owner.m_s.projectBusy = true;
+        m_owner.m_session.projectBusy = true;
         if (m_owner.hooks.busy)
             m_owner.hooks.busy(true);
     }
@@ -171,7 +172,7 @@ public:
     {
         if (m_owner.hooks.infoBox)
             m_owner.hooks.infoBox(QString());
-        m_owner.m_s.projectBusy = false;
+        m_owner.m_session.projectBusy = false;
         if (m_owner.hooks.busy)
             m_owner.hooks.busy(false);
     }
@@ -185,7 +186,7 @@ struct Packages::ElementImportKind
 {
     ElementKind kind; // Character or Room
     const char *extension;
-    int fullText; // the message when every slot is taken
+    UiText fullText; // the message when every slot is taken
     const char *imagesMember;
     QList<const char *> textMembers; // besides the pictures and their list
 };

@@ -170,28 +170,29 @@ QString backupFilePath(const QString &workDir, const QString &projectName, const
 
 ProjectFile::ProjectFile(ProjectDocument &document, Messages &messages, QString workDir)
     : m_document(document)
-    , m_p(document.project())
-    , m_s(document.session())
-    , m_m(messages)
+    , m_project(document.project())
+    , m_session(document.session())
+    , m_messages(messages)
     , m_workDir(std::move(workDir))
 {
 }
 
 QString ProjectFile::archivePath() const
 {
-    if (m_s.projectFolder.isEmpty())
+    if (m_session.projectFolder.isEmpty())
         return {};
-    return QDir(m_s.projectFolder).filePath(archiveFileName(m_p.gameSettings.projectName));
+    return QDir(m_session.projectFolder)
+        .filePath(archiveFileName(m_project.gameSettings.projectName));
 }
 
 bool ProjectFile::askToSaveChanges()
 {
-    return bramblet::askToSaveChanges(m_document, m_m, [this] { return save(); });
+    return bramblet::askToSaveChanges(m_document, m_messages, [this] { return save(); });
 }
 
 void ProjectFile::trimMediaFolderNames()
 {
-    m_p.mediaTree.forEach([](TreeNode *n) {
+    m_project.mediaTree.forEach([](TreeNode *n) {
         if (n->imageIndex == TreeImage::folder) {
             while (n->text.endsWith(u'.'))
                 n->text.chop(1);
@@ -202,22 +203,22 @@ void ProjectFile::trimMediaFolderNames()
 
 void ProjectFile::fail(const QString &text)
 {
-    m_s.projectBusy = false;
+    m_session.projectBusy = false;
     if (hooks.busy)
         hooks.busy(false);
-    m_m.error(text);
+    m_messages.error(text);
 }
 
 bool ProjectFile::save()
 {
     trimMediaFolderNames();
-    if (m_s.projectFolder.isEmpty())
+    if (m_session.projectFolder.isEmpty())
         return saveAs();
-    m_s.projectBusy = true;
+    m_session.projectBusy = true;
     if (hooks.busy)
         hooks.busy(true);
     const bool ok = writeArchive();
-    m_s.projectBusy = false;
+    m_session.projectBusy = false;
     if (hooks.busy)
         hooks.busy(false);
     if (!ok)
@@ -230,7 +231,7 @@ bool ProjectFile::save()
 
 bool ProjectFile::writeArchive()
 {
-    const QString name = m_p.gameSettings.projectName;
+    const QString name = m_project.gameSettings.projectName;
     const QString path = archivePath();
     // Each part is compressed as soon as it is written and only its
     // compressed form is kept: a large project's parts are a hundred
@@ -244,7 +245,7 @@ bool ProjectFile::writeArchive()
     constexpr qsizetype kOverlapBelow = qsizetype(16) << 20;
     std::future<void> compressing;
     for (int part = 1; part <= 4; ++part) {
-        writeProjectPart(m_p, part, parts);
+        writeProjectPart(m_project, part, parts);
         if (compressing.valid())
             compressing.get();
         auto compress = [&, part] {
@@ -252,7 +253,7 @@ bool ProjectFile::writeArchive()
             prepared[size_t(part - 1)] = prepareZipMember(partFileName(name, part), data,
                                                           ZipMethod::Deflated, kDeflateLevel, now);
             // The game builds copy the parts from beside the archive.
-            if (!m_s.keepPartFiles)
+            if (!m_session.keepPartFiles)
                 data = QByteArray();
         };
         if (parts.data[size_t(part - 1)].size() < kOverlapBelow)
@@ -267,7 +268,8 @@ bool ProjectFile::writeArchive()
             const ArchiveWriteFailure failure {
                 ArchiveWriteError::CompressionFailed, path, partFileName(name, part), {}
             };
-            m_m.error(uiText(UiText::ProjectCouldNotBeSaved).arg(archiveWriteFailureText(failure)));
+            m_messages.error(
+                uiText(UiText::ProjectCouldNotBeSaved).arg(archiveWriteFailureText(failure)));
             return false;
         }
     }
@@ -276,7 +278,7 @@ bool ProjectFile::writeArchive()
                                  .arg(parts.badText, QString(parts.badChar))
                                  .arg(parts.badPart)
                                  .arg(parts.badLine);
-        if (m_m.confirm(text) != Messages::Answer::Yes)
+        if (m_messages.confirm(text) != Messages::Answer::Yes)
             return false;
     }
 
@@ -287,21 +289,21 @@ bool ProjectFile::writeArchive()
         ok = ok && writer.addPrepared(*member);
     ok = ok && writer.commit();
     if (!ok) {
-        m_m.error(
+        m_messages.error(
             uiText(UiText::ProjectCouldNotBeSaved).arg(archiveWriteFailureText(writer.failure())));
         return false;
     }
     QString error;
-    if (m_s.keepPartFiles) {
+    if (m_session.keepPartFiles) {
         for (int part = 1; part <= 4; ++part) {
-            const QString file = QDir(m_s.projectFolder).filePath(partFileName(name, part));
+            const QString file = QDir(m_session.projectFolder).filePath(partFileName(name, part));
             if (!writeFileAtomically(file, parts.data[size_t(part - 1)], &error)) {
-                m_m.error(uiText(UiText::ProjectPartFilesCouldNotBe).arg(error));
+                m_messages.error(uiText(UiText::ProjectPartFilesCouldNotBe).arg(error));
                 return false;
             }
         }
     }
-    if (m_p.gameSettings.backups)
+    if (m_project.gameSettings.backups)
         writeBackup(path);
     return true;
 }
@@ -309,7 +311,7 @@ bool ProjectFile::writeArchive()
 void ProjectFile::writeBackup(const QString &archive)
 {
     const QString path =
-        backupFilePath(m_workDir, m_p.gameSettings.projectName, QDateTime::currentDateTime());
+        backupFilePath(m_workDir, m_project.gameSettings.projectName, QDateTime::currentDateTime());
     QString error;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         error = uiText(UiText::CannotBeCreated)
@@ -321,13 +323,13 @@ void ProjectFile::writeBackup(const QString &archive)
     if (error.isEmpty() && writeFileAtomically(path, saved.readAll(), &error))
         return;
     // The project itself is saved; only the extra copy is missing.
-    m_m.error(uiText(UiText::BackupCopyCouldNotBeWritten).arg(error));
+    m_messages.error(uiText(UiText::BackupCopyCouldNotBeWritten).arg(error));
 }
 
 bool ProjectFile::saveAs()
 {
-    const QString chosen =
-        m_m.saveFileName(QString(), m_s.projectFolder, fileFilter(), m_p.gameSettings.projectName);
+    const QString chosen = m_messages.saveFileName(QString(), m_session.projectFolder, fileFilter(),
+                                                   m_project.gameSettings.projectName);
     if (chosen.isEmpty())
         return false;
     const QFileInfo info(chosen);
@@ -341,11 +343,11 @@ bool ProjectFile::saveAs()
         const QString text =
             uiText(UiText::ReplaceIt)
                 .arg(QDir::toNativeSeparators(target), uiText(UiText::AlreadyExists));
-        if (m_m.confirm(text) != Messages::Answer::Yes)
+        if (m_messages.confirm(text) != Messages::Answer::Yes)
             return false;
     }
-    m_p.gameSettings.projectName = name;
-    m_s.projectFolder = folder;
+    m_project.gameSettings.projectName = name;
+    m_session.projectFolder = folder;
     // The caption and the setup window show the new name before the save.
     m_document.notify(ProjectChange::of(ProjectChange::ProjectRenamed, name));
     return save();
@@ -356,9 +358,9 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
     if (askToSave && !askToSaveChanges())
         return false;
     QString file = fileName;
-    m_s.openWithoutDialog = false;
+    m_session.openWithoutDialog = false;
     if (file.isEmpty()) {
-        file = m_m.openFileName(QString(), m_s.openPath, fileFilter());
+        file = m_messages.openFileName(QString(), m_session.openPath, fileFilter());
         if (file.isEmpty())
             return false;
     }
@@ -374,7 +376,7 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
     if (!archive.open(info.absoluteFilePath(), &error) || !archive.readAll(&parts, &error)) {
         if (hooks.busy)
             hooks.busy(false);
-        m_m.error(error);
+        m_messages.error(error);
         return false;
     }
 
@@ -384,13 +386,13 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
     auto refuseUntouched = [&](const QString &text) {
         if (hooks.busy)
             hooks.busy(false);
-        m_m.error(text);
+        m_messages.error(text);
         return false;
     };
     if (parts[0] && partVersionIndex(*parts[0]) == 0)
         return refuseUntouched(QStringLiteral(
             "This file was saved with a newer version of Bramblet and cannot be opened."));
-    Project opened = resetCopyOf(m_p);
+    Project opened = resetCopyOf(m_project);
     opened.gameSettings.projectName = projectNameOf(info.fileName());
     try {
         // Each part's text is let go of once it is read.
@@ -401,21 +403,22 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
         return refuseUntouched(e.text());
     }
 
-    m_s.projectBusy = true;
-    m_s.openPath = info.absolutePath();
-    m_s.gameBuiltBefore = false;
+    m_session.projectBusy = true;
+    m_session.openPath = info.absolutePath();
+    m_session.gameBuiltBefore = false;
     // The variables are collected while the open project is emptied; the
     // two touch different projects.
     auto collecting = std::async(std::launch::async, [&opened] { collectAllVariables(opened); });
     resetProject(m_document, resetHooks);
     collecting.get();
-    m_p = std::move(opened);
-    m_s.projectFolder = info.absolutePath();
+    m_project = std::move(opened);
+    m_session.projectFolder = info.absolutePath();
 
-    m_s.imagesChanged = m_s.soundsChanged = m_s.musicChanged = m_s.videosChanged = true;
+    m_session.imagesChanged = m_session.soundsChanged = m_session.musicChanged =
+        m_session.videosChanged = true;
     // The aspect's handler also applies the level again and, for 16:9, pulls
     // every room's camera start back into the room.
-    applyAspect(m_document, m_p.gameSettings.aspect169);
+    applyAspect(m_document, m_project.gameSettings.aspect169);
     m_document.notify(ProjectChange::ProjectOpened);
     if (hooks.opened)
         hooks.opened();
@@ -424,7 +427,7 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
     if (hooks.busy)
         hooks.busy(false);
 
-    if (!m_s.skipMissingCheck) {
+    if (!m_session.skipMissingCheck) {
         removeUnsupportedMedia();
         checkMissingFiles();
     }
@@ -436,32 +439,32 @@ void ProjectFile::removeUnsupportedMedia()
     bool removed = false;
     auto sweep = [&](MediaKind kind, const char *ending, int imageIndex) {
         QStringList names;
-        m_p.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
+        m_project.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
             if (asciiEndsWithCI(e.folder, QLatin1String(ending)))
                 names << e.name;
         });
         for (const QString &name : names) {
             removeMedia(m_document, kind, name);
-            if (TreeNode *node = findTreeNode(&m_p.mediaTree, name, imageIndex))
-                m_p.mediaTree.remove(node);
+            if (TreeNode *node = findTreeNode(&m_project.mediaTree, name, imageIndex))
+                m_project.mediaTree.remove(node);
             removed = true;
         }
     };
     sweep(MediaKind::Images, "tga", TreeImage::image);
     sweep(MediaKind::Videos, "swf", TreeImage::video);
     if (removed)
-        m_m.message(uiText(UiText::TgaAndSwfFilesAreNo), uiText(UiText::Important),
-                    Messages::Icon::Error);
+        m_messages.message(uiText(UiText::TgaAndSwfFilesAreNo), uiText(UiText::Important),
+                           Messages::Icon::Error);
 }
 
 void ProjectFile::checkMissingFiles()
 {
-    QList<MissingFile> missing = listMissingFiles(m_p);
-    m_s.projectBusy = false;
+    QList<MissingFile> missing = listMissingFiles(m_project);
+    m_session.projectBusy = false;
     if (!missing.isEmpty()) {
         if (hooks.busy)
             hooks.busy(true);
-        searchMissingFiles(m_document, missing, m_s.projectFolder, hooks.status);
+        searchMissingFiles(m_document, missing, m_session.projectFolder, hooks.status);
         // The search showed where it was looking; the open's end stays.
         if (hooks.status)
             hooks.status(uiText(UiText::ProjectOpened));
@@ -470,7 +473,7 @@ void ProjectFile::checkMissingFiles()
     }
     if (missing.isEmpty() || !hooks.missingFiles)
         return;
-    m_s.projectBusy = true;
+    m_session.projectBusy = true;
     hooks.missingFiles(missing);
 }
 

@@ -88,9 +88,9 @@ private:
     void fail(const QString &text);
 
     ProjectDocument &m_document;
-    Project &m_p;
-    SessionState &m_s;
-    Messages &m_m;
+    Project &m_project;
+    SessionState &m_session;
+    Messages &m_messages;
     QString m_workDir;
 };
 

@@ -34,12 +34,12 @@ using namespace packaging;
 bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
 {
     projectFile.save();
-    if (m_s.projectFolder.isEmpty() || m_doc.isModified()) {
-        m_m.error(uiText(UiText::YouHaveToSaveYourProject));
+    if (m_session.projectFolder.isEmpty() || m_doc.isModified()) {
+        m_messages.error(uiText(UiText::YouHaveToSaveYourProject));
         return false;
     }
     const QString target =
-        exportTarget(file, m_p.gameSettings.projectName, projectFilter(), kProjectExtension);
+        exportTarget(file, m_project.gameSettings.projectName, projectFilter(), kProjectExtension);
     if (target.isEmpty())
         return false;
     if (hooks.infoBox)
@@ -57,12 +57,12 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
     QStringList all;
     for (const MediaArchive &a : kMediaArchives) {
         const int rootIndex = mediaKindInfo(a.kind).treeRoot;
-        TreeNode *root = m_p.mediaTree.root(rootIndex);
+        TreeNode *root = m_project.mediaTree.root(rootIndex);
         if (!root)
             continue;
-        const MediaPool &pool = m_p.pool(a.kind);
+        const MediaPool &pool = m_project.pool(a.kind);
         QList<Group> &list = groups[size_t(a.kind)];
-        m_p.mediaTree.forEach([&](TreeNode *n) {
+        m_project.mediaTree.forEach([&](TreeNode *n) {
             if (n == root || n->imageIndex == kFolderImageIndex || !isInSubtree(root, n))
                 return true;
             const MediaEntry *e = pool.get(pool.findFirst(asciiLower(n->text)));
@@ -82,7 +82,7 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
     }
     const QStringList missing = missingFiles(all);
     if (!missing.isEmpty()) {
-        m_m.error(missingFilesText(missing));
+        m_messages.error(missingFilesText(missing));
         return false;
     }
 
@@ -92,12 +92,12 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
     // private scratch folder; the package itself appears only once complete.
     ScratchArchives scratch(m_workDir);
     if (const QString problem = scratch.problem(); !problem.isEmpty()) {
-        m_m.error(problem);
+        m_messages.error(problem);
         return false;
     }
     ZipWriter package(target);
     if (!package.open()) {
-        m_m.error(exportFailureText(target, package.failure()));
+        m_messages.error(exportFailureText(target, package.failure()));
         return false;
     }
     for (const MediaArchive &a : kMediaArchives) {
@@ -105,7 +105,7 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
         if (list.isEmpty() && a.kind != MediaKind::Images)
             continue;
         if (hooks.status)
-            hooks.status(uiTextNumber(a.zipText));
+            hooks.status(uiText(a.zipText));
         const bool added = scratch.add(package, QLatin1String(a.member), [&](ZipWriter &dat) {
             for (const Group &g : list) {
                 if (hooks.status) {
@@ -120,25 +120,25 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
             return true;
         });
         if (!added) {
-            m_m.error(exportFailureText(target, scratch.failure()));
+            m_messages.error(exportFailureText(target, scratch.failure()));
             return false;
         }
     }
 
     QStringList own { projectFile.archivePath() };
-    if (!m_p.gameIconPath.isEmpty() && QFileInfo(m_p.gameIconPath).isFile())
-        own << m_p.gameIconPath;
+    if (!m_project.gameIconPath.isEmpty() && QFileInfo(m_project.gameIconPath).isFile())
+        own << m_project.gameIconPath;
     if (!addFileMembers(package, own, scratch.time()) || !package.commit()) {
-        m_m.error(exportFailureText(target, package.failure()));
+        m_messages.error(exportFailureText(target, package.failure()));
         return false;
     }
     if (hooks.infoBox)
         hooks.infoBox(QString());
     if (hooks.status)
         hooks.status(uiText(UiText::ProjectExported));
-    m_m.message(uiText(UiText::ProjectWasExportedTo) + u' ' + QFileInfo(target).fileName() + u' '
-                    + uiText(UiText::Dot_178),
-                uiText(UiText::Information), Messages::Icon::Information);
+    m_messages.message(uiText(UiText::ProjectWasExportedTo) + u' ' + QFileInfo(target).fileName()
+                           + u' ' + uiText(UiText::Dot_178),
+                       uiText(UiText::Information), Messages::Icon::Information);
     return true;
 }
 
@@ -146,8 +146,9 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
 {
     if (!projectFile.askToSaveChanges())
         return false;
-    const QString package =
-        file.isEmpty() ? m_m.openFileName(QString(), m_s.openPath, projectFilter()) : file;
+    const QString package = file.isEmpty()
+        ? m_messages.openFileName(QString(), m_session.openPath, projectFilter())
+        : file;
     if (package.isEmpty())
         return false;
     const QString shown = QFileInfo(package).fileName();
@@ -167,17 +168,17 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     QDir().mkpath(scratchRoot);
     QTemporaryDir scratch(scratchRoot + QStringLiteral("/import-XXXXXX"));
     if (!scratch.isValid()) {
-        m_m.error(cannotWriteText(scratchRoot, scratch.errorString()));
+        m_messages.error(cannotWriteText(scratchRoot, scratch.errorString()));
         return false;
     }
     ZipReader outer;
     ZipError zipError;
     if (!outer.open(package, &zipError)) {
-        m_m.error(damagedText(shown, zipErrorText(zipError)));
+        m_messages.error(damagedText(shown, zipErrorText(zipError)));
         return false;
     }
     if (const auto problem = outer.checkMembers(kMaxPackageMember)) {
-        m_m.error(zipMemberProblemText(shown, *problem));
+        m_messages.error(zipMemberProblemText(shown, *problem));
         return false;
     }
     QList<int> order(outer.entries().size());
@@ -194,7 +195,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             iconMember = i;
     }
     if (projectMember < 0) {
-        m_m.error(damagedText(shown, missingMemberText(QStringLiteral("*.adv"))));
+        m_messages.error(damagedText(shown, missingMemberText(QStringLiteral("*.adv"))));
         return false;
     }
 
@@ -212,9 +213,9 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             &reason);
         if (copied)
             return true;
-        m_m.error(error.failed() && error.kind != ZipError::Kind::Write
-                      ? damagedText(archive, zipErrorText(error))
-                      : cannotWriteText(path, reason));
+        m_messages.error(error.failed() && error.kind != ZipError::Kind::Write
+                             ? damagedText(archive, zipErrorText(error))
+                             : cannotWriteText(path, reason));
         return false;
     };
 
@@ -235,12 +236,13 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             return false;
         ZipReader dat;
         if (!dat.open(datPath, &zipError)) {
-            m_m.error(
+            m_messages.error(
                 damagedText(innerName(shown, QLatin1String(a.member)), zipErrorText(zipError)));
             return false;
         }
         if (const auto problem = dat.checkMembers(kMaxPackageMember)) {
-            m_m.error(zipMemberProblemText(innerName(shown, QLatin1String(a.member)), *problem));
+            m_messages.error(
+                zipMemberProblemText(innerName(shown, QLatin1String(a.member)), *problem));
             return false;
         }
         for (int i = 0; i < dat.entries().size(); ++i) {
@@ -249,7 +251,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             if (asciiEndsWithCI(folder, QStringLiteral(".zip")))
                 folder.chop(4);
             if (!isPlainMemberName(folder)) {
-                m_m.error(damagedText(shown, uiText(UiText::NamesNoFolder).arg(zipName)));
+                m_messages.error(damagedText(shown, uiText(UiText::NamesNoFolder).arg(zipName)));
                 return false;
             }
             const QString zipPath = scratch.filePath(QString::number(++scratchFiles));
@@ -257,11 +259,11 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
                 return false;
             auto files = std::make_unique<ZipReader>();
             if (!files->open(zipPath, &zipError)) {
-                m_m.error(damagedText(innerName(shown, zipName), zipErrorText(zipError)));
+                m_messages.error(damagedText(innerName(shown, zipName), zipErrorText(zipError)));
                 return false;
             }
             if (const auto problem = files->checkMembers(kMaxPackageMember)) {
-                m_m.error(zipMemberProblemText(innerName(shown, zipName), *problem));
+                m_messages.error(zipMemberProblemText(innerName(shown, zipName), *problem));
                 return false;
             }
             archives.push_back(FolderArchive { a.kind, folder, std::move(files) });
@@ -297,37 +299,37 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     }
 
     // The question was asked above; the open must not ask it again.
-    m_s.skipMissingCheck = true;
+    m_session.skipMissingCheck = true;
     const bool opened = projectFile.open(folder + u'/' + projectName, false);
-    m_s.skipMissingCheck = false;
+    m_session.skipMissingCheck = false;
     if (!opened) {
-        m_m.error(uiText(UiText::ProjectInWasNotImported).arg(shown));
+        m_messages.error(uiText(UiText::ProjectInWasNotImported).arg(shown));
         return false;
     }
-    m_s.projectBusy = true;
-    m_p.createPath = folder;
+    m_session.projectBusy = true;
+    m_project.createPath = folder;
     MediaKind current = MediaKind::Images;
     bool first = true;
     for (const MediaFile &f : media) {
         if (first || f.kind != current) {
             for (const MediaArchive &a : kMediaArchives) {
                 if (a.kind == f.kind && hooks.status)
-                    hooks.status(uiTextNumber(a.unzipText));
+                    hooks.status(uiText(a.unzipText));
             }
             current = f.kind;
             first = false;
         }
-        MediaPool &pool = m_p.pool(f.kind);
+        MediaPool &pool = m_project.pool(f.kind);
         if (MediaEntry *e = pool.get(pool.findFirst(mediaEntryName(f.name))))
             e->folder = folder + u'/' + f.folder + u'/' + f.name;
     }
     if (!iconName.isEmpty())
-        m_p.gameIconPath = folder + u'/' + iconName;
+        m_project.gameIconPath = folder + u'/' + iconName;
     m_doc.notify(ProjectChange::MediaChanged);
     if (hooks.changed)
         hooks.changed();
     if (!projectFile.save()) {
-        m_m.error(
+        m_messages.error(
             uiText(UiText::ImportedProjectCouldNotBeSaved).arg(QDir::toNativeSeparators(folder)));
         return false;
     }
@@ -335,9 +337,9 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         hooks.infoBox(QString());
     if (hooks.status)
         hooks.status(uiText(UiText::ProjectImported));
-    m_m.message(uiText(UiText::ProjectWasImportedTo) + u' ' + QDir::toNativeSeparators(folder)
-                    + u' ' + uiText(UiText::Dot_169),
-                uiText(UiText::Information), Messages::Icon::Information);
+    m_messages.message(uiText(UiText::ProjectWasImportedTo) + u' '
+                           + QDir::toNativeSeparators(folder) + u' ' + uiText(UiText::Dot_169),
+                       uiText(UiText::Information), Messages::Icon::Information);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/files.h"
 #include "base/text.h"
+#include "model/edit/elementkinds.h"
 #include "model/texts/uitext.h"
 
 #include <QDir>
@@ -209,6 +210,23 @@ CommandLineProject commandLineProject(const QStringList &arguments, const QStrin
 QString dockedWindowKey(DockedWindow w)
 {
     return QLatin1String(SettingsKey::dockedWindows[int(w)]);
+}
+
+DockedWindow dockedWindowOf(EditorWindow w)
+{
+    switch (w) {
+    case EditorWindow::Character:
+        return DockedWindow::Character;
+    case EditorWindow::Script:
+        return DockedWindow::Script;
+    case EditorWindow::Item:
+        return DockedWindow::Item;
+    case EditorWindow::Object:
+        return DockedWindow::Object;
+    case EditorWindow::Room:
+        return DockedWindow::Room;
+    }
+    return DockedWindow::Script;
 }
 
 int clampPoolSplitter(int value)

@@ -16,6 +16,8 @@ class QLockFile;
 
 namespace bramblet {
 
+enum class EditorWindow;
+
 // The decisions of start-up and shutdown, kept free of widgets so that they
 // can be checked one by one. The main window strings them together.
 
@@ -127,6 +129,9 @@ enum class DockedWindow { Preview, Item, Script, Object, Character, Mouse, Room 
 inline constexpr int kDockedWindows = 7;
 // "Vorschau", "Gegenstand", ...
 QString dockedWindowKey(DockedWindow w);
+// The docked window that shows an editor, by name: the two lists have
+// different orders.
+DockedWindow dockedWindowOf(EditorWindow w);
 
 // The poolSplitter share of the project tree, in thousandths of half the
 // left panel, and the left panel's width, both kept within reach.

@@ -2,9 +2,9 @@
 
 #include "model/document/projectdocument.h"
 
+#include "base/text.h"
 #include "model/data/commandsettings.h"
 #include "model/edit/projectreset.h"
-#include "base/text.h"
 #include "model/texts/uitext.h"
 
 #include <QDir>
@@ -36,8 +36,6 @@ std::unique_ptr<ProjectDocument> richDocument(const QString &iconPath)
     return document;
 }
 
-namespace {
-
 AnimationFrame frame(const QString &a, const QString &b, int n, const QString &script)
 {
     AnimationFrame f;
@@ -50,8 +48,6 @@ AnimationFrame frame(const QString &a, const QString &b, int n, const QString &s
     f.scriptLine = script;
     return f;
 }
-
-} // namespace
 
 std::unique_ptr<Project> richProject(const QString &iconPath)
 {

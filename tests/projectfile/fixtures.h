@@ -29,6 +29,9 @@ std::unique_ptr<ProjectDocument> freshDocument();
 // icon that does not).
 std::unique_ptr<Project> richProject(const QString &iconPath);
 std::unique_ptr<ProjectDocument> richDocument(const QString &iconPath);
+// An animation frame with pictures `a` and `b`, offsets that follow from `n`
+// and a frame script line.
+AnimationFrame frame(const QString &a, const QString &b, int n, const QString &script);
 
 // A part as text lines (CRLF after each, Windows-1252).
 QByteArray partBytes(const QStringList &lines);

@@ -58,19 +58,6 @@ QMap<QString, QByteArray> membersOf(const QByteArray &archive)
     return m;
 }
 
-AnimationFrame frame(const QString &a, const QString &b, int n, const QString &script)
-{
-    AnimationFrame f;
-    f.image1 = a;
-    f.image2 = b;
-    f.x1 = n;
-    f.y1 = -n;
-    f.x2 = 2 * n;
-    f.y2 = 3 * n;
-    f.scriptLine = script;
-    return f;
-}
-
 class PackageExchange : public ::testing::Test
 {
 protected:

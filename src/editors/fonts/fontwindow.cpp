@@ -108,8 +108,8 @@ FontWindow::FontWindow(ProjectDocument &document, QWidget *parent)
     m_fadingLabel = new QLabel(uiText(UiText::Fading), this);
     m_fadingSpeed = new QLabel(uiText(UiText::None), this);
     QStringList charsets;
-    for (int t = 390; t <= 399; ++t)
-        charsets << uiTextNumber(t);
+    for (int n = 0; n <= int(UiText::Japanese) - int(UiText::WesternAnsi); ++n)
+        charsets << uiText(uiTextAfter(UiText::WesternAnsi, n));
     m_charset = comboOf(this, charsets, "zeichensatz");
     m_charsetLabel = new QLabel(uiText(UiText::Charset), this);
     m_previewLabel = new QLabel(uiText(UiText::Preview), this);

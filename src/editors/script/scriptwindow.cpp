@@ -3,7 +3,10 @@
 #include "model/document/projectdocument.h"
 
 #include "editors/script/scriptappearance.h"
+#include "editors/script/scripthintpanel.h"
 #include "editors/script/scriptlexer.h"
+#include "editors/script/scriptsearchpanel.h"
+#include "widgets/qtmessages.h"
 #include "model/data/keywordlists.h"
 #include "model/data/project.h"
 #include "model/script/presets.h"
@@ -40,147 +43,6 @@ QColor colourFromWindows(quint32 c)
 quint32 colourToWindows(const QColor &c)
 {
     return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
-}
-
-// --- The text control --------------------------------------------------------
-
-bool isSuggestionPick(int key, Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_1
-        && key <= Qt::Key_8;
-}
-
-ScriptEdit::ScriptEdit(QWidget *parent)
-    : QsciScintilla(parent)
-{
-    setUtf8(true);
-    setEolMode(EolUnix);
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
-}
-
-void ScriptEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    // Ctrl+1 .. Ctrl+8 pick a suggestion when released. Their presses carry
-    // text under X11 ("1" for Ctrl+1), which must never reach the script,
-    // whether or not a suggestion is offered.
-    if (isSuggestionPick(event->key(), event->modifiers())) {
-        event->accept();
-        return;
-    }
-    QsciScintilla::keyPressEvent(event);
-}
-
-void ScriptEdit::keyReleaseEvent(QKeyEvent *event)
-{
-    QsciScintilla::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
-        emit keyReleased(event->key(), event->modifiers());
-}
-
-void ScriptEdit::mouseMoveEvent(QMouseEvent *event)
-{
-    emit mouseMoved();
-    QsciScintilla::mouseMoveEvent(event);
-}
-
-void ScriptEdit::mouseReleaseEvent(QMouseEvent *event)
-{
-    QsciScintilla::mouseReleaseEvent(event);
-    emit mouseReleased(event->button());
-}
-
-void ScriptEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    // The window pops up its own menu when the right button comes up.
-    event->accept();
-}
-
-QByteArray ScriptEdit::fromMimeData(const QMimeData *source, bool &rectangular) const
-{
-    QByteArray text = QsciScintilla::fromMimeData(source, rectangular);
-    text.replace('\t', ' ');
-    return text;
-}
-
-int ScriptEdit::bytePosition(qsizetype characterOffset) const
-{
-    return int(SendScintilla(SCI_POSITIONRELATIVE, 0L, long(characterOffset)));
-}
-
-qsizetype ScriptEdit::characterOffset(int bytePosition) const
-{
-    return qsizetype(SendScintilla(SCI_COUNTCHARACTERS, 0L, long(bytePosition)));
-}
-
-ScriptEdit::Caret ScriptEdit::caret() const
-{
-    Caret c;
-    const int pos = int(SendScintilla(SCI_GETCURRENTPOS));
-    c.line = int(SendScintilla(SCI_LINEFROMPOSITION, long(pos)));
-    const int lineStart = int(SendScintilla(SCI_POSITIONFROMLINE, long(c.line)));
-    const int lineEnd = int(SendScintilla(SCI_GETLINEENDPOSITION, long(c.line)));
-    c.column = int(SendScintilla(SCI_COUNTCHARACTERS, long(lineStart), long(pos))) + 1;
-    c.lineLength = int(SendScintilla(SCI_COUNTCHARACTERS, long(lineStart), long(lineEnd)));
-    c.offset = int(characterOffset(pos));
-    return c;
-}
-
-void ScriptEdit::setCaret(int line, int column)
-{
-    const int lineStart = int(SendScintilla(SCI_POSITIONFROMLINE, long(line)));
-    const int lineEnd = int(SendScintilla(SCI_GETLINEENDPOSITION, long(line)));
-    int pos = int(SendScintilla(SCI_POSITIONRELATIVE, long(lineStart), long(column - 1)));
-    if (pos == 0 && column > 1)
-        pos = lineEnd;
-    SendScintilla(SCI_GOTOPOS, long(std::min(pos, lineEnd)));
-}
-
-QStringList ScriptEdit::lines() const
-{
-    return text().split(u'\n');
-}
-
-void ScriptEdit::replaceTextMinimally(const QString &newText)
-{
-    const QString old = text();
-    qsizetype prefix = 0;
-    const qsizetype shortest = std::min(old.size(), newText.size());
-    while (prefix < shortest && old[prefix] == newText[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shortest - prefix
-           && old[old.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
-        ++suffix;
-    const QByteArray replacement = newText.mid(prefix, newText.size() - prefix - suffix).toUtf8();
-    SendScintilla(SCI_SETTARGETRANGE, long(bytePosition(prefix)),
-                  long(bytePosition(old.size() - suffix)));
-    SendScintilla(SCI_REPLACETARGET, long(replacement.size()), replacement.constData());
-}
-
-void ScriptEdit::selectCharacters(qsizetype start, qsizetype length)
-{
-    const int from = bytePosition(start);
-    const int to = bytePosition(start + length);
-    SendScintilla(SCI_SETSEL, long(from), long(to));
-}
-
-std::pair<qsizetype, qsizetype> ScriptEdit::selectedCharacters() const
-{
-    const int from = int(SendScintilla(SCI_GETSELECTIONSTART));
-    const int to = int(SendScintilla(SCI_GETSELECTIONEND));
-    return { characterOffset(from), characterOffset(to) };
-}
-
-QPoint ScriptEdit::caretPoint() const
-{
-    const long pos = long(SendScintilla(SCI_GETCURRENTPOS));
-    return QPoint(int(SendScintilla(SCI_POINTXFROMPOSITION, 0L, pos)),
-                  int(SendScintilla(SCI_POINTYFROMPOSITION, 0L, pos)));
 }
 
 // --- The window ----------------------------------------------------------------
@@ -230,64 +92,15 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
     }
 
     // The search panel, hidden until "Search" is pressed.
-    m_searchPanel = new QWidget(this);
-    m_searchPanel->setObjectName(QStringLiteral("Searchpanel"));
-    m_searchText = new QLineEdit(m_searchPanel);
-    m_searchText->setObjectName(QStringLiteral("searchtext"));
-    m_searchText->setPlaceholderText(uiText(UiText::Searchtext));
-    m_searchText->setToolTip(uiText(UiText::Searchtext));
-    m_replaceText = new QLineEdit(m_searchPanel);
-    m_replaceText->setObjectName(QStringLiteral("replacetext"));
-    m_replaceText->setPlaceholderText(uiText(UiText::ReplaceWith));
-    m_replaceText->setToolTip(uiText(UiText::ReplaceWith));
-    auto *down = new QToolButton(m_searchPanel);
-    down->setObjectName(QStringLiteral("bn_searchdown"));
-    down->setArrowType(Qt::DownArrow);
-    auto *up = new QToolButton(m_searchPanel);
-    up->setObjectName(QStringLiteral("bn_searchup"));
-    up->setArrowType(Qt::UpArrow);
-    auto *replace = new QToolButton(m_searchPanel);
-    replace->setObjectName(QStringLiteral("bn_replace"));
-    replace->setText(uiText(UiText::Replace));
-    auto *searchRow = new QHBoxLayout(m_searchPanel);
-    searchRow->setContentsMargins(0, 0, 0, 0);
-    searchRow->addWidget(m_searchText, 1);
-    searchRow->addWidget(down);
-    searchRow->addWidget(up);
-    searchRow->addWidget(m_replaceText, 1);
-    searchRow->addWidget(replace);
+    m_searchPanel = new ScriptSearchPanel(this);
     m_searchPanel->hide();
 
     // The hint panel below the text.
-    m_hintPanel = new QWidget(this);
-    m_hintPanel->setObjectName(QStringLiteral("hintpanel"));
-    m_hintLine = new QLabel(m_hintPanel);
-    m_hintLine->setObjectName(QStringLiteral("lb_help"));
-    QFont bold = m_hintLine->font();
-    bold.setBold(true);
-    m_hintLine->setFont(bold);
-    m_box1 = new QListWidget(m_hintPanel);
-    m_box1->setObjectName(QStringLiteral("lb_help1"));
-    m_box2 = new QListWidget(m_hintPanel);
-    m_box2->setObjectName(QStringLiteral("lb_help2"));
-    for (QListWidget *box : { m_box1, m_box2 }) {
-        box->setFixedHeight(box->fontMetrics().height() * 4 + 8);
-        box->setEnabled(false);
-        box->setFocusPolicy(Qt::NoFocus);
-        connect(box, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-            raise();
-            if (item)
-                pickKeyword(suggestionKeyword(item->text()));
-        });
-    }
-    auto *boxes = new QHBoxLayout;
-    boxes->setContentsMargins(0, 0, 0, 0);
-    boxes->addWidget(m_box1);
-    boxes->addWidget(m_box2);
-    auto *hintLayout = new QVBoxLayout(m_hintPanel);
-    hintLayout->setContentsMargins(0, 0, 0, 0);
-    hintLayout->addWidget(m_hintLine);
-    hintLayout->addLayout(boxes);
+    m_hintPanel = new ScriptHintPanel(this);
+    connect(m_hintPanel, &ScriptHintPanel::suggestionClicked, this, [this](const QString &entry) {
+        raise();
+        pickKeyword(suggestionKeyword(entry));
+    });
 
     m_colourButton = new QToolButton(m_edit);
     m_colourButton->setObjectName(QStringLiteral("colorpicker"));
@@ -337,10 +150,9 @@ ScriptWindow::ScriptWindow(ScriptSession &session, QWidget *parent)
     connect(m_brackets, &QToolButton::clicked, this, &ScriptWindow::insertBlock);
     connect(m_search, &QToolButton::clicked, this,
             [this] { m_searchPanel->setVisible(m_searchPanel->isHidden()); });
-    connect(down, &QToolButton::clicked, this, &ScriptWindow::searchDown);
-    connect(up, &QToolButton::clicked, this, &ScriptWindow::searchUp);
-    connect(m_searchText, &QLineEdit::returnPressed, this, &ScriptWindow::searchDown);
-    connect(replace, &QToolButton::clicked, this, &ScriptWindow::replaceAll);
+    connect(m_searchPanel, &ScriptSearchPanel::searchDownClicked, this, &ScriptWindow::searchDown);
+    connect(m_searchPanel, &ScriptSearchPanel::searchUpClicked, this, &ScriptWindow::searchUp);
+    connect(m_searchPanel, &ScriptSearchPanel::replaceClicked, this, &ScriptWindow::replaceAll);
     connect(m_instant, &QToolButton::clicked, this, &ScriptWindow::instantUpdate);
     connect(m_hintToggle, &QToolButton::clicked, this,
             [this] { m_hintPanel->setVisible(m_hintPanel->isHidden()); });
@@ -405,29 +217,29 @@ void ScriptWindow::buildCommandsMenu()
     const struct
     {
         const char *name;
-        int caption;
+        UiText caption;
         std::function<QStringList()> lines;
     } skeletons[] = {
-        { "Gegenstand2", 32,
+        { "Gegenstand2", UiText::Item,
           [this] {
               return itemSkeleton(skeletonItemName(m_session.project(), m_session.currentKey()));
           } },
-        { "Character2", 31,
+        { "Character2", UiText::Character_31,
           [this] {
               return characterSkeleton(
                   skeletonCharacterName(m_session.project(), m_session.currentKey()));
           } },
-        { "Objekt1", 30,
+        { "Objekt1", UiText::Object,
           [] {
               return objectSkeleton();
           } },
-        { "Raum1", 29,
+        { "Raum1", UiText::Room,
           [] {
               return roomSkeleton();
           } },
     };
     for (const auto &s : skeletons) {
-        QAction *a = presets->addAction(uiTextNumber(s.caption));
+        QAction *a = presets->addAction(uiText(s.caption));
         a->setObjectName(QLatin1String(s.name));
         const auto lines = s.lines;
         connect(a, &QAction::triggered, this, [this, lines] { insertSkeleton(lines()); });
@@ -447,7 +259,7 @@ void ScriptWindow::buildCommandsMenu()
     for (const TemplateMenu &menu : templateMenus()) {
         if (separatorBefore.contains(QLatin1String(menu.objectName)))
             m_commands->addSeparator();
-        QMenu *sub = m_commands->addMenu(menu.captionText ? uiTextNumber(menu.captionText)
+        QMenu *sub = m_commands->addMenu(menu.captionText ? uiText(*menu.captionText)
                                                           : QString::fromUtf8(menu.caption));
         sub->setObjectName(QLatin1String(menu.objectName));
         for (const CommandTemplate &t : menu.items) {
@@ -598,11 +410,7 @@ void ScriptWindow::clearHelp()
 {
     m_context = ScriptContext();
     m_suggestions = Suggestions();
-    m_hintLine->clear();
-    m_box1->clear();
-    m_box2->clear();
-    m_box1->setEnabled(false);
-    m_box2->setEnabled(false);
+    m_hintPanel->clearHelp();
     m_colourButton->hide();
 }
 
@@ -622,13 +430,7 @@ void ScriptWindow::refreshHelp()
 void ScriptWindow::showSuggestions()
 {
     m_suggestions = fillSuggestions(m_context, m_session.project().keywordLists);
-    m_hintLine->setText(m_context.hint);
-    m_box1->clear();
-    m_box2->clear();
-    m_box1->addItems(m_suggestions.first);
-    m_box2->addItems(m_suggestions.second);
-    m_box1->setEnabled(m_suggestions.enabled);
-    m_box2->setEnabled(m_suggestions.enabled);
+    m_hintPanel->showHelp(m_context.hint, m_suggestions);
 }
 
 void ScriptWindow::pickKeyword(const QString &keyword)
@@ -646,10 +448,7 @@ void ScriptWindow::pickKeyword(const QString &keyword)
     m_edit->replaceTextMinimally(changed.join(u'\n'));
     m_edit->setCaret(c.line, column);
     m_suggestions = Suggestions();
-    m_box1->clear();
-    m_box2->clear();
-    m_box1->setEnabled(false);
-    m_box2->setEnabled(false);
+    m_hintPanel->clearSuggestions();
     m_edit->setFocus();
 }
 
@@ -758,7 +557,7 @@ void ScriptWindow::editPresets()
 
 void ScriptWindow::search(bool down)
 {
-    const QString needle = m_searchText->text();
+    const QString needle = m_searchPanel->searchText();
     if (needle.isEmpty())
         return;
     const auto [from, to] = m_edit->selectedCharacters();
@@ -779,14 +578,14 @@ void ScriptWindow::searchUp()
 
 void ScriptWindow::replaceAll()
 {
-    if (!m_session.hasScript() || m_searchText->text().isEmpty())
+    if (!m_session.hasScript() || m_searchPanel->searchText().isEmpty())
         return;
     QString text = m_edit->text();
     const int firstLine = m_edit->firstVisibleLine();
     // The replacements so far show in the editor while it asks about the
     // next occurrence, which is selected; undo takes them back as one step.
     m_edit->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-    replaceInScript(text, m_searchText->text(), m_replaceText->text(), *messages(),
+    replaceInScript(text, m_searchPanel->searchText(), m_searchPanel->replaceText(), *messages(),
                     [this](const QString &current, qsizetype start, qsizetype length) {
                         m_edit->replaceTextMinimally(current);
                         m_edit->selectCharacters(start, length);
@@ -822,6 +621,16 @@ void ScriptWindow::undo()
     m_edit->undo();
     if (!m_edit->isUndoAvailable())
         m_undo->setEnabled(false);
+}
+
+QLabel *ScriptWindow::hintLine() const
+{
+    return m_hintPanel->hintLine();
+}
+
+QListWidget *ScriptWindow::suggestionBox(int n) const
+{
+    return m_hintPanel->box(n);
 }
 
 ScriptAppearanceDialog *ScriptWindow::appearanceDialog()
@@ -873,8 +682,7 @@ void ScriptWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int boxWidth = std::max(60, (width() - 400) / 2 + 190);
-    m_box1->setMaximumWidth(boxWidth);
-    m_box2->setMaximumWidth(boxWidth);
+    m_hintPanel->setBoxWidth(boxWidth);
 }
 
 } // namespace bramblet

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "editors/script/scriptedit.h"
+#include "editors/script/scripthintpanel.h"
+#include "editors/script/scriptsearchpanel.h"
 #include "model/edit/scriptsession.h"
 #include "model/script/scriptcontext.h"
 #include "model/script/scripteditorsettings.h"
-
-#include <Qsci/qsciscintilla.h>
 
 #include <QColor>
 #include <QMenu>
@@ -17,7 +18,6 @@
 #include <optional>
 
 class QLabel;
-class QLineEdit;
 class QListWidget;
 
 namespace bramblet {
@@ -26,62 +26,6 @@ class Messages;
 class ProjectDocument;
 class ScriptAppearanceDialog;
 class ScriptLexer;
-
-// Ctrl+1 .. Ctrl+8 without Alt: takes suggestion 1..8 of the context help.
-bool isSuggestionPick(int key, Qt::KeyboardModifiers modifiers);
-
-// The script text control: never holds a TAB (the key is swallowed and a
-// paste turns each TAB into a blank), reports mouse movement for the status
-// bar hint, and key and mouse releases for the context help. Its own
-// context menu gives way to the window's.
-class ScriptEdit : public QsciScintilla
-{
-    Q_OBJECT
-
-public:
-    explicit ScriptEdit(QWidget *parent = nullptr);
-
-    // The caret as the context help counts it: character offset in text(),
-    // 1-based column, line (from 0) and the length of that line.
-    struct Caret
-    {
-        int offset = 0;
-        int column = 1;
-        int line = 0;
-        int lineLength = 0;
-    };
-    Caret caret() const;
-    // Puts the caret at `column` (1-based, in characters) of `line`.
-    void setCaret(int line, int column);
-    // The lines without their line ends.
-    QStringList lines() const;
-    // Makes the text `text`, changing only the part that differs, as one
-    // undoable step.
-    void replaceTextMinimally(const QString &text);
-    // Selects `length` characters from character offset `start`.
-    void selectCharacters(qsizetype start, qsizetype length);
-    // The selection as character offsets.
-    std::pair<qsizetype, qsizetype> selectedCharacters() const;
-    // The caret's pixel position in the editor.
-    QPoint caretPoint() const;
-
-signals:
-    void mouseMoved();
-    void keyReleased(int key, Qt::KeyboardModifiers modifiers);
-    void mouseReleased(Qt::MouseButton button);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
-
-private:
-    int bytePosition(qsizetype characterOffset) const;
-    qsizetype characterOffset(int bytePosition) const;
-};
 
 // The script editor window: a thin view over a ScriptSession. It polls the
 // script hand-over four times a second (also while hidden), shows what the
@@ -130,13 +74,13 @@ public:
     // The recent menu as it stands after the last opening.
     QMenu *recentMenu() const { return m_recentMenu; }
     QMenu *commandsMenu() const { return m_commands; }
-    QLabel *hintLine() const { return m_hintLine; }
-    QListWidget *suggestionBox(int n) const { return n == 1 ? m_box1 : m_box2; }
+    QLabel *hintLine() const;
+    QListWidget *suggestionBox(int n) const;
     QMenu *editorMenu() const { return m_editorMenu; }
     // The font and colour dialog, made when first opened.
     ScriptAppearanceDialog *appearanceDialog();
-    QWidget *hintPanel() const { return m_hintPanel; }
-    QWidget *searchPanel() const { return m_searchPanel; }
+    ScriptHintPanel *hintPanel() const { return m_hintPanel; }
+    ScriptSearchPanel *searchPanel() const { return m_searchPanel; }
     const ScriptContext &context() const { return m_context; }
 
     // The editor's font and colours.
@@ -213,14 +157,9 @@ private:
     QMenu *m_customPresets = nullptr;
     QMenu *m_editorMenu = nullptr;
     std::unique_ptr<ScriptAppearanceDialog> m_appearance;
-    QWidget *m_searchPanel = nullptr;
-    QLineEdit *m_searchText = nullptr;
-    QLineEdit *m_replaceText = nullptr;
-    QWidget *m_hintPanel = nullptr;
+    ScriptSearchPanel *m_searchPanel = nullptr;
+    ScriptHintPanel *m_hintPanel = nullptr;
     bool m_shownSinceClose = false; // the hint panel setting was read for this show
-    QLabel *m_hintLine = nullptr;
-    QListWidget *m_box1 = nullptr;
-    QListWidget *m_box2 = nullptr;
     QTimer m_pollTimer;
     ScriptContext m_context;
     Suggestions m_suggestions;

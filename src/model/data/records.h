@@ -2,6 +2,12 @@
 
 // Every record type of a project, the capacities of its tables and the
 // tables themselves.
+//
+// Field names in the record types: the all-lower-case ones (`animspeed`,
+// `deepline1`, `has_itemmap`, `useroompos`, `textcolor`, ...) keep the
+// names the stored record fields have always had, so each value of a part
+// file reads into the field of its name; the camelCase ones
+// (`currentAction`, `dragCentre`, `doubleWalkmap`, ...) are our own.
 
 #include "model/data/basictypes.h"
 #include "model/data/characterdefinition.h"

@@ -218,30 +218,30 @@ bool gamepoolContains(const Tree &gamepool, const QString &name, int imageIndex)
 
 namespace {
 // "label: count |label: count ..." with no blank after the bars.
-QString countsText(std::initializer_list<std::pair<int, int>> parts)
+QString countsText(std::initializer_list<std::pair<UiText, int>> parts)
 {
     QStringList fields;
     for (const auto &[label, count] : parts)
-        fields.append(uiTextNumber(label) + QStringLiteral(": ") + QString::number(count));
+        fields.append(uiText(label) + QStringLiteral(": ") + QString::number(count));
     return fields.join(QStringLiteral(" |"));
 }
 } // namespace
 
 QString mediaCountsText(const Project &project)
 {
-    return countsText({ { 563, project.imagePool.count() },
-                        { 564, project.musicPool.count() },
-                        { 565, project.soundPool.count() },
-                        { 566, project.videoPool.count() } });
+    return countsText({ { UiText::Images_563, project.imagePool.count() },
+                        { UiText::Music_564, project.musicPool.count() },
+                        { UiText::Sounds_565, project.soundPool.count() },
+                        { UiText::Video_566, project.videoPool.count() } });
 }
 
 QString elementCountsText(const Project &project)
 {
-    return countsText({ { 32, project.items.count() },
-                        { 30, project.objects.count() },
-                        { 31, project.characters.count() },
-                        { 33, project.cutscenes.count() },
-                        { 29, project.rooms.count() } });
+    return countsText({ { UiText::Item, project.items.count() },
+                        { UiText::Object, project.objects.count() },
+                        { UiText::Character_31, project.characters.count() },
+                        { UiText::Script, project.cutscenes.count() },
+                        { UiText::Room, project.rooms.count() } });
 }
 
 } // namespace bramblet

@@ -18,7 +18,7 @@ public:
     Merger(ProjectDocument &document, const Project &other,
            const std::function<void(const QString &)> &status)
         : m_doc(document)
-        , m_p(document.project())
+        , m_project(document.project())
         , m_o(other)
         , m_status(status)
     {
@@ -50,13 +50,13 @@ public:
         tell("Merge scripts...");
         mergeScripts();
         for (int n : { KwItems, KwScripts, KwRooms, KwPlacedCharacters, KwPlacedObjects })
-            m_p.keywordLists.sort(n);
+            m_project.keywordLists.sort(n);
         SessionState &session = m_doc.session();
         session.imagesChanged = session.soundsChanged = session.musicChanged =
             session.videosChanged = true;
         tell("Deleting empty folders...");
-        removeEmptyFolders(m_p.mediaTree);
-        removeEmptyFolders(m_p.projectTree);
+        removeEmptyFolders(m_project.mediaTree);
+        removeEmptyFolders(m_project.projectTree);
         m_doc.notify(ProjectChange::ElementMoved);
         m_doc.notify(ProjectChange::MediaChanged);
         tell(kMergeDone);
@@ -84,21 +84,21 @@ private:
     void mergeBools()
     {
         for (const BoolEntry &b : m_o.commandSettings.bools) {
-            if (b.name.isEmpty() || findBool(m_p.commandSettings, b.name) >= 0)
+            if (b.name.isEmpty() || findBool(m_project.commandSettings, b.name) >= 0)
                 continue;
-            insertBool(m_p.commandSettings, b);
-            m_p.keywordLists.add(KwBools, b.name);
+            insertBool(m_project.commandSettings, b);
+            m_project.keywordLists.add(KwBools, b.name);
             ++m_r.added.bools;
         }
-        m_p.keywordLists.sort(KwBools);
+        m_project.keywordLists.sort(KwBools);
     }
 
     void mergeTrees()
     {
-        mergeTreeFile(treeToLines(m_o.mediaTree), m_p.mediaTree);
-        sortTreeByText(m_p.mediaTree);
-        mergeTreeFile(treeToLines(m_o.projectTree), m_p.projectTree);
-        sortTreeByText(m_p.projectTree);
+        mergeTreeFile(treeToLines(m_o.mediaTree), m_project.mediaTree);
+        sortTreeByText(m_project.mediaTree);
+        mergeTreeFile(treeToLines(m_o.projectTree), m_project.projectTree);
+        sortTreeByText(m_project.projectTree);
     }
 
     static UiText poolText(MediaKind kind)
@@ -118,13 +118,13 @@ private:
 
     void mergePool(MediaKind kind, int &counter)
     {
-        MediaPool &pool = m_p.pool(kind);
+        MediaPool &pool = m_project.pool(kind);
         m_o.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
             if (pool.findFirst(e.name) != 0)
                 return;
             const int slot = pool.firstFree();
             if (slot == 0) {
-                skip(m_p.mediaTree, poolText(kind), e.name, mediaKindInfo(kind).entryImage);
+                skip(m_project.mediaTree, poolText(kind), e.name, mediaKindInfo(kind).entryImage);
                 return;
             }
             pool.fill(slot, e);
@@ -133,22 +133,22 @@ private:
             case MediaKind::Images:
                 break;
             case MediaKind::Sounds:
-                m_p.keywordLists.add(KwSounds, e.name);
+                m_project.keywordLists.add(KwSounds, e.name);
                 break;
             case MediaKind::Music:
-                m_p.keywordLists.add(KwMusic, e.name);
+                m_project.keywordLists.add(KwMusic, e.name);
                 break;
             case MediaKind::Videos:
-                m_p.keywordLists.add(
+                m_project.keywordLists.add(
                     asciiEndsWithCI(e.folder, QStringLiteral("swf")) ? KwFlashVideos : KwVideos,
                     e.name);
                 break;
             }
         });
         if (kind == MediaKind::Sounds)
-            m_p.keywordLists.sort(KwSounds);
+            m_project.keywordLists.sort(KwSounds);
         if (kind == MediaKind::Music)
-            m_p.keywordLists.sort(KwMusic);
+            m_project.keywordLists.sort(KwMusic);
     }
 
     // Elements of one table: new when no element of the name exists
@@ -161,7 +161,7 @@ private:
             return nullptr;
         const int slot = table.firstFree();
         if (slot == 0) {
-            skip(m_p.projectTree, textNumber, name, imageIndex);
+            skip(m_project.projectTree, textNumber, name, imageIndex);
             return nullptr;
         }
         ++counter;
@@ -171,22 +171,24 @@ private:
     void mergeItems()
     {
         m_o.items.forEachUsed([&](int, const ItemDefinition &it) {
-            if (addNew(m_p.items, it, it.name, UiText::Item, TreeImage::item, m_r.added.items))
-                m_p.keywordLists.add(KwItems, it.name);
+            if (addNew(m_project.items, it, it.name, UiText::Item, TreeImage::item,
+                       m_r.added.items))
+                m_project.keywordLists.add(KwItems, it.name);
         });
     }
 
     void mergeObjects()
     {
         m_o.objects.forEachUsed([&](int, const ObjectDefinition &o) {
-            addNew(m_p.objects, o, o.name, UiText::Object, TreeImage::object, m_r.added.objects);
+            addNew(m_project.objects, o, o.name, UiText::Object, TreeImage::object,
+                   m_r.added.objects);
         });
     }
 
     void mergeCharacters()
     {
         m_o.characters.forEachUsed([&](int, const CharacterDefinition &c) {
-            addNew(m_p.characters, c, c.name, UiText::Character_31, TreeImage::character,
+            addNew(m_project.characters, c, c.name, UiText::Character_31, TreeImage::character,
                    m_r.added.characters);
         });
     }
@@ -197,17 +199,17 @@ private:
         m_o.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
             // A placement of a character the project does not have, under
             // exactly that name, is dropped.
-            if (m_p.characters.findFirst(rc.source) == 0)
+            if (m_project.characters.findFirst(rc.source) == 0)
                 return;
-            if (addNew(m_p.roomChars, rc, rc.instance, UiText::Character_31, -1, uncounted))
-                m_p.keywordLists.add(KwPlacedCharacters, rc.instance);
+            if (addNew(m_project.roomChars, rc, rc.instance, UiText::Character_31, -1, uncounted))
+                m_project.keywordLists.add(KwPlacedCharacters, rc.instance);
         });
     }
 
     bool placedObjectUsed(const QString &instance) const
     {
         bool used = false;
-        m_p.rooms.forEachUsed(
+        m_project.rooms.forEachUsed(
             [&](int, const Room &r) { used = used || r.placedObjects.containsCI(instance); });
         return used;
     }
@@ -215,7 +217,7 @@ private:
     void mergeRooms()
     {
         m_o.rooms.forEachUsed([&](int, const Room &r) {
-            if (Room *existing = m_p.rooms.get(m_p.rooms.findFirstCI(r.name))) {
+            if (Room *existing = m_project.rooms.get(m_project.rooms.findFirstCI(r.name))) {
                 // An existing room keeps its placements; only owners without
                 // a script list yet get the merged project's.
                 if (!existing->script)
@@ -230,15 +232,15 @@ private:
             }
             Room copy = r;
             copy.placedObjects.clear();
-            Room *room =
-                addNew(m_p.rooms, copy, r.name, UiText::Room, TreeImage::room, m_r.added.rooms);
+            Room *room = addNew(m_project.rooms, copy, r.name, UiText::Room, TreeImage::room,
+                                m_r.added.rooms);
             if (!room)
                 return;
-            m_p.keywordLists.add(KwRooms, r.name);
+            m_project.keywordLists.add(KwRooms, r.name);
             for (int s = 1; s <= 3; ++s)
                 room->fxshape[s].dragCentre = shapeCentre(room->fxshape[s].corners);
             r.placedObjects.forEachUsed([&](int, const PlacedObject &o) {
-                if (placedObjectUsed(o.instance) || m_p.objects.findFirst(o.source) == 0)
+                if (placedObjectUsed(o.instance) || m_project.objects.findFirst(o.source) == 0)
                     return;
                 const int slot = room->placedObjects.firstFree();
                 if (slot == 0) {
@@ -246,7 +248,7 @@ private:
                     return;
                 }
                 room->placedObjects.fill(slot, o);
-                m_p.keywordLists.add(KwPlacedObjects, o.instance);
+                m_project.keywordLists.add(KwPlacedObjects, o.instance);
             });
         });
     }
@@ -254,20 +256,21 @@ private:
     void mergeScripts()
     {
         m_o.cutscenes.forEachUsed([&](int, const Cutscene &c) {
-            if (addNew(m_p.cutscenes, c, c.name, UiText::Script, TreeImage::script,
+            if (addNew(m_project.cutscenes, c, c.name, UiText::Script, TreeImage::script,
                        m_r.added.scripts))
-                m_p.keywordLists.add(KwScripts, c.name);
+                m_project.keywordLists.add(KwScripts, c.name);
         });
         // Owners the project already had keep their scripts; one without a
         // list yet takes the merged project's. Owners are found by name
         // whatever its letter case, as elements are merged.
         m_o.items.forEachUsed([&](int, const ItemDefinition &it) {
-            ItemDefinition *own = m_p.items.get(m_p.items.findFirstCI(it.name));
+            ItemDefinition *own = m_project.items.get(m_project.items.findFirstCI(it.name));
             if (own && !own->script)
                 own->script = it.script;
         });
         m_o.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
-            PlacedCharacter *own = m_p.roomChars.get(m_p.roomChars.findFirstCI(rc.instance));
+            PlacedCharacter *own =
+                m_project.roomChars.get(m_project.roomChars.findFirstCI(rc.instance));
             if (own && !own->script)
                 own->script = rc.script;
         });
@@ -290,7 +293,7 @@ private:
     }
 
     ProjectDocument &m_doc;
-    Project &m_p;
+    Project &m_project;
     const Project &m_o;
     const std::function<void(const QString &)> &m_status;
     MergeResult m_r;
@@ -307,14 +310,19 @@ MergeResult mergeProjects(ProjectDocument &document, const Project &other,
 QString mergeSummary(const MergeResult &r)
 {
     const MergeCounts &c = r.added;
-    const std::pair<int, int> lines[] = { { 563, c.images },    { 564, c.music },
-                                          { 565, c.sounds },    { 566, c.videos },
-                                          { 33, c.scripts },    { 32, c.items },
-                                          { 31, c.characters }, { 30, c.objects },
-                                          { 29, c.rooms },      { 330, c.bools } };
+    const std::pair<UiText, int> lines[] = { { UiText::Images_563, c.images },
+                                             { UiText::Music_564, c.music },
+                                             { UiText::Sounds_565, c.sounds },
+                                             { UiText::Video_566, c.videos },
+                                             { UiText::Script, c.scripts },
+                                             { UiText::Item, c.items },
+                                             { UiText::Character_31, c.characters },
+                                             { UiText::Object, c.objects },
+                                             { UiText::Room, c.rooms },
+                                             { UiText::Bools, c.bools } };
     QStringList text;
-    for (const auto &[number, count] : lines)
-        text << uiTextNumber(number) + QStringLiteral(" : ") + QString::number(count);
+    for (const auto &[label, count] : lines)
+        text << uiText(label) + QStringLiteral(" : ") + QString::number(count);
     QString summary = text.join(QStringLiteral("\r\n"));
     if (!r.skipped.isEmpty())
         summary += QStringLiteral("\r\n\r\n") + uiText(UiText::NoFreePlaceWasLeftFor)

@@ -21,11 +21,11 @@ void ResetHooks::notify(ResetStage stage) const
 namespace {
 
 // The roots stand in the order of their text numbers.
-void resetTree(Tree &tree, int firstText, int lastText)
+void resetTree(Tree &tree, UiText firstText, UiText lastText)
 {
     tree.clear();
-    for (int t = firstText; t <= lastText; ++t)
-        tree.addRoot(uiTextNumber(t), kFolderImageIndex);
+    for (int n = 0; n <= int(lastText) - int(firstText); ++n)
+        tree.addRoot(uiText(uiTextAfter(firstText, n)), kFolderImageIndex);
 }
 
 // The choices that belong to the author rather than to one project survive.
@@ -48,12 +48,12 @@ GameSettings resetGameSettings(const GameSettings &old)
 
 void resetMediaTree(Project &project)
 {
-    resetTree(project.mediaTree, 6, 9);
+    resetTree(project.mediaTree, UiText::Images, UiText::Video);
 }
 
 void resetProjectTree(Project &project)
 {
-    resetTree(project.projectTree, 1, 5);
+    resetTree(project.projectTree, UiText::Character, UiText::Rooms);
 }
 
 namespace {

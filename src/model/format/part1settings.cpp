@@ -163,7 +163,7 @@ class Part1Reader
 {
 public:
     Part1Reader(Project &p, PartReader &r, double version)
-        : m_p(p)
+        : m_project(p)
         , m_g(p.gameSettings)
         , m_r(r)
         , m_v(version)
@@ -175,7 +175,7 @@ public:
         m_r.skip(); // header, already evaluated
         m_r.skip(); // empty line
         if (m_v >= 8)
-            m_p.createPath = m_r.next();
+            m_project.createPath = m_r.next();
         readResolution();
         readFonts();
         readGameFontsAndIcon();
@@ -208,7 +208,7 @@ private:
         const int number = prefixedInt(16, 3);
         const int level = resolutionLevelFromFileNumber(number);
         if (level >= 0)
-            applyFileResolution(m_p, level);
+            applyFileResolution(m_project, level);
     }
 
     void readFonts()
@@ -235,33 +235,33 @@ private:
                 font.fading = m_r.toInt(f[9]);
             }
             font.spacing = f[10].isEmpty() ? 0 : m_r.toInt(f[10]);
-            m_p.fonts.fill(slot, font);
+            m_project.fonts.fill(slot, font);
         }
     }
 
     void readGameFontsAndIcon()
     {
-        m_p.gameFontNames[1] = prefixedText(12);
-        m_p.gameFontNames[2] = prefixedText(13);
-        m_p.gameFontNames[3] = prefixedText(13);
+        m_project.gameFontNames[1] = prefixedText(12);
+        m_project.gameFontNames[2] = prefixedText(13);
+        m_project.gameFontNames[3] = prefixedText(13);
         if (m_v >= 5) {
             for (int n = 4; n <= 6; ++n)
-                m_p.gameFontNames[n] = prefixedText(13);
+                m_project.gameFontNames[n] = prefixedText(13);
         }
-        m_p.gameIconPath = prefixedText(12);
+        m_project.gameIconPath = prefixedText(12);
         if (m_v >= 7) {
             const LineFields f(m_r.nextRaw());
-            setLoadingImage(m_p, PartReader::text(f[1]));
+            setLoadingImage(m_project, PartReader::text(f[1]));
             const QString settings = PartReader::text(f[2]);
             m_g.settingsImage = settings == u"-1" ? QString() : settings;
         }
         if (m_v >= 10) {
             m_g.useTextSceneImage = m_r.nextBool();
-            m_p.textSceneImage = m_r.next();
+            m_project.textSceneImage = m_r.next();
         }
         // An icon that is no longer there cannot be built into the game.
-        if (!m_p.gameIconPath.isEmpty() && !QFileInfo::exists(m_p.gameIconPath))
-            m_p.gameIconPath.clear();
+        if (!m_project.gameIconPath.isEmpty() && !QFileInfo::exists(m_project.gameIconPath))
+            m_project.gameIconPath.clear();
     }
 
     void readScriptAndTaskbar()
@@ -285,7 +285,7 @@ private:
         m_g.taskbarAppearsFrom = flag(6) ? 1 : 0;
         m_g.groupIcons = flag(7);
         m_g.secureGameFiles = flag(8);
-        applyAspect(m_p, flag(9));
+        applyAspect(m_project, flag(9));
         m_g.taskbarPopup = flag(10) ? 1 : 0;
         m_g.gamepad = flag(11);
         m_g.autorun = flag(12);
@@ -304,15 +304,15 @@ private:
         m_g.taskbarStyle = prefixedInt(13, 1);
 
         const QByteArrayView setup = prefixed(9);
-        setSilentDelete(m_p, setup.size() >= 1 && setup[0] == '1');
-        setInfoTextOn(m_p, setup.size() >= 2 && setup[1] == '1');
+        setSilentDelete(m_project, setup.size() >= 1 && setup[0] == '1');
+        setInfoTextOn(m_project, setup.size() >= 2 && setup[1] == '1');
         const LineFields sf(setup);
         m_g.taskbarHideWhenDown = sf[2] == "hide";
         if (sf[3] == "0" || sf[3] == "1" || sf[3] == "2")
-            m_p.rightClickMode = sf[3][0] - '0';
+            m_project.rightClickMode = sf[3][0] - '0';
 
         if (m_v >= 14) {
-            m_p.mousecursor.usewheel = m_r.nextBool();
+            m_project.mousecursor.usewheel = m_r.nextBool();
             m_g.menuFade = nextPosition(2000);
             m_g.textSceneFade = nextPosition(2000);
             m_g.taskbarTransparency = nextPosition(100);
@@ -339,7 +339,7 @@ private:
         if (m_v >= 15)
             m_g.textSceneTextColor = nextColor();
         if (m_v >= 4.5)
-            setMultipleChoice(m_p, m_r.nextBool());
+            setMultipleChoice(m_project, m_r.nextBool());
         if (m_v >= 16)
             m_g.muteMusicDuringSpeech = m_r.nextBool();
         if (m_v >= 17) {
@@ -355,7 +355,7 @@ private:
     void readPresets()
     {
         for (int n = 1; n <= kDspEffects; ++n) {
-            SoundPreset &d = m_p.dspeffects[n];
+            SoundPreset &d = m_project.dspeffects[n];
             const LineFields head(m_r.nextRaw());
             d.name = PartReader::text(head[3]);
             d.type = m_r.toInt(head[4]);
@@ -365,13 +365,13 @@ private:
                     d.values[row][v] = m_r.toInt(values[v]);
             }
             if (!d.name.isEmpty())
-                m_p.keywordLists.add(KwSoundEffects, d.name);
+                m_project.keywordLists.add(KwSoundEffects, d.name);
         }
     }
 
     void readCommands()
     {
-        CommandSettings &c = m_p.commandSettings;
+        CommandSettings &c = m_project.commandSettings;
         c.linkWord = prefixedText(12);
         c.giveWord = prefixedText(12);
         c.walkWord = prefixedText(12);
@@ -385,9 +385,9 @@ private:
             if (name.isEmpty())
                 continue;
             insertBool(c, BoolEntry { name, initial });
-            m_p.keywordLists.add(KwBools, name);
+            m_project.keywordLists.add(KwBools, name);
         }
-        m_p.keywordLists.sort(KwBools);
+        m_project.keywordLists.sort(KwBools);
         m_r.skip(); // "Commands :"
         int row = 0;
         while (!m_r.peekStartsWith("Mediapool :")) {
@@ -396,16 +396,16 @@ private:
             if (++row > kVerbRows)
                 m_r.fail(uiText(UiText::MoreThanVerbs).arg(kVerbRows));
             c.verbs[row] = VerbRow { command, displayed };
-            m_p.keywordLists.add(KwVerbs, command);
-            m_p.keywordLists.add(KwEvents, command);
+            m_project.keywordLists.add(KwVerbs, command);
+            m_project.keywordLists.add(KwEvents, command);
         }
-        m_p.keywordLists.sort(KwVerbs);
-        m_p.keywordLists.sort(KwEvents);
+        m_project.keywordLists.sort(KwVerbs);
+        m_project.keywordLists.sort(KwEvents);
         m_r.skip(); // "Mediapool :"
     }
 
     // The lines of one tree run up to the line that starts the next block.
-    void readTree(Tree &tree, const char *endPrefix, int firstRootText, int roots)
+    void readTree(Tree &tree, const char *endPrefix, UiText firstRootText, int roots)
     {
         QStringList lines;
         const int firstLine = m_r.lineNo() + 1;
@@ -419,7 +419,7 @@ private:
         while (tree.rootCount() < roots)
             tree.addRoot(QString(), TreeImage::folder);
         for (int i = 0; i < roots; ++i)
-            tree.root(i)->text = uiTextNumber(firstRootText + i);
+            tree.root(i)->text = uiText(uiTextAfter(firstRootText, i));
         m_r.skip(); // the end prefix
     }
 
@@ -427,14 +427,14 @@ private:
     {
         // Files before the video pool had three media roots; the video root
         // sorts last among them.
-        readTree(m_p.mediaTree, "Gamepool :", 6, m_v >= 3 ? 4 : 3);
+        readTree(m_project.mediaTree, "Gamepool :", UiText::Images, m_v >= 3 ? 4 : 3);
         if (m_v < 3) {
-            m_p.mediaTree.addRoot(uiText(UiText::Video), TreeImage::folder);
+            m_project.mediaTree.addRoot(uiText(UiText::Video), TreeImage::folder);
         }
-        readTree(m_p.projectTree, "Images :", 1, 5);
+        readTree(m_project.projectTree, "Images :", UiText::Character, 5);
         // The trees show their nodes in caption order at every level.
-        sortTreeByText(m_p.mediaTree);
-        sortTreeByText(m_p.projectTree);
+        sortTreeByText(m_project.mediaTree);
+        sortTreeByText(m_project.projectTree);
     }
 
     // Pairs of name and path up to the line that opens the next pool, or to
@@ -456,10 +456,10 @@ private:
             if (name.isEmpty())
                 continue;
             if (videos) {
-                m_p.keywordLists.add(
+                m_project.keywordLists.add(
                     asciiEndsWithCI(path, QStringLiteral("swf")) ? KwFlashVideos : KwVideos, name);
             } else if (keywordList) {
-                m_p.keywordLists.add(keywordList, name);
+                m_project.keywordLists.add(keywordList, name);
             }
         }
         if (endPrefix)
@@ -468,19 +468,19 @@ private:
 
     void readPools()
     {
-        readPool(m_p.imagePool, "Sounds :", 0);
-        readPool(m_p.soundPool, "Music :", KwSounds);
-        m_p.keywordLists.sort(KwSounds);
+        readPool(m_project.imagePool, "Sounds :", 0);
+        readPool(m_project.soundPool, "Music :", KwSounds);
+        m_project.keywordLists.sort(KwSounds);
         if (m_v >= 3) {
-            readPool(m_p.musicPool, "Movie :", KwMusic);
-            m_p.keywordLists.sort(KwMusic);
-            readPool(m_p.videoPool, nullptr, 0, true);
+            readPool(m_project.musicPool, "Movie :", KwMusic);
+            m_project.keywordLists.sort(KwMusic);
+            readPool(m_project.videoPool, nullptr, 0, true);
         } else {
-            readPool(m_p.musicPool, nullptr, 0);
+            readPool(m_project.musicPool, nullptr, 0);
         }
     }
 
-    Project &m_p;
+    Project &m_project;
     GameSettings &m_g;
     PartReader &m_r;
     double m_v;

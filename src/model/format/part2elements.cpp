@@ -387,7 +387,7 @@ class Part2Reader
 {
 public:
     Part2Reader(Project &p, PartReader &r, double version)
-        : m_p(p)
+        : m_project(p)
         , m_r(r)
         , m_v(version)
     {
@@ -430,7 +430,7 @@ private:
 
     void readMouse()
     {
-        MouseCursor &m = m_p.mousecursor;
+        MouseCursor &m = m_project.mousecursor;
         for (int s = 1; s <= kMouseStates; ++s) {
             for (int f = 1; f <= kMouseFrames; ++f)
                 m.frame[s][f] = m_r.next();
@@ -450,7 +450,7 @@ private:
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
         const int slot = nextSlot(m_items, kItems, uiText(UiText::Items_1117));
         ItemDefinition scratch;
-        ItemDefinition *it = name.isEmpty() ? &scratch : m_p.items.fill(slot, name);
+        ItemDefinition *it = name.isEmpty() ? &scratch : m_project.items.fill(slot, name);
         const int states = m_v >= 22 ? kItemStates : 1;
         for (int s = 1; s <= states; ++s) {
             for (int f = 1; f <= kItemFrames; ++f) {
@@ -465,7 +465,7 @@ private:
             it->animspeed[s] = quint8(m_r.nextInt());
         }
         if (!name.isEmpty())
-            m_p.keywordLists.add(KwItems, name);
+            m_project.keywordLists.add(KwItems, name);
     }
 
     void readObject()
@@ -473,7 +473,7 @@ private:
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 10));
         const int slot = nextSlot(m_objects, kObjects, uiText(UiText::Objects_1118));
         ObjectDefinition scratch;
-        ObjectDefinition *o = name.isEmpty() ? &scratch : m_p.objects.fill(slot, name);
+        ObjectDefinition *o = name.isEmpty() ? &scratch : m_project.objects.fill(slot, name);
         o->width = quint16(m_r.nextInt());
         const LineFields size(m_r.nextRaw());
         o->height = quint16(m_r.toInt(size[1]));
@@ -488,7 +488,7 @@ private:
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 13));
         const int slot = nextSlot(m_characters, kCharacters, uiText(UiText::Characters));
         CharacterDefinition scratch;
-        CharacterDefinition *c = name.isEmpty() ? &scratch : m_p.characters.fill(slot, name);
+        CharacterDefinition *c = name.isEmpty() ? &scratch : m_project.characters.fill(slot, name);
         c->textcolor = TColor(m_r.nextInt());
         c->walkspeed = quint8(m_r.nextInt());
         if (m_v >= 8) {
@@ -528,10 +528,11 @@ private:
         rc.locked = m_r.nextBool();
         // A placement of a character that does not exist is dropped and its
         // slot goes to the next one; only used slots can match.
-        if (rc.instance.isEmpty() || m_p.characters.findFirst(rc.source) == 0)
+        if (rc.instance.isEmpty() || m_project.characters.findFirst(rc.source) == 0)
             return;
-        m_p.roomChars.fill(nextSlot(m_roomChars, kRoomChars, uiText(UiText::PlacedCharacters)), rc);
-        m_p.keywordLists.add(KwPlacedCharacters, rc.instance);
+        m_project.roomChars.fill(
+            nextSlot(m_roomChars, kRoomChars, uiText(UiText::PlacedCharacters)), rc);
+        m_project.keywordLists.add(KwPlacedCharacters, rc.instance);
     }
 
     void readWalkmap(WalkMap &map)
@@ -549,10 +550,10 @@ private:
         const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
         const int slot = nextSlot(m_rooms, kRooms, uiText(UiText::Rooms_1121));
         Room scratch;
-        Room *room = name.isEmpty() ? &scratch : m_p.rooms.fill(slot, name);
+        Room *room = name.isEmpty() ? &scratch : m_project.rooms.fill(slot, name);
         readRoomHead(m_r, *room, m_v >= 4.5);
         // The camera start snaps down to whole walkmap cells.
-        const int cell = qMax(1, m_p.walkCell);
+        const int cell = qMax(1, m_project.walkCell);
         room->position.x = room->position.x / cell * cell;
         room->position.y = room->position.y / cell * cell;
         if (m_v >= 19)
@@ -578,7 +579,7 @@ private:
         room->itemspacing = im[7].isEmpty() ? 10 : m_r.toInt(im[7]);
         readWalkmap(room->walkmap);
         if (!name.isEmpty())
-            m_p.keywordLists.add(KwRooms, name);
+            m_project.keywordLists.add(KwRooms, name);
 
         int placed = 0;
         while (m_r.peekStartsWith(";;Roomobject"))
@@ -591,14 +592,14 @@ private:
         if (m_v >= 25)
             o.middleplus = m_r.nextInt();
         o.locked = m_r.nextBool();
-        if (!keep || o.instance.isEmpty() || m_p.objects.findFirst(o.source) == 0)
+        if (!keep || o.instance.isEmpty() || m_project.objects.findFirst(o.source) == 0)
             return;
         room.placedObjects.fill(
             nextSlot(placed, kRoomObjects, uiText(UiText::PlacedObjectsInOneRoom)), o);
-        m_p.keywordLists.add(KwPlacedObjects, o.instance);
+        m_project.keywordLists.add(KwPlacedObjects, o.instance);
     }
 
-    Project &m_p;
+    Project &m_project;
     PartReader &m_r;
     double m_v;
     int m_items = 0, m_objects = 0, m_characters = 0, m_roomChars = 0, m_rooms = 0;

@@ -71,7 +71,7 @@ class Part3Reader
 {
 public:
     Part3Reader(Project &p, PartReader &r)
-        : m_p(p)
+        : m_project(p)
         , m_r(r)
     {
     }
@@ -116,25 +116,26 @@ private:
             const int slot = ++m_cutscenes;
             if (slot > kCutscenes)
                 m_r.fail(uiText(UiText::MoreThanScripts).arg(kCutscenes));
-            Cutscene *c = name.isEmpty() ? nullptr : m_p.cutscenes.fill(slot, name);
+            Cutscene *c = name.isEmpty() ? nullptr : m_project.cutscenes.fill(slot, name);
             *target = c ? fresh(c->script) : nullptr;
             if (c)
-                m_p.keywordLists.add(KwScripts, name);
+                m_project.keywordLists.add(KwScripts, name);
         } else if (line.startsWith(QLatin1String("//Item"))) {
-            ItemDefinition *it = m_p.items.get(m_p.items.findFirst(line.mid(7)));
+            ItemDefinition *it = m_project.items.get(m_project.items.findFirst(line.mid(7)));
             *target = it ? fresh(it->script) : nullptr;
         } else if (line.startsWith(QLatin1String("//Character"))) {
-            PlacedCharacter *rc = m_p.roomChars.get(m_p.roomChars.findFirst(line.mid(12)));
+            PlacedCharacter *rc =
+                m_project.roomChars.get(m_project.roomChars.findFirst(line.mid(12)));
             *target = rc ? fresh(rc->script) : nullptr;
         } else if (line.startsWith(QLatin1String("//Room"))) {
-            Room *room = m_p.rooms.get(m_p.rooms.findFirst(line.mid(7)));
+            Room *room = m_project.rooms.get(m_project.rooms.findFirst(line.mid(7)));
             *target = room ? fresh(room->script) : nullptr;
         } else if (line.startsWith(QLatin1String("//Object"))) {
             const QString rest = line.mid(9);
             const qsizetype sep = rest.indexOf(u';');
             const QString instance = sep < 0 ? rest : rest.left(sep);
             const QString roomName = sep < 0 ? QString() : rest.mid(sep + 1).section(u';', 0, 0);
-            Room *room = m_p.rooms.get(m_p.rooms.findFirst(roomName));
+            Room *room = m_project.rooms.get(m_project.rooms.findFirst(roomName));
             PlacedObject *o =
                 room ? room->placedObjects.get(room->placedObjects.findFirst(instance)) : nullptr;
             *target = o ? fresh(o->script) : nullptr;
@@ -164,7 +165,7 @@ private:
         };
         const int x = number(0);
         const int y = number(digits);
-        Room *room = m_p.rooms.get(m_p.rooms.findFirst(rest.mid(2 * digits)));
+        Room *room = m_project.rooms.get(m_project.rooms.findFirst(rest.mid(2 * digits)));
         // The cell's flag comes from part 2; a block for a cell without it
         // has no owner.
         QStringList *script = room ? room->walkmap.script(x, y) : nullptr;
@@ -196,18 +197,18 @@ private:
             if (!s)
                 s = QStringList();
         };
-        m_p.items.forEachUsed([&](int, ItemDefinition &it) { ensure(it.script); });
-        m_p.cutscenes.forEachUsed([&](int, Cutscene &c) { ensure(c.script); });
-        m_p.roomChars.forEachUsed([&](int, PlacedCharacter &rc) { ensure(rc.script); });
-        m_p.rooms.forEachUsed([&](int, Room &r) {
+        m_project.items.forEachUsed([&](int, ItemDefinition &it) { ensure(it.script); });
+        m_project.cutscenes.forEachUsed([&](int, Cutscene &c) { ensure(c.script); });
+        m_project.roomChars.forEachUsed([&](int, PlacedCharacter &rc) { ensure(rc.script); });
+        m_project.rooms.forEachUsed([&](int, Room &r) {
             ensure(r.script);
             r.placedObjects.forEachUsed([&](int, PlacedObject &o) { ensure(o.script); });
         });
         for (int n : { KwItems, KwScripts, KwRooms, KwPlacedCharacters, KwPlacedObjects })
-            m_p.keywordLists.sort(n);
+            m_project.keywordLists.sort(n);
     }
 
-    Project &m_p;
+    Project &m_project;
     PartReader &m_r;
     int m_cutscenes = 0;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "model/texts/uitextid.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 
 namespace bramblet {
@@ -54,7 +57,7 @@ struct ParameterHintRule
     int position; // parameter position 1..8
     bool orHigher; // the row applies to every position from `position` on
     const char *words; // command words, separated by blanks
-    int uiTextNumber; // 0 = no table text
+    std::optional<UiText> text; // the table text, if any
     const char *fixed; // fixed text, after the table text
     int list; // keyword list, 0 = none
     bool colourPicker;

@@ -233,19 +233,19 @@ constexpr CommandTemplate kParticleItems[] = {
 };
 
 constexpr TemplateMenu kMenus[] = {
-    { "OnIf1", 0, "On", kEventItems },
-    { "If1", 0, "If", kConditionItems },
-    { "Set1", 197, "Set", kSetItems },
-    { "Aktion1", 0, "Sound / Video", kSoundVideoItems },
-    { "Objekt2", 30, "Object", kObjectItems },
-    { "Modiect1", 29, "Room", kRoomItems },
-    { "Character1", 31, "Character", kCharacterItems },
-    { "Gegenstand1", 32, "Item", kItemItems },
-    { "FX1", 0, "Special FX", kEffectItems },
-    { "ext1", 0, "Text", kTextItems },
-    { "SceneGame1", 0, "Scene / Game", kSceneGameItems },
-    { "SaveLoadMenu1", 0, "Save/Load Menu", kSaveLoadItems },
-    { "Particle1", 0, "Particle", kParticleItems },
+    { "OnIf1", {}, "On", kEventItems },
+    { "If1", {}, "If", kConditionItems },
+    { "Set1", UiText::Set, "Set", kSetItems },
+    { "Aktion1", {}, "Sound / Video", kSoundVideoItems },
+    { "Objekt2", UiText::Object, "Object", kObjectItems },
+    { "Modiect1", UiText::Room, "Room", kRoomItems },
+    { "Character1", UiText::Character_31, "Character", kCharacterItems },
+    { "Gegenstand1", UiText::Item, "Item", kItemItems },
+    { "FX1", {}, "Special FX", kEffectItems },
+    { "ext1", {}, "Text", kTextItems },
+    { "SceneGame1", {}, "Scene / Game", kSceneGameItems },
+    { "SaveLoadMenu1", {}, "Save/Load Menu", kSaveLoadItems },
+    { "Particle1", {}, "Particle", kParticleItems },
 };
 
 bool holdsText(const QString &line)

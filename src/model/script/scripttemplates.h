@@ -1,7 +1,10 @@
 #pragma once
 
+#include "model/texts/uitextid.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 
 namespace bramblet {
@@ -22,7 +25,7 @@ struct CommandTemplate
 struct TemplateMenu
 {
     const char *objectName;
-    int captionText;
+    std::optional<UiText> captionText;
     const char *caption;
     std::span<const CommandTemplate> items;
 };

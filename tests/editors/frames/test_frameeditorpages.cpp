@@ -29,16 +29,6 @@ using namespace bramblet;
 
 namespace {
 
-class Silent : public PreviewSoundPlayer
-{
-public:
-    Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override { }
-    void stop(Stream) override { }
-    void release(Stream) override { }
-    bool isPlaying(Stream) const override { return false; }
-};
-
 class ObjectPageTest : public testing::Test
 {
 protected:
@@ -70,7 +60,7 @@ protected:
 
     QTemporaryDir dir;
     ProjectDocument doc;
-    Silent silent;
+    SilentSoundPlayer silent;
     RenderHost host { silent };
     RecordingMessages messages;
     FrameEditorEnv env;

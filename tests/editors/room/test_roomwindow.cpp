@@ -28,16 +28,6 @@ using namespace bramblet;
 
 namespace {
 
-class Silent : public PreviewSoundPlayer
-{
-public:
-    Stream open(const QString &, bool) override { return 0; }
-    void play(Stream) override { }
-    void stop(Stream) override { }
-    void release(Stream) override { }
-    bool isPlaying(Stream) const override { return false; }
-};
-
 void mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button,
            Qt::MouseButtons buttons)
 {
@@ -59,7 +49,7 @@ struct RoomWindowTest : ::testing::Test
     ProjectDocument doc;
     Project &p = doc.project();
     RecordingMessages msgs;
-    Silent silent;
+    SilentSoundPlayer silent;
     RenderHost host { silent };
     std::unique_ptr<RoomWindow> window;
 

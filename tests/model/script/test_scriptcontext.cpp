@@ -118,7 +118,7 @@ TEST(ScriptContextTest, EveryHintRowNamesKnownPositionsAndLists)
         EXPECT_LE(r.position, 8);
         EXPECT_GE(r.list, 0);
         EXPECT_LE(r.list, 20);
-        EXPECT_TRUE(r.uiTextNumber || *r.fixed) << r.words;
+        EXPECT_TRUE(r.text || *r.fixed) << r.words;
     }
     EXPECT_GT(rows, 0);
 }

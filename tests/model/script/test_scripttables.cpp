@@ -473,7 +473,7 @@ TEST(ScriptTables, TheHintRulesAreTheTableRowByRow)
         EXPECT_EQ(r.position, e.position);
         EXPECT_EQ(r.orHigher, e.orHigher);
         EXPECT_STREQ(r.words, e.words);
-        EXPECT_EQ(r.uiTextNumber, e.uiText);
+        EXPECT_EQ(r.text ? int(*r.text) : 0, e.uiText);
         EXPECT_STREQ(r.fixed, e.fixed);
         EXPECT_EQ(r.list, e.list);
         EXPECT_EQ(r.colourPicker, e.colourPicker);
@@ -489,7 +489,7 @@ TEST(ScriptTables, TheInsertMenuIsTheTableItemByItem)
         const Menu &e = kMenus[m];
         SCOPED_TRACE(e.objectName);
         EXPECT_STREQ(menu.objectName, e.objectName);
-        EXPECT_EQ(menu.captionText, e.captionText);
+        EXPECT_EQ(menu.captionText ? int(*menu.captionText) : 0, e.captionText);
         if (e.captionText == 0)
             EXPECT_STREQ(menu.caption, e.caption);
         ASSERT_EQ(menu.items.size(), e.items.size());
