@@ -187,7 +187,7 @@ public:
     QSize panelSize() const override { return m_input.viewSize; }
     bool isAnimated() const override
     {
-        return m_input.showCorners && m_input.mode == RoomOverlay::None
+        return m_input.showCorners && m_input.mode == RoomMode::None
             && !m_input.selectedItem.isEmpty();
     }
     void draw(Canvas &canvas) override

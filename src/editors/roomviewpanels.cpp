@@ -20,7 +20,7 @@ public:
     // The selected element's brackets pulse.
     bool isAnimated() const override
     {
-        return m_p.m_room.showCorners && m_p.m_room.mode == RoomOverlay::None
+        return m_p.m_room.showCorners && m_p.m_room.mode == RoomMode::None
             && !m_p.m_room.selectedItem.isEmpty();
     }
     void draw(render::Canvas &canvas) override

@@ -100,7 +100,6 @@ public:
     // The hint panel of the status bar, written by the windows the mouse
     // moves over.
     void showStatusHint(const QString &text);
-    const RoomModes &roomModes() const { return m_modes; }
     int poolSplitter() const { return m_poolSplitter; }
     int panelWidth() const;
     MediaTreeState &mediaTreeState() { return m_mediaState; }
@@ -126,10 +125,6 @@ public:
     void updateStatusCounts();
     // Shows the media tree as the model has it and selects `node`.
     void refreshMediaTree(const TreeNode *select = nullptr, bool withCounts = true);
-
-signals:
-    // The room editor turns to `page` (-1: stays) and shows its undo buttons.
-    void roomModeChanged(const bramblet::RoomModes::Effect &effect);
 
 public slots:
     // Project commands.
@@ -260,7 +255,6 @@ private:
     InfoBox *m_infoBox = nullptr;
     AboutBox *m_aboutBox = nullptr;
 
-    RoomModes m_modes;
     MediaTreeState m_mediaState;
     int m_poolSplitter = 1000;
     bool m_firstActivation = true;

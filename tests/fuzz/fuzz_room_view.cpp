@@ -168,9 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return image;
     });
     const DrawResources resources { &cache, nullptr, nullptr };
-    for (RoomOverlay mode :
-         { RoomOverlay::None, RoomOverlay::Camera, RoomOverlay::Depth, RoomOverlay::Walkmap,
-           RoomOverlay::ItemField, RoomOverlay::Effects }) {
+    for (RoomMode mode : { RoomMode::None, RoomMode::Camera, RoomMode::Depth, RoomMode::Walkmap,
+                           RoomMode::ItemField, RoomMode::Effects }) {
         view.mode = mode;
         render::RecordingCanvas recording(QSize(64, 48));
         renderRoom(recording, p, view, resources);

@@ -81,7 +81,7 @@ private:
         textures.emplace(name, t);
         return t;
     }
-    bool cornersShown() const { return in.showCorners && in.mode == RoomOverlay::None; }
+    bool cornersShown() const { return in.showCorners && in.mode == RoomMode::None; }
     Argb pulseColour() const
     {
         return 0xFF000000u + (unsigned((in.selectionPulse + 120) & 0xFF) << 16)
@@ -227,7 +227,7 @@ void RoomPainter::draw()
 {
     const TextureRef para = texture(room.paraimage);
     const TextureRef main = texture(room.mainimage);
-    if (room.mainimage.isEmpty() && room.paraimage.isEmpty() && in.mode == RoomOverlay::None)
+    if (room.mainimage.isEmpty() && room.paraimage.isEmpty() && in.mode == RoomMode::None)
         drawLabel(c, res.systemFont, { 125, 5 }, uiText(UiText::DragDropImagesAndObjectsHere),
                   kWhite);
 
@@ -314,22 +314,22 @@ void RoomPainter::draw()
         c.fillRect(edges(0, h - sy + 2, panelW, panelH), 0xFF000000);
 
     switch (in.mode) {
-    case RoomOverlay::None:
+    case RoomMode::None:
         hoverLabels();
         break;
-    case RoomOverlay::Camera:
+    case RoomMode::Camera:
         cameraOverlay();
         break;
-    case RoomOverlay::Depth:
+    case RoomMode::Depth:
         depthOverlay();
         break;
-    case RoomOverlay::Walkmap:
+    case RoomMode::Walkmap:
         walkmapOverlay();
         break;
-    case RoomOverlay::ItemField:
+    case RoomMode::ItemField:
         itemFieldOverlay();
         break;
-    case RoomOverlay::Effects:
+    case RoomMode::Effects:
         effectsOverlay();
         break;
     }

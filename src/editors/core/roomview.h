@@ -11,8 +11,10 @@
 
 namespace bramblet {
 
-// The overlay of the room editor's mode that is on (at most one is).
-enum class RoomOverlay { None, Walkmap, Depth, ItemField, Effects, Camera };
+// The room editor's modes: at most one is on, None when none is. The main
+// window's mode commands switch them, the room editor reads the one that is
+// on to know what a click does, and the room view draws its overlay.
+enum class RoomMode { None, Walkmap, Depth, ItemField, Effects, Camera };
 
 // The three walk-map swatches' colours until the author picks others, as
 // the settings file keeps them (0x00BBGGRR: orange, dark blue, dark green).
@@ -27,7 +29,7 @@ struct RoomViewInput
     int roomSlot = -1; // the open room, -1 for none
     QPoint scroll; // the room pixel shown at the view's top-left
     QSize viewSize { 1280, 720 }; // the panel in view pixels
-    RoomOverlay mode = RoomOverlay::None; // RoomModes: the one that is on
+    RoomMode mode = RoomMode::None; // the one that is on
     QString selectedItem; // "obj" + slot, "chr" + slot or "mid" + slot
     QString hoverItem;
     QString hoverItem2;

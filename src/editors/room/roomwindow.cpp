@@ -524,10 +524,10 @@ void RoomWindow::setPictureFolder(const QString &datfilesDir)
     showUndoIcon(m_undoWalkmap, datfilesDir);
 }
 
-void RoomWindow::setMode(RoomOverlay mode)
+void RoomWindow::setMode(RoomMode mode)
 {
     m_editor.setMode(mode);
-    if (mode == RoomOverlay::None)
+    if (mode == RoomMode::None)
         m_pages->setCurrentIndex(PageContents);
 }
 
@@ -651,10 +651,10 @@ void RoomWindow::refreshPages()
         m_contents->clear();
         m_contents->addItems(entries);
     }
-    const bool noMode = m_editor.mode() == RoomOverlay::None;
+    const bool noMode = m_editor.mode() == RoomMode::None;
     const bool drawingPen = m_editor.penMode() == kPenFree || m_editor.penMode() == kPenBlock;
     m_undo->setVisible(noMode);
-    m_undoWalkmap->setVisible(m_editor.mode() == RoomOverlay::Walkmap && drawingPen);
+    m_undoWalkmap->setVisible(m_editor.mode() == RoomMode::Walkmap && drawingPen);
     m_undo->setEnabled(m_editor.positionUndo().canUndo());
     m_undoWalkmap->setEnabled(m_editor.walkmapUndo().canUndo());
     if (m_pages->currentIndex() != m_editor.page())

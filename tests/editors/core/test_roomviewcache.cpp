@@ -233,7 +233,7 @@ TEST_F(RoomViewCacheTest, AnyOtherChangeDrawsTheRoomWhole)
           } },
         { "mode",
           [&] {
-              input.mode = RoomOverlay::Walkmap;
+              input.mode = RoomMode::Walkmap;
           } },
         { "room",
           [&] {

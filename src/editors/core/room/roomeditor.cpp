@@ -50,20 +50,20 @@ int sliderCell(int resWidth)
 
 // The page that belongs to a mode; a mode without a page of its own shows
 // the contents.
-RoomPage pageForMode(RoomOverlay mode)
+RoomPage pageForMode(RoomMode mode)
 {
     switch (mode) {
-    case RoomOverlay::Effects:
+    case RoomMode::Effects:
         return PageEffects;
-    case RoomOverlay::Depth:
+    case RoomMode::Depth:
         return PageDepth;
-    case RoomOverlay::ItemField:
+    case RoomMode::ItemField:
         return PageItemField;
-    case RoomOverlay::Walkmap:
+    case RoomMode::Walkmap:
         return PageWalkmap;
-    case RoomOverlay::Camera:
+    case RoomMode::Camera:
         return PageCamera;
-    case RoomOverlay::None:
+    case RoomMode::None:
         break;
     }
     return PageContents;
@@ -316,7 +316,7 @@ void RoomEditor::setPage(int page)
     emit pageChanged(page);
 }
 
-void RoomEditor::setMode(RoomOverlay mode)
+void RoomEditor::setMode(RoomMode mode)
 {
     m_mode = mode;
     // What the pointer pointed at in the old mode means nothing in the new.
@@ -555,7 +555,7 @@ void RoomEditor::hoverSearch(int x, int y)
 
 void RoomEditor::mouseMove(QPoint panel, Qt::MouseButtons buttons)
 {
-    if (m_mode != RoomOverlay::Walkmap && m_mode != RoomOverlay::Depth)
+    if (m_mode != RoomMode::Walkmap && m_mode != RoomMode::Depth)
         emit statusHint(uiText(UiText::RoomDragDropObjectsAndCharacters));
     mapPointer(panel);
     if (!room()) {
@@ -566,26 +566,26 @@ void RoomEditor::mouseMove(QPoint panel, Qt::MouseButtons buttons)
     const int q = magnification();
     const int x = panel.x() / q, y = panel.y() / q;
     switch (m_mode) {
-    case RoomOverlay::None:
+    case RoomMode::None:
         m_cursor = Qt::ArrowCursor;
         hoverSearch(x, y);
         if (left)
             dragSelection(x, y);
         break;
-    case RoomOverlay::Walkmap:
+    case RoomMode::Walkmap:
         if (left)
             walkmapDown();
         break;
-    case RoomOverlay::Depth:
+    case RoomMode::Depth:
         depthMove(panel.y(), left);
         break;
-    case RoomOverlay::Effects:
+    case RoomMode::Effects:
         effectsMove(x, y, left);
         break;
-    case RoomOverlay::ItemField:
+    case RoomMode::ItemField:
         itemFieldMove(x, y, left);
         break;
-    case RoomOverlay::Camera:
+    case RoomMode::Camera:
         cameraMove(panel, left);
         break;
     }
@@ -679,7 +679,7 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
     const int x = panel.x() / q, y = panel.y() / q;
     RoomMenu menu = RoomMenu::None;
     switch (m_mode) {
-    case RoomOverlay::None: {
+    case RoomMode::None: {
         if (button == Qt::MiddleButton)
             m_hover = m_hover2;
         const RoomElement hover = holds(m_hover) ? m_hover : RoomElement {};
@@ -720,7 +720,7 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
             setPage(PageContents);
         break;
     }
-    case RoomOverlay::Walkmap:
+    case RoomMode::Walkmap:
         if (button == Qt::LeftButton) {
             emit statusHint(uiText(UiText::AddAWalkmapscriptByUsingA));
             walkmapDown();
@@ -728,7 +728,7 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
             menu = RoomMenu::WalkmapPen;
         }
         break;
-    case RoomOverlay::Depth: {
+    case RoomMode::Depth: {
         const int s = project().resWidth == 320 ? 640 : project().resWidth;
         const int k = q;
         const int rowHeight = std::max(1, s / 32);
@@ -739,14 +739,14 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
             m_depthGrab2 = row;
         break;
     }
-    case RoomOverlay::Effects:
+    case RoomMode::Effects:
         if (m_fxHandle.kind) {
             m_dragAnchor = { x, y };
             if (m_fxHandle.kind == 3)
                 m_grabStartValue = r->fxshape[m_fxHandle.shape].middle;
         }
         break;
-    case RoomOverlay::ItemField: {
+    case RoomMode::ItemField: {
         if (!r->has_itemmap) {
             m_bandStart = { x, y };
             break;
@@ -764,7 +764,7 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
             m_dragAnchor = { x + kResizeGrab, y + kResizeGrab };
         break;
     }
-    case RoomOverlay::Camera:
+    case RoomMode::Camera:
         if (m_hover.kind == RoomElement::Camera) {
             m_dragAnchor = panel;
             m_cameraDragging = true;
@@ -823,7 +823,7 @@ RoomMenu RoomEditor::mouseUp(QPoint panel, Qt::MouseButton button)
     m_fxHandle = {};
     RoomMenu menu = RoomMenu::None;
     const Room *r = room();
-    if (button == Qt::RightButton && r && m_mode == RoomOverlay::None) {
+    if (button == Qt::RightButton && r && m_mode == RoomMode::None) {
         const RoomElement sel = validSelection();
         if (sel.kind == RoomElement::Object)
             menu = RoomMenu::PlacedObject;
@@ -832,7 +832,7 @@ RoomMenu RoomEditor::mouseUp(QPoint panel, Qt::MouseButton button)
         else if (!r->mainimage.isEmpty() || !r->paraimage.isEmpty())
             menu = RoomMenu::Background;
     }
-    if (r && m_mode == RoomOverlay::ItemField)
+    if (r && m_mode == RoomMode::ItemField)
         menu = itemFieldUp(button);
     emitChanged();
     return menu;
@@ -857,14 +857,14 @@ bool RoomEditor::keyDown(int key)
     Room *r = room();
     if (!r)
         return false;
-    if (m_mode == RoomOverlay::ItemField) {
+    if (m_mode == RoomMode::ItemField) {
         if (key == Qt::Key_Delete) {
             removeItemField();
             return true;
         }
         return false;
     }
-    if (m_mode != RoomOverlay::None)
+    if (m_mode != RoomMode::None)
         return false;
     const RoomElement sel = validSelection();
     if (sel.kind == RoomElement::Object || sel.kind == RoomElement::Character) {
@@ -982,7 +982,7 @@ void RoomEditor::step(bool up)
 
 bool RoomEditor::acceptsElementDrop(const std::optional<TreeDragElement> &element) const
 {
-    if (!room() || m_mode != RoomOverlay::None || !element)
+    if (!room() || m_mode != RoomMode::None || !element)
         return false;
     if (element->kind == ElementKind::Object)
         return findObject(project(), element->name) > 0;

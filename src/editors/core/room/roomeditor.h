@@ -119,8 +119,8 @@ public:
     QString caption() const;
 
     // --- View state ----------------------------------------------------------
-    void setMode(RoomOverlay mode);
-    RoomOverlay mode() const { return m_mode; }
+    void setMode(RoomMode mode);
+    RoomMode mode() const { return m_mode; }
     int page() const { return m_page; }
     void setPage(int page);
     void setPanelSize(QSize size);
@@ -321,7 +321,7 @@ private:
     std::unique_ptr<ElementLifecycle> m_ownLifecycle;
     int m_roomSlot = -1;
     bool m_uiReady = false;
-    RoomOverlay m_mode = RoomOverlay::None;
+    RoomMode m_mode = RoomMode::None;
     int m_page = PageContents;
     QSize m_panelSize { 640, 480 };
     QPoint m_scroll;

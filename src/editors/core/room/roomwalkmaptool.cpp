@@ -133,7 +133,7 @@ void RoomEditor::eraseScript()
 void RoomEditor::editCellScript()
 {
     Room *r = room();
-    if (!r || m_mode != RoomOverlay::Walkmap)
+    if (!r || m_mode != RoomMode::Walkmap)
         return;
     const QPoint c = m_cursorCell;
     const QString key = ScriptKey::walkCell(r->name, c.x(), c.y()).toString();

@@ -147,7 +147,7 @@ TEST_F(RoomEditorTest, LoadingARoomEmptiesBothUndoStacksAndResetsAScriptPen)
 {
     place(1, "lamp", "Lamp", { 100, 100 });
     drag({ 110, 110 }, { 150, 110 });
-    editor.setMode(RoomOverlay::Walkmap);
+    editor.setMode(RoomMode::Walkmap);
     hall().walkmap.setScript(3, 3, { "x" });
     editor.mouseMove({ 50, 50 }, Qt::NoButton);
     editor.copyScript();
@@ -412,7 +412,7 @@ TEST_F(RoomEditorTest, OnlyElementsWithADefinitionAreAcceptedAndOnlyWithoutAMode
     EXPECT_EQ(editor.dropElement({ ElementKind::Object, "Gone" }, { 0, 0 }), 0);
     EXPECT_TRUE(editor.acceptsMediaDrop(0));
     EXPECT_FALSE(editor.acceptsMediaDrop(1));
-    editor.setMode(RoomOverlay::Walkmap);
+    editor.setMode(RoomMode::Walkmap);
     EXPECT_FALSE(editor.acceptsElementDrop(TreeDragElement { ElementKind::Object, "Lamp" }));
     EXPECT_TRUE(editor.acceptsMediaDrop(0));
     open("free");
@@ -833,7 +833,7 @@ TEST_F(RoomEditorTest, PositionUndoFollowsItsPlacementAcrossReordering)
 TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
 {
     hall().walkmap.setAllBlocked(false);
-    editor.setMode(RoomOverlay::Walkmap);
+    editor.setMode(RoomMode::Walkmap);
     editor.setPen(kPenBlock);
     editor.setPenSize(3);
     stroke({ { 0, 0 } }); // cell (1, 1): only six cells of the diamond lie inside
@@ -862,7 +862,7 @@ TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
 
 TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
 {
-    editor.setMode(RoomOverlay::Walkmap);
+    editor.setMode(RoomMode::Walkmap);
     hall().walkmap.setScript(2, 2, { "on (enter)" });
     editor.mouseMove({ 30, 30 }, Qt::NoButton); // cell (2, 2)
     EXPECT_EQ(editor.mouseDown({ 30, 30 }, Qt::RightButton), RoomMenu::WalkmapPen);
@@ -896,7 +896,7 @@ TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
 
 TEST_F(RoomEditorTest, PastingACopyWhoseCellLostItsScriptCancelsTheCopy)
 {
-    editor.setMode(RoomOverlay::Walkmap);
+    editor.setMode(RoomMode::Walkmap);
     hall().walkmap.setScript(2, 2, { "x" });
     editor.mouseMove({ 30, 30 }, Qt::NoButton);
     editor.copyScript();
@@ -909,7 +909,7 @@ TEST_F(RoomEditorTest, PastingACopyWhoseCellLostItsScriptCancelsTheCopy)
 
 TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
 {
-    editor.setMode(RoomOverlay::Walkmap);
+    editor.setMode(RoomMode::Walkmap);
     hall().walkmap.setScript(2, 2, { "copied" });
     hall().walkmap.setScript(4, 2, { "old" });
     ScriptSession session(doc, doc.handovers().script);
@@ -929,7 +929,7 @@ TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
 
 TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
 {
-    editor.setMode(RoomOverlay::Depth);
+    editor.setMode(RoomMode::Depth);
     hall().deepline1 = 5;
     hall().deepline2 = 10;
     // Row r is under panel y = 20 r - 10 .. 20 r + 9.
@@ -945,7 +945,7 @@ TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
 
 TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
 {
-    editor.setMode(RoomOverlay::Effects);
+    editor.setMode(RoomMode::Effects);
     EffectShape &fx = hall().fxshape[2];
     fx.active = true;
     fx.corners[1] = { 100, 100 };
@@ -977,7 +977,7 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
 
 TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
 {
-    editor.setMode(RoomOverlay::ItemField);
+    editor.setMode(RoomMode::ItemField);
     hall().itemspacing = 10; // cells of 60 x 60
     drag({ 100, 100 }, { 184, 160 }); // 84 - 25 < 60: no field
     EXPECT_FALSE(hall().has_itemmap);
@@ -1008,7 +1008,7 @@ TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
 
 TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
 {
-    editor.setMode(RoomOverlay::Camera);
+    editor.setMode(RoomMode::Camera);
     TPoint &cam = doc.session().camPos;
     cam = { 0, 0 };
     // The handle is the middle of the 840 x 480 camera: (420, 240).
@@ -1030,10 +1030,10 @@ TEST_F(RoomEditorTest, SwitchingModesClearsTheHover)
     place(1, "lamp", "Lamp", { 100, 100 });
     editor.mouseMove({ 110, 110 }, Qt::NoButton);
     ASSERT_FALSE(editor.hover().isNone());
-    editor.setMode(RoomOverlay::Depth);
+    editor.setMode(RoomMode::Depth);
     EXPECT_TRUE(editor.hover().isNone());
     EXPECT_EQ(editor.page(), PageDepth);
-    editor.setMode(RoomOverlay::None);
+    editor.setMode(RoomMode::None);
     EXPECT_EQ(editor.page(), PageContents);
 }
 
@@ -1283,7 +1283,7 @@ void selectBob(RoomEditorTest &t)
     t.editor.selectContent("bob (chr)");
 }
 
-void press(RoomEditorTest &t, RoomOverlay mode, QPoint at)
+void press(RoomEditorTest &t, RoomMode mode, QPoint at)
 {
     t.editor.setMode(mode);
     t.editor.mouseMove(at, Qt::NoButton);
@@ -1292,7 +1292,7 @@ void press(RoomEditorTest &t, RoomOverlay mode, QPoint at)
 
 void walkmapAt(RoomEditorTest &t, QPoint at)
 {
-    t.editor.setMode(RoomOverlay::Walkmap);
+    t.editor.setMode(RoomMode::Walkmap);
     t.editor.mouseMove(at, Qt::NoButton);
 }
 
@@ -1355,7 +1355,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase { "dragObject",
                    [](RoomEditorTest &t) {
                        t.place(1, "lamp", "Lamp", { 100, 100 });
-                       press(t, RoomOverlay::None, { 110, 110 });
+                       press(t, RoomMode::None, { 110, 110 });
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 130, 120 }, Qt::LeftButton);
@@ -1535,7 +1535,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RoomEditorTest &t) {
                        t.hall().deepline1 = 5;
                        t.hall().deepline2 = 10;
-                       press(t, RoomOverlay::Depth, { 300, 100 });
+                       press(t, RoomMode::Depth, { 300, 100 });
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 300, 180 }, Qt::LeftButton);
@@ -1550,7 +1550,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fx.corners[3] = { 200, 200 };
                        fx.corners[4] = { 100, 200 };
                        t.p.updateShapeCentre(1, 1);
-                       press(t, RoomOverlay::Effects, { 150, 150 });
+                       press(t, RoomMode::Effects, { 150, 150 });
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 170, 140 }, Qt::LeftButton);
@@ -1559,7 +1559,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase { "itemFieldDrawn",
                    [](RoomEditorTest &t) {
                        t.hall().itemspacing = 10;
-                       press(t, RoomOverlay::ItemField, { 100, 100 });
+                       press(t, RoomMode::ItemField, { 100, 100 });
                        t.editor.mouseMove({ 900, 200 }, Qt::LeftButton);
                    },
                    [](RoomEditorTest &t) {
