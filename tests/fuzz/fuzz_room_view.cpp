@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QPoint(in.ConsumeIntegralInRange(-5, 300), in.ConsumeIntegralInRange(-5, 300));
     view.copiedScriptCell = view.cursorCell;
     view.cameraPos = QPoint(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
-    view.penMode = in.ConsumeBool() ? QStringLiteral("scriptpaste") : QStringLiteral("pen");
+    view.penMode = in.ConsumeBool() ? WalkPen::ScriptPaste : WalkPen::Free;
     view.penSize = in.ConsumeIntegralInRange(1, 3);
     view.bandValid = in.ConsumeBool();
     view.bandRect = { in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>(),

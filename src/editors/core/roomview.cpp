@@ -551,8 +551,8 @@ void RoomPainter::walkmapOverlay()
                                                        : pd / 2);
     const double cx = (in.cursorCell.x() - 1) * h - sx + 1 + h / 2;
     const double cy = (in.cursorCell.y() - 1) * h - sy + 1 + h / 2;
-    const bool paste = in.penMode == QLatin1String("scriptpaste");
-    const bool erase = in.penMode == QLatin1String("scripterase");
+    const bool paste = in.penMode == WalkPen::ScriptPaste;
+    const bool erase = in.penMode == WalkPen::ScriptErase;
     if (!paste && !erase) {
         c.circle({ cx, cy }, radius + 2, 10, 0xAAFFAAAA);
         c.circle({ cx, cy }, radius, 10, 0xAA000077);

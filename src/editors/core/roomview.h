@@ -16,6 +16,15 @@ namespace bramblet {
 // on to know what a click does, and the room view draws its overlay.
 enum class RoomMode { None, Walkmap, Depth, ItemField, Effects, Camera };
 
+// The walk-map pens, in the order of the walk-map page's buttons: two draw
+// (free or block the cells under the pen), two work on the cell scripts.
+enum class WalkPen { Free, Block, ScriptPaste, ScriptErase };
+inline constexpr int kWalkPens = 4;
+inline bool penDrawsCells(WalkPen pen)
+{
+    return pen == WalkPen::Free || pen == WalkPen::Block;
+}
+
 // The three walk-map swatches' colours until the author picks others, as
 // the settings file keeps them (0x00BBGGRR: orange, dark blue, dark green).
 // Blocked cells are drawn in the first.
@@ -38,7 +47,7 @@ struct RoomViewInput
     QPoint cursorCell { 1, 1 }; // walk-map cell under the pointer, 1-based
     QPoint copiedScriptCell { -1, -1 };
     QPoint cameraPos; // the editor camera's top-left (room pixels)
-    QString penMode; // walk-map pen: "scriptpaste", "scripterase" or a drawing pen
+    WalkPen penMode = WalkPen::Free;
     int penSize = 1; // 1..3
     quint32 walkmapColor = swapRedBlue(kWalkmapSwatchDefaults[0]); // 0x00RRGGBB
     TRect bandRect; // the inventory field being drawn

@@ -334,10 +334,10 @@ QWidget *RoomWindow::makeWalkmapPage()
     m_doubleWalkmap = check(page, "cb_doublewalkmap", uiText(UiText::DoubleWalkmap));
     l->addWidget(m_doubleWalkmap);
     l->addStretch(1);
-    static const QString *const penModes[4] = { &kPenFree, &kPenBlock, &kPenScriptPaste,
-                                                &kPenScriptErase };
-    connect(m_pens, &QButtonGroup::idClicked, this,
-            [this](int id) { m_editor.setPen(*penModes[id]); });
+    connect(m_pens, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id >= 0 && id < kWalkPens)
+            m_editor.setPen(WalkPen(id));
+    });
     connect(m_sizes, &QButtonGroup::idClicked, this, [this](int id) { m_editor.setPenSize(id); });
     connect(m_doubleWalkmap, &QCheckBox::clicked, this,
             [this](bool on) { m_editor.setDoubleWalkmap(on); });
@@ -631,11 +631,9 @@ void RoomWindow::refreshPages()
         if (QAbstractButton *b = m_direction->button(c.startdirection))
             b->setChecked(true);
     }
-    static const QString *const penModes[4] = { &kPenFree, &kPenBlock, &kPenScriptPaste,
-                                                &kPenScriptErase };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kWalkPens; ++i) {
         QAbstractButton *b = m_pens->button(i);
-        b->setChecked(m_editor.penMode() == *penModes[i]);
+        b->setChecked(m_editor.penMode() == WalkPen(i));
         QFont f = b->font();
         f.setBold(b->isChecked());
         b->setFont(f);
@@ -652,7 +650,7 @@ void RoomWindow::refreshPages()
         m_contents->addItems(entries);
     }
     const bool noMode = m_editor.mode() == RoomMode::None;
-    const bool drawingPen = m_editor.penMode() == kPenFree || m_editor.penMode() == kPenBlock;
+    const bool drawingPen = penDrawsCells(m_editor.penMode());
     m_undo->setVisible(noMode);
     m_undoWalkmap->setVisible(m_editor.mode() == RoomMode::Walkmap && drawingPen);
     m_undo->setEnabled(m_editor.positionUndo().canUndo());
@@ -841,14 +839,14 @@ bool RoomWindow::minipanelEvent(QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: { // the second of two quick clicks
         auto *e = static_cast<QMouseEvent *>(event);
-        const QString action = m_editor.minimapDown(e->position().toPoint(), e->button());
-        if (action == kMiniZoneLight) {
+        const MinimapAction action = m_editor.minimapDown(e->position().toPoint(), e->button());
+        if (action == MinimapAction::ChooseLight) {
             const Room *r = m_editor.room();
             const QColor chosen =
                 QColorDialog::getColor(QColor(r->light.b, r->light.g, r->light.r), this);
             if (chosen.isValid())
                 m_editor.setLight(chosen.red(), chosen.green(), chosen.blue());
-        } else if (action == kMiniZoneFullscreen) {
+        } else if (action == MinimapAction::ToggleFullscreen) {
             emit fullscreenRequested();
         }
         return true;

@@ -429,11 +429,11 @@ TEST_F(RoomViewTest, PositionsAndSizesAtTheIntLimitsSaturate)
     project.resWidth = 640;
     // The pointer far out in a huge room, with the paste pen's mark.
     input.mode = RoomMode::Walkmap;
-    input.penMode = "scriptpaste";
+    input.penMode = WalkPen::ScriptPaste;
     input.cursorRoomPos = QPoint(INT_MAX, 0);
     EXPECT_TRUE(draw().contains("text systemfont2 2147483667,0 #ffffff22 \"!\""))
         << canvas.lines().join('\n').toStdString();
-    input.penMode.clear();
+    input.penMode = WalkPen::Free;
     input.cursorRoomPos = QPoint();
     input.scroll = QPoint(-100, INT_MIN + 1);
     // Cells of the largest size a screen holds, not of a wrapped one.

@@ -267,7 +267,7 @@ TEST_F(LowRenderRoomWindowTest, NoFullScreenFromTheMinimapAndClosingReleasesTheP
     int requests = 0;
     QObject::connect(window.get(), &RoomWindow::fullscreenRequested, [&] { ++requests; });
     clickMinipanel({ 150, 10 });
-    EXPECT_EQ(window->editor().minimapHot(), "");
+    EXPECT_EQ(window->editor().minimapHot(), MiniZone::None);
     EXPECT_EQ(requests, 0);
 
     EXPECT_FALSE(pictureCachedAfterClosing());

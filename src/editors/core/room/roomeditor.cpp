@@ -259,8 +259,8 @@ void RoomEditor::handle(const HandoverRequest &request)
 void RoomEditor::resetPen()
 {
     m_copiedCell = { -1, -1 };
-    if (m_penMode == kPenScriptErase || m_penMode == kPenScriptPaste)
-        m_penMode = kPenFree;
+    if (!penDrawsCells(m_penMode))
+        m_penMode = WalkPen::Free;
 }
 
 void RoomEditor::loadRoom(const QString &name)
@@ -846,7 +846,7 @@ void RoomEditor::mouseLeave()
 
 void RoomEditor::doubleClick()
 {
-    if (m_penMode != kPenScriptErase && m_penMode != kPenScriptPaste)
+    if (penDrawsCells(m_penMode))
         editCellScript();
 }
 

@@ -65,11 +65,8 @@ enum class RoomMenu {
     ItemField
 };
 
-// The walk-map pens.
-inline const QString kPenFree = QStringLiteral("free");
-inline const QString kPenBlock = QStringLiteral("block");
-inline const QString kPenScriptPaste = QStringLiteral("scriptpaste");
-inline const QString kPenScriptErase = QStringLiteral("scripterase");
+// What a click on the minipanel asks the room window to do.
+enum class MinimapAction { None, ChooseLight, ToggleFullscreen };
 
 // How the effects page looks for the shape it shows.
 struct EffectsPage
@@ -209,9 +206,9 @@ public:
     EffectsPage effectsPage() const;
 
     // --- Walk-map pens -------------------------------------------------------
-    const QString &penMode() const { return m_penMode; }
+    WalkPen penMode() const { return m_penMode; }
     int penSize() const { return m_penSize; }
-    void setPen(const QString &mode);
+    void setPen(WalkPen pen);
     void setPenSize(int size);
     QPoint copiedScriptCell() const { return m_copiedCell; }
     bool canCopyScript() const;
@@ -229,11 +226,10 @@ public:
     // is neither drawn nor hot, and a click there does nothing.
     void setLowRenderMode(bool on);
     void minimapMove(QPoint p, const TRect &viewRect);
-    // Answers what the window must do: "light" (colour dialog),
-    // "fullscreen" (toggle), or nothing.
-    QString minimapDown(QPoint p, Qt::MouseButton button);
+    // Answers what the window must do.
+    MinimapAction minimapDown(QPoint p, Qt::MouseButton button);
     void minimapUp();
-    const QString &minimapHot() const { return m_miniHot; }
+    MiniZone minimapHot() const { return m_miniHot; }
     // The colour dialog's answer for the room light (red, green, blue).
     void setLight(int red, int green, int blue);
 
@@ -331,7 +327,7 @@ private:
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     std::unique_ptr<PendingUndo> m_pending;
     QUndoStack m_positionUndo, m_walkmapUndo;
-    QString m_penMode = kPenFree;
+    WalkPen m_penMode = WalkPen::Free;
     int m_penSize = 1;
     QPoint m_copiedCell { -1, -1 };
     int m_fxShape = 1;
@@ -349,7 +345,7 @@ private:
     bool m_bandValid = false;
     bool m_cameraDragging = false;
     bool m_lowRenderMode = false;
-    QString m_miniHot;
+    MiniZone m_miniHot = MiniZone::None;
     bool m_miniPressed = false;
     bool m_miniDragging = false;
     QPoint m_miniDragPoint;

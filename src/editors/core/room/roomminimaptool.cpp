@@ -17,8 +17,8 @@ void RoomEditor::setLowRenderMode(bool on)
     if (m_lowRenderMode == on)
         return;
     m_lowRenderMode = on;
-    if (on && m_miniHot == kMiniZoneFullscreen)
-        m_miniHot.clear();
+    if (on && m_miniHot == MiniZone::Fullscreen)
+        m_miniHot = MiniZone::None;
     emitChanged();
 }
 
@@ -29,18 +29,18 @@ void RoomEditor::minimapMove(QPoint p, const TRect &viewRect)
     if (!r)
         return;
     const int x = p.x(), y = p.y();
-    QString hot;
+    MiniZone hot = MiniZone::None;
     if (70 < x && x < 87 && 5 < y && y < 23)
-        hot = kMiniZoneReload;
+        hot = MiniZone::Reload;
     else if (96 < x && x < 108 && 6 < y && y < 21)
-        hot = kMiniZoneLight;
+        hot = MiniZone::Light;
     else if (117 < x && x < 133 && 6 < y && y < 21)
-        hot = kMiniZoneCorners;
+        hot = MiniZone::Corners;
     else if (!m_lowRenderMode && 143 < x && x < 163 && 6 < y && y < 21)
-        hot = kMiniZoneFullscreen;
+        hot = MiniZone::Fullscreen;
     m_cursor = Qt::ArrowCursor;
     if (viewRect.left < x && x < viewRect.right && viewRect.top < y && y < viewRect.bottom) {
-        hot = kMiniZoneViewRect;
+        hot = MiniZone::ViewRect;
         m_cursor = Qt::PointingHandCursor;
     }
     m_miniHot = hot;
@@ -54,26 +54,34 @@ void RoomEditor::minimapMove(QPoint p, const TRect &viewRect)
     emitChanged();
 }
 
-QString RoomEditor::minimapDown(QPoint p, Qt::MouseButton button)
+MinimapAction RoomEditor::minimapDown(QPoint p, Qt::MouseButton button)
 {
     if (button == Qt::RightButton || !room())
-        return {};
-    QString action;
-    if (m_miniHot == kMiniZoneLight) {
-        m_miniHot = kMiniZoneNone;
-        action = kMiniZoneLight;
-    } else if (m_miniHot == kMiniZoneReload) {
+        return MinimapAction::None;
+    MinimapAction action = MinimapAction::None;
+    switch (m_miniHot) {
+    case MiniZone::Light:
+        m_miniHot = MiniZone::None;
+        action = MinimapAction::ChooseLight;
+        break;
+    case MiniZone::Reload:
         m_miniPressed = true;
         emit releaseRoomImages();
-    } else if (m_miniHot == kMiniZoneCorners) {
+        break;
+    case MiniZone::Corners:
         m_miniPressed = true;
         m_showCorners = !m_showCorners;
-    } else if (m_miniHot == kMiniZoneViewRect) {
+        break;
+    case MiniZone::ViewRect:
         m_miniDragPoint = p;
         m_miniDragging = true;
-    } else if (m_miniHot == kMiniZoneFullscreen) {
+        break;
+    case MiniZone::Fullscreen:
         m_miniPressed = true;
-        action = kMiniZoneFullscreen;
+        action = MinimapAction::ToggleFullscreen;
+        break;
+    case MiniZone::None:
+        break;
     }
     emitChanged();
     return action;

@@ -36,14 +36,14 @@ void RoomEditor::setWalkmapFlags(const std::vector<quint8> &flags)
     });
 }
 
-void RoomEditor::setPen(const QString &mode)
+void RoomEditor::setPen(WalkPen pen)
 {
-    if (mode == kPenScriptPaste && !canPasteScript())
+    if (pen == WalkPen::ScriptPaste && !canPasteScript())
         return;
-    m_penMode = mode;
-    if (mode == kPenScriptPaste || mode == kPenScriptErase)
+    m_penMode = pen;
+    if (!penDrawsCells(pen))
         m_penSize = 1;
-    if (mode == kPenScriptErase)
+    if (pen == WalkPen::ScriptErase)
         writeScriptHandover(Handovers::kFree);
     emitChanged();
 }
@@ -66,7 +66,7 @@ void RoomEditor::paintPen(Room &room, QPoint cell)
     if (m_penSize >= 3)
         for (QPoint d : size3)
             cells.push_back(cell + d);
-    const bool block = m_penMode == kPenBlock;
+    const bool block = m_penMode == WalkPen::Block;
     WalkMap &map = room.walkmap;
     for (QPoint c : cells) {
         if (c.x() >= 1 && c.x() <= kFlagColumns && c.y() >= 1 && c.y() <= kFlagRows)
@@ -76,9 +76,9 @@ void RoomEditor::paintPen(Room &room, QPoint cell)
 
 void RoomEditor::walkmapDown()
 {
-    if (m_penMode == kPenScriptPaste) {
+    if (m_penMode == WalkPen::ScriptPaste) {
         pasteScript();
-    } else if (m_penMode == kPenScriptErase) {
+    } else if (m_penMode == WalkPen::ScriptErase) {
         eraseScript();
     } else {
         if (!m_pending)

@@ -151,19 +151,19 @@ TEST_F(RoomEditorTest, LoadingARoomEmptiesBothUndoStacksAndResetsAScriptPen)
     hall().walkmap.setScript(3, 3, { "x" });
     editor.mouseMove({ 50, 50 }, Qt::NoButton);
     editor.copyScript();
-    editor.setPen(kPenScriptPaste);
+    editor.setPen(WalkPen::ScriptPaste);
     stroke({ { 200, 200 } });
     hall().walkmap.setAllBlocked(false);
-    editor.setPen(kPenBlock);
+    editor.setPen(WalkPen::Block);
     stroke({ { 300, 300 } });
     EXPECT_TRUE(editor.positionUndo().canUndo());
     EXPECT_TRUE(editor.walkmapUndo().canUndo());
-    editor.setPen(kPenScriptPaste);
+    editor.setPen(WalkPen::ScriptPaste);
 
     open("Hall");
     EXPECT_FALSE(editor.positionUndo().canUndo());
     EXPECT_FALSE(editor.walkmapUndo().canUndo());
-    EXPECT_EQ(editor.penMode(), kPenFree);
+    EXPECT_EQ(editor.penMode(), WalkPen::Free);
     EXPECT_EQ(editor.copiedScriptCell(), QPoint(-1, -1));
     EXPECT_EQ(editor.page(), PageWalkmap); // the mode's page
 }
@@ -834,7 +834,7 @@ TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
 {
     hall().walkmap.setAllBlocked(false);
     editor.setMode(RoomMode::Walkmap);
-    editor.setPen(kPenBlock);
+    editor.setPen(WalkPen::Block);
     editor.setPenSize(3);
     stroke({ { 0, 0 } }); // cell (1, 1): only six cells of the diamond lie inside
     EXPECT_EQ(blockedCount(), 6);
@@ -845,7 +845,7 @@ TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
     editor.setPenSize(2);
     stroke({ { 200, 200 }, { 280, 200 } }); // cells (11, 11) and (15, 11): two crosses
     EXPECT_EQ(blockedCount(), 6 + 10);
-    editor.setPen(kPenFree);
+    editor.setPen(WalkPen::Free);
     editor.setPenSize(1);
     stroke({ { 0, 0 } });
     EXPECT_FALSE(hall().walkmap.blocked(1, 1));
@@ -870,14 +870,14 @@ TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
     editor.copyScript();
     EXPECT_EQ(editor.copiedScriptCell(), QPoint(2, 2));
 
-    editor.setPen(kPenScriptPaste);
+    editor.setPen(WalkPen::ScriptPaste);
     EXPECT_EQ(editor.penSize(), 1);
     stroke({ { 70, 30 }, { 90, 30 } }); // cells (4, 2) and (5, 2)
     EXPECT_EQ(*hall().walkmap.script(4, 2), QStringList { "on (enter)" });
     EXPECT_EQ(*hall().walkmap.script(5, 2), QStringList { "on (enter)" });
     EXPECT_FALSE(editor.walkmapUndo().canUndo()); // script pens keep no undo
 
-    editor.setPen(kPenScriptErase);
+    editor.setPen(WalkPen::ScriptErase);
     EXPECT_EQ(doc.handovers().script, "free");
     stroke({ { 30, 30 } });
     EXPECT_FALSE(hall().walkmap.hasScript(2, 2));
@@ -888,7 +888,7 @@ TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
     editor.mouseMove({ 150, 150 }, Qt::NoButton); // cell (8, 8)
     editor.doubleClick();
     EXPECT_FALSE(hall().walkmap.hasScript(8, 8));
-    editor.setPen(kPenFree);
+    editor.setPen(WalkPen::Free);
     editor.doubleClick();
     EXPECT_TRUE(hall().walkmap.hasScript(8, 8));
     EXPECT_EQ(doc.handovers().script, "5008008Hall");
@@ -901,7 +901,7 @@ TEST_F(RoomEditorTest, PastingACopyWhoseCellLostItsScriptCancelsTheCopy)
     editor.mouseMove({ 30, 30 }, Qt::NoButton);
     editor.copyScript();
     hall().walkmap.clearScript(2, 2);
-    editor.setPen(kPenScriptPaste);
+    editor.setPen(WalkPen::ScriptPaste);
     stroke({ { 70, 30 } });
     EXPECT_FALSE(hall().walkmap.hasScript(4, 2));
     EXPECT_EQ(editor.copiedScriptCell(), QPoint(-1, -1));
@@ -918,7 +918,7 @@ TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
     ASSERT_EQ(session.lines(), QStringList { "old" });
     editor.mouseMove({ 30, 30 }, Qt::NoButton);
     editor.copyScript();
-    editor.setPen(kPenScriptPaste);
+    editor.setPen(WalkPen::ScriptPaste);
     stroke({ { 70, 30 } });
     EXPECT_EQ(session.lines(), QStringList { "copied" });
     session.release(); // stores what it shows
@@ -1129,12 +1129,12 @@ TEST_F(RoomEditorTest, MinimapDragsTheViewAndTogglesCorners)
 {
     const TRect view { 10, 30, 60, 60 };
     editor.minimapMove({ 120, 10 }, view);
-    EXPECT_EQ(editor.minimapHot(), "ecken");
+    EXPECT_EQ(editor.minimapHot(), MiniZone::Corners);
     editor.minimapDown({ 120, 10 }, Qt::LeftButton);
     EXPECT_FALSE(editor.showCorners());
     editor.minimapUp();
     editor.minimapMove({ 20, 40 }, view);
-    EXPECT_EQ(editor.minimapHot(), "viewrect");
+    EXPECT_EQ(editor.minimapHot(), MiniZone::ViewRect);
     editor.minimapDown({ 20, 40 }, Qt::LeftButton);
     editor.minimapMove({ 30, 40 }, view);
     EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 0));
@@ -1223,15 +1223,15 @@ TEST_F(MinipanelTest, TheIconUnderThePointerLightsSinksAndNamesItself)
 TEST_F(MinipanelTest, LowRenderModeHasNoFullScreenIconZoneOrClick)
 {
     editor.minimapMove({ 150, 10 }, view);
-    ASSERT_EQ(editor.minimapHot(), "fullscreen");
+    ASSERT_EQ(editor.minimapHot(), MiniZone::Fullscreen);
     // The mode comes after the pointer was there: the zone goes with it.
     editor.setLowRenderMode(true);
-    EXPECT_EQ(editor.minimapHot(), "");
-    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), "");
+    EXPECT_EQ(editor.minimapHot(), MiniZone::None);
+    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), MinimapAction::None);
     editor.minimapUp();
     editor.minimapMove({ 150, 10 }, view);
-    EXPECT_EQ(editor.minimapHot(), "");
-    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), "");
+    EXPECT_EQ(editor.minimapHot(), MiniZone::None);
+    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), MinimapAction::None);
     editor.minimapUp();
     const QStringList shown = drawn();
     EXPECT_TRUE(shown.filter("sys_fullscreen").isEmpty());
@@ -1240,7 +1240,7 @@ TEST_F(MinipanelTest, LowRenderModeHasNoFullScreenIconZoneOrClick)
 
     editor.setLowRenderMode(false);
     editor.minimapMove({ 150, 10 }, view);
-    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), "fullscreen");
+    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), MinimapAction::ToggleFullscreen);
 }
 
 } // namespace
@@ -1526,7 +1526,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RoomEditorTest &t) {
                        t.hall().walkmap.setAllBlocked(false);
                        walkmapAt(t, { 30, 30 });
-                       t.editor.setPen(kPenBlock);
+                       t.editor.setPen(WalkPen::Block);
                        t.stroke({ { 30, 30 } });
                    },
                    [](RoomEditorTest &t) { t.editor.undoWalkmap(); },
@@ -1578,7 +1578,7 @@ INSTANTIATE_TEST_SUITE_P(
                        t.hall().walkmap.setScript(2, 2, { "on (enter)" });
                        walkmapAt(t, { 30, 30 });
                        t.editor.copyScript();
-                       t.editor.setPen(kPenScriptPaste);
+                       t.editor.setPen(WalkPen::ScriptPaste);
                        t.editor.mouseMove({ 70, 30 }, Qt::NoButton);
                    },
                    [](RoomEditorTest &t) {
@@ -1590,7 +1590,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RoomEditorTest &t) {
                        t.hall().walkmap.setScript(2, 2, { "on (enter)" });
                        walkmapAt(t, { 30, 30 });
-                       t.editor.setPen(kPenScriptErase);
+                       t.editor.setPen(WalkPen::ScriptErase);
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseDown({ 30, 30 }, Qt::LeftButton);
