@@ -187,8 +187,7 @@ public:
     QSize panelSize() const override { return m_input.viewSize; }
     bool isAnimated() const override
     {
-        return m_input.showCorners && m_input.mode == RoomMode::None
-            && !m_input.selectedItem.isEmpty();
+        return m_input.showCorners && m_input.mode == RoomMode::None && !m_input.selected.isNone();
     }
     void draw(Canvas &canvas) override
     {
@@ -382,7 +381,7 @@ int main(int argc, char **argv)
         in.scroll = QPoint(1500, 700);
         in.viewSize = view;
         in.showCorners = true;
-        in.selectedItem = QStringLiteral("obj%1").arg(nearest);
+        in.selected = { RoomElement::Object, nearest, {} };
         return in;
     };
 
@@ -418,7 +417,7 @@ int main(int argc, char **argv)
         host.setSource(RenderPanel::Room, &panel);
         host.setPresenter(RenderPanel::Room, &shown);
         const double pulsingShare = loopCpuShare(host, 4.0);
-        window.selectedItem.clear();
+        window.selected = {};
         host.invalidate(RenderPanel::Room);
         const double idleShare = loopCpuShare(host, 4.0);
         host.setSource(RenderPanel::Room, nullptr);

@@ -27,11 +27,12 @@ TPoint point(FuzzedDataProvider &in)
     return { in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>() };
 }
 
-QString item(FuzzedDataProvider &in)
+RoomElement item(FuzzedDataProvider &in)
 {
-    static const char *const kinds[] = { "obj", "chr", "mid", "" };
-    return QLatin1String(kinds[in.ConsumeIntegralInRange(0, 3)])
-        + QString::number(in.ConsumeIntegralInRange(-1, 260));
+    static const RoomElement::Kind kinds[] = { RoomElement::Object, RoomElement::Character,
+                                               RoomElement::DepthHandle, RoomElement::None };
+    const RoomElement::Kind kind = kinds[in.ConsumeIntegralInRange(0, 3)];
+    return { kind, in.ConsumeIntegralInRange(-1, 260), {} };
 }
 
 } // namespace
@@ -141,9 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     view.scroll = QPoint(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
     // The panel is a window's: at most a large screen.
     view.viewSize = QSize(in.ConsumeIntegralInRange(-1, 8192), in.ConsumeIntegralInRange(-1, 8192));
-    view.selectedItem = item(in);
-    view.hoverItem = item(in);
-    view.hoverItem2 = item(in);
+    view.selected = item(in);
+    view.hover = item(in);
+    view.hover2 = item(in);
     view.showCorners = in.ConsumeBool();
     view.cursorRoomPos = QPoint(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
     view.cursorCell =

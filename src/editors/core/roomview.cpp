@@ -14,6 +14,23 @@ namespace bramblet {
 
 using namespace render;
 
+QString RoomElement::toString() const
+{
+    switch (kind) {
+    case Object:
+        return QStringLiteral("obj%1").arg(slot);
+    case Character:
+        return QStringLiteral("chr%1").arg(slot);
+    case DepthHandle:
+        return QStringLiteral("mid%1").arg(slot);
+    case Camera:
+        return QStringLiteral("cam");
+    case None:
+        break;
+    }
+    return {};
+}
+
 namespace {
 
 constexpr int kDrawnObjects = 200; // slots above are kept but never drawn
@@ -33,16 +50,6 @@ int trunc(double v)
 Rect edges(qint64 left, qint64 top, qint64 right, qint64 bottom)
 {
     return { saturated(left), saturated(top), saturated(right), saturated(bottom) };
-}
-
-// Parses "obj12" into its kind and slot; slot 0 when malformed.
-int itemSlot(const QString &item, const char *kind)
-{
-    if (item.size() < 4 || !item.startsWith(QLatin1String(kind)))
-        return 0;
-    bool ok = false;
-    const int n = QStringView(item).mid(3).toInt(&ok);
-    return ok ? n : 0;
 }
 
 class RoomPainter
@@ -89,13 +96,13 @@ private:
     }
     // The bracket colour of a placement: pulsing when selected, light when
     // hovered. Only worked out when brackets are drawn at all.
-    Argb cornerColour(int slot, const char *kind, Argb hovered, Argb plain) const
+    Argb cornerColour(int slot, RoomElement::Kind kind, Argb hovered, Argb plain) const
     {
         if (!cornersShown())
             return plain;
-        if (itemSlot(in.selectedItem, kind) == slot)
+        if (in.selected.kind == kind && in.selected.slot == slot)
             return pulseColour();
-        if (itemSlot(in.hoverItem, kind) == slot)
+        if (in.hover.kind == kind && in.hover.slot == slot)
             return hovered;
         return plain;
     }
@@ -110,7 +117,7 @@ private:
     void drawCharacter(int slot, const PlacedCharacter &rc, const CharacterDefinition *def);
     void drawPlaceholder(const TPoint &position, const QString &instance, Argb colour);
     void hoverLabels();
-    void hoverLabel(const QString &item, bool second);
+    void hoverLabel(const RoomElement &item, bool second);
     void cameraOverlay();
     void depthOverlay();
     void walkmapOverlay();
@@ -160,7 +167,7 @@ void RoomPainter::drawPlaceholder(const TPoint &pos, const QString &instance, Ar
 void RoomPainter::drawObject(int slot, const PlacedObject &o)
 {
     const int d = findObject(project, o.source);
-    const Argb corner = cornerColour(slot, "obj", 0xFFAAAAFFu, 0xFF2626FFu);
+    const Argb corner = cornerColour(slot, RoomElement::Object, 0xFFAAAAFFu, 0xFF2626FFu);
     if (d < 0) {
         drawPlaceholder(o.position, o.instance, corner);
         return;
@@ -185,7 +192,7 @@ void RoomPainter::drawObject(int slot, const PlacedObject &o)
 
 void RoomPainter::drawCharacter(int slot, const PlacedCharacter &rc, const CharacterDefinition *def)
 {
-    const Argb corner = cornerColour(slot, "chr", 0xFFFF44DDu, 0xFFCC00BBu);
+    const Argb corner = cornerColour(slot, RoomElement::Character, 0xFFFF44DDu, 0xFFCC00BBu);
     if (!def) {
         drawPlaceholder(rc.position, rc.instance, corner);
         return;
@@ -354,13 +361,12 @@ void RoomPainter::clampedText(double x, double y, const QString &text, Argb colo
     drawLabel(c, labelFont, { x, y }, text, colour);
 }
 
-void RoomPainter::hoverLabel(const QString &item, bool second)
+void RoomPainter::hoverLabel(const RoomElement &item, bool second)
 {
-    if (item.isEmpty())
-        return;
     QString t;
     Argb k = 0;
-    if (const int n = itemSlot(item, "obj")) {
+    const int n = item.slot;
+    if (item.kind == RoomElement::Object) {
         const PlacedObject *o = room.placedObjects.get(n);
         if (!o)
             return;
@@ -369,7 +375,7 @@ void RoomPainter::hoverLabel(const QString &item, bool second)
                   .arg(o->position.x)
                   .arg(o->position.y);
         k = second ? 0xFF7777CC : 0xFFAAAAFF;
-    } else if (const int n = itemSlot(item, "chr")) {
+    } else if (item.kind == RoomElement::Character) {
         const PlacedCharacter *rc = project.roomChars.get(n);
         if (!rc)
             return;
@@ -384,7 +390,7 @@ void RoomPainter::hoverLabel(const QString &item, bool second)
                   .arg(cell > 0 ? roundEven((double(m.x) + rc->position.x) / cell) : 0)
                   .arg(cell > 0 ? roundEven((double(m.y) + rc->position.y) / cell) : 0);
         k = second ? 0xFFCC77CC : 0xFFFFAAFF;
-    } else if (const int n = itemSlot(item, "mid")) {
+    } else if (item.kind == RoomElement::DepthHandle) {
         const PlacedObject *o = room.placedObjects.get(n);
         if (!o)
             return;
@@ -406,8 +412,8 @@ void RoomPainter::hoverLabel(const QString &item, bool second)
 
 void RoomPainter::hoverLabels()
 {
-    hoverLabel(in.hoverItem, false);
-    hoverLabel(in.hoverItem2, true);
+    hoverLabel(in.hover, false);
+    hoverLabel(in.hover2, true);
 }
 
 void RoomPainter::cameraOverlay()

@@ -30,6 +30,23 @@ inline bool penDrawsCells(WalkPen pen)
 // Blocked cells are drawn in the first.
 inline constexpr std::array<quint32, 3> kWalkmapSwatchDefaults { 4227327, 8519680, 17664 };
 
+// An element of the open room the editor points at and the view marks: a
+// placed object, a placed character, an object's depth handle or the camera.
+// Placements are named by slot and instance: a slot that no longer holds
+// that instance names nothing.
+struct RoomElement
+{
+    enum Kind { None, Object, Character, DepthHandle, Camera };
+    Kind kind = None;
+    int slot = 0;
+    QString instance;
+
+    bool isNone() const { return kind == None; }
+    // "obj7", "chr3", "mid7", "cam", or empty: how messages and tests name it.
+    QString toString() const;
+    bool operator==(const RoomElement &) const = default;
+};
+
 // Everything the room view is drawn from besides the project: the room
 // editor's state. The room editor fills it; tests and `advtool render` make
 // one by hand.
@@ -39,9 +56,9 @@ struct RoomViewInput
     QPoint scroll; // the room pixel shown at the view's top-left
     QSize viewSize { 1280, 720 }; // the panel in view pixels
     RoomMode mode = RoomMode::None; // the one that is on
-    QString selectedItem; // "obj" + slot, "chr" + slot or "mid" + slot
-    QString hoverItem;
-    QString hoverItem2;
+    RoomElement selected; // the selection, nothing when its slot lost it
+    RoomElement hover; // under the pointer, and below it
+    RoomElement hover2;
     bool showCorners = false;
     QPoint cursorRoomPos; // the pointer in room pixels
     QPoint cursorCell { 1, 1 }; // walk-map cell under the pointer, 1-based

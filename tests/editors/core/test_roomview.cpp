@@ -303,9 +303,9 @@ TEST_F(RoomViewTest, CraftedValuesAreGuardedWhereTheyAreUsed)
                            RoomMode::Effects, RoomMode::Camera }) {
         input.mode = mode;
         input.showCorners = true;
-        input.hoverItem = "obj5";
-        input.hoverItem2 = "chr999";
-        input.selectedItem = "obj";
+        input.hover = { RoomElement::Object, 5, {} };
+        input.hover2 = { RoomElement::Character, 999, {} };
+        input.selected = { RoomElement::Object, 0, {} };
         input.cursorCell = QPoint(-3, 5000);
         const QStringList lines = draw();
         EXPECT_FALSE(lines.isEmpty());
@@ -577,10 +577,10 @@ TEST_F(RoomViewTest, HoverLabelsAndPulsingBracketsNameWhatIsUnderThePointer)
     object(1, "thing", "p");
     place(7, "thing", { 100, 50 });
     input.showCorners = true;
-    input.selectedItem = "obj7";
+    input.selected = { RoomElement::Object, 7, {} };
     input.selectionPulse = 125;
-    input.hoverItem = "obj7";
-    input.hoverItem2 = "mid7";
+    input.hover = { RoomElement::Object, 7, {} };
+    input.hover2 = { RoomElement::DepthHandle, 7, {} };
     input.cursorRoomPos = QPoint(780, 300);
     const QStringList lines = draw();
     EXPECT_TRUE(lines.contains("line 100,50 100,55 #fff59191"))

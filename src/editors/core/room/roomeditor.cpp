@@ -71,23 +71,6 @@ RoomPage pageForMode(RoomMode mode)
 
 } // namespace
 
-QString RoomElement::toString() const
-{
-    switch (kind) {
-    case Object:
-        return QStringLiteral("obj%1").arg(slot);
-    case Character:
-        return QStringLiteral("chr%1").arg(slot);
-    case DepthHandle:
-        return QStringLiteral("mid%1").arg(slot);
-    case Camera:
-        return QStringLiteral("cam");
-    case None:
-        break;
-    }
-    return {};
-}
-
 // One position, depth or character move. It names its placement by
 // instance, so reordering or removing placements in between never restores
 // values into another placement; a placement that is gone is skipped.
@@ -418,9 +401,9 @@ void RoomEditor::fillViewInput(RoomViewInput &in) const
     in.scroll = m_scroll;
     in.mode = m_mode;
     const RoomElement sel = validSelection();
-    in.selectedItem = sel.toString();
-    in.hoverItem = holds(m_hover) ? m_hover.toString() : QString();
-    in.hoverItem2 = holds(m_hover2) ? m_hover2.toString() : QString();
+    in.selected = sel;
+    in.hover = holds(m_hover) ? m_hover : RoomElement {};
+    in.hover2 = holds(m_hover2) ? m_hover2 : RoomElement {};
     in.showCorners = m_showCorners;
     in.cursorRoomPos = m_cursorRoomPos;
     in.cursorCell = m_cursorCell;

@@ -26,22 +26,6 @@ class Messages;
 class ProjectDocument;
 struct Room;
 
-// An element of the open room the editor points at. Placements are named by
-// slot and instance: a slot that no longer holds that instance names
-// nothing.
-struct RoomElement
-{
-    enum Kind { None, Object, Character, DepthHandle, Camera };
-    Kind kind = None;
-    int slot = 0;
-    QString instance;
-
-    bool isNone() const { return kind == None; }
-    // "obj7", "chr3", "mid7", "cam", or empty.
-    QString toString() const;
-    bool operator==(const RoomElement &) const = default;
-};
-
 // The pages of the room window, by index.
 enum RoomPage {
     PageObject = 0,
