@@ -139,7 +139,7 @@ int buildMaximalRoom(Project &project, const QString &dir)
         o->source = QStringLiteral("object%1").arg(1 + slot % 40);
         o->position = { int(rng() % 4000), int(rng() % 1900) };
         o->state = 1;
-        o->viewstyle = quint8(slot % 3);
+        o->viewstyle = ViewStyle(slot % 3);
         o->middleplus = 1 + int(rng() % 96);
         o->viewpoint = 1 + int(rng() % 72);
     }

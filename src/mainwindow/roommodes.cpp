@@ -2,40 +2,41 @@
 
 namespace bramblet {
 
+namespace {
+
+struct ModeTexts
+{
+    RoomMode mode;
+    UiText on, off;
+};
+constexpr ModeTexts kTexts[] = {
+    { RoomMode::Walkmap, UiText::TurnWalkmapOn, UiText::TurnWalkmapOff },
+    { RoomMode::Depth, UiText::TurnDeepmapOn, UiText::TurnDeepmapOff },
+    { RoomMode::ItemField, UiText::TurnInventoryfieldOn, UiText::TurnInventoryfieldOff },
+    { RoomMode::Effects, UiText::TurnFxShapesOn, UiText::TurnFxShapesOff },
+    { RoomMode::Camera, UiText::TurnCamviewOn, UiText::TurnCamviewOff },
+};
+
+// No mode has no command: it is given the camera's texts, the last row.
+const ModeTexts &textsOf(RoomMode m)
+{
+    for (const ModeTexts &t : kTexts) {
+        if (t.mode == m)
+            return t;
+    }
+    return kTexts[std::size(kTexts) - 1];
+}
+
+} // namespace
+
 UiText RoomModes::onText(RoomMode m)
 {
-    switch (m) {
-    case RoomMode::Walkmap:
-        return UiText::TurnWalkmapOn;
-    case RoomMode::Depth:
-        return UiText::TurnDeepmapOn;
-    case RoomMode::ItemField:
-        return UiText::TurnInventoryfieldOn;
-    case RoomMode::Effects:
-        return UiText::TurnFxShapesOn;
-    case RoomMode::Camera:
-    case RoomMode::None:
-        break;
-    }
-    return UiText::TurnCamviewOn;
+    return textsOf(m).on;
 }
 
 UiText RoomModes::offText(RoomMode m)
 {
-    switch (m) {
-    case RoomMode::Walkmap:
-        return UiText::TurnWalkmapOff;
-    case RoomMode::Depth:
-        return UiText::TurnDeepmapOff;
-    case RoomMode::ItemField:
-        return UiText::TurnInventoryfieldOff;
-    case RoomMode::Effects:
-        return UiText::TurnFxShapesOff;
-    case RoomMode::Camera:
-    case RoomMode::None:
-        break;
-    }
-    return UiText::TurnCamviewOff;
+    return textsOf(m).off;
 }
 
 UiText RoomModes::captionText(RoomMode m, RoomMode current)

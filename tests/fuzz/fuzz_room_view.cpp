@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int n = 1; n <= 3; ++n) {
         EffectShape &shape = room->fxshape[n];
         shape.active = in.ConsumeBool();
-        shape.style = in.ConsumeIntegralInRange(-1, 3);
+        shape.style = EffectStyle(in.ConsumeIntegralInRange(-1, 3));
         shape.middle = in.ConsumeIntegral<int>();
         shape.dragCentre = point(in);
         for (int c = 1; c <= 4; ++c)
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         o->source = in.ConsumeBool() ? QStringLiteral("o") : QStringLiteral("gone");
         o->position = point(in);
         o->state = in.ConsumeIntegral<quint8>();
-        o->viewstyle = in.ConsumeIntegralInRange<quint8>(0, 3);
+        o->viewstyle = ViewStyle(in.ConsumeIntegralInRange<quint8>(0, 3));
         o->middleplus = in.ConsumeIntegral<int>();
         o->viewpoint = in.ConsumeIntegral<int>();
     }

@@ -67,24 +67,24 @@ void renderMinimap(Canvas &c, const Project &project, int roomSlot, const DrawRe
         c.drawTexture(main.id, { 0, 0, double(main.width), double(main.height) },
                       { 0, 0, main.width / sx, main.height / sy }, kWhite);
 
-    std::vector<int> front, back;
+    std::vector<int> behind, inFront;
     std::array<std::vector<int>, 73> rows;
     room->placedObjects.forEachUsed([&](int slot, const PlacedObject &o) {
         if (slot > 200)
             return;
-        if (o.viewstyle == 0)
-            front.push_back(slot);
-        else if (o.viewstyle == 1 && o.viewpoint >= 1 && o.viewpoint <= 72)
+        if (o.viewstyle == ViewStyle::Behind)
+            behind.push_back(slot);
+        else if (o.viewstyle == ViewStyle::Middle && o.viewpoint >= 1 && o.viewpoint <= 72)
             rows[size_t(o.viewpoint)].push_back(slot);
-        else if (o.viewstyle == 2)
-            back.push_back(slot);
+        else if (o.viewstyle == ViewStyle::InFront)
+            inFront.push_back(slot);
     });
-    for (int slot : front)
+    for (int slot : behind)
         drawMinimapObject(c, project, room->placedObjects.at(slot), sx, sy, res);
     for (const auto &row : rows)
         for (int slot : row)
             drawMinimapObject(c, project, room->placedObjects.at(slot), sx, sy, res);
-    for (int slot : back)
+    for (int slot : inFront)
         drawMinimapObject(c, project, room->placedObjects.at(slot), sx, sy, res);
 
     c.line({ w, 0 }, { w, h }, 0xFF990000);

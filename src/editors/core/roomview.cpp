@@ -7,6 +7,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,19 @@ Rect edges(qint64 left, qint64 top, qint64 right, qint64 bottom)
     return { saturated(left), saturated(top), saturated(right), saturated(bottom) };
 }
 
+std::optional<UiText> effectStyleCaption(EffectStyle style)
+{
+    switch (style) {
+    case EffectStyle::FloorMirror:
+        return UiText::FloorMirror;
+    case EffectStyle::WallMirror:
+        return UiText::WallMirror;
+    case EffectStyle::ParticleBarrier:
+        return UiText::Particlebarrier;
+    }
+    return std::nullopt;
+}
+
 class RoomPainter
 {
 public:
@@ -66,7 +80,8 @@ public:
         , sy(in.scroll.y())
         , panelW(in.viewSize.width())
         , panelH(in.viewSize.height())
-        , tint(0xFF000000u + room.light.b * 0x10000u + room.light.g * 0x100u + room.light.r)
+        , tint(0xFF000000u + room.light.red * 0x10000u + room.light.green * 0x100u
+               + room.light.blue)
         , labelFont(p.resWidth == 320 ? res.systemFont : res.systemFont2)
         , walkCell(std::max(1, p.resWidth / 32))
     {
@@ -255,21 +270,21 @@ void RoomPainter::draw()
     // One pass sorts the placements into depth rows; drawing then follows
     // slot order within each row, as a row-by-row scan would.
     // Scratch lists kept between frames so a frame allocates nothing.
-    static thread_local std::vector<int> front, back;
+    static thread_local std::vector<int> behind, inFront;
     static thread_local std::array<std::vector<int>, kDepthRows + 1> objectRows;
-    front.clear();
-    back.clear();
+    behind.clear();
+    inFront.clear();
     for (auto &row : objectRows)
         row.clear();
     room.placedObjects.forEachUsed([&](int slot, const PlacedObject &o) {
         if (slot > kDrawnObjects)
             return;
-        if (o.viewstyle == 0)
-            front.push_back(slot);
-        else if (o.viewstyle == 1 && objectDepthRow(o) > 0)
+        if (o.viewstyle == ViewStyle::Behind)
+            behind.push_back(slot);
+        else if (o.viewstyle == ViewStyle::Middle && objectDepthRow(o) > 0)
             objectRows[size_t(objectDepthRow(o))].push_back(slot);
-        else if (o.viewstyle == 2)
-            back.push_back(slot);
+        else if (o.viewstyle == ViewStyle::InFront)
+            inFront.push_back(slot);
     });
     struct PlacedChar
     {
@@ -290,7 +305,7 @@ void RoomPainter::draw()
             charRows[size_t(row)].push_back({ slot, &rc, def });
     });
 
-    for (int slot : front)
+    for (int slot : behind)
         drawObject(slot, room.placedObjects.at(slot));
     const double u = project.resWidth / 64.0;
     for (int r = 1; r <= kDepthRows; ++r) {
@@ -308,7 +323,7 @@ void RoomPainter::draw()
         for (const PlacedChar &pc : charRows[size_t(r)])
             drawCharacter(pc.slot, *pc.rc, pc.def);
     }
-    for (int slot : back)
+    for (int slot : inFront)
         drawObject(slot, room.placedObjects.at(slot));
 
     // Edges of the room and black beyond them.
@@ -598,8 +613,8 @@ void RoomPainter::itemFieldOverlay()
     const int cw = std::clamp(roundEven(room.itemwidth / 0.02), 0, 4096);
     const int ch = std::clamp(roundEven(room.itemheight / 0.02), 0, 4096);
     const int sp = std::clamp(room.itemspacing, -4096, 4096);
-    const int cols = std::clamp(room.itemmap.right, 0, 100),
-              rows = std::clamp(room.itemmap.bottom, 0, 100);
+    const int cols = std::clamp(room.itemmap.columns, 0, 100),
+              rows = std::clamp(room.itemmap.rows, 0, 100);
     const qint64 l0 = room.itemmap.left - sx, t0 = room.itemmap.top - sy;
     const Rect outer =
         edges(l0, t0, l0 + cols * qint64(sp + cw) + 30, t0 + rows * qint64(sp + ch) + 5);
@@ -644,19 +659,15 @@ void RoomPainter::effectsOverlay()
         c.wireQuad(q, k.wire);
         for (const QPointF &p : q)
             c.circle(p, 4, 12, k.handle);
-        const int text = shape.style == 0 ? 478
-            : shape.style == 1            ? 479
-            : shape.style == 2            ? 544
-                                          : 0;
-        if (text)
+        if (const std::optional<UiText> text = effectStyleCaption(shape.style))
             drawLabel(c, res.systemFont2,
                       { double(roundEven(q[0].x())) + 6, double(roundEven(q[0].y())) + 6 },
-                      uiTextNumber(text), k.label);
+                      uiText(*text), k.label);
         const double mx = shape.dragCentre.x - sx, my = shape.dragCentre.y - sy;
         c.circle({ mx, my }, 7, 12, k.centre);
         c.line({ mx - 10, my }, { mx + 10, my }, k.centre);
         c.line({ mx, my - 10 }, { mx, my + 10 }, k.centre);
-        if (shape.style == 1) {
+        if (shape.style == EffectStyle::WallMirror) {
             const qint64 wy = qint64(shape.middle) * walkCell - sy;
             const qint64 wx = shape.dragCentre.x - sx;
             c.frameRect(makeRect(wx - 5, wy - 5, 10, 10), k.wall);

@@ -101,7 +101,7 @@ RoomWindow::RoomWindow(RenderHost &host, ProjectDocument &document, Messages &me
 
     connect(&m_editor, &RoomEditor::stateChanged, this, &RoomWindow::refresh);
     connect(&m_editor, &RoomEditor::pageChanged, this,
-            [this](int page) { m_pages->setCurrentIndex(page); });
+            [this](RoomPage page) { m_pages->setCurrentIndex(page); });
     connect(&m_editor, &RoomEditor::showWindow, this, &RoomWindow::showEditorWindow);
     connect(&m_editor, &RoomEditor::statusHint, this, &RoomWindow::statusHint);
     connect(&m_editor, &RoomEditor::releaseRoomImages, m_panels,
@@ -233,7 +233,7 @@ QWidget *RoomWindow::makeObjectPage()
             m_editor.setObjectState(i);
     });
     connect(m_viewStyle, &QButtonGroup::idClicked, this,
-            [this](int id) { m_editor.setObjectViewStyle(id); });
+            [this](int id) { m_editor.setObjectViewStyle(ViewStyle(id)); });
     connect(script, &QPushButton::clicked, this, [this] { m_editor.editSelectedScript(); });
     return page;
 }
@@ -432,7 +432,7 @@ QWidget *RoomWindow::makeEffectsPage()
             [this](bool on) { m_editor.setEffectsActive(on); });
     connect(m_fxType, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_updating)
-            m_editor.setEffectsStyle(i);
+            m_editor.setEffectsStyle(EffectStyle(i));
     });
     connect(m_fxStrength, &QSlider::valueChanged, this, [this](int v) {
         m_fxStrength->setToolTip(QString::number(int(std::lrint(v * 0.39215686274509803922)))
@@ -599,7 +599,7 @@ void RoomWindow::refreshPages()
         const EffectShape &fx = room->fxshape[m_editor.effectsShape()];
         m_fxShapes->button(m_editor.effectsShape())->setChecked(true);
         m_fxActive->setChecked(fx.active);
-        m_fxType->setCurrentIndex(fx.style);
+        m_fxType->setCurrentIndex(int(fx.style));
         m_fxStrength->setValue(fx.strength);
         m_fxRoomPos->setChecked(fx.useroompos);
         const EffectsPage page = m_editor.effectsPage();
@@ -617,7 +617,7 @@ void RoomWindow::refreshPages()
         m_objName->setText(uiText(UiText::Instancename) + QLatin1Char(' ') + o.instance);
         m_objLocked->setChecked(o.locked);
         m_objState->setCurrentIndex(o.state);
-        if (QAbstractButton *b = m_viewStyle->button(o.viewstyle))
+        if (QAbstractButton *b = m_viewStyle->button(int(o.viewstyle)))
             b->setChecked(true);
     } else if (sel.kind == RoomElement::Character) {
         const PlacedCharacter &c = p.roomChars.at(sel.slot);
@@ -843,7 +843,7 @@ bool RoomWindow::minipanelEvent(QEvent *event)
         if (action == MinimapAction::ChooseLight) {
             const Room *r = m_editor.room();
             const QColor chosen =
-                QColorDialog::getColor(QColor(r->light.b, r->light.g, r->light.r), this);
+                QColorDialog::getColor(QColor(r->light.red, r->light.green, r->light.blue), this);
             if (chosen.isValid())
                 m_editor.setLight(chosen.red(), chosen.green(), chosen.blue());
         } else if (action == MinimapAction::ToggleFullscreen) {

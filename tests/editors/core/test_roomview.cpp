@@ -75,7 +75,7 @@ protected:
         o->source = source;
         o->position = pos;
         o->state = 1;
-        o->viewstyle = quint8(viewstyle);
+        o->viewstyle = ViewStyle(viewstyle);
         o->middleplus = middleplus;
         return *o;
     }
@@ -292,7 +292,7 @@ TEST_F(RoomViewTest, CraftedValuesAreGuardedWhereTheyAreUsed)
     room->deepline2 = 100000;
     room->zoomfactor = 77;
     room->has_itemmap = true;
-    room->itemmap = TRect { 10, 10, 1000000, -5 };
+    room->itemmap = ItemField { 10, 10, 1000000, -5 };
     room->itemwidth = 1e12;
     CharacterDefinition &c = character(1, "tall", "p");
     c.middle[1] = { 0, 100000 }; // foot far below row 96: not drawn
@@ -399,7 +399,7 @@ TEST_F(RoomViewTest, PositionsAndSizesAtTheIntLimitsSaturate)
     room->height = INT_MAX;
     place(1, "gone", { INT_MAX - 10, INT_MAX - 10 });
     room->has_itemmap = true;
-    room->itemmap = TRect { INT_MAX - 5, INT_MIN + 5, 2, 2 };
+    room->itemmap = ItemField { INT_MAX - 5, INT_MIN + 5, 2, 2 };
     room->itemwidth = 1e300;
     room->itemheight = 1e300;
     input.scroll = QPoint(-100, INT_MIN + 1);
@@ -520,13 +520,13 @@ TEST_F(RoomViewTest, ModeOverlaysDrawTheirShapesOverTheRoom)
     input.cameraPos = QPoint(300, 60);
     project.viewWidth = 640;
     room->has_itemmap = true;
-    room->itemmap = TRect { 50, 60, 2, 1 };
+    room->itemmap = ItemField { 50, 60, 2, 1 };
     room->itemwidth = 0.5; // 25 pixels
     room->itemheight = 0.4; // 20 pixels
     room->itemspacing = 5;
     EffectShape &fx = room->fxshape[2];
     fx.active = true;
-    fx.style = 1;
+    fx.style = EffectStyle::WallMirror;
     fx.middle = 10;
     fx.corners[1] = { 10, 20 };
     fx.corners[2] = { 110, 20 };

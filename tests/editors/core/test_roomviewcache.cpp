@@ -125,7 +125,7 @@ protected:
         o->source = source;
         o->position = pos;
         o->state = 1;
-        o->viewstyle = quint8(style);
+        o->viewstyle = ViewStyle(style);
         o->middleplus = row;
     }
 

@@ -291,7 +291,7 @@ void RoomEditor::releaseRoom()
 
 // --- View state --------------------------------------------------------------
 
-void RoomEditor::setPage(int page)
+void RoomEditor::setPage(RoomPage page)
 {
     if (m_page == page)
         return;
@@ -493,7 +493,7 @@ void RoomEditor::hoverSearch(int x, int y)
     };
     const auto &objects = r.placedObjects;
     for (int n : objects.usedSlots()) {
-        if (objects.at(n).viewstyle == 0 && objectHit(n, x, y))
+        if (objects.at(n).viewstyle == ViewStyle::Behind && objectHit(n, x, y))
             push(objectElement(n));
     }
     // Characters by the row they are drawn in, each row in slot order.
@@ -508,7 +508,7 @@ void RoomEditor::hoverSearch(int x, int y)
     std::vector<std::vector<int>> objectRows(kDepthRows + 1);
     for (int n : objects.usedSlots()) {
         const PlacedObject &o = objects.at(n);
-        if (o.viewstyle == 1 && objectDepthRow(o) > 0)
+        if (o.viewstyle == ViewStyle::Middle && objectDepthRow(o) > 0)
             objectRows[size_t(objectDepthRow(o))].push_back(n);
     }
     const double u = project().resWidth / 64.0;
@@ -531,7 +531,7 @@ void RoomEditor::hoverSearch(int x, int y)
         }
     }
     for (int n : objects.usedSlots()) {
-        if (objects.at(n).viewstyle == 2 && objectHit(n, x, y))
+        if (objects.at(n).viewstyle == ViewStyle::InFront && objectHit(n, x, y))
             push(objectElement(n));
     }
 }
@@ -723,9 +723,9 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
         break;
     }
     case RoomMode::Effects:
-        if (m_fxHandle.kind) {
+        if (m_fxHandle.kind != FxHandle::None) {
             m_dragAnchor = { x, y };
-            if (m_fxHandle.kind == 3)
+            if (m_fxHandle.kind == FxHandle::MirrorLine)
                 m_grabStartValue = r->fxshape[m_fxHandle.shape].middle;
         }
         break;
@@ -737,8 +737,8 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
         const int iw = roundEven(r->itemwidth / 0.02), ih = roundEven(r->itemheight / 0.02);
         const int cw = std::max(1, iw + r->itemspacing), ch = std::max(1, ih + r->itemspacing);
         const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
-        const int hx = r->itemmap.left + r->itemmap.right * cw,
-                  hy = r->itemmap.top + r->itemmap.bottom * ch;
+        const int hx = r->itemmap.left + r->itemmap.columns * cw,
+                  hy = r->itemmap.top + r->itemmap.rows * ch;
         if (r->itemmap.left < rx && rx < hx + 30 && r->itemmap.top < ry && ry < hy)
             m_dragAnchor = { x, y };
         else
@@ -1014,7 +1014,7 @@ int RoomEditor::dropElement(const TreeDragElement &element, QPoint panel)
             p.keywordLists.addName(KwPlacedObjects, name);
             o->source = text;
             o->state = 1;
-            o->viewstyle = 2;
+            o->viewstyle = ViewStyle::InFront;
             o->script = QStringList();
             o->position = { x + m_scroll.x(), y + m_scroll.y() };
             o->locked = false;
@@ -1227,11 +1227,11 @@ void RoomEditor::setObjectState(int state)
     editSelectedObject([&](PlacedObject &o) { o.state = quint8(state); });
 }
 
-void RoomEditor::setObjectViewStyle(int style)
+void RoomEditor::setObjectViewStyle(ViewStyle style)
 {
-    if (style < 0 || style > 2)
+    if (style > ViewStyle::InFront)
         return;
-    editSelectedObject([&](PlacedObject &o) { o.viewstyle = quint8(style); });
+    editSelectedObject([&](PlacedObject &o) { o.viewstyle = style; });
 }
 
 void RoomEditor::editSelectedScript()

@@ -102,8 +102,8 @@ public:
     // --- View state ----------------------------------------------------------
     void setMode(RoomMode mode);
     RoomMode mode() const { return m_mode; }
-    int page() const { return m_page; }
-    void setPage(int page);
+    RoomPage page() const { return m_page; }
+    void setPage(RoomPage page);
     void setPanelSize(QSize size);
     QSize panelSize() const { return m_panelSize; }
     QPoint scroll() const { return m_scroll; }
@@ -160,7 +160,7 @@ public:
     // --- Pages ---------------------------------------------------------------
     void setObjectLocked(bool on);
     void setObjectState(int state);
-    void setObjectViewStyle(int style);
+    void setObjectViewStyle(ViewStyle style);
     void editSelectedScript();
     void setCharacterLocked(bool on);
     void setCharacterUnmoveable(bool on);
@@ -182,7 +182,7 @@ public:
     int effectsShape() const { return m_fxShape; }
     void chooseEffectsShape(int shape);
     void setEffectsActive(bool on);
-    void setEffectsStyle(int style);
+    void setEffectsStyle(EffectStyle style);
     void setEffectsStrength(int strength);
     void setEffectsUseRoomPos(bool on);
     void mirrorPress(QPoint p);
@@ -233,7 +233,7 @@ public:
 signals:
     // The view, the pages or the selection changed: draw and show again.
     void stateChanged();
-    void pageChanged(int page);
+    void pageChanged(bramblet::RoomPage page);
     void showWindow(bramblet::EditorWindow window);
     void statusHint(const QString &text);
     // Cached pictures of rooms are dropped, so they are read again.
@@ -302,7 +302,7 @@ private:
     int m_roomSlot = -1;
     bool m_uiReady = false;
     RoomMode m_mode = RoomMode::None;
-    int m_page = PageContents;
+    RoomPage m_page = PageContents;
     QSize m_panelSize { 640, 480 };
     QPoint m_scroll;
     RoomElement m_selected, m_hover, m_hover2;
@@ -318,11 +318,13 @@ private:
     bool m_showCorners = true;
     quint32 m_walkmapColor = swapRedBlue(kWalkmapSwatchDefaults[0]);
     int m_depthGrab1 = -1, m_depthGrab2 = -1;
-    // The effects handle under the pointer: kind 0 none, 1 centre, 2 corner,
-    // 3 mirror line.
+    // The effects handle under the pointer: which part of which shape (1..3)
+    // and, for a corner, which corner (1..4).
     struct FxHandle
     {
-        int kind = 0, shape = 0, corner = 0;
+        enum Kind { None, Centre, Corner, MirrorLine };
+        Kind kind = None;
+        int shape = 0, corner = 0;
     } m_fxHandle;
     QPoint m_bandStart;
     TRect m_bandRect;

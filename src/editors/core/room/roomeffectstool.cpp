@@ -25,9 +25,9 @@ void RoomEditor::setEffectsActive(bool on)
     editRoom([&](Room &r) { r.fxshape[m_fxShape].active = on; });
 }
 
-void RoomEditor::setEffectsStyle(int style)
+void RoomEditor::setEffectsStyle(EffectStyle style)
 {
-    if (style < 0 || style > 2)
+    if (style < EffectStyle::FloorMirror || style > EffectStyle::ParticleBarrier)
         return;
     editRoom([&](Room &r) { r.fxshape[m_fxShape].style = style; });
 }
@@ -52,9 +52,9 @@ EffectsPage RoomEditor::effectsPage() const
     if (!s.active)
         return page;
     page.typeEnabled = true;
-    if (s.style == 0 || s.style == 1)
+    if (s.style == EffectStyle::FloorMirror || s.style == EffectStyle::WallMirror)
         page.strengthEnabled = true;
-    if (s.style == 1) {
+    if (s.style == EffectStyle::WallMirror) {
         page.mirrorShown = true;
         page.roomPosEnabled = true;
         page.mirrorFront = { s.useroompos ? 25 : s.mirrorview.x / 2 + 25, s.mirrorview.y / 2 + 24 };
@@ -92,25 +92,25 @@ void RoomEditor::effectsMove(int x, int y, bool leftDown)
                 continue;
             const TPoint c = fx.dragCentre;
             if (c.x - 11 < rx && rx < c.x + 11 && c.y - 11 < ry && ry < c.y + 11)
-                m_fxHandle = { 1, s, 0 };
+                m_fxHandle = { FxHandle::Centre, s, 0 };
             for (int k = 1; k <= 4; ++k) {
                 const TPoint e = fx.corners[k];
                 if (e.x - 6 < rx && rx < e.x + 6 && e.y - 6 < ry && ry < e.y + 6)
-                    m_fxHandle = { 2, s, k };
+                    m_fxHandle = { FxHandle::Corner, s, k };
             }
-            if (fx.style == 1 && fx.middle * walkCell - 6 < ry && ry < fx.middle * walkCell + 6
-                && c.x - 6 < rx && rx < c.x + 6)
-                m_fxHandle = { 3, s, 0 };
+            if (fx.style == EffectStyle::WallMirror && fx.middle * walkCell - 6 < ry
+                && ry < fx.middle * walkCell + 6 && c.x - 6 < rx && rx < c.x + 6)
+                m_fxHandle = { FxHandle::MirrorLine, s, 0 };
         }
-        m_cursor = m_fxHandle.kind ? Qt::PointingHandCursor : Qt::ArrowCursor;
+        m_cursor = m_fxHandle.kind != FxHandle::None ? Qt::PointingHandCursor : Qt::ArrowCursor;
         return;
     }
-    if (!m_fxHandle.kind)
+    if (m_fxHandle.kind == FxHandle::None)
         return;
     EffectShape &fx = r.fxshape[m_fxHandle.shape];
     editRoom([&](Room &) {
         switch (m_fxHandle.kind) {
-        case 1: {
+        case FxHandle::Centre: {
             const int dx = x - m_dragAnchor.x(), dy = y - m_dragAnchor.y();
             bool fitsX = true, fitsY = true;
             for (const TPoint &e : fx.corners) {
@@ -127,7 +127,7 @@ void RoomEditor::effectsMove(int x, int y, bool leftDown)
             project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
             break;
         }
-        case 2: {
+        case FxHandle::Corner: {
             TPoint &e = fx.corners[m_fxHandle.corner];
             const int nx = e.x + x - m_dragAnchor.x(), ny = e.y + y - m_dragAnchor.y();
             if (0 < nx && nx < r.width)
@@ -138,11 +138,13 @@ void RoomEditor::effectsMove(int x, int y, bool leftDown)
             project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
             break;
         }
-        case 3: {
+        case FxHandle::MirrorLine: {
             const int v = (y - m_dragAnchor.y()) / walkCell + m_grabStartValue;
             fx.middle = std::clamp(v, 1, std::max(1, r.height / walkCell));
             break;
         }
+        case FxHandle::None:
+            break;
         }
     });
 }

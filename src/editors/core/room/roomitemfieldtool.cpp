@@ -21,7 +21,7 @@ void RoomEditor::itemFieldMove(int x, int y, bool leftDown)
     // A cell never measures less than a pixel, whatever the sliders say.
     const int cw = std::max(1, iw + r.itemspacing), ch = std::max(1, ih + r.itemspacing);
     const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
-    TRect &f = r.itemmap;
+    ItemField &f = r.itemmap;
     if (leftDown) {
         if (!r.has_itemmap) {
             m_bandRect = { m_bandStart.x(), m_bandStart.y(), x, y };
@@ -36,24 +36,24 @@ void RoomEditor::itemFieldMove(int x, int y, bool leftDown)
             editRoom([&](Room &) {
                 const int dx = x - m_dragAnchor.x() + kResizeGrab;
                 if (dx > cw || dx < -cw) {
-                    f.right += dx / cw;
+                    f.columns += dx / cw;
                     m_dragAnchor.setX(x + kResizeGrab);
                 }
                 const int dy = y - m_dragAnchor.y() + kResizeGrab;
                 if (dy > ch || dy < -ch) {
-                    f.bottom += dy / ch;
+                    f.rows += dy / ch;
                     m_dragAnchor.setY(y + kResizeGrab);
                 }
-                f.right = std::clamp(f.right, 1, 10);
-                f.bottom = std::clamp(f.bottom, 1, 7);
+                f.columns = std::clamp(f.columns, 1, 10);
+                f.rows = std::clamp(f.rows, 1, 7);
             });
         }
     }
-    const int hx = f.left + f.right * cw, hy = f.top + f.bottom * ch;
+    const int hx = f.left + f.columns * cw, hy = f.top + f.rows * ch;
     const bool inHandle = hx + 15 < rx && rx < hx + 35 && hy - 15 < ry && ry < hy + 5;
     if (r.has_itemmap && inHandle)
         m_cursor = Qt::SizeFDiagCursor;
-    else if (!leftDown && !m_fxHandle.kind)
+    else if (!leftDown && m_fxHandle.kind == FxHandle::None)
         m_cursor = Qt::ArrowCursor;
 }
 

@@ -97,9 +97,9 @@ void RoomEditor::minimapUp()
 void RoomEditor::setLight(int red, int green, int blue)
 {
     editRoom([&](Room &r) {
-        r.light.b = quint8(red);
-        r.light.g = quint8(green);
-        r.light.r = quint8(blue);
+        r.light.red = quint8(red);
+        r.light.green = quint8(green);
+        r.light.blue = quint8(blue);
     });
 }
 

@@ -72,7 +72,7 @@ struct RoomEditorTest : testfiles::DocumentTest
         PlacedObject *o = hall().placedObjects.fill(slot, instance);
         o->source = source;
         o->position = pos;
-        o->viewstyle = quint8(viewstyle);
+        o->viewstyle = ViewStyle(viewstyle);
         o->state = 1;
         return *o;
     }
@@ -344,7 +344,7 @@ TEST_F(RoomEditorTest, DroppedObjectsGetInstanceNamesUniqueInEveryRoom)
     const PlacedObject &o = hall().placedObjects.at(3);
     EXPECT_EQ(o.source, "Lamp");
     EXPECT_EQ(o.position, (TPoint { 100, 200 }));
-    EXPECT_EQ(o.viewstyle, 2);
+    EXPECT_EQ(o.viewstyle, ViewStyle::InFront);
     EXPECT_EQ(o.state, 1);
     EXPECT_EQ(o.viewpoint, 11); // 200 div 20 + 1
     EXPECT_EQ(o.middleplus, 22);
@@ -965,7 +965,7 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
     EXPECT_EQ(fx.corners[1], (TPoint { 10, 90 }));
 
     // The wall mirror's line moves by whole rows, at least row 1.
-    fx.style = 1;
+    fx.style = EffectStyle::WallMirror;
     fx.middle = 10;
     p.updateShapeCentre(1, 2);
     const TPoint c = fx.dragCentre;
@@ -983,17 +983,17 @@ TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
     EXPECT_FALSE(hall().has_itemmap);
     drag({ 100, 100 }, { 900, 200 }); // wide: 10 columns, 1 row
     ASSERT_TRUE(hall().has_itemmap);
-    EXPECT_EQ(hall().itemmap, (TRect { 100, 100, 10, 1 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 100, 100, 10, 1 }));
 
     drag({ 150, 120 }, { 170, 110 }); // moved
-    EXPECT_EQ(hall().itemmap, (TRect { 120, 90, 10, 1 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 120, 90, 10, 1 }));
     // The resize handle sits right of the last cell's lower corner.
     const int hx = 120 + 10 * 60, hy = 90 + 60;
     drag({ hx + 20, hy - 5 }, { hx + 20 - 200, hy + 200 });
-    EXPECT_EQ(hall().itemmap, (TRect { 120, 90, 7, 4 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 120, 90, 7, 4 }));
     drag({ 120 + 7 * 60 + 20, 90 + 4 * 60 - 5 }, { 0, 0 });
-    EXPECT_EQ(hall().itemmap.right, 1);
-    EXPECT_EQ(hall().itemmap.bottom, 1);
+    EXPECT_EQ(hall().itemmap.columns, 1);
+    EXPECT_EQ(hall().itemmap.rows, 1);
 
     // Sliders that leave no room per icon count a cell as one pixel.
     hall().itemwidth = 0;
@@ -1093,7 +1093,7 @@ TEST_F(RoomEditorTest, EffectsPageFollowsTheShapesStyle)
     editor.chooseEffectsShape(3);
     EXPECT_FALSE(editor.effectsPage().typeEnabled);
     editor.setEffectsActive(true);
-    editor.setEffectsStyle(1);
+    editor.setEffectsStyle(EffectStyle::WallMirror);
     EXPECT_TRUE(hall().fxshape[3].active);
     EffectsPage page = editor.effectsPage();
     EXPECT_TRUE(page.mirrorShown);
@@ -1103,7 +1103,7 @@ TEST_F(RoomEditorTest, EffectsPageFollowsTheShapesStyle)
     EXPECT_EQ(hall().fxshape[3].mirrorview, (TPoint { 100, 60 }));
     editor.setEffectsUseRoomPos(true);
     EXPECT_EQ(editor.effectsPage().mirrorFront.x(), 25);
-    editor.setEffectsStyle(2);
+    editor.setEffectsStyle(EffectStyle::ParticleBarrier);
     page = editor.effectsPage();
     EXPECT_TRUE(page.typeEnabled);
     EXPECT_FALSE(page.strengthEnabled);
@@ -1382,7 +1382,7 @@ INSTANTIATE_TEST_SUITE_P(
                    { kPlaced } },
         EditCase { "objectViewStyle",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.setObjectViewStyle(0); },
+                   [](RoomEditorTest &t) { t.editor.setObjectViewStyle(ViewStyle::Behind); },
                    { kPlaced } },
         EditCase { "characterLocked",
                    selectBob,
@@ -1482,7 +1482,7 @@ INSTANTIATE_TEST_SUITE_P(
                    { kRoom } },
         EditCase { "effectsStyle",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setEffectsStyle(1); },
+                   [](RoomEditorTest &t) { t.editor.setEffectsStyle(EffectStyle::WallMirror); },
                    { kRoom } },
         EditCase { "effectsStrength",
                    nothing,
