@@ -139,7 +139,7 @@ int buildMaximalRoom(Project &project, const QString &dir)
         o->source = QStringLiteral("object%1").arg(1 + slot % 40);
         o->position = { int(rng() % 4000), int(rng() % 1900) };
         o->state = 1;
-        o->viewstyle = quint8(slot % 3);
+        o->viewstyle = ViewStyle(slot % 3);
         o->middleplus = 1 + int(rng() % 96);
         o->viewpoint = 1 + int(rng() % 72);
     }
@@ -187,8 +187,7 @@ public:
     QSize panelSize() const override { return m_input.viewSize; }
     bool isAnimated() const override
     {
-        return m_input.showCorners && m_input.mode == RoomOverlay::None
-            && !m_input.selectedItem.isEmpty();
+        return m_input.showCorners && m_input.mode == RoomMode::None && !m_input.selected.isNone();
     }
     void draw(Canvas &canvas) override
     {
@@ -382,7 +381,7 @@ int main(int argc, char **argv)
         in.scroll = QPoint(1500, 700);
         in.viewSize = view;
         in.showCorners = true;
-        in.selectedItem = QStringLiteral("obj%1").arg(nearest);
+        in.selected = { RoomElement::Object, nearest, {} };
         return in;
     };
 
@@ -418,7 +417,7 @@ int main(int argc, char **argv)
         host.setSource(RenderPanel::Room, &panel);
         host.setPresenter(RenderPanel::Room, &shown);
         const double pulsingShare = loopCpuShare(host, 4.0);
-        window.selectedItem.clear();
+        window.selected = {};
         host.invalidate(RenderPanel::Room);
         const double idleShare = loopCpuShare(host, 4.0);
         host.setSource(RenderPanel::Room, nullptr);

@@ -879,35 +879,23 @@ void MainWindow::tileWindows()
 
 void MainWindow::toggleMode(RoomMode m)
 {
-    // The room editor's page follows only while it holds a room; its undo
-    // buttons follow the mode and the walk-map pen.
-    RoomEditor &room = m_roomWindow->editor();
-    const bool drawingPen = room.penMode() == kPenFree || room.penMode() == kPenBlock;
-    const RoomModes::Effect e = m_modes.toggle(m, room.uiReady(), drawingPen);
-    RoomOverlay overlay = RoomOverlay::None;
-    if (m_modes.isOn(RoomMode::Walkmap))
-        overlay = RoomOverlay::Walkmap;
-    else if (m_modes.isOn(RoomMode::Deep))
-        overlay = RoomOverlay::Depth;
-    else if (m_modes.isOn(RoomMode::Itemmap))
-        overlay = RoomOverlay::ItemField;
-    else if (m_modes.isOn(RoomMode::Fx))
-        overlay = RoomOverlay::Effects;
-    else if (m_modes.isOn(RoomMode::Cam))
-        overlay = RoomOverlay::Camera;
-    m_roomWindow->setMode(overlay);
+    // Switching a mode on switches the others off; the room window turns
+    // its page and shows its undo buttons for the mode.
+    const RoomMode current = m_roomWindow->editor().mode();
+    m_roomWindow->setMode(current == m ? RoomMode::None : m);
     updateModeCaptions();
-    emit roomModeChanged(e);
 }
 
 void MainWindow::updateModeCaptions()
 {
-    static const char *const names[kRoomModes] = { "togglewalkmap", "toggledeep", "toggleitemmap",
-                                                   "togglefx", "togglecam" };
-    for (int i = 0; i < kRoomModes; ++i) {
+    static const char *const names[kRoomModeCommands.size()] = { "togglewalkmap", "toggledeep",
+                                                                 "toggleitemmap", "togglefx",
+                                                                 "togglecam" };
+    const RoomMode current = m_roomWindow->editor().mode();
+    for (size_t i = 0; i < kRoomModeCommands.size(); ++i) {
         QAction *a = action(QLatin1String(names[i]));
-        a->setText(uiTextNumber(m_modes.captionText(RoomMode(i))));
-        a->setChecked(m_modes.isOn(RoomMode(i)));
+        a->setText(uiText(RoomModes::captionText(kRoomModeCommands[i], current)));
+        a->setChecked(kRoomModeCommands[i] == current);
     }
 }
 
@@ -918,22 +906,22 @@ void MainWindow::toggleWalkmapMode()
 
 void MainWindow::toggleDepthMode()
 {
-    toggleMode(RoomMode::Deep);
+    toggleMode(RoomMode::Depth);
 }
 
 void MainWindow::toggleItemMapMode()
 {
-    toggleMode(RoomMode::Itemmap);
+    toggleMode(RoomMode::ItemField);
 }
 
 void MainWindow::toggleEffectMode()
 {
-    toggleMode(RoomMode::Fx);
+    toggleMode(RoomMode::Effects);
 }
 
 void MainWindow::toggleCameraMode()
 {
-    toggleMode(RoomMode::Cam);
+    toggleMode(RoomMode::Camera);
 }
 
 // --- Help, language, timers ------------------------------------------------------

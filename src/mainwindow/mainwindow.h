@@ -109,7 +109,6 @@ public:
     // The hint panel of the status bar, written by the windows the mouse
     // moves over.
     void showStatusHint(const QString &text);
-    const RoomModes &roomModes() const { return m_modes; }
     int poolSplitter() const { return m_poolSplitter; }
     int panelWidth() const;
     VersionCheck *versionCheck() const { return m_versionCheck; }
@@ -129,10 +128,6 @@ public:
     void hideInfoBox();
 
     void updateStatusCounts();
-
-signals:
-    // The room editor turns to `page` (-1: stays) and shows its undo buttons.
-    void roomModeChanged(const bramblet::RoomModes::Effect &effect);
 
 public slots:
     // Project commands.
@@ -254,7 +249,6 @@ private:
     InfoBox *m_infoBox = nullptr;
     AboutBox *m_aboutBox = nullptr;
 
-    RoomModes m_modes;
     int m_poolSplitter = 1000;
     bool m_firstActivation = true;
     bool m_closed = false;

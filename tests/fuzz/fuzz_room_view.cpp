@@ -27,11 +27,12 @@ TPoint point(FuzzedDataProvider &in)
     return { in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>() };
 }
 
-QString item(FuzzedDataProvider &in)
+RoomElement item(FuzzedDataProvider &in)
 {
-    static const char *const kinds[] = { "obj", "chr", "mid", "" };
-    return QLatin1String(kinds[in.ConsumeIntegralInRange(0, 3)])
-        + QString::number(in.ConsumeIntegralInRange(-1, 260));
+    static const RoomElement::Kind kinds[] = { RoomElement::Object, RoomElement::Character,
+                                               RoomElement::DepthHandle, RoomElement::None };
+    const RoomElement::Kind kind = kinds[in.ConsumeIntegralInRange(0, 3)];
+    return { kind, in.ConsumeIntegralInRange(-1, 260), {} };
 }
 
 } // namespace
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int n = 1; n <= 3; ++n) {
         EffectShape &shape = room->fxshape[n];
         shape.active = in.ConsumeBool();
-        shape.style = in.ConsumeIntegralInRange(-1, 3);
+        shape.style = EffectStyle(in.ConsumeIntegralInRange(-1, 3));
         shape.middle = in.ConsumeIntegral<int>();
         shape.dragCentre = point(in);
         for (int c = 1; c <= 4; ++c)
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         o->source = in.ConsumeBool() ? QStringLiteral("o") : QStringLiteral("gone");
         o->position = point(in);
         o->state = in.ConsumeIntegral<quint8>();
-        o->viewstyle = in.ConsumeIntegralInRange<quint8>(0, 3);
+        o->viewstyle = ViewStyle(in.ConsumeIntegralInRange<quint8>(0, 3));
         o->middleplus = in.ConsumeIntegral<int>();
         o->viewpoint = in.ConsumeIntegral<int>();
     }
@@ -141,16 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     view.scroll = QPoint(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
     // The panel is a window's: at most a large screen.
     view.viewSize = QSize(in.ConsumeIntegralInRange(-1, 8192), in.ConsumeIntegralInRange(-1, 8192));
-    view.selectedItem = item(in);
-    view.hoverItem = item(in);
-    view.hoverItem2 = item(in);
+    view.selected = item(in);
+    view.hover = item(in);
+    view.hover2 = item(in);
     view.showCorners = in.ConsumeBool();
     view.cursorRoomPos = QPoint(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
     view.cursorCell =
         QPoint(in.ConsumeIntegralInRange(-5, 300), in.ConsumeIntegralInRange(-5, 300));
     view.copiedScriptCell = view.cursorCell;
     view.cameraPos = QPoint(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
-    view.penMode = in.ConsumeBool() ? QStringLiteral("scriptpaste") : QStringLiteral("pen");
+    view.penMode = in.ConsumeBool() ? WalkPen::ScriptPaste : WalkPen::Free;
     view.penSize = in.ConsumeIntegralInRange(1, 3);
     view.bandValid = in.ConsumeBool();
     view.bandRect = { in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>(),
@@ -168,9 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return image;
     });
     const DrawResources resources { &cache, nullptr, nullptr };
-    for (RoomOverlay mode :
-         { RoomOverlay::None, RoomOverlay::Camera, RoomOverlay::Depth, RoomOverlay::Walkmap,
-           RoomOverlay::ItemField, RoomOverlay::Effects }) {
+    for (RoomMode mode : { RoomMode::None, RoomMode::Camera, RoomMode::Depth, RoomMode::Walkmap,
+                           RoomMode::ItemField, RoomMode::Effects }) {
         view.mode = mode;
         render::RecordingCanvas recording(QSize(64, 48));
         renderRoom(recording, p, view, resources);

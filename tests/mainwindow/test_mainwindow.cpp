@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, TheRoomWindowFollowsTheModesOnceItHoldsARoom)
     MainWindow &w = make();
     RoomEditor &editor = w.roomWindow()->editor();
     w.action(QStringLiteral("toggledeep"))->trigger();
-    EXPECT_EQ(editor.mode(), RoomOverlay::Depth);
+    EXPECT_EQ(editor.mode(), RoomMode::Depth);
     EXPECT_EQ(editor.page(), int(PageContents)); // no room yet
     w.action(QStringLiteral("toggledeep"))->trigger();
 
@@ -196,10 +196,10 @@ TEST_F(MainWindowTest, TheRoomWindowFollowsTheModesOnceItHoldsARoom)
     w.dockedWindow(DockedWindow::Room)->poll();
     ASSERT_EQ(editor.roomSlot(), 1);
     w.action(QStringLiteral("togglefx"))->trigger();
-    EXPECT_EQ(editor.mode(), RoomOverlay::Effects);
+    EXPECT_EQ(editor.mode(), RoomMode::Effects);
     EXPECT_EQ(editor.page(), int(PageEffects));
     w.action(QStringLiteral("togglefx"))->trigger();
-    EXPECT_EQ(editor.mode(), RoomOverlay::None);
+    EXPECT_EQ(editor.mode(), RoomMode::None);
     EXPECT_EQ(editor.page(), int(PageContents));
     EXPECT_EQ(w.dockedWindow(DockedWindow::Room)->windowTitle(), QStringLiteral("Room (Hall)"));
 }
@@ -207,22 +207,20 @@ TEST_F(MainWindowTest, TheRoomWindowFollowsTheModesOnceItHoldsARoom)
 TEST_F(MainWindowTest, ModeCommandsAreExclusive)
 {
     MainWindow &w = make();
-    QList<RoomModes::Effect> effects;
-    QObject::connect(&w, &MainWindow::roomModeChanged,
-                     [&](const RoomModes::Effect &e) { effects << e; });
+    const RoomEditor &editor = w.roomWindow()->editor();
     w.action(QStringLiteral("togglewalkmap"))->trigger();
     w.action(QStringLiteral("toggledeep"))->trigger();
     EXPECT_EQ(caption("togglewalkmap"), QStringLiteral("Turn Walkmap on"));
     EXPECT_EQ(caption("toggledeep"), QStringLiteral("Turn Deepmap off"));
     EXPECT_FALSE(w.action(QStringLiteral("togglewalkmap"))->isChecked());
     EXPECT_TRUE(w.action(QStringLiteral("toggledeep"))->isChecked());
-    ASSERT_EQ(effects.size(), 2);
-    EXPECT_EQ(effects[1].page, -1); // no room is loaded
+    EXPECT_EQ(editor.mode(), RoomMode::Depth);
+    EXPECT_EQ(editor.page(), int(PageContents)); // no room is loaded
     w.action(QStringLiteral("togglecam"))->trigger();
     w.action(QStringLiteral("togglecam"))->trigger();
     EXPECT_EQ(caption("togglecam"), uiText(UiText::TurnCamviewOn));
-    EXPECT_EQ(effects.last().page, RoomModes::kContentPage);
-    EXPECT_FALSE(w.roomModes().anyOn());
+    EXPECT_FALSE(w.action(QStringLiteral("togglecam"))->isChecked());
+    EXPECT_EQ(editor.mode(), RoomMode::None);
 }
 
 TEST_F(MainWindowTest, ToolbarToggleAndSplitters)

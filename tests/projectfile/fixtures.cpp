@@ -252,7 +252,7 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
         EffectShape &fx = hall->fxshape[s];
         fx.active = s != 2;
         fx.useroompos = s == 3;
-        fx.style = s - 1;
+        fx.style = EffectStyle(s - 1);
         fx.roomname = s == 1 ? "Mirror" : "";
         fx.middle = 15 + s;
         fx.mirrorview = { -10 * s, -7 };
@@ -280,7 +280,7 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     door1->source = "Door";
     door1->position = { 400, 220 };
     door1->state = 2;
-    door1->viewstyle = 1;
+    door1->viewstyle = ViewStyle::Middle;
     door1->viewpoint = 30;
     door1->middleplus = 61;
     door1->locked = true;
@@ -288,7 +288,7 @@ std::unique_ptr<Project> richProject(const QString &iconPath)
     PlacedObject *lamp1 = hall->placedObjects.fill(3, "lamp1");
     lamp1->source = "Lamp";
     lamp1->state = 1;
-    lamp1->viewstyle = 2;
+    lamp1->viewstyle = ViewStyle::InFront;
     lamp1->viewpoint = 4;
     lamp1->middleplus = 8;
     lamp1->script = QStringList();

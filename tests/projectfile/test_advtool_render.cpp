@@ -89,7 +89,7 @@ protected:
         g->source = "glow";
         g->position = { 120, 290 };
         g->state = 1;
-        g->viewstyle = 2;
+        g->viewstyle = ViewStyle::InFront;
         for (int i = 1; i <= 2; ++i) {
             PlacedCharacter *c = p->roomChars.fill(i, QStringLiteral("guy%1").arg(i));
             c->source = "guy";

@@ -129,7 +129,7 @@ protected:
         hall->itemheight = 1.25;
         hall->fxshape[2].active = true;
         hall->fxshape[2].useroompos = true;
-        hall->fxshape[2].style = 2;
+        hall->fxshape[2].style = EffectStyle::ParticleBarrier;
         hall->fxshape[2].roomname = "Cellar";
         hall->fxshape[2].strength = 77;
         hall->fxshape[2].corners[1] = { 1, 2 };
@@ -144,7 +144,7 @@ protected:
         o.source = "Door";
         o.position = { 300, 200 };
         o.state = 2;
-        o.viewstyle = 1;
+        o.viewstyle = ViewStyle::Middle;
         o.viewpoint = 33;
         o.locked = true;
         o.script = QStringList { "on(click)", "{ speech(Hero;Locked.) }" };

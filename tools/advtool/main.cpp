@@ -340,13 +340,13 @@ int renderCommand(const Options &o)
             return usage(QStringLiteral("--scroll takes X,Y"));
         input.scroll = QPoint(scroll->width(), scroll->height());
     }
-    static const QHash<QString, RoomOverlay> modes = {
-        { QStringLiteral("none"), RoomOverlay::None },
-        { QStringLiteral("walkmap"), RoomOverlay::Walkmap },
-        { QStringLiteral("depth"), RoomOverlay::Depth },
-        { QStringLiteral("fx"), RoomOverlay::Effects },
-        { QStringLiteral("items"), RoomOverlay::ItemField },
-        { QStringLiteral("camera"), RoomOverlay::Camera }
+    static const QHash<QString, RoomMode> modes = {
+        { QStringLiteral("none"), RoomMode::None },
+        { QStringLiteral("walkmap"), RoomMode::Walkmap },
+        { QStringLiteral("depth"), RoomMode::Depth },
+        { QStringLiteral("fx"), RoomMode::Effects },
+        { QStringLiteral("items"), RoomMode::ItemField },
+        { QStringLiteral("camera"), RoomMode::Camera }
     };
     const QString mode = o.values.value(QStringLiteral("--mode"), QStringLiteral("none"));
     if (!modes.contains(mode))

@@ -20,8 +20,8 @@ public:
     // The selected element's brackets pulse.
     bool isAnimated() const override
     {
-        return m_p.m_room.showCorners && m_p.m_room.mode == RoomOverlay::None
-            && !m_p.m_room.selectedItem.isEmpty();
+        return m_p.m_room.showCorners && m_p.m_room.mode == RoomMode::None
+            && !m_p.m_room.selected.isNone();
     }
     void draw(render::Canvas &canvas) override
     {
@@ -141,9 +141,9 @@ void RoomViewPanels::showRoom(int slot)
 {
     m_room.roomSlot = project().rooms.get(slot) ? slot : -1;
     m_room.scroll = QPoint();
-    m_room.selectedItem.clear();
-    m_room.hoverItem.clear();
-    m_room.hoverItem2.clear();
+    m_room.selected = {};
+    m_room.hover = {};
+    m_room.hover2 = {};
     roomChanged();
 }
 

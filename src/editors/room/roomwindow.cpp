@@ -101,7 +101,7 @@ RoomWindow::RoomWindow(RenderHost &host, ProjectDocument &document, Messages &me
 
     connect(&m_editor, &RoomEditor::stateChanged, this, &RoomWindow::refresh);
     connect(&m_editor, &RoomEditor::pageChanged, this,
-            [this](int page) { m_pages->setCurrentIndex(page); });
+            [this](RoomPage page) { m_pages->setCurrentIndex(page); });
     connect(&m_editor, &RoomEditor::showWindow, this, &RoomWindow::showEditorWindow);
     connect(&m_editor, &RoomEditor::statusHint, this, &RoomWindow::statusHint);
     connect(&m_editor, &RoomEditor::releaseRoomImages, m_panels,
@@ -233,7 +233,7 @@ QWidget *RoomWindow::makeObjectPage()
             m_editor.setObjectState(i);
     });
     connect(m_viewStyle, &QButtonGroup::idClicked, this,
-            [this](int id) { m_editor.setObjectViewStyle(id); });
+            [this](int id) { m_editor.setObjectViewStyle(ViewStyle(id)); });
     connect(script, &QPushButton::clicked, this, [this] { m_editor.editSelectedScript(); });
     return page;
 }
@@ -334,10 +334,10 @@ QWidget *RoomWindow::makeWalkmapPage()
     m_doubleWalkmap = check(page, "cb_doublewalkmap", uiText(UiText::DoubleWalkmap));
     l->addWidget(m_doubleWalkmap);
     l->addStretch(1);
-    static const QString *const penModes[4] = { &kPenFree, &kPenBlock, &kPenScriptPaste,
-                                                &kPenScriptErase };
-    connect(m_pens, &QButtonGroup::idClicked, this,
-            [this](int id) { m_editor.setPen(*penModes[id]); });
+    connect(m_pens, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id >= 0 && id < kWalkPens)
+            m_editor.setPen(WalkPen(id));
+    });
     connect(m_sizes, &QButtonGroup::idClicked, this, [this](int id) { m_editor.setPenSize(id); });
     connect(m_doubleWalkmap, &QCheckBox::clicked, this,
             [this](bool on) { m_editor.setDoubleWalkmap(on); });
@@ -432,7 +432,7 @@ QWidget *RoomWindow::makeEffectsPage()
             [this](bool on) { m_editor.setEffectsActive(on); });
     connect(m_fxType, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_updating)
-            m_editor.setEffectsStyle(i);
+            m_editor.setEffectsStyle(EffectStyle(i));
     });
     connect(m_fxStrength, &QSlider::valueChanged, this, [this](int v) {
         m_fxStrength->setToolTip(QString::number(int(std::lrint(v * 0.39215686274509803922)))
@@ -524,10 +524,10 @@ void RoomWindow::setPictureFolder(const QString &datfilesDir)
     showUndoIcon(m_undoWalkmap, datfilesDir);
 }
 
-void RoomWindow::setMode(RoomOverlay mode)
+void RoomWindow::setMode(RoomMode mode)
 {
     m_editor.setMode(mode);
-    if (mode == RoomOverlay::None)
+    if (mode == RoomMode::None)
         m_pages->setCurrentIndex(PageContents);
 }
 
@@ -599,7 +599,7 @@ void RoomWindow::refreshPages()
         const EffectShape &fx = room->fxshape[m_editor.effectsShape()];
         m_fxShapes->button(m_editor.effectsShape())->setChecked(true);
         m_fxActive->setChecked(fx.active);
-        m_fxType->setCurrentIndex(fx.style);
+        m_fxType->setCurrentIndex(int(fx.style));
         m_fxStrength->setValue(fx.strength);
         m_fxRoomPos->setChecked(fx.useroompos);
         const EffectsPage page = m_editor.effectsPage();
@@ -617,7 +617,7 @@ void RoomWindow::refreshPages()
         m_objName->setText(uiText(UiText::Instancename) + QLatin1Char(' ') + o.instance);
         m_objLocked->setChecked(o.locked);
         m_objState->setCurrentIndex(o.state);
-        if (QAbstractButton *b = m_viewStyle->button(o.viewstyle))
+        if (QAbstractButton *b = m_viewStyle->button(int(o.viewstyle)))
             b->setChecked(true);
     } else if (sel.kind == RoomElement::Character) {
         const PlacedCharacter &c = p.roomChars.at(sel.slot);
@@ -631,11 +631,9 @@ void RoomWindow::refreshPages()
         if (QAbstractButton *b = m_direction->button(c.startdirection))
             b->setChecked(true);
     }
-    static const QString *const penModes[4] = { &kPenFree, &kPenBlock, &kPenScriptPaste,
-                                                &kPenScriptErase };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kWalkPens; ++i) {
         QAbstractButton *b = m_pens->button(i);
-        b->setChecked(m_editor.penMode() == *penModes[i]);
+        b->setChecked(m_editor.penMode() == WalkPen(i));
         QFont f = b->font();
         f.setBold(b->isChecked());
         b->setFont(f);
@@ -651,10 +649,10 @@ void RoomWindow::refreshPages()
         m_contents->clear();
         m_contents->addItems(entries);
     }
-    const bool noMode = m_editor.mode() == RoomOverlay::None;
-    const bool drawingPen = m_editor.penMode() == kPenFree || m_editor.penMode() == kPenBlock;
+    const bool noMode = m_editor.mode() == RoomMode::None;
+    const bool drawingPen = penDrawsCells(m_editor.penMode());
     m_undo->setVisible(noMode);
-    m_undoWalkmap->setVisible(m_editor.mode() == RoomOverlay::Walkmap && drawingPen);
+    m_undoWalkmap->setVisible(m_editor.mode() == RoomMode::Walkmap && drawingPen);
     m_undo->setEnabled(m_editor.positionUndo().canUndo());
     m_undoWalkmap->setEnabled(m_editor.walkmapUndo().canUndo());
     if (m_pages->currentIndex() != m_editor.page())
@@ -841,14 +839,14 @@ bool RoomWindow::minipanelEvent(QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: { // the second of two quick clicks
         auto *e = static_cast<QMouseEvent *>(event);
-        const QString action = m_editor.minimapDown(e->position().toPoint(), e->button());
-        if (action == kMiniZoneLight) {
+        const MinimapAction action = m_editor.minimapDown(e->position().toPoint(), e->button());
+        if (action == MinimapAction::ChooseLight) {
             const Room *r = m_editor.room();
             const QColor chosen =
-                QColorDialog::getColor(QColor(r->light.b, r->light.g, r->light.r), this);
+                QColorDialog::getColor(QColor(r->light.red, r->light.green, r->light.blue), this);
             if (chosen.isValid())
                 m_editor.setLight(chosen.red(), chosen.green(), chosen.blue());
-        } else if (action == kMiniZoneFullscreen) {
+        } else if (action == MinimapAction::ToggleFullscreen) {
             emit fullscreenRequested();
         }
         return true;

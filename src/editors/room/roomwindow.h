@@ -55,7 +55,7 @@ public:
     // The editor's data folder, with the pictures of its buttons.
     void setPictureFolder(const QString &datfilesDir);
     // The main window's mode changed.
-    void setMode(RoomOverlay mode);
+    void setMode(RoomMode mode);
     // Reads the swatches from the settings file, as the window is shown.
     void loadWalkmapColours();
 

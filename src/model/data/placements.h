@@ -6,13 +6,19 @@
 
 namespace bramblet {
 
+// How a placed object is drawn among the characters: behind all of them,
+// sorted by depth with them (at its `middleplus` row), or in front of all.
+// The file keeps any byte: an object with another value is neither drawn
+// nor hit.
+enum class ViewStyle : quint8 { Behind = 0, Middle = 1, InFront = 2 };
+
 // An object placed in a room, under its instance name.
 struct PlacedObject
 {
     int viewpoint = 0;
     int middleplus = 0;
     bool locked = false;
-    quint8 viewstyle = 0;
+    ViewStyle viewstyle = ViewStyle::Behind;
     Script script;
     QString source;
     QString instance;

@@ -9,11 +9,15 @@
 
 namespace bramblet {
 
+// What an effect shape does in the game. The file keeps any number: a
+// shape with another value is drawn without a caption.
+enum class EffectStyle : int { FloorMirror = 0, WallMirror = 1, ParticleBarrier = 2 };
+
 struct EffectShape
 {
     bool active = false;
     bool useroompos = false;
-    int style = 0;
+    EffectStyle style = EffectStyle::FloorMirror;
     QString roomname;
     int middle = 15;
     TPoint dragCentre;
@@ -22,9 +26,21 @@ struct EffectShape
     Array1<TPoint, 4> corners;
 };
 
+// The inventory field: its top-left corner in room pixels and its size in
+// item cells (the editor keeps it to 1..10 columns and 1..7 rows). The file
+// keeps the four first on the room's item-field line, where a rectangle's
+// right and bottom would be.
+struct ItemField
+{
+    int left = 0, top = 0, columns = 0, rows = 0;
+    bool operator==(const ItemField &) const = default;
+};
+
+// A colour in the order the project file keeps it: blue first ("b;g;r"
+// on the room's light line), so a brace list reads as the file does.
 struct RgbColor
 {
-    quint8 r = 255, g = 255, b = 255;
+    quint8 blue = 255, green = 255, red = 255;
     bool operator==(const RgbColor &) const = default;
 };
 
@@ -43,7 +59,7 @@ struct Room
     SlotTable<PlacedObject, kRoomObjects, &PlacedObject::instance> placedObjects;
     bool doubleWalkmap = false;
     bool has_itemmap = false;
-    TRect itemmap;
+    ItemField itemmap;
     double itemwidth = 1.0, itemheight = 1.0;
     int itemspacing = 10;
     Script script;

@@ -72,7 +72,7 @@ void defaultRoom(Room &r, const Project &p)
         EffectShape &fx = r.fxshape[j];
         fx.active = false;
         fx.useroompos = true;
-        fx.style = 0;
+        fx.style = EffectStyle::FloorMirror;
         fx.roomname.clear();
         fx.middle = 15;
         fx.mirrorview = { -10, -7 };

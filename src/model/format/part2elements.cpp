@@ -89,7 +89,7 @@ QByteArray walkmapLine(const WalkMap &map)
 void writeShapeLines(PartWriter &w, const EffectShape &s)
 {
     w.line(boolToStr(s.active) + u';' + boolToStr(s.useroompos));
-    w.line(s.style);
+    w.line(int(s.style));
     w.line(s.roomname);
     w.line(s.middle);
     w.line(s.mirrorview.x);
@@ -107,7 +107,7 @@ void readShapeLines(PartReader &r, EffectShape &s)
     s.active = r.toBool(flags[1]);
     if (!flags[2].isEmpty())
         s.useroompos = r.toBool(flags[2]);
-    s.style = r.nextInt();
+    s.style = EffectStyle(r.nextInt());
     s.roomname = r.next();
     s.middle = r.nextInt();
     s.mirrorview.x = r.nextInt();
@@ -220,7 +220,7 @@ void readRoomHead(PartReader &r, Room &room, bool withZoom)
 QString itemMapFields(const Room &r)
 {
     return QString::number(r.itemmap.left) + u';' + QString::number(r.itemmap.top) + u';'
-        + QString::number(r.itemmap.right) + u';' + QString::number(r.itemmap.bottom) + u';'
+        + QString::number(r.itemmap.columns) + u';' + QString::number(r.itemmap.rows) + u';'
         + realToStr(r.itemwidth) + u';' + realToStr(r.itemheight);
 }
 
@@ -278,7 +278,7 @@ void writePlacedObjectHead(PartWriter &w, const PlacedObject &o)
     w.line(o.position.x);
     w.line(o.position.y);
     w.line(o.state);
-    w.line(o.viewstyle);
+    w.line(int(o.viewstyle));
     w.line(o.viewpoint);
 }
 
@@ -290,7 +290,7 @@ PlacedObject readPlacedObjectHead(PartReader &r)
     o.position.x = r.nextInt();
     o.position.y = r.nextInt();
     o.state = quint8(r.nextInt());
-    o.viewstyle = quint8(r.nextInt());
+    o.viewstyle = ViewStyle(quint8(r.nextInt()));
     o.viewpoint = r.nextInt();
     o.middleplus = saturatedInt(2 * qint64(o.viewpoint));
     return o;
@@ -364,8 +364,8 @@ void writePart2(const Project &p, PartWriter &w)
     p.rooms.forEachUsed([&](int, const Room &r) {
         writeRoomHead(w, r);
         w.boolLine(r.doubleWalkmap);
-        w.line(QString::number(r.light.r) + u';' + QString::number(r.light.g) + u';'
-               + QString::number(r.light.b));
+        w.line(QString::number(r.light.blue) + u';' + QString::number(r.light.green) + u';'
+               + QString::number(r.light.red));
         for (const EffectShape &s : r.fxshape)
             writeShapeLines(w, s);
         w.boolLine(r.has_itemmap);
@@ -560,9 +560,9 @@ private:
             room->doubleWalkmap = m_r.nextBool();
         if (m_v >= 23) {
             const LineFields rgb(m_r.nextRaw());
-            room->light.r = quint8(m_r.toInt(rgb[1]));
-            room->light.g = quint8(m_r.toInt(rgb[2]));
-            room->light.b = quint8(m_r.toInt(rgb[3]));
+            room->light.blue = quint8(m_r.toInt(rgb[1]));
+            room->light.green = quint8(m_r.toInt(rgb[2]));
+            room->light.red = quint8(m_r.toInt(rgb[3]));
         } else {
             room->light = RgbColor();
         }

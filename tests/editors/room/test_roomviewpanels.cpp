@@ -113,7 +113,7 @@ TEST_F(RoomViewPanelsTest, APulsingSelectionRepaintsOnlyItsBrackets)
 
     RoomViewPanels &panels = showing("Hall");
     panels.roomInput().showCorners = true;
-    panels.roomInput().selectedItem = "obj1";
+    panels.roomInput().selected = { RoomElement::Object, 1, {} };
     panels.changed();
     for (int i = 0; i < 4; ++i)
         host.renderPass(none);

@@ -157,7 +157,7 @@ TEST_F(RoomWindowTest, ARoomBuiltByHandIsSavedAndReopenedAsLeft)
     EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).position, (TPoint { 150, 220 }));
     EXPECT_TRUE(child<QToolButton>("undobutton")->isEnabled());
 
-    window->setMode(RoomOverlay::Walkmap);
+    window->setMode(RoomMode::Walkmap);
     EXPECT_EQ(child<QStackedWidget>("PageControl1")->currentIndex(), int(PageWalkmap));
     child<QToolButton>("bn_penblock")->click();
     dragWithMouse(view(), { 30, 30 }, { 70, 30 }); // cells (2, 2) and (4, 2)
@@ -257,7 +257,7 @@ TEST_F(LowRenderRoomWindowTest, NoFullScreenFromTheMinimapAndClosingReleasesTheP
     int requests = 0;
     QObject::connect(window.get(), &RoomWindow::fullscreenRequested, [&] { ++requests; });
     clickMinipanel({ 150, 10 });
-    EXPECT_EQ(window->editor().minimapHot(), "");
+    EXPECT_EQ(window->editor().minimapHot(), MiniZone::None);
     EXPECT_EQ(requests, 0);
 
     EXPECT_FALSE(pictureCachedAfterClosing());

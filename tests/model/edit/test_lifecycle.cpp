@@ -557,7 +557,7 @@ TEST_F(LifecycleFixture, DuplicatedRoomCopiesEverythingWithUniqueInstances)
     EXPECT_EQ(c.mainimage, "hallpic");
     EXPECT_EQ(c.deepline1, 44);
     EXPECT_EQ(c.light, (RgbColor { 1, 2, 3 }));
-    EXPECT_EQ(c.itemmap, (TRect { 1, 2, 3, 4 }));
+    EXPECT_EQ(c.itemmap, (ItemField { 1, 2, 3, 4 }));
     EXPECT_EQ(c.fxshape[3].roomname, "Yard");
     EXPECT_EQ(c.fxshape[3].corners[2], (TPoint { 7, 8 }));
     EXPECT_EQ(*c.script, QStringList { "on (enter)" });

@@ -67,24 +67,24 @@ void renderMinimap(Canvas &c, const Project &project, int roomSlot, const DrawRe
         c.drawTexture(main.id, { 0, 0, double(main.width), double(main.height) },
                       { 0, 0, main.width / sx, main.height / sy }, kWhite);
 
-    std::vector<int> front, back;
+    std::vector<int> behind, inFront;
     std::array<std::vector<int>, 73> rows;
     room->placedObjects.forEachUsed([&](int slot, const PlacedObject &o) {
         if (slot > 200)
             return;
-        if (o.viewstyle == 0)
-            front.push_back(slot);
-        else if (o.viewstyle == 1 && o.viewpoint >= 1 && o.viewpoint <= 72)
+        if (o.viewstyle == ViewStyle::Behind)
+            behind.push_back(slot);
+        else if (o.viewstyle == ViewStyle::Middle && o.viewpoint >= 1 && o.viewpoint <= 72)
             rows[size_t(o.viewpoint)].push_back(slot);
-        else if (o.viewstyle == 2)
-            back.push_back(slot);
+        else if (o.viewstyle == ViewStyle::InFront)
+            inFront.push_back(slot);
     });
-    for (int slot : front)
+    for (int slot : behind)
         drawMinimapObject(c, project, room->placedObjects.at(slot), sx, sy, res);
     for (const auto &row : rows)
         for (int slot : row)
             drawMinimapObject(c, project, room->placedObjects.at(slot), sx, sy, res);
-    for (int slot : back)
+    for (int slot : inFront)
         drawMinimapObject(c, project, room->placedObjects.at(slot), sx, sy, res);
 
     c.line({ w, 0 }, { w, h }, 0xFF990000);
@@ -131,17 +131,17 @@ TRect drawMinipanel(Canvas &c, const Project &project, const MinipanelInput &in,
         struct Icon
         {
             const char *name;
-            const QString &zone;
+            MiniZone zone;
             int x, y;
         };
         const Icon icons[] = {
-            { "reload", kMiniZoneReload, 70, 5 },
-            { "light", kMiniZoneLight, 96, 6 },
-            { in.showCorners ? "eckenon" : "eckenoff", kMiniZoneCorners, 117, 6 },
-            { "fullscreen", kMiniZoneFullscreen, 143, 6 },
+            { "reload", MiniZone::Reload, 70, 5 },
+            { "light", MiniZone::Light, 96, 6 },
+            { in.showCorners ? "eckenon" : "eckenoff", MiniZone::Corners, 117, 6 },
+            { "fullscreen", MiniZone::Fullscreen, 143, 6 },
         };
         for (const Icon &icon : icons) {
-            if (in.lowRenderMode && icon.zone == kMiniZoneFullscreen)
+            if (in.lowRenderMode && icon.zone == MiniZone::Fullscreen)
                 continue;
             const TextureRef t = systemTexture(*res.cache, QLatin1String(icon.name));
             if (!t)
@@ -158,15 +158,23 @@ TRect drawMinipanel(Canvas &c, const Project &project, const MinipanelInput &in,
 
     QString tip;
     int shift = 0;
-    if (in.hot == kMiniZoneCorners)
+    switch (in.hot) {
+    case MiniZone::Corners:
         tip = uiText(UiText::ShowBorders);
-    else if (in.hot == kMiniZoneReload)
+        break;
+    case MiniZone::Reload:
         tip = uiText(UiText::ReloadImages);
-    else if (in.hot == kMiniZoneLight)
+        break;
+    case MiniZone::Light:
         tip = uiText(UiText::Roomlightcolor);
-    else if (in.hot == kMiniZoneFullscreen) {
+        break;
+    case MiniZone::Fullscreen:
         tip = QStringLiteral("Fullscreen");
         shift = 5;
+        break;
+    case MiniZone::None:
+    case MiniZone::ViewRect:
+        break;
     }
     if (!tip.isEmpty())
         drawLabel(c, res.systemFont2,

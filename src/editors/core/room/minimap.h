@@ -13,15 +13,10 @@ namespace bramblet {
 QPoint minimapScale(const Project &project);
 
 // The minipanel's hot zones. The room editor names the zone under the
-// pointer, the drawing lights that zone's icon and shows its tooltip: both
-// take the names from here. "none" is what a click on the light icon
-// leaves (the colour dialog took the pointer); empty is no zone.
-inline const QString kMiniZoneReload = QStringLiteral("reload");
-inline const QString kMiniZoneLight = QStringLiteral("light");
-inline const QString kMiniZoneCorners = QStringLiteral("ecken");
-inline const QString kMiniZoneFullscreen = QStringLiteral("fullscreen");
-inline const QString kMiniZoneViewRect = QStringLiteral("viewrect");
-inline const QString kMiniZoneNone = QStringLiteral("none");
+// pointer, the drawing lights that zone's icon and shows its tooltip. A
+// click on the light icon leaves no zone: the colour dialog took the
+// pointer.
+enum class MiniZone { None, Reload, Light, Corners, Fullscreen, ViewRect };
 
 // The room editor's minipanel state the panel is drawn from.
 struct MinipanelInput
@@ -31,7 +26,7 @@ struct MinipanelInput
     QSize roomViewSize; // the room view panel's size
     bool showCorners = false;
     bool lowRenderMode = false; // no full-screen icon
-    QString hot; // one of the kMiniZone names, or empty
+    MiniZone hot = MiniZone::None;
     bool pressed = false; // an icon was clicked and the button is still down
     QPoint panelMouse; // the pointer on the minipanel
 };

@@ -1,4 +1,5 @@
 #include "editors/core/room/roomeditor.h"
+#include "editors/core/room/roomeditorinternal.h"
 
 #include "model/edit/lifecycle.h"
 
@@ -17,17 +18,9 @@
 
 namespace bramblet {
 
+using namespace roomedit;
+
 namespace {
-
-constexpr int kFlagColumns = kWalkColumns; // 192
-constexpr int kFlagRows = kWalkStoredRows; // 96
-constexpr int kNothingGrabbed = 9999;
-constexpr int kResizeGrab = 10000;
-
-int roundEven(double v)
-{
-    return int(std::lrint(v));
-}
 
 // Cuts towards zero, as the room's positions are computed.
 int truncate(double v)
@@ -57,115 +50,26 @@ int sliderCell(int resWidth)
 
 // The page that belongs to a mode; a mode without a page of its own shows
 // the contents.
-RoomPage pageForMode(RoomOverlay mode)
+RoomPage pageForMode(RoomMode mode)
 {
     switch (mode) {
-    case RoomOverlay::Effects:
+    case RoomMode::Effects:
         return PageEffects;
-    case RoomOverlay::Depth:
+    case RoomMode::Depth:
         return PageDepth;
-    case RoomOverlay::ItemField:
+    case RoomMode::ItemField:
         return PageItemField;
-    case RoomOverlay::Walkmap:
+    case RoomMode::Walkmap:
         return PageWalkmap;
-    case RoomOverlay::Camera:
+    case RoomMode::Camera:
         return PageCamera;
-    case RoomOverlay::None:
+    case RoomMode::None:
         break;
     }
     return PageContents;
 }
 
 } // namespace
-
-template<typename Change>
-bool RoomEditor::editRoom(Change &&change)
-{
-    Room *r = room();
-    if (!r
-        || !editAndNotify(
-            m_document,
-            ProjectChange::ofElement(ProjectChange::ElementEdited, ElementKind::Room, r->name),
-            change, *r))
-        return false;
-    emitChanged();
-    return true;
-}
-
-template<typename Change>
-bool RoomEditor::editPlacements(Change &&change)
-{
-    Room *r = room();
-    if (!r
-        || !editAndNotify(m_document, ProjectChange::of(ProjectChange::PlacementsChanged, r->name),
-                          change, *r))
-        return false;
-    emitChanged();
-    return true;
-}
-
-template<typename Change>
-bool RoomEditor::editSelectedObject(Change &&change)
-{
-    const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Object)
-        return false;
-    return editPlacements(
-        [&](Room &r) { return changeMade(change, r.placedObjects.at(sel.slot)); });
-}
-
-template<typename Change>
-bool RoomEditor::editSelectedCharacter(Change &&change)
-{
-    const RoomElement sel = validSelection();
-    if (sel.kind != RoomElement::Character)
-        return false;
-    return editPlacements(
-        [&](Room &) { return changeMade(change, project().roomChars.at(sel.slot)); });
-}
-
-template<typename Change>
-bool RoomEditor::editCellScript(QPoint cell, Change &&change)
-{
-    Room *r = room();
-    // The script editor reloads the cell when it shows it.
-    if (!r
-        || !editAndNotify(
-            m_document,
-            ProjectChange::of(ProjectChange::ScriptChanged,
-                              ScriptKey::walkCell(r->name, cell.x(), cell.y()).toString()),
-            change, r->walkmap))
-        return false;
-    emitChanged();
-    return true;
-}
-
-QString RoomElement::toString() const
-{
-    switch (kind) {
-    case Object:
-        return QStringLiteral("obj%1").arg(slot);
-    case Character:
-        return QStringLiteral("chr%1").arg(slot);
-    case DepthHandle:
-        return QStringLiteral("mid%1").arg(slot);
-    case Camera:
-        return QStringLiteral("cam");
-    case None:
-        break;
-    }
-    return {};
-}
-
-// The snapshot a gesture starts from; pushed when the gesture changed
-// something.
-struct RoomEditor::PendingUndo
-{
-    enum Kind { Object, Character, Depth, Walkmap } kind = Object;
-    QString instance;
-    int a = 0, b = 0;
-    std::vector<quint8> flags;
-};
 
 // One position, depth or character move. It names its placement by
 // instance, so reordering or removing placements in between never restores
@@ -338,8 +242,8 @@ void RoomEditor::handle(const HandoverRequest &request)
 void RoomEditor::resetPen()
 {
     m_copiedCell = { -1, -1 };
-    if (m_penMode == kPenScriptErase || m_penMode == kPenScriptPaste)
-        m_penMode = kPenFree;
+    if (!penDrawsCells(m_penMode))
+        m_penMode = WalkPen::Free;
 }
 
 void RoomEditor::loadRoom(const QString &name)
@@ -387,7 +291,7 @@ void RoomEditor::releaseRoom()
 
 // --- View state --------------------------------------------------------------
 
-void RoomEditor::setPage(int page)
+void RoomEditor::setPage(RoomPage page)
 {
     if (m_page == page)
         return;
@@ -395,7 +299,7 @@ void RoomEditor::setPage(int page)
     emit pageChanged(page);
 }
 
-void RoomEditor::setMode(RoomOverlay mode)
+void RoomEditor::setMode(RoomMode mode)
 {
     m_mode = mode;
     // What the pointer pointed at in the old mode means nothing in the new.
@@ -497,9 +401,9 @@ void RoomEditor::fillViewInput(RoomViewInput &in) const
     in.scroll = m_scroll;
     in.mode = m_mode;
     const RoomElement sel = validSelection();
-    in.selectedItem = sel.toString();
-    in.hoverItem = holds(m_hover) ? m_hover.toString() : QString();
-    in.hoverItem2 = holds(m_hover2) ? m_hover2.toString() : QString();
+    in.selected = sel;
+    in.hover = holds(m_hover) ? m_hover : RoomElement {};
+    in.hover2 = holds(m_hover2) ? m_hover2 : RoomElement {};
     in.showCorners = m_showCorners;
     in.cursorRoomPos = m_cursorRoomPos;
     in.cursorCell = m_cursorCell;
@@ -589,7 +493,7 @@ void RoomEditor::hoverSearch(int x, int y)
     };
     const auto &objects = r.placedObjects;
     for (int n : objects.usedSlots()) {
-        if (objects.at(n).viewstyle == 0 && objectHit(n, x, y))
+        if (objects.at(n).viewstyle == ViewStyle::Behind && objectHit(n, x, y))
             push(objectElement(n));
     }
     // Characters by the row they are drawn in, each row in slot order.
@@ -604,7 +508,7 @@ void RoomEditor::hoverSearch(int x, int y)
     std::vector<std::vector<int>> objectRows(kDepthRows + 1);
     for (int n : objects.usedSlots()) {
         const PlacedObject &o = objects.at(n);
-        if (o.viewstyle == 1 && objectDepthRow(o) > 0)
+        if (o.viewstyle == ViewStyle::Middle && objectDepthRow(o) > 0)
             objectRows[size_t(objectDepthRow(o))].push_back(n);
     }
     const double u = project().resWidth / 64.0;
@@ -627,14 +531,14 @@ void RoomEditor::hoverSearch(int x, int y)
         }
     }
     for (int n : objects.usedSlots()) {
-        if (objects.at(n).viewstyle == 2 && objectHit(n, x, y))
+        if (objects.at(n).viewstyle == ViewStyle::InFront && objectHit(n, x, y))
             push(objectElement(n));
     }
 }
 
 void RoomEditor::mouseMove(QPoint panel, Qt::MouseButtons buttons)
 {
-    if (m_mode != RoomOverlay::Walkmap && m_mode != RoomOverlay::Depth)
+    if (m_mode != RoomMode::Walkmap && m_mode != RoomMode::Depth)
         emit statusHint(uiText(UiText::RoomDragDropObjectsAndCharacters));
     mapPointer(panel);
     if (!room()) {
@@ -645,26 +549,26 @@ void RoomEditor::mouseMove(QPoint panel, Qt::MouseButtons buttons)
     const int q = magnification();
     const int x = panel.x() / q, y = panel.y() / q;
     switch (m_mode) {
-    case RoomOverlay::None:
+    case RoomMode::None:
         m_cursor = Qt::ArrowCursor;
         hoverSearch(x, y);
         if (left)
             dragSelection(x, y);
         break;
-    case RoomOverlay::Walkmap:
+    case RoomMode::Walkmap:
         if (left)
             walkmapDown();
         break;
-    case RoomOverlay::Depth:
+    case RoomMode::Depth:
         depthMove(panel.y(), left);
         break;
-    case RoomOverlay::Effects:
+    case RoomMode::Effects:
         effectsMove(x, y, left);
         break;
-    case RoomOverlay::ItemField:
+    case RoomMode::ItemField:
         itemFieldMove(x, y, left);
         break;
-    case RoomOverlay::Camera:
+    case RoomMode::Camera:
         cameraMove(panel, left);
         break;
     }
@@ -758,7 +662,7 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
     const int x = panel.x() / q, y = panel.y() / q;
     RoomMenu menu = RoomMenu::None;
     switch (m_mode) {
-    case RoomOverlay::None: {
+    case RoomMode::None: {
         if (button == Qt::MiddleButton)
             m_hover = m_hover2;
         const RoomElement hover = holds(m_hover) ? m_hover : RoomElement {};
@@ -799,7 +703,7 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
             setPage(PageContents);
         break;
     }
-    case RoomOverlay::Walkmap:
+    case RoomMode::Walkmap:
         if (button == Qt::LeftButton) {
             emit statusHint(uiText(UiText::AddAWalkmapscriptByUsingA));
             walkmapDown();
@@ -807,7 +711,7 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
             menu = RoomMenu::WalkmapPen;
         }
         break;
-    case RoomOverlay::Depth: {
+    case RoomMode::Depth: {
         const int s = project().resWidth == 320 ? 640 : project().resWidth;
         const int k = q;
         const int rowHeight = std::max(1, s / 32);
@@ -818,14 +722,14 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
             m_depthGrab2 = row;
         break;
     }
-    case RoomOverlay::Effects:
-        if (m_fxHandle.kind) {
+    case RoomMode::Effects:
+        if (m_fxHandle.kind != FxHandle::None) {
             m_dragAnchor = { x, y };
-            if (m_fxHandle.kind == 3)
+            if (m_fxHandle.kind == FxHandle::MirrorLine)
                 m_grabStartValue = r->fxshape[m_fxHandle.shape].middle;
         }
         break;
-    case RoomOverlay::ItemField: {
+    case RoomMode::ItemField: {
         if (!r->has_itemmap) {
             m_bandStart = { x, y };
             break;
@@ -833,8 +737,8 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
         const int iw = roundEven(r->itemwidth / 0.02), ih = roundEven(r->itemheight / 0.02);
         const int cw = std::max(1, iw + r->itemspacing), ch = std::max(1, ih + r->itemspacing);
         const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
-        const int hx = r->itemmap.left + r->itemmap.right * cw,
-                  hy = r->itemmap.top + r->itemmap.bottom * ch;
+        const int hx = r->itemmap.left + r->itemmap.columns * cw,
+                  hy = r->itemmap.top + r->itemmap.rows * ch;
         if (r->itemmap.left < rx && rx < hx + 30 && r->itemmap.top < ry && ry < hy)
             m_dragAnchor = { x, y };
         else
@@ -843,7 +747,7 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
             m_dragAnchor = { x + kResizeGrab, y + kResizeGrab };
         break;
     }
-    case RoomOverlay::Camera:
+    case RoomMode::Camera:
         if (m_hover.kind == RoomElement::Camera) {
             m_dragAnchor = panel;
             m_cameraDragging = true;
@@ -902,7 +806,7 @@ RoomMenu RoomEditor::mouseUp(QPoint panel, Qt::MouseButton button)
     m_fxHandle = {};
     RoomMenu menu = RoomMenu::None;
     const Room *r = room();
-    if (button == Qt::RightButton && r && m_mode == RoomOverlay::None) {
+    if (button == Qt::RightButton && r && m_mode == RoomMode::None) {
         const RoomElement sel = validSelection();
         if (sel.kind == RoomElement::Object)
             menu = RoomMenu::PlacedObject;
@@ -911,7 +815,7 @@ RoomMenu RoomEditor::mouseUp(QPoint panel, Qt::MouseButton button)
         else if (!r->mainimage.isEmpty() || !r->paraimage.isEmpty())
             menu = RoomMenu::Background;
     }
-    if (r && m_mode == RoomOverlay::ItemField)
+    if (r && m_mode == RoomMode::ItemField)
         menu = itemFieldUp(button);
     emitChanged();
     return menu;
@@ -925,7 +829,7 @@ void RoomEditor::mouseLeave()
 
 void RoomEditor::doubleClick()
 {
-    if (m_penMode != kPenScriptErase && m_penMode != kPenScriptPaste)
+    if (penDrawsCells(m_penMode))
         editCellScript();
 }
 
@@ -936,14 +840,14 @@ bool RoomEditor::keyDown(int key)
     Room *r = room();
     if (!r)
         return false;
-    if (m_mode == RoomOverlay::ItemField) {
+    if (m_mode == RoomMode::ItemField) {
         if (key == Qt::Key_Delete) {
             removeItemField();
             return true;
         }
         return false;
     }
-    if (m_mode != RoomOverlay::None)
+    if (m_mode != RoomMode::None)
         return false;
     const RoomElement sel = validSelection();
     if (sel.kind == RoomElement::Object || sel.kind == RoomElement::Character) {
@@ -1061,7 +965,7 @@ void RoomEditor::step(bool up)
 
 bool RoomEditor::acceptsElementDrop(const std::optional<TreeDragElement> &element) const
 {
-    if (!room() || m_mode != RoomOverlay::None || !element)
+    if (!room() || m_mode != RoomMode::None || !element)
         return false;
     if (element->kind == ElementKind::Object)
         return findObject(project(), element->name) > 0;
@@ -1110,7 +1014,7 @@ int RoomEditor::dropElement(const TreeDragElement &element, QPoint panel)
             p.keywordLists.addName(KwPlacedObjects, name);
             o->source = text;
             o->state = 1;
-            o->viewstyle = 2;
+            o->viewstyle = ViewStyle::InFront;
             o->script = QStringList();
             o->position = { x + m_scroll.x(), y + m_scroll.y() };
             o->locked = false;
@@ -1323,11 +1227,11 @@ void RoomEditor::setObjectState(int state)
     editSelectedObject([&](PlacedObject &o) { o.state = quint8(state); });
 }
 
-void RoomEditor::setObjectViewStyle(int style)
+void RoomEditor::setObjectViewStyle(ViewStyle style)
 {
-    if (style < 0 || style > 2)
+    if (style > ViewStyle::InFront)
         return;
-    editSelectedObject([&](PlacedObject &o) { o.viewstyle = quint8(style); });
+    editSelectedObject([&](PlacedObject &o) { o.viewstyle = style; });
 }
 
 void RoomEditor::editSelectedScript()
@@ -1486,481 +1390,6 @@ void RoomEditor::clampRoomContents()
         if (r->deepline1 >= r->deepline2)
             r->deepline1 = r->deepline2 - 1;
     }
-}
-
-// --- Effects page ------------------------------------------------------------
-
-void RoomEditor::chooseEffectsShape(int shape)
-{
-    if (shape < 1 || shape > 3)
-        return;
-    m_fxShape = shape;
-    emitChanged();
-}
-
-void RoomEditor::setEffectsActive(bool on)
-{
-    editRoom([&](Room &r) { r.fxshape[m_fxShape].active = on; });
-}
-
-void RoomEditor::setEffectsStyle(int style)
-{
-    if (style < 0 || style > 2)
-        return;
-    editRoom([&](Room &r) { r.fxshape[m_fxShape].style = style; });
-}
-
-void RoomEditor::setEffectsStrength(int strength)
-{
-    editRoom([&](Room &r) { r.fxshape[m_fxShape].strength = std::clamp(strength, 0, 255); });
-}
-
-void RoomEditor::setEffectsUseRoomPos(bool on)
-{
-    editRoom([&](Room &r) { r.fxshape[m_fxShape].useroompos = on; });
-}
-
-EffectsPage RoomEditor::effectsPage() const
-{
-    EffectsPage page;
-    const Room *r = room();
-    if (!r)
-        return page;
-    const EffectShape &s = r->fxshape[m_fxShape];
-    if (!s.active)
-        return page;
-    page.typeEnabled = true;
-    if (s.style == 0 || s.style == 1)
-        page.strengthEnabled = true;
-    if (s.style == 1) {
-        page.mirrorShown = true;
-        page.roomPosEnabled = true;
-        page.mirrorFront = { s.useroompos ? 25 : s.mirrorview.x / 2 + 25, s.mirrorview.y / 2 + 24 };
-    }
-    return page;
-}
-
-void RoomEditor::mirrorPress(QPoint p)
-{
-    m_mirrorAnchor = p;
-}
-
-void RoomEditor::mirrorDrag(QPoint p)
-{
-    editRoom([&](Room &r) {
-        EffectShape &s = r.fxshape[m_fxShape];
-        s.mirrorview.x = std::clamp(s.mirrorview.x + 2 * (p.x() - m_mirrorAnchor.x()), -100, 100);
-        s.mirrorview.y = std::clamp(s.mirrorview.y + 2 * (p.y() - m_mirrorAnchor.y()), -100, 60);
-        m_mirrorAnchor = p;
-    });
-}
-
-// --- Walk map ----------------------------------------------------------------
-
-std::vector<quint8> RoomEditor::walkmapFlags() const
-{
-    std::vector<quint8> flags(size_t(kFlagColumns * kFlagRows));
-    if (const Room *r = room()) {
-        for (int x = 1; x <= kFlagColumns; ++x)
-            for (int y = 1; y <= kFlagRows; ++y)
-                flags[size_t((x - 1) * kFlagRows + y - 1)] = r->walkmap.blocked(x, y) ? 1 : 0;
-    }
-    return flags;
-}
-
-void RoomEditor::setWalkmapFlags(const std::vector<quint8> &flags)
-{
-    if (flags.size() != size_t(kFlagColumns * kFlagRows))
-        return;
-    editRoom([&](Room &r) {
-        for (int x = 1; x <= kFlagColumns; ++x)
-            for (int y = 1; y <= kFlagRows; ++y)
-                r.walkmap.setBlocked(x, y, flags[size_t((x - 1) * kFlagRows + y - 1)] != 0);
-    });
-}
-
-void RoomEditor::setPen(const QString &mode)
-{
-    if (mode == kPenScriptPaste && !canPasteScript())
-        return;
-    m_penMode = mode;
-    if (mode == kPenScriptPaste || mode == kPenScriptErase)
-        m_penSize = 1;
-    if (mode == kPenScriptErase)
-        writeScriptHandover(Handovers::kFree);
-    emitChanged();
-}
-
-void RoomEditor::setPenSize(int size)
-{
-    m_penSize = std::clamp(size, 1, 3);
-    emitChanged();
-}
-
-void RoomEditor::paintPen(Room &room, QPoint cell)
-{
-    static const QPoint size2[] = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 } };
-    static const QPoint size3[] = { { 2, 0 }, { -2, 0 }, { 0, 2 },  { 0, -2 },
-                                    { 1, 1 }, { 1, -1 }, { -1, 1 }, { -1, -1 } };
-    std::vector<QPoint> cells { cell };
-    if (m_penSize >= 2)
-        for (QPoint d : size2)
-            cells.push_back(cell + d);
-    if (m_penSize >= 3)
-        for (QPoint d : size3)
-            cells.push_back(cell + d);
-    const bool block = m_penMode == kPenBlock;
-    WalkMap &map = room.walkmap;
-    for (QPoint c : cells) {
-        if (c.x() >= 1 && c.x() <= kFlagColumns && c.y() >= 1 && c.y() <= kFlagRows)
-            map.setBlocked(c.x(), c.y(), block);
-    }
-}
-
-void RoomEditor::walkmapDown()
-{
-    if (m_penMode == kPenScriptPaste) {
-        pasteScript();
-    } else if (m_penMode == kPenScriptErase) {
-        eraseScript();
-    } else {
-        if (!m_pending)
-            m_pending.reset(new PendingUndo { PendingUndo::Walkmap, {}, 0, 0, walkmapFlags() });
-        editRoom([&](Room &r) { paintPen(r, m_cursorCell); });
-    }
-}
-
-bool RoomEditor::canCopyScript() const
-{
-    const Room *r = room();
-    return r && r->walkmap.hasScript(m_cursorCell.x(), m_cursorCell.y());
-}
-
-void RoomEditor::copyScript()
-{
-    if (!canCopyScript())
-        return;
-    m_copiedCell = m_cursorCell;
-    emitChanged();
-}
-
-void RoomEditor::pasteScript()
-{
-    Room *r = room();
-    if (!r || m_copiedCell.x() < 0 || m_copiedCell == m_cursorCell)
-        return;
-    const QStringList *source = r->walkmap.script(m_copiedCell.x(), m_copiedCell.y());
-    if (!source) {
-        m_copiedCell = { -1, -1 };
-        emitChanged();
-        return;
-    }
-    const QStringList lines = *source;
-    editCellScript(m_cursorCell,
-                   [&](WalkMap &map) { map.setScript(m_cursorCell.x(), m_cursorCell.y(), lines); });
-}
-
-void RoomEditor::eraseScript()
-{
-    Room *r = room();
-    const QPoint c = m_cursorCell;
-    if (!r || !r->walkmap.hasScript(c.x(), c.y()))
-        return;
-    editCellScript(c, [&](WalkMap &map) {
-        map.clearScript(c.x(), c.y());
-        if (m_copiedCell == c)
-            m_copiedCell = { -1, -1 };
-    });
-}
-
-void RoomEditor::editCellScript()
-{
-    Room *r = room();
-    if (!r || m_mode != RoomOverlay::Walkmap)
-        return;
-    const QPoint c = m_cursorCell;
-    const QString key = ScriptKey::walkCell(r->name, c.x(), c.y()).toString();
-    if (!r->walkmap.hasScript(c.x(), c.y()))
-        editCellScript(c, [&](WalkMap &map) { map.setScript(c.x(), c.y()); });
-    emit showWindow(EditorWindow::Script);
-    writeScriptHandover(key);
-}
-
-// --- Depth lines -------------------------------------------------------------
-
-void RoomEditor::depthMove(int y, bool leftDown)
-{
-    emit statusHint(uiText(UiText::DefineTheAreaWhereYourCharacters));
-    Room &r = *room();
-    const int s = project().resWidth == 320 ? 640 : project().resWidth;
-    const int k = magnification();
-    const int rowHeight = std::max(1, s / 32);
-    const int row = (y + k * m_scroll.y() + s / 64) / rowHeight;
-    if (!leftDown)
-        return;
-    if (m_depthGrab1 > 0 && 0 < row && row < r.deepline2 && r.deepline1 != row)
-        editRoom([&](Room &room) { room.deepline1 = row; });
-    const int walkCell = std::max(1, project().walkCell);
-    if (m_depthGrab2 > 0 && r.deepline1 < row && row < r.height / walkCell && r.deepline2 != row)
-        editRoom([&](Room &room) { room.deepline2 = row; });
-}
-
-// --- Effects shapes ----------------------------------------------------------
-
-void RoomEditor::effectsMove(int x, int y, bool leftDown)
-{
-    Room &r = *room();
-    const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
-    const int walkCell = std::max(1, project().walkCell);
-    if (!leftDown) {
-        m_fxHandle = {};
-        for (int s = 1; s <= 3; ++s) {
-            const EffectShape &fx = r.fxshape[s];
-            if (!fx.active)
-                continue;
-            const TPoint c = fx.dragCentre;
-            if (c.x - 11 < rx && rx < c.x + 11 && c.y - 11 < ry && ry < c.y + 11)
-                m_fxHandle = { 1, s, 0 };
-            for (int k = 1; k <= 4; ++k) {
-                const TPoint e = fx.corners[k];
-                if (e.x - 6 < rx && rx < e.x + 6 && e.y - 6 < ry && ry < e.y + 6)
-                    m_fxHandle = { 2, s, k };
-            }
-            if (fx.style == 1 && fx.middle * walkCell - 6 < ry && ry < fx.middle * walkCell + 6
-                && c.x - 6 < rx && rx < c.x + 6)
-                m_fxHandle = { 3, s, 0 };
-        }
-        m_cursor = m_fxHandle.kind ? Qt::PointingHandCursor : Qt::ArrowCursor;
-        return;
-    }
-    if (!m_fxHandle.kind)
-        return;
-    EffectShape &fx = r.fxshape[m_fxHandle.shape];
-    editRoom([&](Room &) {
-        switch (m_fxHandle.kind) {
-        case 1: {
-            const int dx = x - m_dragAnchor.x(), dy = y - m_dragAnchor.y();
-            bool fitsX = true, fitsY = true;
-            for (const TPoint &e : fx.corners) {
-                fitsX = fitsX && 0 < e.x + dx && e.x + dx < r.width;
-                fitsY = fitsY && 0 < e.y + dy && e.y + dy < r.height;
-            }
-            for (TPoint &e : fx.corners) {
-                if (fitsX)
-                    e.x += dx;
-                if (fitsY)
-                    e.y += dy;
-            }
-            m_dragAnchor = { x, y };
-            project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
-            break;
-        }
-        case 2: {
-            TPoint &e = fx.corners[m_fxHandle.corner];
-            const int nx = e.x + x - m_dragAnchor.x(), ny = e.y + y - m_dragAnchor.y();
-            if (0 < nx && nx < r.width)
-                e.x = nx;
-            if (0 < ny && ny < r.height)
-                e.y = ny;
-            m_dragAnchor = { x, y };
-            project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
-            break;
-        }
-        case 3: {
-            const int v = (y - m_dragAnchor.y()) / walkCell + m_grabStartValue;
-            fx.middle = std::clamp(v, 1, std::max(1, r.height / walkCell));
-            break;
-        }
-        }
-    });
-}
-
-// --- Inventory field ---------------------------------------------------------
-
-void RoomEditor::itemFieldMove(int x, int y, bool leftDown)
-{
-    Room &r = *room();
-    const int iw = roundEven(r.itemwidth / 0.02), ih = roundEven(r.itemheight / 0.02);
-    // A cell never measures less than a pixel, whatever the sliders say.
-    const int cw = std::max(1, iw + r.itemspacing), ch = std::max(1, ih + r.itemspacing);
-    const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
-    TRect &f = r.itemmap;
-    if (leftDown) {
-        if (!r.has_itemmap) {
-            m_bandRect = { m_bandStart.x(), m_bandStart.y(), x, y };
-            m_bandValid = m_bandStart.x() < x && m_bandStart.y() < y;
-        } else if (m_dragAnchor.x() < kNothingGrabbed) {
-            editRoom([&](Room &) {
-                f.left = std::clamp(f.left + x - m_dragAnchor.x(), 0, std::max(0, r.width - 10));
-                f.top = std::clamp(f.top + y - m_dragAnchor.y(), 0, std::max(0, r.height - 10));
-                m_dragAnchor = { x, y };
-            });
-        } else if (m_dragAnchor.x() > kNothingGrabbed && m_dragAnchor.x() < 2 * kResizeGrab) {
-            editRoom([&](Room &) {
-                const int dx = x - m_dragAnchor.x() + kResizeGrab;
-                if (dx > cw || dx < -cw) {
-                    f.right += dx / cw;
-                    m_dragAnchor.setX(x + kResizeGrab);
-                }
-                const int dy = y - m_dragAnchor.y() + kResizeGrab;
-                if (dy > ch || dy < -ch) {
-                    f.bottom += dy / ch;
-                    m_dragAnchor.setY(y + kResizeGrab);
-                }
-                f.right = std::clamp(f.right, 1, 10);
-                f.bottom = std::clamp(f.bottom, 1, 7);
-            });
-        }
-    }
-    const int hx = f.left + f.right * cw, hy = f.top + f.bottom * ch;
-    const bool inHandle = hx + 15 < rx && rx < hx + 35 && hy - 15 < ry && ry < hy + 5;
-    if (r.has_itemmap && inHandle)
-        m_cursor = Qt::SizeFDiagCursor;
-    else if (!leftDown && !m_fxHandle.kind)
-        m_cursor = Qt::ArrowCursor;
-}
-
-RoomMenu RoomEditor::itemFieldUp(Qt::MouseButton button)
-{
-    Room &r = *room();
-    RoomMenu menu = RoomMenu::None;
-    if (button == Qt::RightButton && r.has_itemmap)
-        menu = RoomMenu::ItemField;
-    if (m_bandValid) {
-        m_bandValid = false;
-        const int iw = roundEven(r.itemwidth / 0.02), ih = roundEven(r.itemheight / 0.02);
-        const int cw = std::max(1, iw + r.itemspacing), ch = std::max(1, ih + r.itemspacing);
-        const int cols = std::min(10, (m_bandRect.right - m_bandRect.left - 25) / cw);
-        const int rows = std::min(7, (m_bandRect.bottom - m_bandRect.top) / ch);
-        if (cols > 0 && rows > 0) {
-            editRoom([&](Room &) {
-                r.itemmap = { m_bandRect.left + m_scroll.x(), m_bandRect.top + m_scroll.y(), cols,
-                              rows };
-                r.has_itemmap = true;
-            });
-        }
-    }
-    return menu;
-}
-
-void RoomEditor::removeItemField()
-{
-    Room *r = room();
-    if (!r || !r->has_itemmap || !ask(UiText::DeleteInventoryfield))
-        return;
-    editRoom([](Room &room) { room.has_itemmap = false; });
-}
-
-// --- Camera ------------------------------------------------------------------
-
-void RoomEditor::cameraMove(QPoint panel, bool leftDown)
-{
-    const Room &r = *room();
-    const Project &p = project();
-    TPoint &cam = m_document.session().camPos;
-    m_hover = m_hover2 = {};
-    m_cursor = Qt::ArrowCursor;
-    const int cx = cam.x + p.viewWidth / 2 - m_scroll.x(),
-              cy = cam.y + p.resHeight / 2 - m_scroll.y();
-    const int x = panel.x(), y = panel.y();
-    if (cx - 100 < x && x < cx + 100 && cy - 50 < y && y < cy + 50) {
-        m_hover = { RoomElement::Camera, 0, {} };
-        m_cursor = Qt::PointingHandCursor;
-    }
-    if (!m_cameraDragging || !leftDown || p.walkCell <= 0)
-        return;
-    const int cell = p.walkCell;
-    const int n = (x - m_dragAnchor.x()) / cell;
-    m_dragAnchor.rx() += n * cell;
-    cam.x = std::max(0, std::min(cam.x + n * cell, r.width - p.viewWidth));
-    const int m = (y - m_dragAnchor.y()) / cell;
-    m_dragAnchor.ry() += m * cell;
-    cam.y = std::min(std::max(0, cam.y + m * cell), r.height - p.resHeight);
-}
-
-// --- Minimap -----------------------------------------------------------------
-
-void RoomEditor::setLowRenderMode(bool on)
-{
-    if (m_lowRenderMode == on)
-        return;
-    m_lowRenderMode = on;
-    if (on && m_miniHot == kMiniZoneFullscreen)
-        m_miniHot.clear();
-    emitChanged();
-}
-
-void RoomEditor::minimapMove(QPoint p, const TRect &viewRect)
-{
-    const Room *r = room();
-    m_miniMouse = p;
-    if (!r)
-        return;
-    const int x = p.x(), y = p.y();
-    QString hot;
-    if (70 < x && x < 87 && 5 < y && y < 23)
-        hot = kMiniZoneReload;
-    else if (96 < x && x < 108 && 6 < y && y < 21)
-        hot = kMiniZoneLight;
-    else if (117 < x && x < 133 && 6 < y && y < 21)
-        hot = kMiniZoneCorners;
-    else if (!m_lowRenderMode && 143 < x && x < 163 && 6 < y && y < 21)
-        hot = kMiniZoneFullscreen;
-    m_cursor = Qt::ArrowCursor;
-    if (viewRect.left < x && x < viewRect.right && viewRect.top < y && y < viewRect.bottom) {
-        hot = kMiniZoneViewRect;
-        m_cursor = Qt::PointingHandCursor;
-    }
-    m_miniHot = hot;
-    if (m_miniDragging) {
-        const QPoint scale = minimapScale(project());
-        m_scroll.rx() += (x - m_miniDragPoint.x()) * scale.x();
-        m_scroll.ry() += (y - m_miniDragPoint.y()) * scale.y();
-        m_miniDragPoint = p;
-        clampScroll(magnification());
-    }
-    emitChanged();
-}
-
-QString RoomEditor::minimapDown(QPoint p, Qt::MouseButton button)
-{
-    if (button == Qt::RightButton || !room())
-        return {};
-    QString action;
-    if (m_miniHot == kMiniZoneLight) {
-        m_miniHot = kMiniZoneNone;
-        action = kMiniZoneLight;
-    } else if (m_miniHot == kMiniZoneReload) {
-        m_miniPressed = true;
-        emit releaseRoomImages();
-    } else if (m_miniHot == kMiniZoneCorners) {
-        m_miniPressed = true;
-        m_showCorners = !m_showCorners;
-    } else if (m_miniHot == kMiniZoneViewRect) {
-        m_miniDragPoint = p;
-        m_miniDragging = true;
-    } else if (m_miniHot == kMiniZoneFullscreen) {
-        m_miniPressed = true;
-        action = kMiniZoneFullscreen;
-    }
-    emitChanged();
-    return action;
-}
-
-void RoomEditor::minimapUp()
-{
-    m_miniPressed = false;
-    m_miniDragging = false;
-    emitChanged();
-}
-
-void RoomEditor::setLight(int red, int green, int blue)
-{
-    editRoom([&](Room &r) {
-        r.light.b = quint8(red);
-        r.light.g = quint8(green);
-        r.light.r = quint8(blue);
-    });
 }
 
 // --- Undo --------------------------------------------------------------------

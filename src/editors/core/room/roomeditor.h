@@ -26,22 +26,6 @@ class Messages;
 class ProjectDocument;
 struct Room;
 
-// An element of the open room the editor points at. Placements are named by
-// slot and instance: a slot that no longer holds that instance names
-// nothing.
-struct RoomElement
-{
-    enum Kind { None, Object, Character, DepthHandle, Camera };
-    Kind kind = None;
-    int slot = 0;
-    QString instance;
-
-    bool isNone() const { return kind == None; }
-    // "obj7", "chr3", "mid7", "cam", or empty.
-    QString toString() const;
-    bool operator==(const RoomElement &) const = default;
-};
-
 // The pages of the room window, by index.
 enum RoomPage {
     PageObject = 0,
@@ -65,11 +49,8 @@ enum class RoomMenu {
     ItemField
 };
 
-// The walk-map pens.
-inline const QString kPenFree = QStringLiteral("free");
-inline const QString kPenBlock = QStringLiteral("block");
-inline const QString kPenScriptPaste = QStringLiteral("scriptpaste");
-inline const QString kPenScriptErase = QStringLiteral("scripterase");
+// What a click on the minipanel asks the room window to do.
+enum class MinimapAction { None, ChooseLight, ToggleFullscreen };
 
 // How the effects page looks for the shape it shows.
 struct EffectsPage
@@ -119,10 +100,10 @@ public:
     QString caption() const;
 
     // --- View state ----------------------------------------------------------
-    void setMode(RoomOverlay mode);
-    RoomOverlay mode() const { return m_mode; }
-    int page() const { return m_page; }
-    void setPage(int page);
+    void setMode(RoomMode mode);
+    RoomMode mode() const { return m_mode; }
+    RoomPage page() const { return m_page; }
+    void setPage(RoomPage page);
     void setPanelSize(QSize size);
     QSize panelSize() const { return m_panelSize; }
     QPoint scroll() const { return m_scroll; }
@@ -179,7 +160,7 @@ public:
     // --- Pages ---------------------------------------------------------------
     void setObjectLocked(bool on);
     void setObjectState(int state);
-    void setObjectViewStyle(int style);
+    void setObjectViewStyle(ViewStyle style);
     void editSelectedScript();
     void setCharacterLocked(bool on);
     void setCharacterUnmoveable(bool on);
@@ -201,7 +182,7 @@ public:
     int effectsShape() const { return m_fxShape; }
     void chooseEffectsShape(int shape);
     void setEffectsActive(bool on);
-    void setEffectsStyle(int style);
+    void setEffectsStyle(EffectStyle style);
     void setEffectsStrength(int strength);
     void setEffectsUseRoomPos(bool on);
     void mirrorPress(QPoint p);
@@ -209,9 +190,9 @@ public:
     EffectsPage effectsPage() const;
 
     // --- Walk-map pens -------------------------------------------------------
-    const QString &penMode() const { return m_penMode; }
+    WalkPen penMode() const { return m_penMode; }
     int penSize() const { return m_penSize; }
-    void setPen(const QString &mode);
+    void setPen(WalkPen pen);
     void setPenSize(int size);
     QPoint copiedScriptCell() const { return m_copiedCell; }
     bool canCopyScript() const;
@@ -229,11 +210,10 @@ public:
     // is neither drawn nor hot, and a click there does nothing.
     void setLowRenderMode(bool on);
     void minimapMove(QPoint p, const TRect &viewRect);
-    // Answers what the window must do: "light" (colour dialog),
-    // "fullscreen" (toggle), or nothing.
-    QString minimapDown(QPoint p, Qt::MouseButton button);
+    // Answers what the window must do.
+    MinimapAction minimapDown(QPoint p, Qt::MouseButton button);
     void minimapUp();
-    const QString &minimapHot() const { return m_miniHot; }
+    MiniZone minimapHot() const { return m_miniHot; }
     // The colour dialog's answer for the room light (red, green, blue).
     void setLight(int red, int green, int blue);
 
@@ -253,7 +233,7 @@ public:
 signals:
     // The view, the pages or the selection changed: draw and show again.
     void stateChanged();
-    void pageChanged(int page);
+    void pageChanged(bramblet::RoomPage page);
     void showWindow(bramblet::EditorWindow window);
     void statusHint(const QString &text);
     // Cached pictures of rooms are dropped, so they are read again.
@@ -321,8 +301,8 @@ private:
     std::unique_ptr<ElementLifecycle> m_ownLifecycle;
     int m_roomSlot = -1;
     bool m_uiReady = false;
-    RoomOverlay m_mode = RoomOverlay::None;
-    int m_page = PageContents;
+    RoomMode m_mode = RoomMode::None;
+    RoomPage m_page = PageContents;
     QSize m_panelSize { 640, 480 };
     QPoint m_scroll;
     RoomElement m_selected, m_hover, m_hover2;
@@ -331,25 +311,27 @@ private:
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     std::unique_ptr<PendingUndo> m_pending;
     QUndoStack m_positionUndo, m_walkmapUndo;
-    QString m_penMode = kPenFree;
+    WalkPen m_penMode = WalkPen::Free;
     int m_penSize = 1;
     QPoint m_copiedCell { -1, -1 };
     int m_fxShape = 1;
     bool m_showCorners = true;
     quint32 m_walkmapColor = swapRedBlue(kWalkmapSwatchDefaults[0]);
     int m_depthGrab1 = -1, m_depthGrab2 = -1;
-    // The effects handle under the pointer: kind 0 none, 1 centre, 2 corner,
-    // 3 mirror line.
+    // The effects handle under the pointer: which part of which shape (1..3)
+    // and, for a corner, which corner (1..4).
     struct FxHandle
     {
-        int kind = 0, shape = 0, corner = 0;
+        enum Kind { None, Centre, Corner, MirrorLine };
+        Kind kind = None;
+        int shape = 0, corner = 0;
     } m_fxHandle;
     QPoint m_bandStart;
     TRect m_bandRect;
     bool m_bandValid = false;
     bool m_cameraDragging = false;
     bool m_lowRenderMode = false;
-    QString m_miniHot;
+    MiniZone m_miniHot = MiniZone::None;
     bool m_miniPressed = false;
     bool m_miniDragging = false;
     QPoint m_miniDragPoint;

@@ -7,12 +7,30 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 namespace bramblet {
 
 using namespace render;
+
+QString RoomElement::toString() const
+{
+    switch (kind) {
+    case Object:
+        return QStringLiteral("obj%1").arg(slot);
+    case Character:
+        return QStringLiteral("chr%1").arg(slot);
+    case DepthHandle:
+        return QStringLiteral("mid%1").arg(slot);
+    case Camera:
+        return QStringLiteral("cam");
+    case None:
+        break;
+    }
+    return {};
+}
 
 namespace {
 
@@ -35,14 +53,17 @@ Rect edges(qint64 left, qint64 top, qint64 right, qint64 bottom)
     return { saturated(left), saturated(top), saturated(right), saturated(bottom) };
 }
 
-// Parses "obj12" into its kind and slot; slot 0 when malformed.
-int itemSlot(const QString &item, const char *kind)
+std::optional<UiText> effectStyleCaption(EffectStyle style)
 {
-    if (item.size() < 4 || !item.startsWith(QLatin1String(kind)))
-        return 0;
-    bool ok = false;
-    const int n = QStringView(item).mid(3).toInt(&ok);
-    return ok ? n : 0;
+    switch (style) {
+    case EffectStyle::FloorMirror:
+        return UiText::FloorMirror;
+    case EffectStyle::WallMirror:
+        return UiText::WallMirror;
+    case EffectStyle::ParticleBarrier:
+        return UiText::Particlebarrier;
+    }
+    return std::nullopt;
 }
 
 class RoomPainter
@@ -59,7 +80,8 @@ public:
         , sy(in.scroll.y())
         , panelW(in.viewSize.width())
         , panelH(in.viewSize.height())
-        , tint(0xFF000000u + room.light.b * 0x10000u + room.light.g * 0x100u + room.light.r)
+        , tint(0xFF000000u + room.light.red * 0x10000u + room.light.green * 0x100u
+               + room.light.blue)
         , labelFont(p.resWidth == 320 ? res.systemFont : res.systemFont2)
         , walkCell(std::max(1, p.resWidth / 32))
     {
@@ -81,7 +103,7 @@ private:
         textures.emplace(name, t);
         return t;
     }
-    bool cornersShown() const { return in.showCorners && in.mode == RoomOverlay::None; }
+    bool cornersShown() const { return in.showCorners && in.mode == RoomMode::None; }
     Argb pulseColour() const
     {
         return 0xFF000000u + (unsigned((in.selectionPulse + 120) & 0xFF) << 16)
@@ -89,13 +111,13 @@ private:
     }
     // The bracket colour of a placement: pulsing when selected, light when
     // hovered. Only worked out when brackets are drawn at all.
-    Argb cornerColour(int slot, const char *kind, Argb hovered, Argb plain) const
+    Argb cornerColour(int slot, RoomElement::Kind kind, Argb hovered, Argb plain) const
     {
         if (!cornersShown())
             return plain;
-        if (itemSlot(in.selectedItem, kind) == slot)
+        if (in.selected.kind == kind && in.selected.slot == slot)
             return pulseColour();
-        if (itemSlot(in.hoverItem, kind) == slot)
+        if (in.hover.kind == kind && in.hover.slot == slot)
             return hovered;
         return plain;
     }
@@ -110,7 +132,7 @@ private:
     void drawCharacter(int slot, const PlacedCharacter &rc, const CharacterDefinition *def);
     void drawPlaceholder(const TPoint &position, const QString &instance, Argb colour);
     void hoverLabels();
-    void hoverLabel(const QString &item, bool second);
+    void hoverLabel(const RoomElement &item, bool second);
     void cameraOverlay();
     void depthOverlay();
     void walkmapOverlay();
@@ -160,7 +182,7 @@ void RoomPainter::drawPlaceholder(const TPoint &pos, const QString &instance, Ar
 void RoomPainter::drawObject(int slot, const PlacedObject &o)
 {
     const int d = findObject(project, o.source);
-    const Argb corner = cornerColour(slot, "obj", 0xFFAAAAFFu, 0xFF2626FFu);
+    const Argb corner = cornerColour(slot, RoomElement::Object, 0xFFAAAAFFu, 0xFF2626FFu);
     if (d < 0) {
         drawPlaceholder(o.position, o.instance, corner);
         return;
@@ -185,7 +207,7 @@ void RoomPainter::drawObject(int slot, const PlacedObject &o)
 
 void RoomPainter::drawCharacter(int slot, const PlacedCharacter &rc, const CharacterDefinition *def)
 {
-    const Argb corner = cornerColour(slot, "chr", 0xFFFF44DDu, 0xFFCC00BBu);
+    const Argb corner = cornerColour(slot, RoomElement::Character, 0xFFFF44DDu, 0xFFCC00BBu);
     if (!def) {
         drawPlaceholder(rc.position, rc.instance, corner);
         return;
@@ -227,7 +249,7 @@ void RoomPainter::draw()
 {
     const TextureRef para = texture(room.paraimage);
     const TextureRef main = texture(room.mainimage);
-    if (room.mainimage.isEmpty() && room.paraimage.isEmpty() && in.mode == RoomOverlay::None)
+    if (room.mainimage.isEmpty() && room.paraimage.isEmpty() && in.mode == RoomMode::None)
         drawLabel(c, res.systemFont, { 125, 5 }, uiText(UiText::DragDropImagesAndObjectsHere),
                   kWhite);
 
@@ -248,21 +270,21 @@ void RoomPainter::draw()
     // One pass sorts the placements into depth rows; drawing then follows
     // slot order within each row, as a row-by-row scan would.
     // Scratch lists kept between frames so a frame allocates nothing.
-    static thread_local std::vector<int> front, back;
+    static thread_local std::vector<int> behind, inFront;
     static thread_local std::array<std::vector<int>, kDepthRows + 1> objectRows;
-    front.clear();
-    back.clear();
+    behind.clear();
+    inFront.clear();
     for (auto &row : objectRows)
         row.clear();
     room.placedObjects.forEachUsed([&](int slot, const PlacedObject &o) {
         if (slot > kDrawnObjects)
             return;
-        if (o.viewstyle == 0)
-            front.push_back(slot);
-        else if (o.viewstyle == 1 && objectDepthRow(o) > 0)
+        if (o.viewstyle == ViewStyle::Behind)
+            behind.push_back(slot);
+        else if (o.viewstyle == ViewStyle::Middle && objectDepthRow(o) > 0)
             objectRows[size_t(objectDepthRow(o))].push_back(slot);
-        else if (o.viewstyle == 2)
-            back.push_back(slot);
+        else if (o.viewstyle == ViewStyle::InFront)
+            inFront.push_back(slot);
     });
     struct PlacedChar
     {
@@ -283,7 +305,7 @@ void RoomPainter::draw()
             charRows[size_t(row)].push_back({ slot, &rc, def });
     });
 
-    for (int slot : front)
+    for (int slot : behind)
         drawObject(slot, room.placedObjects.at(slot));
     const double u = project.resWidth / 64.0;
     for (int r = 1; r <= kDepthRows; ++r) {
@@ -301,7 +323,7 @@ void RoomPainter::draw()
         for (const PlacedChar &pc : charRows[size_t(r)])
             drawCharacter(pc.slot, *pc.rc, pc.def);
     }
-    for (int slot : back)
+    for (int slot : inFront)
         drawObject(slot, room.placedObjects.at(slot));
 
     // Edges of the room and black beyond them.
@@ -314,22 +336,22 @@ void RoomPainter::draw()
         c.fillRect(edges(0, h - sy + 2, panelW, panelH), 0xFF000000);
 
     switch (in.mode) {
-    case RoomOverlay::None:
+    case RoomMode::None:
         hoverLabels();
         break;
-    case RoomOverlay::Camera:
+    case RoomMode::Camera:
         cameraOverlay();
         break;
-    case RoomOverlay::Depth:
+    case RoomMode::Depth:
         depthOverlay();
         break;
-    case RoomOverlay::Walkmap:
+    case RoomMode::Walkmap:
         walkmapOverlay();
         break;
-    case RoomOverlay::ItemField:
+    case RoomMode::ItemField:
         itemFieldOverlay();
         break;
-    case RoomOverlay::Effects:
+    case RoomMode::Effects:
         effectsOverlay();
         break;
     }
@@ -354,13 +376,12 @@ void RoomPainter::clampedText(double x, double y, const QString &text, Argb colo
     drawLabel(c, labelFont, { x, y }, text, colour);
 }
 
-void RoomPainter::hoverLabel(const QString &item, bool second)
+void RoomPainter::hoverLabel(const RoomElement &item, bool second)
 {
-    if (item.isEmpty())
-        return;
     QString t;
     Argb k = 0;
-    if (const int n = itemSlot(item, "obj")) {
+    const int n = item.slot;
+    if (item.kind == RoomElement::Object) {
         const PlacedObject *o = room.placedObjects.get(n);
         if (!o)
             return;
@@ -369,7 +390,7 @@ void RoomPainter::hoverLabel(const QString &item, bool second)
                   .arg(o->position.x)
                   .arg(o->position.y);
         k = second ? 0xFF7777CC : 0xFFAAAAFF;
-    } else if (const int n = itemSlot(item, "chr")) {
+    } else if (item.kind == RoomElement::Character) {
         const PlacedCharacter *rc = project.roomChars.get(n);
         if (!rc)
             return;
@@ -384,7 +405,7 @@ void RoomPainter::hoverLabel(const QString &item, bool second)
                   .arg(cell > 0 ? roundEven((double(m.x) + rc->position.x) / cell) : 0)
                   .arg(cell > 0 ? roundEven((double(m.y) + rc->position.y) / cell) : 0);
         k = second ? 0xFFCC77CC : 0xFFFFAAFF;
-    } else if (const int n = itemSlot(item, "mid")) {
+    } else if (item.kind == RoomElement::DepthHandle) {
         const PlacedObject *o = room.placedObjects.get(n);
         if (!o)
             return;
@@ -406,8 +427,8 @@ void RoomPainter::hoverLabel(const QString &item, bool second)
 
 void RoomPainter::hoverLabels()
 {
-    hoverLabel(in.hoverItem, false);
-    hoverLabel(in.hoverItem2, true);
+    hoverLabel(in.hover, false);
+    hoverLabel(in.hover2, true);
 }
 
 void RoomPainter::cameraOverlay()
@@ -551,8 +572,8 @@ void RoomPainter::walkmapOverlay()
                                                        : pd / 2);
     const double cx = (in.cursorCell.x() - 1) * h - sx + 1 + h / 2;
     const double cy = (in.cursorCell.y() - 1) * h - sy + 1 + h / 2;
-    const bool paste = in.penMode == QLatin1String("scriptpaste");
-    const bool erase = in.penMode == QLatin1String("scripterase");
+    const bool paste = in.penMode == WalkPen::ScriptPaste;
+    const bool erase = in.penMode == WalkPen::ScriptErase;
     if (!paste && !erase) {
         c.circle({ cx, cy }, radius + 2, 10, 0xAAFFAAAA);
         c.circle({ cx, cy }, radius, 10, 0xAA000077);
@@ -592,8 +613,8 @@ void RoomPainter::itemFieldOverlay()
     const int cw = std::clamp(roundEven(room.itemwidth / 0.02), 0, 4096);
     const int ch = std::clamp(roundEven(room.itemheight / 0.02), 0, 4096);
     const int sp = std::clamp(room.itemspacing, -4096, 4096);
-    const int cols = std::clamp(room.itemmap.right, 0, 100),
-              rows = std::clamp(room.itemmap.bottom, 0, 100);
+    const int cols = std::clamp(room.itemmap.columns, 0, 100),
+              rows = std::clamp(room.itemmap.rows, 0, 100);
     const qint64 l0 = room.itemmap.left - sx, t0 = room.itemmap.top - sy;
     const Rect outer =
         edges(l0, t0, l0 + cols * qint64(sp + cw) + 30, t0 + rows * qint64(sp + ch) + 5);
@@ -638,19 +659,15 @@ void RoomPainter::effectsOverlay()
         c.wireQuad(q, k.wire);
         for (const QPointF &p : q)
             c.circle(p, 4, 12, k.handle);
-        const int text = shape.style == 0 ? 478
-            : shape.style == 1            ? 479
-            : shape.style == 2            ? 544
-                                          : 0;
-        if (text)
+        if (const std::optional<UiText> text = effectStyleCaption(shape.style))
             drawLabel(c, res.systemFont2,
                       { double(roundEven(q[0].x())) + 6, double(roundEven(q[0].y())) + 6 },
-                      uiTextNumber(text), k.label);
+                      uiText(*text), k.label);
         const double mx = shape.dragCentre.x - sx, my = shape.dragCentre.y - sy;
         c.circle({ mx, my }, 7, 12, k.centre);
         c.line({ mx - 10, my }, { mx + 10, my }, k.centre);
         c.line({ mx, my - 10 }, { mx, my + 10 }, k.centre);
-        if (shape.style == 1) {
+        if (shape.style == EffectStyle::WallMirror) {
             const qint64 wy = qint64(shape.middle) * walkCell - sy;
             const qint64 wx = shape.dragCentre.x - sx;
             c.frameRect(makeRect(wx - 5, wy - 5, 10, 10), k.wall);

@@ -11,13 +11,41 @@
 
 namespace bramblet {
 
-// The overlay of the room editor's mode that is on (at most one is).
-enum class RoomOverlay { None, Walkmap, Depth, ItemField, Effects, Camera };
+// The room editor's modes: at most one is on, None when none is. The main
+// window's mode commands switch them, the room editor reads the one that is
+// on to know what a click does, and the room view draws its overlay.
+enum class RoomMode { None, Walkmap, Depth, ItemField, Effects, Camera };
+
+// The walk-map pens, in the order of the walk-map page's buttons: two draw
+// (free or block the cells under the pen), two work on the cell scripts.
+enum class WalkPen { Free, Block, ScriptPaste, ScriptErase };
+inline constexpr int kWalkPens = 4;
+inline bool penDrawsCells(WalkPen pen)
+{
+    return pen == WalkPen::Free || pen == WalkPen::Block;
+}
 
 // The three walk-map swatches' colours until the author picks others, as
 // the settings file keeps them (0x00BBGGRR: orange, dark blue, dark green).
 // Blocked cells are drawn in the first.
 inline constexpr std::array<quint32, 3> kWalkmapSwatchDefaults { 4227327, 8519680, 17664 };
+
+// An element of the open room the editor points at and the view marks: a
+// placed object, a placed character, an object's depth handle or the camera.
+// Placements are named by slot and instance: a slot that no longer holds
+// that instance names nothing.
+struct RoomElement
+{
+    enum Kind { None, Object, Character, DepthHandle, Camera };
+    Kind kind = None;
+    int slot = 0;
+    QString instance;
+
+    bool isNone() const { return kind == None; }
+    // "obj7", "chr3", "mid7", "cam", or empty: how messages and tests name it.
+    QString toString() const;
+    bool operator==(const RoomElement &) const = default;
+};
 
 // Everything the room view is drawn from besides the project: the room
 // editor's state. The room editor fills it; tests and `advtool render` make
@@ -27,16 +55,16 @@ struct RoomViewInput
     int roomSlot = -1; // the open room, -1 for none
     QPoint scroll; // the room pixel shown at the view's top-left
     QSize viewSize { 1280, 720 }; // the panel in view pixels
-    RoomOverlay mode = RoomOverlay::None; // RoomModes: the one that is on
-    QString selectedItem; // "obj" + slot, "chr" + slot or "mid" + slot
-    QString hoverItem;
-    QString hoverItem2;
+    RoomMode mode = RoomMode::None; // the one that is on
+    RoomElement selected; // the selection, nothing when its slot lost it
+    RoomElement hover; // under the pointer, and below it
+    RoomElement hover2;
     bool showCorners = false;
     QPoint cursorRoomPos; // the pointer in room pixels
     QPoint cursorCell { 1, 1 }; // walk-map cell under the pointer, 1-based
     QPoint copiedScriptCell { -1, -1 };
     QPoint cameraPos; // the editor camera's top-left (room pixels)
-    QString penMode; // walk-map pen: "scriptpaste", "scripterase" or a drawing pen
+    WalkPen penMode = WalkPen::Free;
     int penSize = 1; // 1..3
     quint32 walkmapColor = swapRedBlue(kWalkmapSwatchDefaults[0]); // 0x00RRGGBB
     TRect bandRect; // the inventory field being drawn

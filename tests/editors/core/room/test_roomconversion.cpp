@@ -83,7 +83,7 @@ TEST_F(WideningTest, EveryKindOfContentMovesRightAndTheRoomWidens)
     EXPECT_EQ(hall().placedObjects.at(230).position, (TPoint { 10, 20 }));
     EXPECT_EQ(p.roomChars.at(1).position, (TPoint { 130, 40 }));
     EXPECT_EQ(p.roomChars.at(2).position, (TPoint { 30, 40 }));
-    EXPECT_EQ(hall().itemmap, (TRect { 150, 60, 4, 2 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 150, 60, 4, 2 }));
     EXPECT_EQ(hall().fxshape[1].corners[3], (TPoint { 200, 100 }));
     EXPECT_EQ(hall().fxshape[1].dragCentre, (TPoint { 200, 100 }));
     EXPECT_EQ(hall().fxshape[2].dragCentre, (TPoint { 100, 100 })); // not active

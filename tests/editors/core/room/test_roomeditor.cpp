@@ -72,7 +72,7 @@ struct RoomEditorTest : testfiles::DocumentTest
         PlacedObject *o = hall().placedObjects.fill(slot, instance);
         o->source = source;
         o->position = pos;
-        o->viewstyle = quint8(viewstyle);
+        o->viewstyle = ViewStyle(viewstyle);
         o->state = 1;
         return *o;
     }
@@ -147,23 +147,23 @@ TEST_F(RoomEditorTest, LoadingARoomEmptiesBothUndoStacksAndResetsAScriptPen)
 {
     place(1, "lamp", "Lamp", { 100, 100 });
     drag({ 110, 110 }, { 150, 110 });
-    editor.setMode(RoomOverlay::Walkmap);
+    editor.setMode(RoomMode::Walkmap);
     hall().walkmap.setScript(3, 3, { "x" });
     editor.mouseMove({ 50, 50 }, Qt::NoButton);
     editor.copyScript();
-    editor.setPen(kPenScriptPaste);
+    editor.setPen(WalkPen::ScriptPaste);
     stroke({ { 200, 200 } });
     hall().walkmap.setAllBlocked(false);
-    editor.setPen(kPenBlock);
+    editor.setPen(WalkPen::Block);
     stroke({ { 300, 300 } });
     EXPECT_TRUE(editor.positionUndo().canUndo());
     EXPECT_TRUE(editor.walkmapUndo().canUndo());
-    editor.setPen(kPenScriptPaste);
+    editor.setPen(WalkPen::ScriptPaste);
 
     open("Hall");
     EXPECT_FALSE(editor.positionUndo().canUndo());
     EXPECT_FALSE(editor.walkmapUndo().canUndo());
-    EXPECT_EQ(editor.penMode(), kPenFree);
+    EXPECT_EQ(editor.penMode(), WalkPen::Free);
     EXPECT_EQ(editor.copiedScriptCell(), QPoint(-1, -1));
     EXPECT_EQ(editor.page(), PageWalkmap); // the mode's page
 }
@@ -344,7 +344,7 @@ TEST_F(RoomEditorTest, DroppedObjectsGetInstanceNamesUniqueInEveryRoom)
     const PlacedObject &o = hall().placedObjects.at(3);
     EXPECT_EQ(o.source, "Lamp");
     EXPECT_EQ(o.position, (TPoint { 100, 200 }));
-    EXPECT_EQ(o.viewstyle, 2);
+    EXPECT_EQ(o.viewstyle, ViewStyle::InFront);
     EXPECT_EQ(o.state, 1);
     EXPECT_EQ(o.viewpoint, 11); // 200 div 20 + 1
     EXPECT_EQ(o.middleplus, 22);
@@ -412,7 +412,7 @@ TEST_F(RoomEditorTest, OnlyElementsWithADefinitionAreAcceptedAndOnlyWithoutAMode
     EXPECT_EQ(editor.dropElement({ ElementKind::Object, "Gone" }, { 0, 0 }), 0);
     EXPECT_TRUE(editor.acceptsMediaDrop(0));
     EXPECT_FALSE(editor.acceptsMediaDrop(1));
-    editor.setMode(RoomOverlay::Walkmap);
+    editor.setMode(RoomMode::Walkmap);
     EXPECT_FALSE(editor.acceptsElementDrop(TreeDragElement { ElementKind::Object, "Lamp" }));
     EXPECT_TRUE(editor.acceptsMediaDrop(0));
     open("free");
@@ -833,8 +833,8 @@ TEST_F(RoomEditorTest, PositionUndoFollowsItsPlacementAcrossReordering)
 TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
 {
     hall().walkmap.setAllBlocked(false);
-    editor.setMode(RoomOverlay::Walkmap);
-    editor.setPen(kPenBlock);
+    editor.setMode(RoomMode::Walkmap);
+    editor.setPen(WalkPen::Block);
     editor.setPenSize(3);
     stroke({ { 0, 0 } }); // cell (1, 1): only six cells of the diamond lie inside
     EXPECT_EQ(blockedCount(), 6);
@@ -845,7 +845,7 @@ TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
     editor.setPenSize(2);
     stroke({ { 200, 200 }, { 280, 200 } }); // cells (11, 11) and (15, 11): two crosses
     EXPECT_EQ(blockedCount(), 6 + 10);
-    editor.setPen(kPenFree);
+    editor.setPen(WalkPen::Free);
     editor.setPenSize(1);
     stroke({ { 0, 0 } });
     EXPECT_FALSE(hall().walkmap.blocked(1, 1));
@@ -862,7 +862,7 @@ TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
 
 TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
 {
-    editor.setMode(RoomOverlay::Walkmap);
+    editor.setMode(RoomMode::Walkmap);
     hall().walkmap.setScript(2, 2, { "on (enter)" });
     editor.mouseMove({ 30, 30 }, Qt::NoButton); // cell (2, 2)
     EXPECT_EQ(editor.mouseDown({ 30, 30 }, Qt::RightButton), RoomMenu::WalkmapPen);
@@ -870,14 +870,14 @@ TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
     editor.copyScript();
     EXPECT_EQ(editor.copiedScriptCell(), QPoint(2, 2));
 
-    editor.setPen(kPenScriptPaste);
+    editor.setPen(WalkPen::ScriptPaste);
     EXPECT_EQ(editor.penSize(), 1);
     stroke({ { 70, 30 }, { 90, 30 } }); // cells (4, 2) and (5, 2)
     EXPECT_EQ(*hall().walkmap.script(4, 2), QStringList { "on (enter)" });
     EXPECT_EQ(*hall().walkmap.script(5, 2), QStringList { "on (enter)" });
     EXPECT_FALSE(editor.walkmapUndo().canUndo()); // script pens keep no undo
 
-    editor.setPen(kPenScriptErase);
+    editor.setPen(WalkPen::ScriptErase);
     EXPECT_EQ(doc.handovers().script, "free");
     stroke({ { 30, 30 } });
     EXPECT_FALSE(hall().walkmap.hasScript(2, 2));
@@ -888,7 +888,7 @@ TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
     editor.mouseMove({ 150, 150 }, Qt::NoButton); // cell (8, 8)
     editor.doubleClick();
     EXPECT_FALSE(hall().walkmap.hasScript(8, 8));
-    editor.setPen(kPenFree);
+    editor.setPen(WalkPen::Free);
     editor.doubleClick();
     EXPECT_TRUE(hall().walkmap.hasScript(8, 8));
     EXPECT_EQ(doc.handovers().script, "5008008Hall");
@@ -896,12 +896,12 @@ TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
 
 TEST_F(RoomEditorTest, PastingACopyWhoseCellLostItsScriptCancelsTheCopy)
 {
-    editor.setMode(RoomOverlay::Walkmap);
+    editor.setMode(RoomMode::Walkmap);
     hall().walkmap.setScript(2, 2, { "x" });
     editor.mouseMove({ 30, 30 }, Qt::NoButton);
     editor.copyScript();
     hall().walkmap.clearScript(2, 2);
-    editor.setPen(kPenScriptPaste);
+    editor.setPen(WalkPen::ScriptPaste);
     stroke({ { 70, 30 } });
     EXPECT_FALSE(hall().walkmap.hasScript(4, 2));
     EXPECT_EQ(editor.copiedScriptCell(), QPoint(-1, -1));
@@ -909,7 +909,7 @@ TEST_F(RoomEditorTest, PastingACopyWhoseCellLostItsScriptCancelsTheCopy)
 
 TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
 {
-    editor.setMode(RoomOverlay::Walkmap);
+    editor.setMode(RoomMode::Walkmap);
     hall().walkmap.setScript(2, 2, { "copied" });
     hall().walkmap.setScript(4, 2, { "old" });
     ScriptSession session(doc, doc.handovers().script);
@@ -918,7 +918,7 @@ TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
     ASSERT_EQ(session.lines(), QStringList { "old" });
     editor.mouseMove({ 30, 30 }, Qt::NoButton);
     editor.copyScript();
-    editor.setPen(kPenScriptPaste);
+    editor.setPen(WalkPen::ScriptPaste);
     stroke({ { 70, 30 } });
     EXPECT_EQ(session.lines(), QStringList { "copied" });
     session.release(); // stores what it shows
@@ -929,7 +929,7 @@ TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
 
 TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
 {
-    editor.setMode(RoomOverlay::Depth);
+    editor.setMode(RoomMode::Depth);
     hall().deepline1 = 5;
     hall().deepline2 = 10;
     // Row r is under panel y = 20 r - 10 .. 20 r + 9.
@@ -945,7 +945,7 @@ TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
 
 TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
 {
-    editor.setMode(RoomOverlay::Effects);
+    editor.setMode(RoomMode::Effects);
     EffectShape &fx = hall().fxshape[2];
     fx.active = true;
     fx.corners[1] = { 100, 100 };
@@ -965,7 +965,7 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
     EXPECT_EQ(fx.corners[1], (TPoint { 10, 90 }));
 
     // The wall mirror's line moves by whole rows, at least row 1.
-    fx.style = 1;
+    fx.style = EffectStyle::WallMirror;
     fx.middle = 10;
     p.updateShapeCentre(1, 2);
     const TPoint c = fx.dragCentre;
@@ -977,23 +977,23 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
 
 TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
 {
-    editor.setMode(RoomOverlay::ItemField);
+    editor.setMode(RoomMode::ItemField);
     hall().itemspacing = 10; // cells of 60 x 60
     drag({ 100, 100 }, { 184, 160 }); // 84 - 25 < 60: no field
     EXPECT_FALSE(hall().has_itemmap);
     drag({ 100, 100 }, { 900, 200 }); // wide: 10 columns, 1 row
     ASSERT_TRUE(hall().has_itemmap);
-    EXPECT_EQ(hall().itemmap, (TRect { 100, 100, 10, 1 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 100, 100, 10, 1 }));
 
     drag({ 150, 120 }, { 170, 110 }); // moved
-    EXPECT_EQ(hall().itemmap, (TRect { 120, 90, 10, 1 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 120, 90, 10, 1 }));
     // The resize handle sits right of the last cell's lower corner.
     const int hx = 120 + 10 * 60, hy = 90 + 60;
     drag({ hx + 20, hy - 5 }, { hx + 20 - 200, hy + 200 });
-    EXPECT_EQ(hall().itemmap, (TRect { 120, 90, 7, 4 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 120, 90, 7, 4 }));
     drag({ 120 + 7 * 60 + 20, 90 + 4 * 60 - 5 }, { 0, 0 });
-    EXPECT_EQ(hall().itemmap.right, 1);
-    EXPECT_EQ(hall().itemmap.bottom, 1);
+    EXPECT_EQ(hall().itemmap.columns, 1);
+    EXPECT_EQ(hall().itemmap.rows, 1);
 
     // Sliders that leave no room per icon count a cell as one pixel.
     hall().itemwidth = 0;
@@ -1008,7 +1008,7 @@ TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
 
 TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
 {
-    editor.setMode(RoomOverlay::Camera);
+    editor.setMode(RoomMode::Camera);
     TPoint &cam = doc.session().camPos;
     cam = { 0, 0 };
     // The handle is the middle of the 840 x 480 camera: (420, 240).
@@ -1030,10 +1030,10 @@ TEST_F(RoomEditorTest, SwitchingModesClearsTheHover)
     place(1, "lamp", "Lamp", { 100, 100 });
     editor.mouseMove({ 110, 110 }, Qt::NoButton);
     ASSERT_FALSE(editor.hover().isNone());
-    editor.setMode(RoomOverlay::Depth);
+    editor.setMode(RoomMode::Depth);
     EXPECT_TRUE(editor.hover().isNone());
     EXPECT_EQ(editor.page(), PageDepth);
-    editor.setMode(RoomOverlay::None);
+    editor.setMode(RoomMode::None);
     EXPECT_EQ(editor.page(), PageContents);
 }
 
@@ -1093,7 +1093,7 @@ TEST_F(RoomEditorTest, EffectsPageFollowsTheShapesStyle)
     editor.chooseEffectsShape(3);
     EXPECT_FALSE(editor.effectsPage().typeEnabled);
     editor.setEffectsActive(true);
-    editor.setEffectsStyle(1);
+    editor.setEffectsStyle(EffectStyle::WallMirror);
     EXPECT_TRUE(hall().fxshape[3].active);
     EffectsPage page = editor.effectsPage();
     EXPECT_TRUE(page.mirrorShown);
@@ -1103,7 +1103,7 @@ TEST_F(RoomEditorTest, EffectsPageFollowsTheShapesStyle)
     EXPECT_EQ(hall().fxshape[3].mirrorview, (TPoint { 100, 60 }));
     editor.setEffectsUseRoomPos(true);
     EXPECT_EQ(editor.effectsPage().mirrorFront.x(), 25);
-    editor.setEffectsStyle(2);
+    editor.setEffectsStyle(EffectStyle::ParticleBarrier);
     page = editor.effectsPage();
     EXPECT_TRUE(page.typeEnabled);
     EXPECT_FALSE(page.strengthEnabled);
@@ -1129,12 +1129,12 @@ TEST_F(RoomEditorTest, MinimapDragsTheViewAndTogglesCorners)
 {
     const TRect view { 10, 30, 60, 60 };
     editor.minimapMove({ 120, 10 }, view);
-    EXPECT_EQ(editor.minimapHot(), "ecken");
+    EXPECT_EQ(editor.minimapHot(), MiniZone::Corners);
     editor.minimapDown({ 120, 10 }, Qt::LeftButton);
     EXPECT_FALSE(editor.showCorners());
     editor.minimapUp();
     editor.minimapMove({ 20, 40 }, view);
-    EXPECT_EQ(editor.minimapHot(), "viewrect");
+    EXPECT_EQ(editor.minimapHot(), MiniZone::ViewRect);
     editor.minimapDown({ 20, 40 }, Qt::LeftButton);
     editor.minimapMove({ 30, 40 }, view);
     EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 0));
@@ -1223,15 +1223,15 @@ TEST_F(MinipanelTest, TheIconUnderThePointerLightsSinksAndNamesItself)
 TEST_F(MinipanelTest, LowRenderModeHasNoFullScreenIconZoneOrClick)
 {
     editor.minimapMove({ 150, 10 }, view);
-    ASSERT_EQ(editor.minimapHot(), "fullscreen");
+    ASSERT_EQ(editor.minimapHot(), MiniZone::Fullscreen);
     // The mode comes after the pointer was there: the zone goes with it.
     editor.setLowRenderMode(true);
-    EXPECT_EQ(editor.minimapHot(), "");
-    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), "");
+    EXPECT_EQ(editor.minimapHot(), MiniZone::None);
+    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), MinimapAction::None);
     editor.minimapUp();
     editor.minimapMove({ 150, 10 }, view);
-    EXPECT_EQ(editor.minimapHot(), "");
-    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), "");
+    EXPECT_EQ(editor.minimapHot(), MiniZone::None);
+    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), MinimapAction::None);
     editor.minimapUp();
     const QStringList shown = drawn();
     EXPECT_TRUE(shown.filter("sys_fullscreen").isEmpty());
@@ -1240,7 +1240,7 @@ TEST_F(MinipanelTest, LowRenderModeHasNoFullScreenIconZoneOrClick)
 
     editor.setLowRenderMode(false);
     editor.minimapMove({ 150, 10 }, view);
-    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), "fullscreen");
+    EXPECT_EQ(editor.minimapDown({ 150, 10 }, Qt::LeftButton), MinimapAction::ToggleFullscreen);
 }
 
 } // namespace
@@ -1283,7 +1283,7 @@ void selectBob(RoomEditorTest &t)
     t.editor.selectContent("bob (chr)");
 }
 
-void press(RoomEditorTest &t, RoomOverlay mode, QPoint at)
+void press(RoomEditorTest &t, RoomMode mode, QPoint at)
 {
     t.editor.setMode(mode);
     t.editor.mouseMove(at, Qt::NoButton);
@@ -1292,7 +1292,7 @@ void press(RoomEditorTest &t, RoomOverlay mode, QPoint at)
 
 void walkmapAt(RoomEditorTest &t, QPoint at)
 {
-    t.editor.setMode(RoomOverlay::Walkmap);
+    t.editor.setMode(RoomMode::Walkmap);
     t.editor.mouseMove(at, Qt::NoButton);
 }
 
@@ -1355,7 +1355,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase { "dragObject",
                    [](RoomEditorTest &t) {
                        t.place(1, "lamp", "Lamp", { 100, 100 });
-                       press(t, RoomOverlay::None, { 110, 110 });
+                       press(t, RoomMode::None, { 110, 110 });
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 130, 120 }, Qt::LeftButton);
@@ -1382,7 +1382,7 @@ INSTANTIATE_TEST_SUITE_P(
                    { kPlaced } },
         EditCase { "objectViewStyle",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.setObjectViewStyle(0); },
+                   [](RoomEditorTest &t) { t.editor.setObjectViewStyle(ViewStyle::Behind); },
                    { kPlaced } },
         EditCase { "characterLocked",
                    selectBob,
@@ -1482,7 +1482,7 @@ INSTANTIATE_TEST_SUITE_P(
                    { kRoom } },
         EditCase { "effectsStyle",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setEffectsStyle(1); },
+                   [](RoomEditorTest &t) { t.editor.setEffectsStyle(EffectStyle::WallMirror); },
                    { kRoom } },
         EditCase { "effectsStrength",
                    nothing,
@@ -1526,7 +1526,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RoomEditorTest &t) {
                        t.hall().walkmap.setAllBlocked(false);
                        walkmapAt(t, { 30, 30 });
-                       t.editor.setPen(kPenBlock);
+                       t.editor.setPen(WalkPen::Block);
                        t.stroke({ { 30, 30 } });
                    },
                    [](RoomEditorTest &t) { t.editor.undoWalkmap(); },
@@ -1535,7 +1535,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RoomEditorTest &t) {
                        t.hall().deepline1 = 5;
                        t.hall().deepline2 = 10;
-                       press(t, RoomOverlay::Depth, { 300, 100 });
+                       press(t, RoomMode::Depth, { 300, 100 });
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 300, 180 }, Qt::LeftButton);
@@ -1550,7 +1550,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fx.corners[3] = { 200, 200 };
                        fx.corners[4] = { 100, 200 };
                        t.p.updateShapeCentre(1, 1);
-                       press(t, RoomOverlay::Effects, { 150, 150 });
+                       press(t, RoomMode::Effects, { 150, 150 });
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 170, 140 }, Qt::LeftButton);
@@ -1559,7 +1559,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase { "itemFieldDrawn",
                    [](RoomEditorTest &t) {
                        t.hall().itemspacing = 10;
-                       press(t, RoomOverlay::ItemField, { 100, 100 });
+                       press(t, RoomMode::ItemField, { 100, 100 });
                        t.editor.mouseMove({ 900, 200 }, Qt::LeftButton);
                    },
                    [](RoomEditorTest &t) {
@@ -1578,7 +1578,7 @@ INSTANTIATE_TEST_SUITE_P(
                        t.hall().walkmap.setScript(2, 2, { "on (enter)" });
                        walkmapAt(t, { 30, 30 });
                        t.editor.copyScript();
-                       t.editor.setPen(kPenScriptPaste);
+                       t.editor.setPen(WalkPen::ScriptPaste);
                        t.editor.mouseMove({ 70, 30 }, Qt::NoButton);
                    },
                    [](RoomEditorTest &t) {
@@ -1590,7 +1590,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RoomEditorTest &t) {
                        t.hall().walkmap.setScript(2, 2, { "on (enter)" });
                        walkmapAt(t, { 30, 30 });
-                       t.editor.setPen(kPenScriptErase);
+                       t.editor.setPen(WalkPen::ScriptErase);
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseDown({ 30, 30 }, Qt::LeftButton);

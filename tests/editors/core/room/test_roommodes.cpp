@@ -5,59 +5,30 @@
 
 using namespace bramblet;
 
-TEST(RoomModes, SwitchingOneOnSwitchesTheOthersOff)
-{
-    RoomModes m;
-    auto e = m.toggle(RoomMode::Walkmap, true, false);
-    EXPECT_TRUE(m.isOn(RoomMode::Walkmap));
-    EXPECT_EQ(e.page, 2);
-    EXPECT_EQ(m.captionText(RoomMode::Walkmap), 56); // "Turn Walkmap off"
-
-    e = m.toggle(RoomMode::Deep, true, false);
-    EXPECT_FALSE(m.isOn(RoomMode::Walkmap));
-    EXPECT_TRUE(m.isOn(RoomMode::Deep));
-    EXPECT_EQ(e.page, 3);
-    EXPECT_EQ(m.captionText(RoomMode::Walkmap), 55);
-    EXPECT_EQ(m.captionText(RoomMode::Deep), 58);
-    EXPECT_FALSE(e.undoButtonVisible);
-    EXPECT_FALSE(e.undoWalkmapVisible);
-}
-
-TEST(RoomModes, EachModeHasItsPageAndTexts)
+TEST(RoomModes, EachCommandNamesWhatTheNextClickDoes)
 {
     struct Case
     {
         RoomMode mode;
-        int page, on, off;
+        UiText on, off;
     };
     const Case cases[] = {
-        { RoomMode::Walkmap, 2, 55, 56 }, { RoomMode::Deep, 3, 57, 58 },
-        { RoomMode::Itemmap, 6, 59, 60 }, { RoomMode::Fx, 5, 473, 474 },
-        { RoomMode::Cam, 7, 590, 591 },
+        { RoomMode::Walkmap, UiText::TurnWalkmapOn, UiText::TurnWalkmapOff },
+        { RoomMode::Depth, UiText::TurnDeepmapOn, UiText::TurnDeepmapOff },
+        { RoomMode::ItemField, UiText::TurnInventoryfieldOn, UiText::TurnInventoryfieldOff },
+        { RoomMode::Effects, UiText::TurnFxShapesOn, UiText::TurnFxShapesOff },
+        { RoomMode::Camera, UiText::TurnCamviewOn, UiText::TurnCamviewOff },
     };
-    for (const Case &c : cases) {
-        RoomModes m;
-        EXPECT_EQ(m.captionText(c.mode), c.on);
-        EXPECT_EQ(m.toggle(c.mode, true, false).page, c.page);
-        EXPECT_EQ(m.captionText(c.mode), c.off);
-        const auto off = m.toggle(c.mode, true, false);
-        EXPECT_EQ(off.page, RoomModes::kContentPage);
-        EXPECT_TRUE(off.undoButtonVisible);
-        EXPECT_FALSE(m.anyOn());
-        EXPECT_EQ(m.captionText(c.mode), c.on);
+    ASSERT_EQ(std::size(cases), kRoomModeCommands.size());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        EXPECT_EQ(kRoomModeCommands[i], c.mode);
+        EXPECT_EQ(RoomModes::captionText(c.mode, RoomMode::None), c.on);
+        EXPECT_EQ(RoomModes::captionText(c.mode, c.mode), c.off);
+        // Another mode being on leaves this one's command offering "on".
+        const RoomMode other = c.mode == RoomMode::Walkmap ? RoomMode::Camera : RoomMode::Walkmap;
+        EXPECT_EQ(RoomModes::captionText(c.mode, other), c.on);
     }
-}
-
-TEST(RoomModes, WithoutARoomThePageStaysAndTheWalkPenShowsItsUndo)
-{
-    RoomModes m;
-    auto e = m.toggle(RoomMode::Cam, false, true);
-    EXPECT_TRUE(m.isOn(RoomMode::Cam));
-    EXPECT_EQ(e.page, -1);
-    EXPECT_FALSE(e.undoWalkmapVisible); // only the walkmap mode has a pen
-    e = m.toggle(RoomMode::Walkmap, false, true);
-    EXPECT_TRUE(e.undoWalkmapVisible);
-    EXPECT_FALSE(m.isOn(RoomMode::Cam));
 }
 
 TEST(Handovers, RequestsAreTakenOnceAndCut)

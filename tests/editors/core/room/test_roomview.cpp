@@ -75,7 +75,7 @@ protected:
         o->source = source;
         o->position = pos;
         o->state = 1;
-        o->viewstyle = quint8(viewstyle);
+        o->viewstyle = ViewStyle(viewstyle);
         o->middleplus = middleplus;
         return *o;
     }
@@ -292,25 +292,25 @@ TEST_F(RoomViewTest, CraftedValuesAreGuardedWhereTheyAreUsed)
     room->deepline2 = 100000;
     room->zoomfactor = 77;
     room->has_itemmap = true;
-    room->itemmap = TRect { 10, 10, 1000000, -5 };
+    room->itemmap = ItemField { 10, 10, 1000000, -5 };
     room->itemwidth = 1e12;
     CharacterDefinition &c = character(1, "tall", "p");
     c.middle[1] = { 0, 100000 }; // foot far below row 96: not drawn
     placeCharacter(1, "tall", { 0, 0 });
     placeCharacter(2, "nobody", { 200, 100 });
 
-    for (RoomOverlay mode : { RoomOverlay::None, RoomOverlay::Walkmap, RoomOverlay::Depth,
-                              RoomOverlay::ItemField, RoomOverlay::Effects, RoomOverlay::Camera }) {
+    for (RoomMode mode : { RoomMode::None, RoomMode::Walkmap, RoomMode::Depth, RoomMode::ItemField,
+                           RoomMode::Effects, RoomMode::Camera }) {
         input.mode = mode;
         input.showCorners = true;
-        input.hoverItem = "obj5";
-        input.hoverItem2 = "chr999";
-        input.selectedItem = "obj";
+        input.hover = { RoomElement::Object, 5, {} };
+        input.hover2 = { RoomElement::Character, 999, {} };
+        input.selected = { RoomElement::Object, 0, {} };
         input.cursorCell = QPoint(-3, 5000);
         const QStringList lines = draw();
         EXPECT_FALSE(lines.isEmpty());
     }
-    input.mode = RoomOverlay::None;
+    input.mode = RoomMode::None;
     input.showCorners = false;
     EXPECT_EQ(textures(), QStringList({ "texture p src 0,0,10,10 dst 40,0,50,10 #ffffffff" }));
     const QStringList lines = canvas.lines();
@@ -320,7 +320,7 @@ TEST_F(RoomViewTest, CraftedValuesAreGuardedWhereTheyAreUsed)
         << "placeholder of a lost character";
     EXPECT_TRUE(lines.contains("text systemfont2 60,103 #ffaaaaaa \"inst5\""));
 
-    input.mode = RoomOverlay::ItemField;
+    input.mode = RoomMode::ItemField;
     int cells = 0;
     for (const QString &l : draw())
         cells += l.endsWith("#ffff0000") && l.startsWith("frameRect") ? 1 : 0;
@@ -334,7 +334,7 @@ TEST_F(RoomViewTest, WalkmapVisitsOnlyStoredCellsButGridsTheWholeRoom)
     room->walkmap.setAllBlocked(true);
     room->walkmap.setScript(3, 2, {});
     room->walkmap.setScript(4, 2, { "say(hi)" });
-    input.mode = RoomOverlay::Walkmap;
+    input.mode = RoomMode::Walkmap;
     input.viewSize = QSize(8000, 4000);
     canvas.setSize(input.viewSize);
     int blocked = 0, columns = 0, rows = 0;
@@ -359,7 +359,7 @@ TEST_F(RoomViewTest, AHugeRoomGridsOnlyTheLinesOverThePanel)
 {
     room->width = 2147483000;
     room->height = 2147483000;
-    input.mode = RoomOverlay::Walkmap;
+    input.mode = RoomMode::Walkmap;
     input.scroll = QPoint(1000000, 40);
     int columns = 0, rows = 0;
     for (const DrawCall &c : (draw(), canvas.calls())) {
@@ -399,19 +399,19 @@ TEST_F(RoomViewTest, PositionsAndSizesAtTheIntLimitsSaturate)
     room->height = INT_MAX;
     place(1, "gone", { INT_MAX - 10, INT_MAX - 10 });
     room->has_itemmap = true;
-    room->itemmap = TRect { INT_MAX - 5, INT_MIN + 5, 2, 2 };
+    room->itemmap = ItemField { INT_MAX - 5, INT_MIN + 5, 2, 2 };
     room->itemwidth = 1e300;
     room->itemheight = 1e300;
     input.scroll = QPoint(-100, INT_MIN + 1);
     input.showCorners = true;
     // Every overlay draws (the sanitizer build checks the arithmetic).
-    for (RoomOverlay mode :
-         { RoomOverlay::Walkmap, RoomOverlay::Depth, RoomOverlay::Effects, RoomOverlay::Camera }) {
+    for (RoomMode mode :
+         { RoomMode::Walkmap, RoomMode::Depth, RoomMode::Effects, RoomMode::Camera }) {
         input.mode = mode;
         EXPECT_FALSE(draw().isEmpty());
     }
     // Sums that wrapped would turn these inside out.
-    input.mode = RoomOverlay::None;
+    input.mode = RoomMode::None;
     const QStringList lines = draw();
     EXPECT_TRUE(lines.contains("frameRect 2147483647,2147483647,2147483647,2147483647 #ff888888"))
         << "the placeholder";
@@ -423,21 +423,21 @@ TEST_F(RoomViewTest, PositionsAndSizesAtTheIntLimitsSaturate)
     room->deepline1 = 5;
     room->deepline2 = 98;
     input.scroll = QPoint(0, 0);
-    input.mode = RoomOverlay::Depth;
+    input.mode = RoomMode::Depth;
     EXPECT_TRUE(draw().contains("fillRect 0,335544315,2147483647,2147483647 #66800000 add"))
         << canvas.lines().join('\n').toStdString();
     project.resWidth = 640;
     // The pointer far out in a huge room, with the paste pen's mark.
-    input.mode = RoomOverlay::Walkmap;
-    input.penMode = "scriptpaste";
+    input.mode = RoomMode::Walkmap;
+    input.penMode = WalkPen::ScriptPaste;
     input.cursorRoomPos = QPoint(INT_MAX, 0);
     EXPECT_TRUE(draw().contains("text systemfont2 2147483667,0 #ffffff22 \"!\""))
         << canvas.lines().join('\n').toStdString();
-    input.penMode.clear();
+    input.penMode = WalkPen::Free;
     input.cursorRoomPos = QPoint();
     input.scroll = QPoint(-100, INT_MIN + 1);
     // Cells of the largest size a screen holds, not of a wrapped one.
-    input.mode = RoomOverlay::ItemField;
+    input.mode = RoomMode::ItemField;
     const QStringList field = draw();
     EXPECT_TRUE(field.contains("frameRect 2147483647,4,2147483647,8221 #ff800000"));
     EXPECT_TRUE(field.contains("frameRect 2147483647,4115,2147483647,8211 #ffff0000"));
@@ -520,13 +520,13 @@ TEST_F(RoomViewTest, ModeOverlaysDrawTheirShapesOverTheRoom)
     input.cameraPos = QPoint(300, 60);
     project.viewWidth = 640;
     room->has_itemmap = true;
-    room->itemmap = TRect { 50, 60, 2, 1 };
+    room->itemmap = ItemField { 50, 60, 2, 1 };
     room->itemwidth = 0.5; // 25 pixels
     room->itemheight = 0.4; // 20 pixels
     room->itemspacing = 5;
     EffectShape &fx = room->fxshape[2];
     fx.active = true;
-    fx.style = 1;
+    fx.style = EffectStyle::WallMirror;
     fx.middle = 10;
     fx.corners[1] = { 10, 20 };
     fx.corners[2] = { 110, 20 };
@@ -536,23 +536,23 @@ TEST_F(RoomViewTest, ModeOverlaysDrawTheirShapesOverTheRoom)
 
     struct Case
     {
-        RoomOverlay mode;
+        RoomMode mode;
         QStringList expectedInOrder;
     };
     const Case cases[] = {
-        { RoomOverlay::Camera,
+        { RoomMode::Camera,
           { "fillRect 90,20,730,500 #33ff5555", "frameRect 90,20,730,500 #bbff5555",
             "fillRect 310,210,510,310 #55ff5555", "line 310,309 510,211 #bbff5555",
             "fillRect 290,40,930,520 #555555ff" } },
-        { RoomOverlay::Depth,
+        { RoomMode::Depth,
           { "fillRect -10,-20,990,80 #66ff0000", "fillRect -10,80,990,280 #66800000 add",
             "line -10,80 990,80 #ffff0000 #ff800000",
             "line -10,282 990,282 #ffff0000 #ff800000" } },
-        { RoomOverlay::ItemField,
+        { RoomMode::ItemField,
           { "frameRect 40,40,130,70 #ff800000", "fillRect 41,41,129,69 #66883328",
             "line 124,69 129,64 #ffff0000 #ff800000", "frameRect 70,45,95,65 #ffff0000",
             "frameRect 100,45,125,65 #ffff0000" } },
-        { RoomOverlay::Effects,
+        { RoomMode::Effects,
           { "fillQuad 0,0 100,0 100,60 0,60 #6644ff44", "wireQuad 0,0 100,0 100,60 0,60 #ee00ff00",
             "circle 0,0 r4 n12 #aa00ff00", "circle 50,30 r7 n12 #aa00ff00",
             "line 40,30 60,30 #aa00ff00", "frameRect 45,175,55,185 #ff00ff00",
@@ -577,10 +577,10 @@ TEST_F(RoomViewTest, HoverLabelsAndPulsingBracketsNameWhatIsUnderThePointer)
     object(1, "thing", "p");
     place(7, "thing", { 100, 50 });
     input.showCorners = true;
-    input.selectedItem = "obj7";
+    input.selected = { RoomElement::Object, 7, {} };
     input.selectionPulse = 125;
-    input.hoverItem = "obj7";
-    input.hoverItem2 = "mid7";
+    input.hover = { RoomElement::Object, 7, {} };
+    input.hover2 = { RoomElement::DepthHandle, 7, {} };
     input.cursorRoomPos = QPoint(780, 300);
     const QStringList lines = draw();
     EXPECT_TRUE(lines.contains("line 100,50 100,55 #fff59191"))

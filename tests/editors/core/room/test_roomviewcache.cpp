@@ -125,7 +125,7 @@ protected:
         o->source = source;
         o->position = pos;
         o->state = 1;
-        o->viewstyle = quint8(style);
+        o->viewstyle = ViewStyle(style);
         o->middleplus = row;
     }
 
@@ -176,22 +176,34 @@ TEST_F(RoomViewCacheTest, PulseFramesMatchAWholeDrawPixelForPixel)
     const struct
     {
         const char *name;
-        QString selected, hover, hover2;
+        RoomElement selected, hover, hover2;
         Filter filter;
     } cases[] = {
-        { "object under others", "obj1", "", "", Filter::Linear },
-        { "scaled mirrored character", "chr1", "", "", Filter::Linear },
-        { "placeholder", "obj4", "", "", Filter::Linear },
-        { "with hover labels", "obj1", "obj3", "chr1", Filter::Linear },
-        { "point sampling", "chr1", "obj2", "", Filter::Point },
-        { "depth handle: nothing pulses", "mid2", "", "", Filter::Linear },
+        { "object under others", { RoomElement::Object, 1, {} }, {}, {}, Filter::Linear },
+        { "scaled mirrored character", { RoomElement::Character, 1, {} }, {}, {}, Filter::Linear },
+        { "placeholder", { RoomElement::Object, 4, {} }, {}, {}, Filter::Linear },
+        { "with hover labels",
+          { RoomElement::Object, 1, {} },
+          { RoomElement::Object, 3, {} },
+          { RoomElement::Character, 1, {} },
+          Filter::Linear },
+        { "point sampling",
+          { RoomElement::Character, 1, {} },
+          { RoomElement::Object, 2, {} },
+          {},
+          Filter::Point },
+        { "depth handle: nothing pulses",
+          { RoomElement::DepthHandle, 2, {} },
+          {},
+          {},
+          Filter::Linear },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         cache.invalidate();
-        input.selectedItem = c.selected;
-        input.hoverItem = c.hover;
-        input.hoverItem2 = c.hover2;
+        input.selected = c.selected;
+        input.hover = c.hover;
+        input.hover2 = c.hover2;
         // Each target of the pair is drawn whole once.
         QImage before;
         for (int pulse : { 35, 40 }) {
@@ -221,7 +233,7 @@ TEST_F(RoomViewCacheTest, PulseFramesMatchAWholeDrawPixelForPixel)
 
 TEST_F(RoomViewCacheTest, AnyOtherChangeDrawsTheRoomWhole)
 {
-    input.selectedItem = "obj1";
+    input.selected = { RoomElement::Object, 1, {} };
     const struct
     {
         const char *name;
@@ -233,7 +245,7 @@ TEST_F(RoomViewCacheTest, AnyOtherChangeDrawsTheRoomWhole)
           } },
         { "mode",
           [&] {
-              input.mode = RoomOverlay::Walkmap;
+              input.mode = RoomMode::Walkmap;
           } },
         { "room",
           [&] {
@@ -241,11 +253,11 @@ TEST_F(RoomViewCacheTest, AnyOtherChangeDrawsTheRoomWhole)
           } },
         { "selection",
           [&] {
-              input.selectedItem = "chr1";
+              input.selected = { RoomElement::Character, 1, {} };
           } },
         { "hover",
           [&] {
-              input.hoverItem = "obj2";
+              input.hover = { RoomElement::Object, 2, {} };
           } },
         { "pointer",
           [&] {

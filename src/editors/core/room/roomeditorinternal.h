@@ -1,0 +1,107 @@
+#pragma once
+
+// What the room editor's source files share and nothing else includes: the
+// edit helpers every tool changes the room through, the gesture snapshot
+// and the grid and grab constants.
+
+#include "editors/core/room/roomeditor.h"
+
+#include "model/data/project.h"
+#include "model/document/edit.h"
+#include "model/document/projectdocument.h"
+#include "model/script/scriptkeys.h"
+
+#include <cmath>
+#include <vector>
+
+namespace bramblet {
+
+namespace roomedit {
+
+inline constexpr int kFlagColumns = kWalkColumns; // 192
+inline constexpr int kFlagRows = kWalkStoredRows; // 96
+// The item field's drag anchor: below kNothingGrabbed it moves the field,
+// from kResizeGrab on it resizes it.
+inline constexpr int kNothingGrabbed = 9999;
+inline constexpr int kResizeGrab = 10000;
+
+inline int roundEven(double v)
+{
+    return int(std::lrint(v));
+}
+
+} // namespace roomedit
+
+template<typename Change>
+bool RoomEditor::editRoom(Change &&change)
+{
+    Room *r = room();
+    if (!r
+        || !editAndNotify(
+            m_document,
+            ProjectChange::ofElement(ProjectChange::ElementEdited, ElementKind::Room, r->name),
+            change, *r))
+        return false;
+    emitChanged();
+    return true;
+}
+
+template<typename Change>
+bool RoomEditor::editPlacements(Change &&change)
+{
+    Room *r = room();
+    if (!r
+        || !editAndNotify(m_document, ProjectChange::of(ProjectChange::PlacementsChanged, r->name),
+                          change, *r))
+        return false;
+    emitChanged();
+    return true;
+}
+
+template<typename Change>
+bool RoomEditor::editSelectedObject(Change &&change)
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Object)
+        return false;
+    return editPlacements(
+        [&](Room &r) { return changeMade(change, r.placedObjects.at(sel.slot)); });
+}
+
+template<typename Change>
+bool RoomEditor::editSelectedCharacter(Change &&change)
+{
+    const RoomElement sel = validSelection();
+    if (sel.kind != RoomElement::Character)
+        return false;
+    return editPlacements(
+        [&](Room &) { return changeMade(change, project().roomChars.at(sel.slot)); });
+}
+
+template<typename Change>
+bool RoomEditor::editCellScript(QPoint cell, Change &&change)
+{
+    Room *r = room();
+    // The script editor reloads the cell when it shows it.
+    if (!r
+        || !editAndNotify(
+            m_document,
+            ProjectChange::of(ProjectChange::ScriptChanged,
+                              ScriptKey::walkCell(r->name, cell.x(), cell.y()).toString()),
+            change, r->walkmap))
+        return false;
+    emitChanged();
+    return true;
+}
+
+// The snapshot a gesture starts from; pushed when the gesture changed
+// something.
+struct RoomEditor::PendingUndo
+{
+    enum Kind { Object, Character, Depth, Walkmap } kind = Object;
+    QString instance;
+    int a = 0, b = 0;
+    std::vector<quint8> flags;
+};
+
+} // namespace bramblet
