@@ -290,10 +290,12 @@ QWidget *RoomWindow::makeWalkmapPage()
     l->addWidget(new QLabel(uiText(UiText::Mode), page));
     m_pens = new QButtonGroup(page);
     auto *pens = new QGridLayout;
-    const char *names[4] = { "bn_penfree", "bn_penblock", "bn_penscript", "bn_penerase" };
-    const int texts[4] = { 484, 485, 561, 562 };
-    for (int i = 0; i < 4; ++i) {
-        QToolButton *b = button(page, names[i], uiTextNumber(texts[i]));
+    // In the order of WalkPen: a button's id is its pen.
+    const char *names[kWalkPens] = { "bn_penfree", "bn_penblock", "bn_penscript", "bn_penerase" };
+    const UiText texts[kWalkPens] = { UiText::Free_484, UiText::Block, UiText::ScriptPaster,
+                                      UiText::ScriptEraser };
+    for (int i = 0; i < kWalkPens; ++i) {
+        QToolButton *b = button(page, names[i], uiText(texts[i]));
         b->setCheckable(true);
         m_pens->addButton(b, i);
         // The two short pens share a row; the script pens, with their long
@@ -638,7 +640,7 @@ void RoomWindow::refreshPages()
         f.setBold(b->isChecked());
         b->setFont(f);
     }
-    m_pens->button(2)->setEnabled(m_editor.canPasteScript());
+    m_pens->button(int(WalkPen::ScriptPaste))->setEnabled(m_editor.canPasteScript());
     m_sizes->button(m_editor.penSize())->setChecked(true);
     // The content list follows every change of the placements.
     const QStringList entries = m_editor.contentList();
