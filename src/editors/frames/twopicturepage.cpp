@@ -126,8 +126,8 @@ void TwoPicturePage::panelMousePress(QMouseEvent *event)
 void TwoPicturePage::panelMouseMove(QMouseEvent *event)
 {
     m_view.drag(event->position().toPoint());
-    const bool thumb = m_view.hotZone == QLatin1String("vscrollbar")
-        || m_view.hotZone == QLatin1String("hscrollbar");
+    const bool thumb =
+        m_view.hotZone == FrameZone::VScrollThumb || m_view.hotZone == FrameZone::HScrollThumb;
     m_panel->setCursor(thumb ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -201,10 +201,12 @@ void TwoPicturePage::panelDrop(QPoint pos, const MediaDrag &drag)
         const QString name = drag.name;
         connect(popup.addAction(uiText(UiText::ExchangeFirstImage) + QStringLiteral(" (") + f.image1
                                 + u')'),
-                &QAction::triggered, this, [this, name] { m_view.replacePicture(1, name); });
+                &QAction::triggered, this,
+                [this, name] { m_view.replacePicture(PanelPick::Image1, name); });
         connect(popup.addAction(uiText(UiText::ExchangeSecondImage) + QStringLiteral(" (")
                                 + f.image2 + u')'),
-                &QAction::triggered, this, [this, name] { m_view.replacePicture(2, name); });
+                &QAction::triggered, this,
+                [this, name] { m_view.replacePicture(PanelPick::Image2, name); });
         popup.exec(m_panel->mapToGlobal(pos));
         break;
     }

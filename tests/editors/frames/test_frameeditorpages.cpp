@@ -84,7 +84,7 @@ TEST_F(ObjectPageTest, DroppedFramesOffsetsAndSpeedSurviveSaveAndReopen)
     EXPECT_EQ(bush.width, 24);
     EXPECT_EQ(bush.height, 16);
     page.core().selectFrame(3);
-    page.view().selection = 2;
+    page.view().selection = PanelPick::Image2;
     page.view().nudgePicked(1, 0);
     page.findChild<QSlider *>()->setValue(3);
     EXPECT_TRUE(doc.isModified());
@@ -294,9 +294,9 @@ TEST_F(ObjectPageTest, APickedPictureIsLetGoForAnotherObjectOrState)
         }
         ObjectEditorPage page(env, preview);
         page.handover({ HandoverRequest::Show, "bush" });
-        page.view().selection = 1;
+        page.view().selection = PanelPick::Image1;
         c.move(page);
-        EXPECT_EQ(page.view().selection, 0) << c.name;
+        EXPECT_EQ(page.view().selection, PanelPick::None) << c.name;
 
         // Keys on the panel now act on nothing.
         doc.notify(ProjectChange::ProjectSaved);

@@ -10,9 +10,19 @@ namespace bramblet {
 
 using namespace render;
 
+FrameZone hotZoneAt(const std::vector<HotZoneRule> &rules, QPoint p)
+{
+    FrameZone zone = FrameZone::None;
+    for (const HotZoneRule &r : rules) {
+        if (r.enabled && p.x() >= r.left && p.x() <= r.right && p.y() >= r.top && p.y() <= r.bottom)
+            zone = r.zone;
+    }
+    return zone;
+}
+
 void drawCanvasButton(Canvas &canvas, const DrawResources &res, const QString &picture, int x,
-                      int y, const QString &zone, const QString &hotZone, Argb hotColour,
-                      bool pressable, bool buttonDown, Argb normalColour)
+                      int y, FrameZone zone, FrameZone hotZone, Argb hotColour, bool pressable,
+                      bool buttonDown, Argb normalColour)
 {
     if (!res.cache)
         return;
@@ -29,26 +39,29 @@ void drawCanvasButton(Canvas &canvas, const DrawResources &res, const QString &p
     canvas.drawTexture(t.id, { 0, 0, double(t.width), double(t.height) }, dest, colour);
 }
 
-QString zoneTooltip(const QString &hotZone)
+QString zoneTooltip(FrameZone hotZone)
 {
-    if (hotZone == QLatin1String("colorbutton"))
+    switch (hotZone) {
+    case FrameZone::ColourButton:
         return uiText(UiText::Backgroundcolor).chopped(1);
-    if (hotZone == QLatin1String("reload"))
+    case FrameZone::Reload:
         return uiText(UiText::ReloadImages);
-    if (hotZone == QLatin1String("playpause"))
+    case FrameZone::PlayPause:
         return uiText(UiText::PlayPause);
-    if (hotZone == QLatin1String("pivotbutton"))
+    case FrameZone::PivotButton:
         return uiText(UiText::Pivotpoint);
-    if (hotZone == QLatin1String("pivotcenter"))
+    case FrameZone::CentrePivot:
         return uiText(UiText::CenterPivot);
-    if (hotZone == QLatin1String("helpbutton"))
+    case FrameZone::HelpButton:
         return uiText(UiText::AdjustmentAid);
-    if (hotZone == QLatin1String("icon"))
+    case FrameZone::ItemIcon:
         return uiText(UiText::IconPreview);
-    return {};
+    default:
+        return {};
+    }
 }
 
-void drawZoneTooltip(Canvas &canvas, const DrawResources &res, const QString &hotZone, QPointF at)
+void drawZoneTooltip(Canvas &canvas, const DrawResources &res, FrameZone hotZone, QPointF at)
 {
     const QString text = zoneTooltip(hotZone);
     if (!text.isEmpty())
@@ -83,14 +96,14 @@ void renderCursorPanel(Canvas &canvas, const Project &project, const CursorPanel
     canvas.fillRect({ 44, 59, 80, 95 }, opaque(view.backColour));
     canvas.fillRect({ 122, 4, 250, 132 }, opaque(view.backColour));
 
-    const QString hot = view.hotZone;
-    drawCanvasButton(canvas, res, QStringLiteral("colorbutton"), 4, 40,
-                     QStringLiteral("colorbutton"), hot, 0xFFAAFFAA, false, view.buttonDown);
-    drawCanvasButton(canvas, res, QStringLiteral("reload"), 4, 60, QStringLiteral("reload"), hot,
+    const FrameZone hot = view.hotZone;
+    drawCanvasButton(canvas, res, QLatin1String(kColourButtonPicture), 4, 40,
+                     FrameZone::ColourButton, hot, 0xFFAAFFAA, false, view.buttonDown);
+    drawCanvasButton(canvas, res, QLatin1String(kReloadPicture), 4, 60, FrameZone::Reload, hot,
                      0xFFAAFFAA, true, view.buttonDown);
     drawCanvasButton(canvas, res,
                      view.itemShown ? QStringLiteral("icon2") : QStringLiteral("icon1"), 4, 80,
-                     QStringLiteral("icon"), hot, 0xFFFFAAAA, true, view.buttonDown);
+                     FrameZone::ItemIcon, hot, 0xFFFFAAAA, true, view.buttonDown);
 
     const QString name = m.frame[s][f];
     drawLabel(canvas, res.systemFont, { 4, 5 },
@@ -155,22 +168,23 @@ void renderItemPanel(Canvas &canvas, const Project &project, const ItemPanelView
     drawLabel(canvas, res.systemFont,
               { double(180 - roundHalfEven(labelWidth(res.systemFont, size)) / 2), 118 }, size,
               0xFF888888);
-    const QString hot = view.hotZone;
+    const FrameZone hot = view.hotZone;
     const Argb hc = 0xFFAAAAFF;
-    drawCanvasButton(canvas, res, QStringLiteral("colorbutton"), 4, 50,
-                     QStringLiteral("colorbutton"), hot, hc, false, view.buttonDown);
+    drawCanvasButton(canvas, res, QLatin1String(kColourButtonPicture), 4, 50,
+                     FrameZone::ColourButton, hot, hc, false, view.buttonDown);
     const struct
     {
-        const char *name;
+        const char *picture;
+        FrameZone zone;
         int x, y;
-    } pressable[] = { { "reload", 4, 70 },
-                      { "arrowleft", 165, 15 },
-                      { "arrowright", 185, 15 },
-                      { "arrowup", 222, 58 },
-                      { "arrowdown", 222, 78 } };
+    } pressable[] = { { kReloadPicture, FrameZone::Reload, 4, 70 },
+                      { kArrowLeftPicture, FrameZone::Narrower, 165, 15 },
+                      { kArrowRightPicture, FrameZone::Wider, 185, 15 },
+                      { "arrowup", FrameZone::Shorter, 222, 58 },
+                      { "arrowdown", FrameZone::Taller, 222, 78 } };
     for (const auto &b : pressable)
-        drawCanvasButton(canvas, res, QLatin1String(b.name), b.x, b.y, QLatin1String(b.name), hot,
-                         hc, true, view.buttonDown);
+        drawCanvasButton(canvas, res, QLatin1String(b.picture), b.x, b.y, b.zone, hot, hc, true,
+                         view.buttonDown);
     drawZoneTooltip(canvas, res, hot, QPointF(view.panelMouse.x() + 15, view.panelMouse.y() + 5));
 }
 

@@ -8,16 +8,6 @@
 
 namespace bramblet {
 
-QString hotZoneAt(const std::vector<HotZoneRule> &rules, QPoint p)
-{
-    const char *zone = kNoZone;
-    for (const HotZoneRule &r : rules) {
-        if (r.enabled && p.x() >= r.left && p.x() <= r.right && p.y() >= r.top && p.y() <= r.bottom)
-            zone = r.zone;
-    }
-    return QLatin1String(zone);
-}
-
 FrameMark frameMark(const AnimationFrame &frame)
 {
     const bool picture = !frame.image1.isEmpty() || !frame.image2.isEmpty();

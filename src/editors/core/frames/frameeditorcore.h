@@ -13,22 +13,6 @@ namespace bramblet {
 class ProjectDocument;
 struct Project;
 
-// --- Hot zones ------------------------------------------------------------------
-
-// One rule of a panel's hot-zone table: `zone` when the pointer lies inside
-// the rectangle, bounds included. A disabled rule never matches.
-struct HotZoneRule
-{
-    const char *zone;
-    int left, top, right, bottom;
-    bool enabled = true;
-};
-
-inline constexpr const char *kNoZone = "none";
-
-// The zone under `p`: the last matching rule wins; "none" when none matches.
-QString hotZoneAt(const std::vector<HotZoneRule> &rules, QPoint p);
-
 // --- Frame marks ----------------------------------------------------------------
 
 enum class FrameMark { Empty, Picture, PictureAndLine, LineOnly };

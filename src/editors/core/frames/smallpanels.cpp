@@ -28,12 +28,12 @@ ItemPanelView ItemPanel::view() const
     return v;
 }
 
-QString ItemPanel::hotZoneAt(QPoint p) const
+FrameZone ItemPanel::hotZoneAt(QPoint p) const
 {
     static const std::vector<HotZoneRule> rules {
-        { "colorbutton", 4, 50, 18, 66 },  { "reload", 4, 70, 18, 86 },
-        { "arrowleft", 165, 15, 174, 32 }, { "arrowright", 185, 15, 192, 32 },
-        { "arrowup", 222, 58, 239, 69 },   { "arrowdown", 222, 78, 239, 87 },
+        { FrameZone::ColourButton, 4, 50, 18, 66 }, { FrameZone::Reload, 4, 70, 18, 86 },
+        { FrameZone::Narrower, 165, 15, 174, 32 },  { FrameZone::Wider, 185, 15, 192, 32 },
+        { FrameZone::Shorter, 222, 58, 239, 69 },   { FrameZone::Taller, 222, 78, 239, 87 },
     };
     return bramblet::hotZoneAt(rules, p);
 }
@@ -42,25 +42,26 @@ ItemPanel::PressResult ItemPanel::press(QPoint p)
 {
     panelMouse = p;
     hotZone = hotZoneAt(p);
-    const QString z = hotZone;
-    if (z == QLatin1String("colorbutton")) {
-        hotZone = QLatin1String(kNoZone);
+    const FrameZone z = hotZone;
+    if (z == FrameZone::ColourButton) {
+        hotZone = FrameZone::None;
         return PressResult::ChooseColour;
     }
-    if (z == QLatin1String("reload")) {
+    if (z == FrameZone::Reload) {
         buttonDown = true;
         return PressResult::Reload;
     }
     const int before = previewWidth * 1000 + previewHeight;
-    if (z == QLatin1String("arrowleft") && previewWidth > 15)
+    if (z == FrameZone::Narrower && previewWidth > 15)
         previewWidth -= 5;
-    else if (z == QLatin1String("arrowright") && previewWidth < 75)
+    else if (z == FrameZone::Wider && previewWidth < 75)
         previewWidth += 5;
-    else if (z == QLatin1String("arrowup") && previewHeight > 15)
+    else if (z == FrameZone::Shorter && previewHeight > 15)
         previewHeight -= 5;
-    else if (z == QLatin1String("arrowdown") && previewHeight < 75)
+    else if (z == FrameZone::Taller && previewHeight < 75)
         previewHeight += 5;
-    if (z.startsWith(QLatin1String("arrow")))
+    if (z == FrameZone::Narrower || z == FrameZone::Wider || z == FrameZone::Shorter
+        || z == FrameZone::Taller)
         buttonDown = true;
     return before != previewWidth * 1000 + previewHeight ? PressResult::Resized
                                                          : PressResult::Nothing;
@@ -127,19 +128,19 @@ CursorPanelView CursorPanel::view() const
     return v;
 }
 
-QString CursorPanel::hotZoneAt(QPoint p) const
+FrameZone CursorPanel::hotZoneAt(QPoint p) const
 {
     const MouseCursor &m = m_core.project().mousecursor;
     const TPoint c = m.clickpoint[m_core.state()];
     const TPoint i = m.itempoint[m_core.state()];
     const std::vector<HotZoneRule> rules {
-        { "droparea", 122, 4, 250, 132 },
-        { "colorbutton", 4, 40, 18, 56 },
-        { "reload", 4, 60, 18, 76 },
-        { "icon", 4, 80, 18, 96 },
-        { "clickpoint", 4 * c.x + 112, 4 * c.y - 6, 4 * c.x + 128, 4 * c.y + 10 },
+        { FrameZone::DropArea, 122, 4, 250, 132 },
+        { FrameZone::ColourButton, 4, 40, 18, 56 },
+        { FrameZone::Reload, 4, 60, 18, 76 },
+        { FrameZone::ItemIcon, 4, 80, 18, 96 },
+        { FrameZone::ClickPoint, 4 * c.x + 112, 4 * c.y - 6, 4 * c.x + 128, 4 * c.y + 10 },
         // The item point can only be taken while the item picture is shown.
-        { "previewitem", i.x + 47, i.y + 62, i.x + 77, i.y + 92, itemShown },
+        { FrameZone::PreviewItem, i.x + 47, i.y + 62, i.x + 77, i.y + 92, itemShown },
     };
     return bramblet::hotZoneAt(rules, p);
 }
@@ -148,21 +149,26 @@ CursorPanel::PressResult CursorPanel::press(QPoint p)
 {
     panelMouse = p;
     hotZone = hotZoneAt(p);
-    const QString z = hotZone;
-    if (z == QLatin1String("clickpoint")) {
+    switch (hotZone) {
+    case FrameZone::ClickPoint:
         m_clickDrag = true;
-    } else if (z == QLatin1String("previewitem")) {
+        break;
+    case FrameZone::PreviewItem:
         m_itemDrag = true;
         m_itemDragLast = p;
-    } else if (z == QLatin1String("colorbutton")) {
-        hotZone = QLatin1String(kNoZone);
+        break;
+    case FrameZone::ColourButton:
+        hotZone = FrameZone::None;
         return PressResult::ChooseColour;
-    } else if (z == QLatin1String("reload")) {
+    case FrameZone::Reload:
         buttonDown = true;
         return PressResult::Reload;
-    } else if (z == QLatin1String("icon")) {
+    case FrameZone::ItemIcon:
         itemShown = !itemShown;
         buttonDown = true;
+        break;
+    default:
+        break;
     }
     return PressResult::Nothing;
 }

@@ -19,10 +19,13 @@ int clampItemPreviewSize(int value);
 class ItemPanel : public PanelPointer
 {
 public:
-    explicit ItemPanel(FrameEditorCore &core) : m_core(core) {}
+    explicit ItemPanel(FrameEditorCore &core)
+        : m_core(core)
+    {
+    }
 
     ItemPanelView view() const;
-    QString hotZoneAt(QPoint p) const;
+    FrameZone hotZoneAt(QPoint p) const;
     enum class PressResult { Nothing, ChooseColour, Reload, Resized };
     PressResult press(QPoint p);
     void release() { buttonDown = false; }
@@ -53,10 +56,13 @@ QString cursorStateCopyQuestion(int from, int to);
 class CursorPanel : public PanelPointer
 {
 public:
-    explicit CursorPanel(FrameEditorCore &core) : m_core(core) {}
+    explicit CursorPanel(FrameEditorCore &core)
+        : m_core(core)
+    {
+    }
 
     CursorPanelView view() const;
-    QString hotZoneAt(QPoint p) const;
+    FrameZone hotZoneAt(QPoint p) const;
     enum class PressResult { Nothing, ChooseColour, Reload };
     PressResult press(QPoint p);
     void drag(QPoint p);

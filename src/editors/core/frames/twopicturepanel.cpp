@@ -34,7 +34,6 @@ const TwoPicturePolicy &objectPanelPolicy()
                                       0x11880083,
                                       0x11880083,
                                       0xFF880083,
-                                      "pivot",
                                       0xFF77FF77 };
     return p;
 }
@@ -58,7 +57,6 @@ const TwoPicturePolicy &characterPanelPolicy()
                                       0x113A10F3,
                                       0x115310F3,
                                       0xFF3A10F3,
-                                      "middle",
                                       0xFFFFEE77 };
     return p;
 }
@@ -372,28 +370,28 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
     const AnimationFrame shown = m_core.frameAt(shownFrame);
     const QPoint d = geometry.drawOrigin;
     const QString prefix = m_core.adapter().imagePrefix();
-    for (int which = 1; which <= 2; ++which) {
-        const QString &name = which == 1 ? shown.image1 : shown.image2;
+    for (const PanelPick which : { PanelPick::Image1, PanelPick::Image2 }) {
+        const bool first = which == PanelPick::Image1;
+        const QString &name = first ? shown.image1 : shown.image2;
         if (!res.cache || name.isEmpty())
             continue;
         const TextureRef t = textureFor(*res.cache, project, prefix, name);
         if (!t)
             continue;
-        const int x = which == 1 ? shown.x1 : shown.x2;
-        const int y = which == 1 ? shown.y1 : shown.y2;
+        const int x = first ? shown.x1 : shown.x2;
+        const int y = first ? shown.y1 : shown.y2;
         Rect r;
         r.left = d.x() + roundHalfEven(x * z);
         r.top = d.y() + roundHalfEven(y * z);
         r.right = r.left + cut(t.width * z);
         r.bottom = r.top + cut(t.height * z);
-        (which == 1 ? geometry.image1 : geometry.image2) = r;
+        (first ? geometry.image1 : geometry.image2) = r;
         canvas.drawTexture(t.id, { 0, 0, double(t.width), double(t.height) },
                            { double(r.left), double(r.top), double(r.right), double(r.bottom) },
                            0xFFFFFFFF);
         if (!playing) {
             const int right = r.left + roundHalfEven(t.width * z);
-            const int bottom =
-                r.top + (which == 1 ? roundHalfEven(t.height * z) : cut(t.height * z));
+            const int bottom = r.top + (first ? roundHalfEven(t.height * z) : cut(t.height * z));
             drawDashedRect(canvas, r.left - 1, r.top - 1, right, bottom, 5,
                            selection == which ? 0xAAFF4400 : 0xAAFFFF00);
         }
@@ -414,7 +412,7 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
             canvas.drawTexture(mid.id, { 0, 0, double(mid.width), double(mid.height) },
                                { double(r.left), double(r.top), double(r.right), double(r.bottom) },
                                pol.markerColour);
-            if (selection == 3) {
+            if (selection == PanelPick::Marker) {
                 const QString text = markerText(m);
                 drawLabel(canvas, res.systemFont,
                           { r.left - labelWidth(res.systemFont, text) / 2 + 8, r.top - 15.0 }, text,
@@ -455,13 +453,14 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
     const QString t1 = picked.image1.isEmpty() && picked.image2.isEmpty()
         ? dropImageHint(QStringLiteral("   v"))
         : picked.image1;
-    drawLabel(canvas, res.systemFont, { 4, 3 }, t1, selection == 1 ? 0xFFFF8800 : 0xFFFFFFFF);
+    drawLabel(canvas, res.systemFont, { 4, 3 }, t1,
+              selection == PanelPick::Image1 ? 0xFFFF8800 : 0xFFFFFFFF);
     if (!picked.image2.isEmpty()) {
         const QString sep = QStringLiteral(" / ");
         drawLabel(canvas, res.systemFont, { labelWidth(res.systemFont, t1) + 4, 3 }, sep,
                   0xFFFFFFFF);
         drawLabel(canvas, res.systemFont, { labelWidth(res.systemFont, t1 + sep) + 4, 3 },
-                  picked.image2, selection == 2 ? 0xFFFF8800 : 0xFFFFFFFF);
+                  picked.image2, selection == PanelPick::Image2 ? 0xFFFF8800 : 0xFFFFFFFF);
     }
 
     const auto thumbBox = [&](const Rect &r, Argb fill, Argb frame) {
@@ -491,28 +490,27 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
     }
 
     const Argb hc = pol.hotColour;
-    const QString hot = hotZone;
-    drawCanvasButton(canvas, res, QStringLiteral("colorbutton"), 4, 16,
-                     QStringLiteral("colorbutton"), hot, hc, false, buttonDown);
-    drawCanvasButton(canvas, res, QStringLiteral("reload"), 30, 16, QStringLiteral("reload"), hot,
-                     hc, true, buttonDown);
+    const FrameZone hot = hotZone;
+    drawCanvasButton(canvas, res, QLatin1String(kColourButtonPicture), 4, 16,
+                     FrameZone::ColourButton, hot, hc, false, buttonDown);
+    drawCanvasButton(canvas, res, QLatin1String(kReloadPicture), 30, 16, FrameZone::Reload, hot, hc,
+                     true, buttonDown);
     drawCanvasButton(canvas, res,
                      playing ? QStringLiteral("pausebutton") : QStringLiteral("playbutton"), 56, 16,
-                     QStringLiteral("playpause"), hot, hc, true, buttonDown);
+                     FrameZone::PlayPause, hot, hc, true, buttonDown);
     if (!character)
-        drawCanvasButton(canvas, res, QStringLiteral("pivoton"), 80, 16,
-                         QStringLiteral("pivotbutton"), hot, hc, true, buttonDown);
-    drawCanvasButton(canvas, res, QStringLiteral("arrowleft"), 120, 16, QStringLiteral("arrowleft"),
+        drawCanvasButton(canvas, res, QStringLiteral("pivoton"), 80, 16, FrameZone::PivotButton,
+                         hot, hc, true, buttonDown);
+    drawCanvasButton(canvas, res, QLatin1String(kArrowLeftPicture), 120, 16, FrameZone::ZoomOut,
                      hot, hc, true, buttonDown, zoom.outGreyed() ? 0xFF777777 : 0xFFFFFFFF);
-    drawCanvasButton(canvas, res, QStringLiteral("arrowright"), 160, 16,
-                     QStringLiteral("arrowright"), hot, hc, true, buttonDown,
-                     zoom.inGreyed() ? 0xFF777777 : 0xFFFFFFFF);
+    drawCanvasButton(canvas, res, QLatin1String(kArrowRightPicture), 160, 16, FrameZone::ZoomIn,
+                     hot, hc, true, buttonDown, zoom.inGreyed() ? 0xFF777777 : 0xFFFFFFFF);
     if (character)
-        drawCanvasButton(canvas, res, QStringLiteral("helpbutton"), 190, 16,
-                         QStringLiteral("helpbutton"), hot, hc, true, buttonDown);
+        drawCanvasButton(canvas, res, QStringLiteral("helpbutton"), 190, 16, FrameZone::HelpButton,
+                         hot, hc, true, buttonDown);
     else if (pivotShown)
         drawCanvasButton(canvas, res, QStringLiteral("pivotcenter"), 190, 18,
-                         QStringLiteral("pivotcenter"), hot, hc, true, buttonDown);
+                         FrameZone::CentrePivot, hot, hc, true, buttonDown);
     drawLabel(canvas, res.systemFont, { 129, 18 }, QString::number(roundHalfEven(z * 100)) + u'%',
               0xFFFFFFFF);
     const QPointF tip = character ? QPointF(panelMouse.x() + 5, panelMouse.y() + 15)
@@ -522,35 +520,35 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
 
 // --- Hot zones and the mouse ------------------------------------------------------
 
-QString TwoPicturePanel::hotZoneAt(QPoint p) const
+FrameZone TwoPicturePanel::hotZoneAt(QPoint p) const
 {
     const bool character = m_policy.kind == FrameEditorKind::Character;
     const bool stopped = !previewPlaying();
-    const auto rectRule = [](const char *zone, const Rect &r, bool on) {
+    const auto rectRule = [](FrameZone zone, const Rect &r, bool on) {
         return HotZoneRule { zone, r.left, r.top, r.right, r.bottom, on && r.left > kNotDrawn + 1 };
     };
     const int W = panelSize.width(), H = panelSize.height();
     constexpr int far = std::numeric_limits<int>::max();
     std::vector<HotZoneRule> rules {
-        rectRule("image1", geometry.image1, stopped),
-        rectRule("image2", geometry.image2, stopped),
-        rectRule(m_policy.markerZone, geometry.marker, stopped && (character || pivotShown)),
-        rectRule("helpcross", geometry.cross, stopped && character && helpCrossShown),
-        { "colorbutton", 4, 15, 17, 32 },
-        { "reload", 30, 15, 45, 32 },
-        { "arrowleft", 120, 15, 128, 32, zoom.canZoomOut() },
-        { "arrowright", 160, 15, 168, 32, zoom.canZoomIn() },
-        { "playpause", 56, 15, 72, 32 },
-        { "pivotbutton", 80, 15, 96, 32, !character },
-        { "pivotcenter", 190, 15, 213, 32, !character && pivotShown },
-        { "helpbutton", 190, 15, 206, 32, character },
-        { "vscrollbar", W - 15, scroll.vThumb, far, scroll.vThumb + 50,
+        rectRule(FrameZone::Image1, geometry.image1, stopped),
+        rectRule(FrameZone::Image2, geometry.image2, stopped),
+        rectRule(FrameZone::Marker, geometry.marker, stopped && (character || pivotShown)),
+        rectRule(FrameZone::HelpCross, geometry.cross, stopped && character && helpCrossShown),
+        { FrameZone::ColourButton, 4, 15, 17, 32 },
+        { FrameZone::Reload, 30, 15, 45, 32 },
+        { FrameZone::ZoomOut, 120, 15, 128, 32, zoom.canZoomOut() },
+        { FrameZone::ZoomIn, 160, 15, 168, 32, zoom.canZoomIn() },
+        { FrameZone::PlayPause, 56, 15, 72, 32 },
+        { FrameZone::PivotButton, 80, 15, 96, 32, !character },
+        { FrameZone::CentrePivot, 190, 15, 213, 32, !character && pivotShown },
+        { FrameZone::HelpButton, 190, 15, 206, 32, character },
+        { FrameZone::VScrollThumb, W - 15, scroll.vThumb, far, scroll.vThumb + 50,
           scroll.vVisible && scroll.vRange > 0 },
-        { "hscrollbar", scroll.hThumb, H - 15, scroll.hThumb + 50, far,
+        { FrameZone::HScrollThumb, scroll.hThumb, H - 15, scroll.hThumb + 50, far,
           scroll.hVisible && scroll.hRange > 0 },
     };
     if (!m_core.hasElement())
-        return QLatin1String(kNoZone);
+        return FrameZone::None;
     return bramblet::hotZoneAt(rules, p);
 }
 
@@ -560,71 +558,71 @@ TwoPicturePanel::PressResult TwoPicturePanel::press(QPoint p, bool rightButton)
     panelMouse = p;
     if (rightButton || !m_core.hasElement())
         return PressResult::Nothing;
-    const QString &z = hotZone;
     m_dragLast = p;
-    if (z == QLatin1String("image1") || z == QLatin1String("image2")
-        || z == QLatin1String(m_policy.markerZone)) {
-        selection = z == QLatin1String("image1") ? 1 : z == QLatin1String("image2") ? 2 : 3;
-        m_dragPicture[selection - 1] = true;
+    switch (hotZone) {
+    case FrameZone::Image1:
+    case FrameZone::Image2:
+    case FrameZone::Marker:
+        selection = hotZone == FrameZone::Image1 ? PanelPick::Image1
+            : hotZone == FrameZone::Image2       ? PanelPick::Image2
+                                                 : PanelPick::Marker;
+        m_dragging = selection;
         return PressResult::Nothing;
-    }
-    if (z == QLatin1String("helpcross")) {
+    case FrameZone::HelpCross:
         m_dragCross = true;
         return PressResult::Nothing;
-    }
-    if (z == QLatin1String("colorbutton")) {
-        hotZone = QLatin1String(kNoZone);
+    case FrameZone::ColourButton:
+        hotZone = FrameZone::None;
         return PressResult::ChooseColour;
-    }
-    if (z == QLatin1String("reload")) {
+    case FrameZone::Reload:
         buttonDown = true;
         return PressResult::Reload;
-    }
-    if (z == QLatin1String("pivotbutton")) {
+    case FrameZone::PivotButton:
         buttonDown = true;
         pivotShown = !pivotShown;
         return PressResult::Nothing;
-    }
-    if (z == QLatin1String("helpbutton")) {
+    case FrameZone::HelpButton:
         buttonDown = true;
         helpCrossShown = !helpCrossShown;
         return PressResult::Nothing;
-    }
-    if (z == QLatin1String("pivotcenter")) {
+    case FrameZone::CentrePivot:
         buttonDown = true;
         centrePivot();
         return PressResult::Nothing;
-    }
-    if (z == QLatin1String("playpause")) {
+    case FrameZone::PlayPause:
         buttonDown = true;
         m_core.preview().playing = !m_core.preview().playing;
         return PressResult::Nothing;
-    }
-    if (z == QLatin1String("arrowleft") || z == QLatin1String("arrowright")) {
+    case FrameZone::ZoomOut:
+    case FrameZone::ZoomIn:
         buttonDown = true;
-        if (z == QLatin1String("arrowleft"))
+        if (hotZone == FrameZone::ZoomOut)
             zoom.zoomOut();
         else
             zoom.zoomIn();
         return PressResult::Relayout;
-    }
-    if (z == QLatin1String("vscrollbar"))
+    case FrameZone::VScrollThumb:
         scroll.vDragging = true;
-    else if (z == QLatin1String("hscrollbar"))
+        return PressResult::Nothing;
+    case FrameZone::HScrollThumb:
         scroll.hDragging = true;
-    return PressResult::Nothing;
+        return PressResult::Nothing;
+    default:
+        return PressResult::Nothing;
+    }
 }
 
-void TwoPicturePanel::movePicture(int which, QPoint delta)
+void TwoPicturePanel::movePicture(PanelPick which, QPoint delta)
 {
     AnimationFrame f = m_core.currentFrame();
     int pw = 0, ph = 0;
+    const bool first = which == PanelPick::Image1;
     // Without a picture or its size there is nothing to keep inside.
-    if (!pictureSize(which == 1 ? f.image1 : f.image2, &pw, &ph))
+    if (!pictureSize(first ? f.image1 : f.image2, &pw, &ph))
         return;
     const double z = zoom.value();
-    int &x = which == 1 ? f.x1 : f.x2;
-    int &y = which == 1 ? f.y1 : f.y2;
+    int &x = first ? f.x1 : f.x2;
+    int &y = first ? f.y1 : f.y2;
     const int oldX = x, oldY = y;
     x = std::clamp(x + roundHalfEven(delta.x() / z), 5 - pw, std::max(5 - pw, elementWidth() - 5));
     y = std::clamp(y + roundHalfEven(delta.y() / z), 5 - ph, std::max(5 - ph, elementHeight() - 5));
@@ -654,11 +652,11 @@ void TwoPicturePanel::drag(QPoint p)
     if (!m_core.hasElement())
         return;
     const double z = zoom.value();
-    if (m_dragPicture[0] || m_dragPicture[1]) {
-        movePicture(m_dragPicture[0] ? 1 : 2, delta);
+    if (m_dragging == PanelPick::Image1 || m_dragging == PanelPick::Image2) {
+        movePicture(m_dragging, delta);
         m_dragLast = p;
     }
-    if (m_dragPicture[2]) {
+    if (m_dragging == PanelPick::Marker) {
         TPoint m = marker();
         m.x = std::clamp(m.x + roundHalfEven(delta.x() / z), 0, elementWidth());
         m.y = std::clamp(m.y + roundHalfEven(delta.y() / z), 0, elementHeight());
@@ -676,27 +674,27 @@ TwoPicturePanel::PictureMenu TwoPicturePanel::release(QPoint p, bool rightButton
 {
     buttonDown = false;
     scroll.vDragging = scroll.hDragging = false;
-    m_dragPicture[0] = m_dragPicture[1] = m_dragPicture[2] = false;
+    m_dragging = PanelPick::None;
     m_dragCross = false;
-    if (selection == 3)
-        selection = 0;
+    if (selection == PanelPick::Marker)
+        selection = PanelPick::None;
     PictureMenu menu;
     if (!rightButton || p.y() < 36 || previewPlaying() || !m_core.hasElement())
         return menu;
     const AnimationFrame f = m_core.currentFrame();
-    menu.remove =
-        (selection == 1 && !f.image1.isEmpty()) || (selection == 2 && !f.image2.isEmpty());
+    menu.remove = (selection == PanelPick::Image1 && !f.image1.isEmpty())
+        || (selection == PanelPick::Image2 && !f.image2.isEmpty());
     menu.exchange = !f.image1.isEmpty() && !f.image2.isEmpty();
     return menu;
 }
 
 void TwoPicturePanel::removePickedPicture()
 {
-    if (!m_core.hasElement() || (selection != 1 && selection != 2))
+    if (!m_core.hasElement() || (selection != PanelPick::Image1 && selection != PanelPick::Image2))
         return;
     AnimationFrame f = m_core.currentFrame();
-    (selection == 1 ? f.image1 : f.image2).clear();
-    selection = 0;
+    (selection == PanelPick::Image1 ? f.image1 : f.image2).clear();
+    selection = PanelPick::None;
     m_core.writeFrame(m_core.state(), m_core.frame(), f);
     m_core.resetPreview();
 }
@@ -722,14 +720,15 @@ void TwoPicturePanel::centrePivot()
 
 void TwoPicturePanel::nudgePicked(int dx, int dy)
 {
-    if (!m_core.hasElement() || (selection != 1 && selection != 2))
+    if (!m_core.hasElement() || (selection != PanelPick::Image1 && selection != PanelPick::Image2))
         return;
     AnimationFrame f = m_core.currentFrame();
     int pw = 0, ph = 0;
-    if (!pictureSize(selection == 1 ? f.image1 : f.image2, &pw, &ph))
+    const bool first = selection == PanelPick::Image1;
+    if (!pictureSize(first ? f.image1 : f.image2, &pw, &ph))
         return;
-    int &x = selection == 1 ? f.x1 : f.x2;
-    int &y = selection == 1 ? f.y1 : f.y2;
+    int &x = first ? f.x1 : f.x2;
+    int &y = first ? f.y1 : f.y2;
     // Keys keep ten pixels of the picture inside where the mouse keeps five.
     bool moved = false;
     if (dx < 0 && x > 10 - pw) {
@@ -806,12 +805,12 @@ TwoPicturePanel::DropResult TwoPicturePanel::drop(QPoint p, const MediaDrag &dra
     return resized ? DropResult::StoredAndResized : DropResult::Stored;
 }
 
-void TwoPicturePanel::replacePicture(int which, const QString &name)
+void TwoPicturePanel::replacePicture(PanelPick which, const QString &name)
 {
     if (!m_core.hasElement() || name.isEmpty())
         return;
     AnimationFrame f = m_core.currentFrame();
-    (which == 1 ? f.image1 : f.image2) = name;
+    (which == PanelPick::Image1 ? f.image1 : f.image2) = name;
     m_core.writeFrame(m_core.state(), m_core.frame(), f);
     m_core.resetPreview();
 }
@@ -861,7 +860,7 @@ QString TwoPicturePanel::applySize(bool width, const QString &text, bool *change
 void TwoPicturePanel::selectState(int state)
 {
     m_core.stopPreview();
-    selection = 0;
+    selection = PanelPick::None;
     m_core.selectState(state);
     if (m_policy.kind == FrameEditorKind::Character && m_core.hasElement()) {
         helpCross.x = std::min(helpCross.x, elementWidth() - 10);

@@ -28,7 +28,6 @@ struct TwoPicturePolicy
     bool fitRule; // the first picture of an empty element sizes it
     render::Argb panelFrame, boxFrame, scrollTrack, scrollCap, thumb, thumbFrame, hotColour;
     render::Argb dropStart1, dropStart2, dropEnd;
-    const char *markerZone; // "pivot" or "middle"
     render::Argb markerColour;
 };
 const TwoPicturePolicy &objectPanelPolicy();
@@ -91,6 +90,10 @@ struct PanelGeometry
     render::Rect cross;
 };
 
+// What is picked on the panel: one of the frame's two pictures or the
+// marker.
+enum class PanelPick { None, Image1, Image2, Marker };
+
 // The object and the character editor's panel without widgets: the view
 // state (zoom, selection, drags, scrolling, drop marker, help cross), the
 // canvas, the hot zones and every edit made on the panel.
@@ -112,7 +115,7 @@ public:
     bool pictureSize(const QString &name, int *width, int *height) const;
 
     PanelZoom zoom { FrameEditorKind::Object };
-    int selection = 0; // 0 none, 1 image1, 2 image2, 3 marker
+    PanelPick selection = PanelPick::None;
     bool pivotShown = true;
     bool helpCrossShown = false;
     TPoint helpCross { 10, 10 };
@@ -129,7 +132,7 @@ public:
     void render(render::Canvas &canvas, const DrawResources &res);
 
     // The hot zone at a panel position (also stored in hotZone).
-    QString hotZoneAt(QPoint p) const;
+    FrameZone hotZoneAt(QPoint p) const;
 
     // What a press on the panel asks of the window.
     enum class PressResult { Nothing, ChooseColour, Reload, Relayout };
@@ -157,7 +160,7 @@ public:
     enum class DropResult { Refused, Stored, AskWhichPicture, StoredAndResized };
     DropResult drop(QPoint p, const MediaDrag &drag);
     // The answer to AskWhichPicture: replace picture 1 or 2 of the frame.
-    void replacePicture(int which, const QString &name);
+    void replacePicture(PanelPick which, const QString &name);
     // A drop on the frame grid; fits an empty element to its first picture.
     DropResult dropOnFrame(int target, const MediaDrag &drag);
 
@@ -166,7 +169,7 @@ public:
     QString applySize(bool width, const QString &text, bool *changed);
 
     void selectState(int state);
-    void clearPick() { selection = 0; }
+    void clearPick() { selection = PanelPick::None; }
 
 private:
     bool elementEmpty() const;
@@ -177,12 +180,12 @@ private:
     void setMarker(TPoint p);
     bool clampToSize();
     bool previewPlaying() const { return m_core.preview().playing; }
-    void movePicture(int which, QPoint delta);
+    void movePicture(PanelPick which, QPoint delta);
 
     FrameEditorCore &m_core;
     const TwoPicturePolicy &m_policy;
     ImageCache *m_cache;
-    bool m_dragPicture[3] = { false, false, false }; // image1, image2, marker
+    PanelPick m_dragging = PanelPick::None;
     bool m_dragCross = false;
     QPoint m_dragLast;
     int m_maxWidth = 1500, m_maxHeight = 1000;

@@ -1,3 +1,4 @@
+#include "editors/core/frames/framecanvas.h"
 #include "editors/core/frames/frameeditorcore.h"
 #include "editors/core/frames/smallpanels.h"
 #include "model/data/project.h"
@@ -317,15 +318,15 @@ TEST(FrameSpeedCaption, FiftyByThePositionCutToFourCharacters)
 TEST(HotZoneTable, BoundsAreInclusiveAndLaterRulesWin)
 {
     const std::vector<HotZoneRule> rules {
-        { "big", 0, 0, 100, 100 },
-        { "small", 10, 10, 20, 20 },
-        { "off", 0, 0, 100, 100, false },
+        { FrameZone::DropArea, 0, 0, 100, 100 },
+        { FrameZone::Reload, 10, 10, 20, 20 },
+        { FrameZone::ItemIcon, 0, 0, 100, 100, false },
     };
-    EXPECT_EQ(hotZoneAt(rules, { 0, 0 }), "big");
-    EXPECT_EQ(hotZoneAt(rules, { 100, 100 }), "big");
-    EXPECT_EQ(hotZoneAt(rules, { 101, 50 }), "none");
-    EXPECT_EQ(hotZoneAt(rules, { 10, 20 }), "small");
-    EXPECT_EQ(hotZoneAt(rules, { 21, 20 }), "big");
+    EXPECT_EQ(hotZoneAt(rules, { 0, 0 }), FrameZone::DropArea);
+    EXPECT_EQ(hotZoneAt(rules, { 100, 100 }), FrameZone::DropArea);
+    EXPECT_EQ(hotZoneAt(rules, { 101, 50 }), FrameZone::None);
+    EXPECT_EQ(hotZoneAt(rules, { 10, 20 }), FrameZone::Reload);
+    EXPECT_EQ(hotZoneAt(rules, { 21, 20 }), FrameZone::DropArea);
 }
 
 } // namespace

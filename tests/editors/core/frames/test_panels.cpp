@@ -310,7 +310,8 @@ TEST_F(ObjectPanelTest, ArrowsGreyAtTheEndsAndScrollThumbOnlyWithARange)
     panel.zoom.zoomOut();
     EXPECT_EQ(arrowColour("arrowleft"), "#ff777777");
     EXPECT_EQ(arrowColour("arrowright"), "#ffffffff");
-    EXPECT_EQ(panel.hotZoneAt({ 124, 20 }), "none") << "zooming out from 0.25 is not offered";
+    EXPECT_EQ(panel.hotZoneAt({ 124, 20 }), FrameZone::None)
+        << "zooming out from 0.25 is not offered";
 
     // Tall and narrow: the panel scrolls vertically only; no horizontal thumb.
     door().width = 50;
@@ -322,8 +323,9 @@ TEST_F(ObjectPanelTest, ArrowsGreyAtTheEndsAndScrollThumbOnlyWithARange)
     EXPECT_EQ(panel.scroll.hRange, 0);
     const QStringList lines = draw(panel);
     EXPECT_EQ(lines.filter("#ff020063").size(), 1) << "only the vertical thumb";
-    EXPECT_EQ(panel.hotZoneAt({ panel.scroll.hThumb + 10, panel.panelSize.height() - 5 }), "none");
-    EXPECT_EQ(panel.hotZoneAt({ panel.panelSize.width() - 5, 60 }), "vscrollbar");
+    EXPECT_EQ(panel.hotZoneAt({ panel.scroll.hThumb + 10, panel.panelSize.height() - 5 }),
+              FrameZone::None);
+    EXPECT_EQ(panel.hotZoneAt({ panel.panelSize.width() - 5, 60 }), FrameZone::VScrollThumb);
 }
 
 TEST_F(CharacterPanelTest, FootMarkerIsHalfSizeInLowGamesAndHiddenWhilePlaying)
@@ -341,7 +343,7 @@ TEST_F(CharacterPanelTest, FootMarkerIsHalfSizeInLowGamesAndHiddenWhilePlaying)
     hero().middle[1] = { 0, 0 };
     draw(panel);
     EXPECT_EQ(panel.geometry.marker, last) << "a marker not drawn keeps its last place";
-    EXPECT_EQ(panel.hotZoneAt({ last.left + 2, last.top + 2 }), "none");
+    EXPECT_EQ(panel.hotZoneAt({ last.left + 2, last.top + 2 }), FrameZone::None);
 }
 
 // --- Editing on the panel ------------------------------------------------------------------
@@ -357,7 +359,7 @@ TEST_F(ObjectPanelTest, PictureDragRoundsHalfToEvenAndKeepsFivePixelsInside)
     const Rect r = panel.geometry.image1;
     const QPoint start(r.left + 3, r.top + 3);
     ASSERT_EQ(panel.press(start, false), TwoPicturePanel::PressResult::Nothing);
-    EXPECT_EQ(panel.selection, 1);
+    EXPECT_EQ(panel.selection, PanelPick::Image1);
     panel.drag(start + QPoint(1, 3)); // 0.5 -> 0, 1.5 -> 2
     EXPECT_EQ(door().frame[1][1].x1, 0);
     EXPECT_EQ(door().frame[1][1].y1, 2);
@@ -366,13 +368,13 @@ TEST_F(ObjectPanelTest, PictureDragRoundsHalfToEvenAndKeepsFivePixelsInside)
     EXPECT_EQ(door().frame[1][1].x1, 5 - 20);
     EXPECT_EQ(door().frame[1][1].y1, 100 - 5);
     panel.release(start, false);
-    EXPECT_EQ(panel.selection, 1) << "a picked picture stays picked";
+    EXPECT_EQ(panel.selection, PanelPick::Image1) << "a picked picture stays picked";
 }
 
 TEST_F(ObjectPanelTest, ChangesNeedingAPictureSizeDoNothingWithoutOne)
 {
     door().frame[1][1].image1 = "missing"; // not in the image pool
-    panel.selection = 1;
+    panel.selection = PanelPick::Image1;
     panel.nudgePicked(1, 0);
     EXPECT_EQ(door().frame[1][1].x1, 0);
     EXPECT_FALSE(doc.isModified());
@@ -394,7 +396,7 @@ TEST_F(ObjectPanelTest, PivotCentreNudgesRemoveAndExchangeAllMarkTheProject)
     EXPECT_TRUE(doc.isModified());
 
     doc.notify(ProjectChange::ProjectSaved);
-    panel.selection = 1;
+    panel.selection = PanelPick::Image1;
     panel.nudgePicked(-1, 0);
     EXPECT_EQ(f.x1, -1);
     EXPECT_TRUE(doc.isModified());
@@ -407,10 +409,10 @@ TEST_F(ObjectPanelTest, PivotCentreNudgesRemoveAndExchangeAllMarkTheProject)
     EXPECT_TRUE(doc.isModified());
 
     doc.notify(ProjectChange::ProjectSaved);
-    panel.selection = 2;
+    panel.selection = PanelPick::Image2;
     panel.removePickedPicture();
     EXPECT_EQ(f.image2, "");
-    EXPECT_EQ(panel.selection, 0) << "nothing stays picked after a remove";
+    EXPECT_EQ(panel.selection, PanelPick::None) << "nothing stays picked after a remove";
     EXPECT_TRUE(doc.isModified());
 }
 
@@ -419,7 +421,7 @@ TEST_F(ObjectPanelTest, PictureMenuOnlyWithSomethingToOffer)
     door().frame[1][1].image1 = "a";
     EXPECT_FALSE(panel.release({ 100, 100 }, true).any())
         << "nothing picked, one picture: no empty menu";
-    panel.selection = 1;
+    panel.selection = PanelPick::Image1;
     const auto menu = panel.release({ 100, 100 }, true);
     EXPECT_TRUE(menu.remove);
     EXPECT_FALSE(menu.exchange);
@@ -451,7 +453,7 @@ TEST_F(ObjectPanelTest, DropsOnThePanelPlaceThePictureAndFitAnEmptyObject)
               TwoPicturePanel::DropResult::Stored);
     EXPECT_EQ(door().width, 30) << "the second picture does not resize";
     EXPECT_EQ(panel.drop({ 200, 100 }, a), TwoPicturePanel::DropResult::AskWhichPicture);
-    panel.replacePicture(2, "a");
+    panel.replacePicture(PanelPick::Image2, "a");
     EXPECT_EQ(door().frame[1][1].image2, "a");
 }
 
@@ -539,12 +541,12 @@ TEST_F(CharacterPanelTest, FootPointAndHelpCrossStayInsideTheAction)
     const Rect m = panel.geometry.marker;
     const QPoint start(m.left + 2, m.top + 2);
     panel.press(start, false);
-    EXPECT_EQ(panel.selection, 3);
+    EXPECT_EQ(panel.selection, PanelPick::Marker);
     panel.drag(start + QPoint(500, 500));
     EXPECT_EQ(hero().middle[1], (TPoint { 40, 100 }));
     EXPECT_TRUE(doc.isModified());
     panel.release(start, false);
-    EXPECT_EQ(panel.selection, 0) << "the foot point is let go";
+    EXPECT_EQ(panel.selection, PanelPick::None) << "the foot point is let go";
 
     panel.helpCross = { 200, 200 };
     hero().width[2] = 30;
@@ -705,7 +707,7 @@ TEST_F(PanelFixture, CursorCommandsClickPointAndItemPoint)
     // Click point: far left gives 1, beyond the right edge 32.
     p.mousecursor.clickpoint[3] = { 1, 1 };
     doc.notify(ProjectChange::ProjectSaved);
-    ASSERT_EQ(panel.hotZoneAt({ 120, 2 }), "clickpoint");
+    ASSERT_EQ(panel.hotZoneAt({ 120, 2 }), FrameZone::ClickPoint);
     panel.press({ 120, 2 });
     panel.drag({ 0, 70 });
     EXPECT_EQ(p.mousecursor.clickpoint[3], (TPoint { 1, 16 }));
@@ -718,10 +720,10 @@ TEST_F(PanelFixture, CursorCommandsClickPointAndItemPoint)
     // The item point handle only works while the item picture is shown.
     const TPoint ip = p.mousecursor.itempoint[3];
     const QPoint onItem(ip.x + 50, ip.y + 70);
-    EXPECT_NE(panel.hotZoneAt(onItem), "previewitem");
+    EXPECT_NE(panel.hotZoneAt(onItem), FrameZone::PreviewItem);
     panel.press({ 10, 85 }); // the icon button
     EXPECT_TRUE(panel.itemShown);
-    EXPECT_EQ(panel.hotZoneAt(onItem), "previewitem");
+    EXPECT_EQ(panel.hotZoneAt(onItem), FrameZone::PreviewItem);
     panel.press(onItem);
     panel.drag(onItem + QPoint(3, -100));
     EXPECT_EQ(p.mousecursor.itempoint[3], (TPoint { ip.x + 3, 1 }));
