@@ -286,6 +286,10 @@ TEST_F(RoomWindowTest, QuickClicksAreEachAPress)
     lamp->source = "Lamp";
     lamp->position = { 100, 100 };
     doc.notify(ProjectChange::PlacementsChanged, "Hall");
+    doc.notify(ProjectChange::ProjectSaved);
+    QList<ProjectChange> seen;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &change) { seen << change; });
     mouse(view(), QEvent::MouseMove, { 110, 110 }, Qt::NoButton, Qt::NoButton);
     mouse(view(), QEvent::MouseButtonPress, { 110, 110 }, Qt::LeftButton, Qt::LeftButton);
     mouse(view(), QEvent::MouseButtonRelease, { 110, 110 }, Qt::LeftButton, Qt::NoButton);
@@ -293,6 +297,9 @@ TEST_F(RoomWindowTest, QuickClicksAreEachAPress)
     mouse(view(), QEvent::MouseMove, { 140, 130 }, Qt::NoButton, Qt::LeftButton);
     mouse(view(), QEvent::MouseButtonRelease, { 140, 130 }, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).position, (TPoint { 130, 120 }));
+    ASSERT_FALSE(seen.isEmpty());
+    for (const ProjectChange &change : seen)
+        EXPECT_EQ(change.kind, ProjectChange::PlacementsChanged);
     EXPECT_TRUE(doc.isModified());
     // The move began with that press, so it can be undone.
     QToolButton *undo = child<QToolButton>("undobutton");

@@ -206,6 +206,9 @@ TEST_F(MissingFilesTest, SearchFindsWhatAskingEveryFolderForEveryNameFinds)
     ASSERT_EQ(expected.size(), 8);
 
     QStringList statuses;
+    QList<ProjectChange::Kind> kinds;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &change) { kinds << change.kind; });
     const int relinked =
         searchMissingFiles(doc, missing, at("project"), [&](const QString &s) { statuses << s; });
     EXPECT_EQ(relinked, expected.size());
@@ -218,6 +221,7 @@ TEST_F(MissingFilesTest, SearchFindsWhatAskingEveryFolderForEveryNameFinds)
             left.append(m);
     }
     EXPECT_EQ(missing, left);
+    EXPECT_EQ(kinds, QList { ProjectChange::MediaChanged });
     EXPECT_TRUE(doc.isModified());
     // The status bar hears where the search is.
     ASSERT_FALSE(statuses.isEmpty());
