@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "support/plainpicture.h"
+
 using namespace bramblet;
 
 namespace {
@@ -105,12 +107,7 @@ struct RoomWindowTest : ::testing::Test
     // A room picture of one colour, written where the image pool finds it.
     void picture(const QString &name, QColor colour)
     {
-        QImage image(640, 480, QImage::Format_RGB32);
-        image.fill(colour);
-        const QString path = dir.filePath(name + ".png");
-        ASSERT_TRUE(image.save(path));
-        if (!p.imagePool.findFirst(name))
-            p.imagePool.fill(p.imagePool.firstFree(), name)->folder = path;
+        ASSERT_TRUE(testfiles::addPlainPicture(p, dir, name, { 640, 480 }, colour));
     }
     void frames(int n = 3)
     {
