@@ -1326,8 +1326,9 @@ TEST_P(RoomEditorEdits, TellTheDocumentOnceAndMarkTheProjectModified)
     if (seen.empty() || c.kinds.empty())
         return;
     EXPECT_EQ(seen.back().name, c.changeName);
-    if (seen.back().kind == kRoom)
+    if (seen.back().kind == kRoom) {
         EXPECT_EQ(seen.back().element, ElementKind::Room);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
