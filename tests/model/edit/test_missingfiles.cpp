@@ -192,8 +192,10 @@ TEST_F(MissingFilesTest, SearchFindsWhatAskingEveryFolderForEveryNameFinds)
          { "C:\\old\\twice.png", "/old/twice.wav", "/old/.dot.png", "/old/alias.png",
            "/old/dangling.png", "/old/adir.png", "/old/upper.png", "/old/only.png", "/old/out.png",
            "D:\\x/shared.ogg", "/old/deep.ogv", "/old/first.png", "/old/folder/",
-           "/old/never.png" })
-        p.imagePool.fill(++slot, QString("img%1").arg(slot))->folder = stored;
+           "/old/never.png" }) {
+        ++slot;
+        p.imagePool.fill(slot, QString("img%1").arg(slot))->folder = stored;
+    }
     // The same file name in another pool is found too.
     p.soundPool.fill(3, "shared")->folder = "/snd/shared.ogg";
 
