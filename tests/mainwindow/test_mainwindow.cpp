@@ -14,7 +14,6 @@
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mediatreecontroller.h"
-#include "widgets/mirrortree.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
@@ -50,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include "support/mainwindowtest.h"
+#include "support/plainpicture.h"
 
 using namespace bramblet;
 
@@ -861,10 +861,7 @@ TEST_F(MainWindowTest, WithoutItsSystemFontTheEditorSaysSoOnceAndEnds)
 
 TEST_F(MainWindowTest, TheRoomWindowShowsTheRoomHandedToIt)
 {
-    QImage hall(640, 480, QImage::Format_RGB32);
-    hall.fill(QColor(200, 0, 0));
-    ASSERT_TRUE(hall.save(dir.filePath("hall.png")));
-    project.imagePool.fill(1, "hall")->folder = dir.filePath("hall.png");
+    ASSERT_TRUE(testfiles::addPlainPicture(project, dir, "hall", { 640, 480 }, QColor(200, 0, 0)));
     Room *room = project.rooms.fill(1, "Hall");
     room->width = 640;
     room->height = 480;

@@ -347,8 +347,9 @@ TEST_F(Merge, TheSmallResolutionsAreToldApartByTheirHeight)
         EXPECT_EQ(cmd.run(path), c.merged);
         EXPECT_EQ(doc->isModified(), c.merged);
         EXPECT_EQ(p->items.count(), c.merged ? 2 : 1);
-        if (!c.merged)
+        if (!c.merged) {
             EXPECT_EQ(m.lastText(), uiText(UiText::OnlyProjectsWithTheSameResolution));
+        }
         EXPECT_FALSE(doc->session().projectBusy);
     }
 }

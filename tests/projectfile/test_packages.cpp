@@ -447,7 +447,6 @@ TEST_F(PackageExchange, OldRoomPackagesAndStrayNumbersAreRead)
 TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
 {
     auto srcDoc = source();
-    Project *src = &srcDoc->project();
     RecordingMessages m;
     ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
     const auto good = membersOf(fileBytes(m_out + "/Good.adc"));
@@ -523,7 +522,6 @@ TEST_F(PackageExchange, ALinkBesideAFileOfItsNameIsTheReasonGiven)
 TEST_F(PackageExchange, DamagedPackagesChangeNothing)
 {
     auto srcDoc = source();
-    Project *src = &srcDoc->project();
     RecordingMessages m;
     ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
     auto good = membersOf(fileBytes(m_out + "/Good.adc"));
@@ -740,7 +738,6 @@ TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
 TEST_F(PackageExchange, PackageNamesMustGiveAName)
 {
     auto srcDoc = source();
-    Project *src = &srcDoc->project();
     RecordingMessages m;
     ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/x.adc"));
     for (const char *name : { "...adc", "..adc", "().adc" }) {
@@ -1120,7 +1117,6 @@ TEST_F(PackageExchange, ProjectImportThatCannotOpenSaysSo)
                                 { "Future.002", {} },
                                 { "Future.003", {} } }) } }));
     auto dstDoc = freshDocument();
-    Project *dst = &dstDoc->project();
     RecordingMessages m;
     ProjectFile file(*dstDoc, m, m_work);
     EXPECT_FALSE(Packages(*dstDoc, m, m_work).importProject(file, m_out + "/Future.adz"));
@@ -1131,7 +1127,6 @@ TEST_F(PackageExchange, ProjectImportThatCannotOpenSaysSo)
 
     // An unsaved project cannot be exported.
     auto unsavedDoc = freshDocument();
-    Project *unsaved = &unsavedDoc->project();
     RecordingMessages m2;
     ProjectFile f2(*unsavedDoc, m2, m_work);
     EXPECT_FALSE(Packages(*unsavedDoc, m2, m_work).exportProject(f2, m_out + "/x.adz"));

@@ -18,9 +18,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <vector>
+
+#include "support/wavfile.h"
 
 using namespace bramblet;
 
@@ -141,15 +142,7 @@ TEST(PresetWindowTest, LoadingKeepsWhatTheSlidersShowAndTheTestPlaysTheSliders)
 {
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("t.wav"));
-    SF_INFO info {};
-    info.samplerate = 22050;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *f = sf_open(QFile::encodeName(wav).constData(), SFM_WRITE, &info);
-    ASSERT_TRUE(f);
-    std::vector<float> tone(2205, 0.25f);
-    sf_writef_float(f, tone.data(), sf_count_t(tone.size()));
-    sf_close(f);
+    ASSERT_TRUE(testfiles::writeMonoWav(wav, 22050, std::vector<float>(2205, 0.25f)));
 
     audio::AudioSystem audio;
     ASSERT_TRUE(audio.startWithoutDevice());

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "support/plainpicture.h"
+
 using namespace bramblet;
 
 namespace {
@@ -45,10 +47,7 @@ TEST_F(RoomViewPanelsTest, ShowTheRoomHandedToThemAndItsThumbnail)
 {
     QTemporaryDir dir;
     Project &project = document.project();
-    QImage hall(500, 300, QImage::Format_RGB32);
-    hall.fill(QColor(0, 200, 0));
-    ASSERT_TRUE(hall.save(dir.filePath("hall.png")));
-    project.imagePool.fill(1, "hall")->folder = dir.filePath("hall.png");
+    ASSERT_TRUE(testfiles::addPlainPicture(project, dir, "hall", { 500, 300 }, QColor(0, 200, 0)));
     Room *room = project.rooms.fill(3, "Hall");
     room->width = 500;
     room->height = 300;

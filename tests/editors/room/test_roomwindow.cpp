@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "support/plainpicture.h"
+
 using namespace bramblet;
 
 namespace {
@@ -105,12 +107,7 @@ struct RoomWindowTest : ::testing::Test
     // A room picture of one colour, written where the image pool finds it.
     void picture(const QString &name, QColor colour)
     {
-        QImage image(640, 480, QImage::Format_RGB32);
-        image.fill(colour);
-        const QString path = dir.filePath(name + ".png");
-        ASSERT_TRUE(image.save(path));
-        if (!p.imagePool.findFirst(name))
-            p.imagePool.fill(p.imagePool.firstFree(), name)->folder = path;
+        ASSERT_TRUE(testfiles::addPlainPicture(p, dir, name, { 640, 480 }, colour));
     }
     void frames(int n = 3)
     {
@@ -286,6 +283,10 @@ TEST_F(RoomWindowTest, QuickClicksAreEachAPress)
     lamp->source = "Lamp";
     lamp->position = { 100, 100 };
     doc.notify(ProjectChange::PlacementsChanged, "Hall");
+    doc.notify(ProjectChange::ProjectSaved);
+    QList<ProjectChange> seen;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &change) { seen << change; });
     mouse(view(), QEvent::MouseMove, { 110, 110 }, Qt::NoButton, Qt::NoButton);
     mouse(view(), QEvent::MouseButtonPress, { 110, 110 }, Qt::LeftButton, Qt::LeftButton);
     mouse(view(), QEvent::MouseButtonRelease, { 110, 110 }, Qt::LeftButton, Qt::NoButton);
@@ -293,6 +294,9 @@ TEST_F(RoomWindowTest, QuickClicksAreEachAPress)
     mouse(view(), QEvent::MouseMove, { 140, 130 }, Qt::NoButton, Qt::LeftButton);
     mouse(view(), QEvent::MouseButtonRelease, { 140, 130 }, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).position, (TPoint { 130, 120 }));
+    ASSERT_FALSE(seen.isEmpty());
+    for (const ProjectChange &change : seen)
+        EXPECT_EQ(change.kind, ProjectChange::PlacementsChanged);
     EXPECT_TRUE(doc.isModified());
     // The move began with that press, so it can be undone.
     QToolButton *undo = child<QToolButton>("undobutton");

@@ -192,8 +192,10 @@ TEST_F(MissingFilesTest, SearchFindsWhatAskingEveryFolderForEveryNameFinds)
          { "C:\\old\\twice.png", "/old/twice.wav", "/old/.dot.png", "/old/alias.png",
            "/old/dangling.png", "/old/adir.png", "/old/upper.png", "/old/only.png", "/old/out.png",
            "D:\\x/shared.ogg", "/old/deep.ogv", "/old/first.png", "/old/folder/",
-           "/old/never.png" })
-        p.imagePool.fill(++slot, QString("img%1").arg(slot))->folder = stored;
+           "/old/never.png" }) {
+        ++slot;
+        p.imagePool.fill(slot, QString("img%1").arg(slot))->folder = stored;
+    }
     // The same file name in another pool is found too.
     p.soundPool.fill(3, "shared")->folder = "/snd/shared.ogg";
 
@@ -206,6 +208,9 @@ TEST_F(MissingFilesTest, SearchFindsWhatAskingEveryFolderForEveryNameFinds)
     ASSERT_EQ(expected.size(), 8);
 
     QStringList statuses;
+    QList<ProjectChange::Kind> kinds;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &change) { kinds << change.kind; });
     const int relinked =
         searchMissingFiles(doc, missing, at("project"), [&](const QString &s) { statuses << s; });
     EXPECT_EQ(relinked, expected.size());
@@ -218,6 +223,7 @@ TEST_F(MissingFilesTest, SearchFindsWhatAskingEveryFolderForEveryNameFinds)
             left.append(m);
     }
     EXPECT_EQ(missing, left);
+    EXPECT_EQ(kinds, QList { ProjectChange::MediaChanged });
     EXPECT_TRUE(doc.isModified());
     // The status bar hears where the search is.
     ASSERT_FALSE(statuses.isEmpty());

@@ -490,8 +490,9 @@ TEST(ScriptTables, TheInsertMenuIsTheTableItemByItem)
         SCOPED_TRACE(e.objectName);
         EXPECT_STREQ(menu.objectName, e.objectName);
         EXPECT_EQ(menu.captionText ? int(*menu.captionText) : 0, e.captionText);
-        if (e.captionText == 0)
+        if (e.captionText == 0) {
             EXPECT_STREQ(menu.caption, e.caption);
+        }
         ASSERT_EQ(menu.items.size(), e.items.size());
         for (size_t i = 0; i < e.items.size(); ++i) {
             SCOPED_TRACE(e.items[i].caption);

@@ -10,9 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
-#include <cmath>
+#include "support/wavfile.h"
 
 using namespace bramblet;
 
@@ -109,17 +108,7 @@ TEST(PresetEditorTest, TheTestPlaysOnlyWithAFileAndAPresetAndNeverADeletedOne)
 {
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("t.wav"));
-    SF_INFO info {};
-    info.samplerate = 44100;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *f = sf_open(QFile::encodeName(wav).constData(), SFM_WRITE, &info);
-    ASSERT_TRUE(f);
-    std::vector<float> tone(4410);
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = 0.5f * float(std::sin(i * 0.06));
-    sf_writef_float(f, tone.data(), sf_count_t(tone.size()));
-    sf_close(f);
+    ASSERT_TRUE(testfiles::writeMonoWav(wav, 44100, testfiles::sineTone(4410)));
     const QString junk = dir.filePath(QStringLiteral("junk.ogg"));
     QFile j(junk);
     ASSERT_TRUE(j.open(QIODevice::WriteOnly));

@@ -9,9 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
-#include <cmath>
+#include "support/wavfile.h"
 
 using namespace bramblet;
 
@@ -64,16 +63,7 @@ protected:
     QString addTone(MediaKind kind, const char *name)
     {
         const QString path = add(kind, name, QByteArray());
-        SF_INFO info {};
-        info.samplerate = 44100;
-        info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-        std::vector<float> data(4410);
-        for (size_t i = 0; i < data.size(); ++i)
-            data[i] = 0.5f * float(std::sin(double(i) * 0.06));
-        sf_writef_float(f, data.data(), sf_count_t(data.size()));
-        sf_close(f);
+        EXPECT_TRUE(testfiles::writeMonoWav(path, 44100, testfiles::sineTone(4410)));
         return path;
     }
     double pullEnergy(int frames = 2048)

@@ -1069,10 +1069,14 @@ TEST_F(RoomEditorTest, ShrinkingPullsBackValuesAtTheIntLimitsToo)
     far.viewpoint = INT_MAX; // times the cell would wrap below the height
     hall().deepline1 = INT_MAX - 1;
     hall().deepline2 = INT_MAX;
+    std::vector<ProjectChange::Kind> kinds;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &change) { kinds.push_back(change.kind); });
     editor.setRoomHeightCells(20); // 400 high
     EXPECT_EQ(far.viewpoint, 20);
     EXPECT_EQ(hall().deepline2, 19);
     EXPECT_EQ(hall().deepline1, 18);
+    EXPECT_EQ(kinds, std::vector { ProjectChange::ElementEdited });
     EXPECT_TRUE(doc.isModified());
 }
 
@@ -1322,8 +1326,9 @@ TEST_P(RoomEditorEdits, TellTheDocumentOnceAndMarkTheProjectModified)
     if (seen.empty() || c.kinds.empty())
         return;
     EXPECT_EQ(seen.back().name, c.changeName);
-    if (seen.back().kind == kRoom)
+    if (seen.back().kind == kRoom) {
         EXPECT_EQ(seen.back().element, ElementKind::Room);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1623,13 +1628,18 @@ TEST_F(RoomEditorTest, ArrowsStopAtTheRightAndBottomEdgesOfTheRoom)
             }
             doc.notify(ProjectChange::ProjectSaved);
             int told = 0;
-            const auto connection = QObject::connect(&doc, &ProjectDocument::changed,
-                                                     [&](const ProjectChange &) { ++told; });
+            std::vector<ProjectChange::Kind> kinds;
+            const auto connection =
+                QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &change) {
+                    ++told;
+                    kinds.push_back(change.kind);
+                });
             for (int i = 0; i < 4; ++i)
                 editor.keyDown(c.key);
             QObject::disconnect(connection);
             EXPECT_EQ(*pos, c.stop);
             EXPECT_EQ(told, 2) << "a key at the edge changes nothing and tells nothing";
+            EXPECT_EQ(kinds, std::vector(2, ProjectChange::PlacementsChanged));
             EXPECT_TRUE(doc.isModified());
             hall().placedObjects.clear();
             p.roomChars.clear();

@@ -223,9 +223,10 @@ TEST_F(RoomViewCacheTest, PulseFramesMatchAWholeDrawPixelForPixel)
             ASSERT_TRUE(cache.lastChange());
             for (int y = 0; y < kept.height(); ++y)
                 for (int x = 0; x < kept.width(); ++x)
-                    if (kept.pixel(x, y) != before.pixel(x, y))
+                    if (kept.pixel(x, y) != before.pixel(x, y)) {
                         ASSERT_TRUE(cache.lastChange()->contains(QPoint(x, y)))
                             << pulse << " at " << x << "," << y;
+                    }
             before = kept;
         }
     }
