@@ -1,6 +1,7 @@
 #include "model/edit/settingsedits.h"
 
 #include "model/data/project.h"
+#include "model/document/edit.h"
 #include "model/document/projectdocument.h"
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
@@ -52,15 +53,15 @@ void setMultipleChoice(ProjectDocument &document, bool symbols)
 
 void setSecureGameFiles(ProjectDocument &document, bool on)
 {
-    Project &project = document.project();
-    project.gameSettings.secureGameFiles = on;
-    document.notify(ProjectChange::SettingsChanged);
-    if (on) {
-        document.session().imagesChanged = true;
-        document.session().soundsChanged = true;
-        document.session().musicChanged = true;
-        document.session().videosChanged = true;
-    }
+    editAndNotify(document, ProjectChange::of(ProjectChange::SettingsChanged), [&] {
+        document.project().gameSettings.secureGameFiles = on;
+        if (on) {
+            document.session().imagesChanged = true;
+            document.session().soundsChanged = true;
+            document.session().musicChanged = true;
+            document.session().videosChanged = true;
+        }
+    });
 }
 
 bool closeCommandSettings(Project &project, Messages &messages)
@@ -120,13 +121,15 @@ bool closeCommandSettings(Project &project, Messages &messages)
 
 void deleteBool(ProjectDocument &document, int index)
 {
-    Project &project = document.project();
-    document.notify(ProjectChange::SettingsChanged);
-    CommandSettings &cs = project.commandSettings;
-    if (index < 0 || index >= cs.bools.size())
-        return;
-    project.keywordLists.removeName(KwBools, cs.bools[index].name);
-    cs.bools.removeAt(index);
+    editAndNotify(document, ProjectChange::of(ProjectChange::SettingsChanged), [&] {
+        Project &project = document.project();
+        CommandSettings &cs = project.commandSettings;
+        if (index < 0 || index >= cs.bools.size())
+            return false;
+        project.keywordLists.removeName(KwBools, cs.bools[index].name);
+        cs.bools.removeAt(index);
+        return true;
+    });
 }
 
 } // namespace bramblet
