@@ -43,6 +43,8 @@ struct DrawCall
     QString text; // DrawText
     QString font; // DrawText: the font's name
 
+    bool operator==(const DrawCall &) const = default;
+
     // One line such as "fillRect 0,0,10,10 #ff000000" or
     // "texture 3 src 0,0,64,32 dst 10,20,74,52 #ffffffff mirrored add".
     // Numbers are written in the shortest form; normal blending and other

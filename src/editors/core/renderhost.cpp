@@ -108,8 +108,7 @@ void RenderHost::setSource(RenderPanel panel, PanelSource *source)
 void RenderHost::setPresenter(RenderPanel panel, PanelPresenter *presenter)
 {
     pair(panel).presenter = presenter;
-    pair(panel).presentPending = true;
-    pair(panel).presentChange.reset();
+    pair(panel).presentWhole();
 }
 
 void RenderHost::invalidate(RenderPanel panel)
@@ -132,10 +131,8 @@ void RenderHost::setAntialiasing(bool on)
         return;
     m_antialiasing = on;
     invalidateAll();
-    for (Pair &p : m_pairs) {
-        p.presentPending = true;
-        p.presentChange.reset();
-    }
+    for (Pair &p : m_pairs)
+        p.presentWhole();
 }
 
 void RenderHost::setRoomMagnified(bool twice)
@@ -143,8 +140,7 @@ void RenderHost::setRoomMagnified(bool twice)
     if (twice == m_roomMagnified)
         return;
     m_roomMagnified = twice;
-    pair(RenderPanel::Room).presentPending = true;
-    pair(RenderPanel::Room).presentChange.reset();
+    pair(RenderPanel::Room).presentWhole();
 }
 
 int RenderHost::targetSize(RenderPanel panel) const

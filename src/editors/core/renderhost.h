@@ -141,6 +141,13 @@ private:
         QSize drawnSize;
         PanelSource *source = nullptr;
         PanelPresenter *presenter = nullptr;
+
+        // The front picture is presented again, whole.
+        void presentWhole()
+        {
+            presentPending = true;
+            presentChange.reset();
+        }
     };
 
     Pair &pair(RenderPanel p) { return m_pairs[size_t(p)]; }

@@ -332,6 +332,8 @@ void FrameEditorCore::setScriptLine(int state, int frame, const QString &line)
 
 void FrameEditorCore::writeFrame(int state, int frame, const AnimationFrame &value)
 {
+    if (!hasElement())
+        return;
     edit([&](Project &p) { m_adapter.setFrame(p, m_element, state, frame, value); });
 }
 

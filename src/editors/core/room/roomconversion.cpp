@@ -63,7 +63,7 @@ void widenOpenRoom(RoomEditor &editor, const WideningChoice &choice)
                     c.position.x += dx;
             });
         }
-        // The field's right edge holds its column count, which stays.
+        // Only the field's corner moves: its column and row counts stay.
         if (choice.itemField && room->has_itemmap)
             room->itemmap.left += dx;
         if (choice.effects) {

@@ -24,6 +24,7 @@ namespace bramblet {
 class ElementLifecycle;
 class Messages;
 class ProjectDocument;
+struct ProjectChange;
 struct Room;
 
 // The pages of the room window, by index.
@@ -275,6 +276,10 @@ private:
     // The script of the walk-map cell `cell`: change(WalkMap &).
     template<typename Change>
     bool editCellScript(QPoint cell, Change &&change);
+    // What they share: runs `change` on `target` and, when it changed
+    // anything, tells the document `notice` and the views.
+    template<typename Change, typename Target>
+    bool editAndTell(const ProjectChange &notice, Change &change, Target &target);
     void emitChanged() { emit stateChanged(); }
     void writeScriptHandover(const QString &key);
     void clampScroll(int divisor);

@@ -32,30 +32,31 @@ inline int roundEven(double v)
 
 } // namespace roomedit
 
-template<typename Change>
-bool RoomEditor::editRoom(Change &&change)
+template<typename Change, typename Target>
+bool RoomEditor::editAndTell(const ProjectChange &notice, Change &change, Target &target)
 {
-    Room *r = room();
-    if (!r
-        || !editAndNotify(
-            m_document,
-            ProjectChange::ofElement(ProjectChange::ElementEdited, ElementKind::Room, r->name),
-            change, *r))
+    if (!editAndNotify(m_document, notice, change, target))
         return false;
     emitChanged();
     return true;
 }
 
 template<typename Change>
+bool RoomEditor::editRoom(Change &&change)
+{
+    Room *r = room();
+    return r
+        && editAndTell(
+               ProjectChange::ofElement(ProjectChange::ElementEdited, ElementKind::Room, r->name),
+               change, *r);
+}
+
+template<typename Change>
 bool RoomEditor::editPlacements(Change &&change)
 {
     Room *r = room();
-    if (!r
-        || !editAndNotify(m_document, ProjectChange::of(ProjectChange::PlacementsChanged, r->name),
-                          change, *r))
-        return false;
-    emitChanged();
-    return true;
+    return r
+        && editAndTell(ProjectChange::of(ProjectChange::PlacementsChanged, r->name), change, *r);
 }
 
 template<typename Change>
@@ -83,15 +84,11 @@ bool RoomEditor::editCellScript(QPoint cell, Change &&change)
 {
     Room *r = room();
     // The script editor reloads the cell when it shows it.
-    if (!r
-        || !editAndNotify(
-            m_document,
-            ProjectChange::of(ProjectChange::ScriptChanged,
-                              ScriptKey::walkCell(r->name, cell.x(), cell.y()).toString()),
-            change, r->walkmap))
-        return false;
-    emitChanged();
-    return true;
+    return r
+        && editAndTell(
+               ProjectChange::of(ProjectChange::ScriptChanged,
+                                 ScriptKey::walkCell(r->name, cell.x(), cell.y()).toString()),
+               change, r->walkmap);
 }
 
 // The snapshot a gesture starts from; pushed when the gesture changed

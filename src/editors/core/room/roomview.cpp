@@ -279,12 +279,14 @@ void RoomPainter::draw()
     room.placedObjects.forEachUsed([&](int slot, const PlacedObject &o) {
         if (slot > kDrawnObjects)
             return;
-        if (o.viewstyle == ViewStyle::Behind)
+        if (o.viewstyle == ViewStyle::Behind) {
             behind.push_back(slot);
-        else if (o.viewstyle == ViewStyle::Middle && objectDepthRow(o) > 0)
-            objectRows[size_t(objectDepthRow(o))].push_back(slot);
-        else if (o.viewstyle == ViewStyle::InFront)
+        } else if (o.viewstyle == ViewStyle::Middle) {
+            if (const int row = objectDepthRow(o))
+                objectRows[size_t(row)].push_back(slot);
+        } else if (o.viewstyle == ViewStyle::InFront) {
             inFront.push_back(slot);
+        }
     });
     struct PlacedChar
     {

@@ -19,15 +19,6 @@ namespace {
 constexpr int kPulseLow = 0;
 constexpr int kPulseHigh = 125;
 
-bool sameCall(const DrawCall &x, const DrawCall &y)
-{
-    return x.op == y.op && x.rect == y.rect && x.colour == y.colour && x.colour2 == y.colour2
-        && x.corners == y.corners && x.blend == y.blend && x.filter == y.filter && x.a == y.a
-        && x.b == y.b && x.radius == y.radius && x.steps == y.steps && x.smooth == y.smooth
-        && x.quad == y.quad && x.texture == y.texture && x.source == y.source && x.dest == y.dest
-        && x.mirrored == y.mirrored && x.text == y.text && x.font == y.font;
-}
-
 bool sameButPulse(RoomViewInput a, const RoomViewInput &b)
 {
     a.selectionPulse = b.selectionPulse;
@@ -208,7 +199,7 @@ void RoomViewCache::findPulsingPixels(const Project &project, const RoomViewInpu
     QRegion region;
     for (size_t i = 0; i < low.calls().size(); ++i) {
         const DrawCall &c = low.calls()[i];
-        if (sameCall(c, high.calls()[i]))
+        if (c == high.calls()[i])
             continue;
         if (c.op != DrawCall::Op::Line || c.smooth)
             return;

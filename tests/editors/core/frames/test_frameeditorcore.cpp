@@ -249,6 +249,20 @@ TEST_P(FrameCoreTest, SpeedIsStoredOnlyWithAnElementOpen)
     }
 }
 
+TEST_P(FrameCoreTest, FramesAreWrittenOnlyWithAnElementOpen)
+{
+    if (cursor())
+        return; // the cursor is always open
+    core->applyHandover({ HandoverRequest::Free, {} });
+    doc.notify(ProjectChange::ProjectSaved);
+    std::vector<ProjectChange> seen;
+    QObject::connect(&doc, &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { seen.push_back(c); });
+    core->writeFrame(1, 7, AnimationFrame { .image1 = "w" });
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(doc.isModified());
+}
+
 // --- Hand-over ------------------------------------------------------------------------
 
 class FrameHandoverTest : public testing::Test
