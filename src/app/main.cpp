@@ -8,7 +8,6 @@
 #include "model/texts/uitext.h"
 #include "platform/audio/audiosystem.h"
 #include "startup/startup.h"
-#include "widgets/qtmessages.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -10,15 +10,11 @@ namespace bramblet {
 
 namespace {
 const char kUndoPicture[] = "undo.png";
-// The text tables have no word for it; the hint is the same in every window.
-const char kUndoHintEnglish[] = "Undo";
-const char kUndoHintGerman[] = "Rückgängig";
 } // namespace
 
 void showUndoHint(QAbstractButton *button)
 {
-    button->setToolTip(uiLanguage() == QLatin1String("DE") ? QString::fromUtf8(kUndoHintGerman)
-                                                           : QString::fromUtf8(kUndoHintEnglish));
+    button->setToolTip(uiText(UiText::Undo));
 }
 
 void showUndoIcon(QAbstractButton *button, const QString &datfilesDir)

@@ -22,26 +22,21 @@ QString stepError(const QString &step, const QString &file, const QString &reaso
         .arg(step, QDir::toNativeSeparators(file), reason);
 }
 
-// Inside the work folder, absolute, and a real folder rather than a link.
-bool safeTempFolder(const QString &temp, const QString &work)
-{
-    if (temp.isEmpty() || work.isEmpty() || QDir::isRelativePath(temp))
-        return false;
-    const QFileInfo t(temp);
-    if (t.isSymLink())
-        return false;
-    const QString canonicalWork = QFileInfo(work).canonicalFilePath();
-    const QString canonicalTemp = t.canonicalFilePath();
-    return !canonicalWork.isEmpty() && !canonicalTemp.isEmpty() && canonicalTemp != canonicalWork
-        && canonicalTemp.startsWith(canonicalWork + u'/');
-}
-
 // Whether `path` is `folder` or lies below it, links resolved.
 bool insideOrSame(const QString &path, const QString &folder)
 {
     const QString p = QFileInfo(path).canonicalFilePath();
     const QString f = QFileInfo(folder).canonicalFilePath();
     return !p.isEmpty() && !f.isEmpty() && (p == f || p.startsWith(f + u'/'));
+}
+
+// Below the work folder (never the work folder itself), absolute, and a real
+// folder rather than a link.
+bool safeTempFolder(const QString &temp, const QString &work)
+{
+    if (temp.isEmpty() || work.isEmpty() || QDir::isRelativePath(temp) || QFileInfo(temp).isSymLink())
+        return false;
+    return insideOrSame(temp, work) && !insideOrSame(work, temp);
 }
 
 } // namespace

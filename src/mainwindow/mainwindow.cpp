@@ -38,9 +38,6 @@
 #include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 #include "widgets/icons.h"
-#include "widgets/mirrortree.h"
-#include "widgets/textentryform.h"
-#include "widgets/toolwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -14,7 +14,6 @@
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 #include "startup/startup.h"
-#include "widgets/mirrortree.h"
 
 #include <QAction>
 #include <QKeyEvent>

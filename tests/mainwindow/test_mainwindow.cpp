@@ -15,7 +15,6 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mediatreecontroller.h"
 #include "model/data/project.h"
-#include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
 #include "model/format/treetext.h"
 #include "model/texts/messages.h"
@@ -48,7 +47,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/mainwindowtest.h"
 #include "support/plainpicture.h"
 
 using namespace bramblet;

@@ -123,10 +123,9 @@ RoomWindow::RoomWindow(RenderHost &host, ProjectDocument &document, Messages &me
     // The pages are placed by hand, so their own sizes do not bound the
     // window: the side panel takes the width its widest page asks for, and
     // the window never gets too small for it and a usable view.
-    m_sideWidth = std::max(kMinSideWidth, m_side->sizeHint().width());
-    m_panels->setSideWidth(m_sideWidth);
+    m_panels->setSideWidth(std::max(kMinSideWidth, m_side->sizeHint().width()));
     setMinimumSize(
-        m_sideWidth + kMinViewSize.width(),
+        m_panels->sideWidth() + kMinViewSize.width(),
         std::max(kMinViewSize.height(), kMinipanelHeight + 2 + m_side->minimumSizeHint().height()));
     refresh();
 }
@@ -497,8 +496,8 @@ void RoomWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_panels->setGeometry(rect());
-    m_side->setGeometry(width() - m_sideWidth, kMinipanelHeight + 2, m_sideWidth,
-                        height() - kMinipanelHeight - 2);
+    const int side = m_panels->sideWidth();
+    m_side->setGeometry(width() - side, kMinipanelHeight + 2, side, height() - kMinipanelHeight - 2);
     m_side->raise();
 }
 

@@ -100,7 +100,6 @@ private:
     RoomEditor m_editor;
     RoomViewPanels *m_panels = nullptr;
     QWidget *m_side = nullptr;
-    int m_sideWidth = 0;
     bool m_updating = false;
     QString m_mediaImage; // the image being dropped
 

@@ -14,7 +14,6 @@
 #include "model/script/scripttemplates.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
-#include "widgets/qtmessages.h"
 
 #include <QApplication>
 #include <QClipboard>

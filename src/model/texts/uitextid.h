@@ -787,11 +787,12 @@ enum class UiText : int {
     ItHoldsALinkNamedBeside = 1132, // "it holds a link named "%1" beside a file of that name."
     ItHoldsTwoFilesNamed = 1133, // "it holds two files named "%1"."
     GameIsBeingCreated = 1134, // "The game is being created. Bramblet can be closed when it is done."
+    Undo = 1135, // "Undo"
 };
 // clang-format on
 
 inline constexpr int kUiTextCount = 644;
 inline constexpr int kFirstOwnUiText = 1001;
-inline constexpr int kOwnUiTextCount = 134;
+inline constexpr int kOwnUiTextCount = 135;
 
 } // namespace bramblet

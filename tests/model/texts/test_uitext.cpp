@@ -242,6 +242,8 @@ TEST(UiTextTables, OwnTextsFollowTheStoredTableInBothLanguages)
           "Das Spiel konnte nicht erstellt werden.\nSchritt: %1\nDatei: %2\n%3" },
         { UiText::ScriptCouldNotBeHandedTo, "The script could not be handed to the game: %1",
           "Das Skript konnte nicht an das Spiel übergeben werden: %1" },
+        // The last entry, which the undo buttons show.
+        { UiText::Undo, "Undo", "Rückgängig" },
     };
     LanguageGuard guard;
     for (const auto &c : cases) {
