@@ -11,33 +11,33 @@ namespace bramblet {
 class RoomViewPanels::RoomSource : public PanelSource
 {
 public:
-    explicit RoomSource(RoomViewPanels &p)
-        : m_p(p)
+    explicit RoomSource(RoomViewPanels &panels)
+        : m_panels(panels)
     {
     }
-    bool isShown() const override { return m_p.isVisible() && m_p.m_roomPanel->isVisible(); }
-    QSize panelSize() const override { return m_p.m_roomPanel->size(); }
+    bool isShown() const override { return m_panels.isVisible() && m_panels.m_roomPanel->isVisible(); }
+    QSize panelSize() const override { return m_panels.m_roomPanel->size(); }
     // The selected element's brackets pulse.
     bool isAnimated() const override
     {
-        return m_p.m_room.showCorners && m_p.m_room.mode == RoomMode::None
-            && !m_p.m_room.selected.isNone();
+        return m_panels.m_room.showCorners && m_panels.m_room.mode == RoomMode::None
+            && !m_panels.m_room.selected.isNone();
     }
     void draw(render::Canvas &canvas) override
     {
-        m_p.m_room.viewSize = panelSize();
-        m_p.m_room.selectionPulse = m_p.m_host.ticker().pulse.value;
-        m_p.m_room.projectBusy = m_p.m_document.session().projectBusy;
-        m_p.m_room.cameraPos =
-            QPoint(m_p.m_document.session().camPos.x, m_p.m_document.session().camPos.y);
+        m_panels.m_room.viewSize = panelSize();
+        m_panels.m_room.selectionPulse = m_panels.m_host.ticker().pulse.value;
+        m_panels.m_room.projectBusy = m_panels.m_document.session().projectBusy;
+        m_panels.m_room.cameraPos =
+            QPoint(m_panels.m_document.session().camPos.x, m_panels.m_document.session().camPos.y);
         // While only the pulse moves, the targets keep the room and only the
         // brackets are drawn again.
         if (isAnimated()) {
-            m_kept.draw(canvas, m_p.project(), m_p.m_room, m_p.resources());
+            m_kept.draw(canvas, m_panels.project(), m_panels.m_room, m_panels.resources());
         } else {
             m_kept.invalidate();
             canvas.clear(0x00000000);
-            renderRoom(canvas, m_p.project(), m_p.m_room, m_p.resources());
+            renderRoom(canvas, m_panels.project(), m_panels.m_room, m_panels.resources());
         }
     }
     void invalidated() override { m_kept.invalidate(); }
@@ -45,53 +45,53 @@ public:
     std::optional<QRegion> lastChange() const override { return m_kept.lastChange(); }
 
 private:
-    RoomViewPanels &m_p;
+    RoomViewPanels &m_panels;
     RoomViewCache m_kept;
 };
 
 class RoomViewPanels::MinimapSource : public PanelSource
 {
 public:
-    explicit MinimapSource(RoomViewPanels &p)
-        : m_p(p)
+    explicit MinimapSource(RoomViewPanels &panels)
+        : m_panels(panels)
     {
     }
-    bool isShown() const override { return m_p.isVisible(); }
+    bool isShown() const override { return m_panels.isVisible(); }
     QSize panelSize() const override { return { 256, 256 }; }
     void draw(render::Canvas &canvas) override
     {
-        m_p.m_minimapRoom = m_p.m_room.roomSlot;
-        renderMinimap(canvas, m_p.project(), m_p.m_room.roomSlot, m_p.resources());
+        m_panels.m_minimapRoom = m_panels.m_room.roomSlot;
+        renderMinimap(canvas, m_panels.project(), m_panels.m_room.roomSlot, m_panels.resources());
     }
 
 private:
-    RoomViewPanels &m_p;
+    RoomViewPanels &m_panels;
 };
 
 class RoomViewPanels::MinipanelSource : public PanelSource
 {
 public:
-    explicit MinipanelSource(RoomViewPanels &p)
-        : m_p(p)
+    explicit MinipanelSource(RoomViewPanels &panels)
+        : m_panels(panels)
     {
     }
-    bool isShown() const override { return m_p.isVisible() && m_p.m_minipanel->isVisible(); }
-    QSize panelSize() const override { return m_p.m_minipanel->size(); }
+    bool isShown() const override { return m_panels.isVisible() && m_panels.m_minipanel->isVisible(); }
+    QSize panelSize() const override { return m_panels.m_minipanel->size(); }
     void draw(render::Canvas &canvas) override
     {
-        MinipanelInput &in = m_p.m_mini;
-        in.roomSlot = m_p.m_room.roomSlot;
-        in.scroll = m_p.m_room.scroll;
-        in.roomViewSize = m_p.m_roomPanel->size();
-        in.lowRenderMode = m_p.m_host.lowRenderMode();
-        in.showCorners = m_p.m_room.showCorners;
-        m_p.m_viewRect =
-            drawMinipanel(canvas, m_p.project(), in, m_p.m_host.frontTexture(RenderPanel::Minimap),
-                          m_p.resources());
+        MinipanelInput &in = m_panels.m_mini;
+        in.roomSlot = m_panels.m_room.roomSlot;
+        in.scroll = m_panels.m_room.scroll;
+        in.roomViewSize = m_panels.m_roomPanel->size();
+        in.lowRenderMode = m_panels.m_host.lowRenderMode();
+        in.showCorners = m_panels.m_room.showCorners;
+        m_panels.m_viewRect =
+            drawMinipanel(canvas, m_panels.project(), in, m_panels.m_host.frontTexture(RenderPanel::Minimap),
+                          m_panels.resources());
     }
 
 private:
-    RoomViewPanels &m_p;
+    RoomViewPanels &m_panels;
 };
 
 RoomViewPanels::RoomViewPanels(RenderHost &host, ProjectDocument &document, QWidget *parent)

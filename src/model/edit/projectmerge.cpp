@@ -19,7 +19,7 @@ public:
            const std::function<void(const QString &)> &status)
         : m_doc(document)
         , m_project(document.project())
-        , m_o(other)
+        , m_other(other)
         , m_status(status)
     {
     }
@@ -31,13 +31,13 @@ public:
         tell("Merge pools...");
         mergeTrees();
         tell("Merge images...");
-        mergePool(MediaKind::Images, m_r.added.images);
+        mergePool(MediaKind::Images, m_result.added.images);
         tell("Merge sounds...");
-        mergePool(MediaKind::Sounds, m_r.added.sounds);
+        mergePool(MediaKind::Sounds, m_result.added.sounds);
         tell("Merge music...");
-        mergePool(MediaKind::Music, m_r.added.music);
+        mergePool(MediaKind::Music, m_result.added.music);
         tell("Merge video...");
-        mergePool(MediaKind::Videos, m_r.added.videos);
+        mergePool(MediaKind::Videos, m_result.added.videos);
         tell("Merge items...");
         mergeItems();
         tell("Merge objects...");
@@ -60,7 +60,7 @@ public:
         m_doc.notify(ProjectChange::ElementMoved);
         m_doc.notify(ProjectChange::MediaChanged);
         tell(kMergeDone);
-        return m_r;
+        return m_result;
     }
 
 private:
@@ -74,7 +74,7 @@ private:
     // The tree merge added a node for an element that then found no slot.
     void skip(Tree &tree, UiText textNumber, const QString &name, int imageIndex)
     {
-        m_r.skipped << uiText(textNumber) + QStringLiteral(": ") + name;
+        m_result.skipped << uiText(textNumber) + QStringLiteral(": ") + name;
         if (imageIndex >= 0) {
             if (TreeNode *n = findTreeNode(&tree, name, imageIndex))
                 tree.remove(n);
@@ -83,21 +83,21 @@ private:
 
     void mergeBools()
     {
-        for (const BoolEntry &b : m_o.commandSettings.bools) {
+        for (const BoolEntry &b : m_other.commandSettings.bools) {
             if (b.name.isEmpty() || findBool(m_project.commandSettings, b.name) >= 0)
                 continue;
             insertBool(m_project.commandSettings, b);
             m_project.keywordLists.add(KwBools, b.name);
-            ++m_r.added.bools;
+            ++m_result.added.bools;
         }
         m_project.keywordLists.sort(KwBools);
     }
 
     void mergeTrees()
     {
-        mergeTreeFile(treeToLines(m_o.mediaTree), m_project.mediaTree);
+        mergeTreeFile(treeToLines(m_other.mediaTree), m_project.mediaTree);
         sortTreeByText(m_project.mediaTree);
-        mergeTreeFile(treeToLines(m_o.projectTree), m_project.projectTree);
+        mergeTreeFile(treeToLines(m_other.projectTree), m_project.projectTree);
         sortTreeByText(m_project.projectTree);
     }
 
@@ -119,7 +119,7 @@ private:
     void mergePool(MediaKind kind, int &counter)
     {
         MediaPool &pool = m_project.pool(kind);
-        m_o.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
+        m_other.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
             if (pool.findFirst(e.name) != 0)
                 return;
             const int slot = pool.firstFree();
@@ -170,33 +170,33 @@ private:
 
     void mergeItems()
     {
-        m_o.items.forEachUsed([&](int, const ItemDefinition &it) {
+        m_other.items.forEachUsed([&](int, const ItemDefinition &it) {
             if (addNew(m_project.items, it, it.name, UiText::Item, TreeImage::item,
-                       m_r.added.items))
+                       m_result.added.items))
                 m_project.keywordLists.add(KwItems, it.name);
         });
     }
 
     void mergeObjects()
     {
-        m_o.objects.forEachUsed([&](int, const ObjectDefinition &o) {
+        m_other.objects.forEachUsed([&](int, const ObjectDefinition &o) {
             addNew(m_project.objects, o, o.name, UiText::Object, TreeImage::object,
-                   m_r.added.objects);
+                   m_result.added.objects);
         });
     }
 
     void mergeCharacters()
     {
-        m_o.characters.forEachUsed([&](int, const CharacterDefinition &c) {
+        m_other.characters.forEachUsed([&](int, const CharacterDefinition &c) {
             addNew(m_project.characters, c, c.name, UiText::Character_31, TreeImage::character,
-                   m_r.added.characters);
+                   m_result.added.characters);
         });
     }
 
     void mergeRoomChars()
     {
         int uncounted = 0;
-        m_o.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
+        m_other.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
             // A placement of a character the project does not have, under
             // exactly that name, is dropped.
             if (m_project.characters.findFirst(rc.source) == 0)
@@ -216,7 +216,7 @@ private:
 
     void mergeRooms()
     {
-        m_o.rooms.forEachUsed([&](int, const Room &r) {
+        m_other.rooms.forEachUsed([&](int, const Room &r) {
             if (Room *existing = m_project.rooms.get(m_project.rooms.findFirstCI(r.name))) {
                 // An existing room keeps its placements; only owners without
                 // a script list yet get the merged project's.
@@ -233,7 +233,7 @@ private:
             Room copy = r;
             copy.placedObjects.clear();
             Room *room = addNew(m_project.rooms, copy, r.name, UiText::Room, TreeImage::room,
-                                m_r.added.rooms);
+                                m_result.added.rooms);
             if (!room)
                 return;
             m_project.keywordLists.add(KwRooms, r.name);
@@ -244,7 +244,7 @@ private:
                     return;
                 const int slot = room->placedObjects.firstFree();
                 if (slot == 0) {
-                    m_r.skipped << uiText(UiText::Object) + QStringLiteral(": ") + o.instance;
+                    m_result.skipped << uiText(UiText::Object) + QStringLiteral(": ") + o.instance;
                     return;
                 }
                 room->placedObjects.fill(slot, o);
@@ -255,20 +255,20 @@ private:
 
     void mergeScripts()
     {
-        m_o.cutscenes.forEachUsed([&](int, const Cutscene &c) {
+        m_other.cutscenes.forEachUsed([&](int, const Cutscene &c) {
             if (addNew(m_project.cutscenes, c, c.name, UiText::Script, TreeImage::script,
-                       m_r.added.scripts))
+                       m_result.added.scripts))
                 m_project.keywordLists.add(KwScripts, c.name);
         });
         // Owners the project already had keep their scripts; one without a
         // list yet takes the merged project's. Owners are found by name
         // whatever its letter case, as elements are merged.
-        m_o.items.forEachUsed([&](int, const ItemDefinition &it) {
+        m_other.items.forEachUsed([&](int, const ItemDefinition &it) {
             ItemDefinition *own = m_project.items.get(m_project.items.findFirstCI(it.name));
             if (own && !own->script)
                 own->script = it.script;
         });
-        m_o.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
+        m_other.roomChars.forEachUsed([&](int, const PlacedCharacter &rc) {
             PlacedCharacter *own =
                 m_project.roomChars.get(m_project.roomChars.findFirstCI(rc.instance));
             if (own && !own->script)
@@ -294,9 +294,9 @@ private:
 
     ProjectDocument &m_doc;
     Project &m_project;
-    const Project &m_o;
+    const Project &m_other;
     const std::function<void(const QString &)> &m_status;
-    MergeResult m_r;
+    MergeResult m_result;
 };
 
 } // namespace

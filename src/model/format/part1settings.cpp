@@ -164,24 +164,24 @@ class Part1Reader
 public:
     Part1Reader(Project &p, PartReader &r, double version)
         : m_project(p)
-        , m_g(p.gameSettings)
-        , m_r(r)
-        , m_v(version)
+        , m_game(p.gameSettings)
+        , m_reader(r)
+        , m_version(version)
     {
     }
 
     void run()
     {
-        m_r.skip(); // header, already evaluated
-        m_r.skip(); // empty line
-        if (m_v >= 8)
-            m_project.createPath = m_r.next();
+        m_reader.skip(); // header, already evaluated
+        m_reader.skip(); // empty line
+        if (m_version >= 8)
+            m_project.createPath = m_reader.next();
         readResolution();
         readFonts();
         readGameFontsAndIcon();
         readScriptAndTaskbar();
         readColorsAndTextScenes();
-        if (m_v >= 24)
+        if (m_version >= 24)
             readPresets();
         readCommands();
         readTrees();
@@ -190,18 +190,18 @@ public:
 
 private:
     // The value behind a fixed prefix, taken from a 1-based position.
-    QByteArrayView prefixed(int position) { return fromPosition(m_r.nextRaw(), position); }
+    QByteArrayView prefixed(int position) { return fromPosition(m_reader.nextRaw(), position); }
     QString prefixedText(int position) { return PartReader::text(prefixed(position)); }
     int prefixedInt(int position, int maxChars = -1)
     {
         QByteArrayView v = prefixed(position);
         if (maxChars > 0)
             v = v.first(qMin(v.size(), qsizetype(maxChars)));
-        return m_r.toInt(v);
+        return m_reader.toInt(v);
     }
-    TColor nextColor() { return TColor(m_r.nextInt()); }
+    TColor nextColor() { return TColor(m_reader.nextInt()); }
     // A track bar holds its position inside its range.
-    int nextPosition(int max) { return qBound(0, m_r.nextInt(), max); }
+    int nextPosition(int max) { return qBound(0, m_reader.nextInt(), max); }
 
     void readResolution()
     {
@@ -213,28 +213,28 @@ private:
 
     void readFonts()
     {
-        if (m_v < 6)
+        if (m_version < 6)
             return;
         int slot = 0;
-        while (!m_r.peekStartsWith("GameFont")) {
-            const QByteArrayView line = m_r.nextRaw();
+        while (!m_reader.peekStartsWith("GameFont")) {
+            const QByteArrayView line = m_reader.nextRaw();
             if (++slot > kFonts)
-                m_r.fail(uiText(UiText::MoreThanFonts).arg(kFonts));
+                m_reader.fail(uiText(UiText::MoreThanFonts).arg(kFonts));
             const LineFields f(line);
             GameFont font;
             font.name = PartReader::text(f[1]);
-            font.bold = m_r.toBool(f[2]);
-            font.italic = m_r.toBool(f[3]);
-            font.size = m_r.toInt(f[4]);
-            font.style = m_r.toInt(f[5]);
-            const int charset = f[6].isEmpty() ? 0 : m_r.toInt(f[6]);
+            font.bold = m_reader.toBool(f[2]);
+            font.italic = m_reader.toBool(f[3]);
+            font.size = m_reader.toInt(f[4]);
+            font.style = m_reader.toInt(f[5]);
+            const int charset = f[6].isEmpty() ? 0 : m_reader.toInt(f[6]);
             font.charset = quint16(charset > 9 || charset < 0 ? 0 : charset);
-            if (m_v >= 13) {
-                font.shadow = m_r.toInt(f[7]);
-                font.fill = m_r.toInt(f[8]);
-                font.fading = m_r.toInt(f[9]);
+            if (m_version >= 13) {
+                font.shadow = m_reader.toInt(f[7]);
+                font.fill = m_reader.toInt(f[8]);
+                font.fading = m_reader.toInt(f[9]);
             }
-            font.spacing = f[10].isEmpty() ? 0 : m_r.toInt(f[10]);
+            font.spacing = f[10].isEmpty() ? 0 : m_reader.toInt(f[10]);
             m_project.fonts.fill(slot, font);
         }
     }
@@ -244,20 +244,20 @@ private:
         m_project.gameFontNames[1] = prefixedText(12);
         m_project.gameFontNames[2] = prefixedText(13);
         m_project.gameFontNames[3] = prefixedText(13);
-        if (m_v >= 5) {
+        if (m_version >= 5) {
             for (int n = 4; n <= 6; ++n)
                 m_project.gameFontNames[n] = prefixedText(13);
         }
         m_project.gameIconPath = prefixedText(12);
-        if (m_v >= 7) {
-            const LineFields f(m_r.nextRaw());
+        if (m_version >= 7) {
+            const LineFields f(m_reader.nextRaw());
             setLoadingImage(m_project, PartReader::text(f[1]));
             const QString settings = PartReader::text(f[2]);
-            m_g.settingsImage = settings == u"-1" ? QString() : settings;
+            m_game.settingsImage = settings == u"-1" ? QString() : settings;
         }
-        if (m_v >= 10) {
-            m_g.useTextSceneImage = m_r.nextBool();
-            m_project.textSceneImage = m_r.next();
+        if (m_version >= 10) {
+            m_game.useTextSceneImage = m_reader.nextBool();
+            m_project.textSceneImage = m_reader.next();
         }
         // An icon that is no longer there cannot be built into the game.
         if (!m_project.gameIconPath.isEmpty() && !QFileInfo::exists(m_project.gameIconPath))
@@ -266,89 +266,89 @@ private:
 
     void readScriptAndTaskbar()
     {
-        m_g.startScript = prefixedText(15);
-        if (m_v >= 4) {
-            m_g.mainScript = m_r.next();
-            m_g.anywhereRoom = m_r.next();
+        m_game.startScript = prefixedText(15);
+        if (m_version >= 4) {
+            m_game.mainScript = m_reader.next();
+            m_game.anywhereRoom = m_reader.next();
         }
-        m_g.transition = prefixedInt(16, 1);
+        m_game.transition = prefixedInt(16, 1);
 
         const QByteArrayView checks = prefixed(10);
         auto flag = [&](int pos) {
             return checks.size() >= pos && checks[pos - 1] == '1';
         };
-        m_g.textToggle = flag(1);
-        m_g.dragIcons = flag(2);
-        m_g.actionText = flag(3);
-        m_g.taskbar = flag(4);
-        m_g.noAntialiasing = flag(5);
-        m_g.taskbarAppearsFrom = flag(6) ? 1 : 0;
-        m_g.groupIcons = flag(7);
-        m_g.secureGameFiles = flag(8);
+        m_game.textToggle = flag(1);
+        m_game.dragIcons = flag(2);
+        m_game.actionText = flag(3);
+        m_game.taskbar = flag(4);
+        m_game.noAntialiasing = flag(5);
+        m_game.taskbarAppearsFrom = flag(6) ? 1 : 0;
+        m_game.groupIcons = flag(7);
+        m_game.secureGameFiles = flag(8);
         applyAspect(m_project, flag(9));
-        m_g.taskbarPopup = flag(10) ? 1 : 0;
-        m_g.gamepad = flag(11);
-        m_g.autorun = flag(12);
+        m_game.taskbarPopup = flag(10) ? 1 : 0;
+        m_game.gamepad = flag(11);
+        m_game.autorun = flag(12);
 
-        if (m_v >= 11)
-            m_g.actionTextHeight = m_r.next();
-        if (m_v >= 2) {
-            m_g.customMenu = m_r.nextBool();
-            m_g.customMenuRoom = m_r.next();
+        if (m_version >= 11)
+            m_game.actionTextHeight = m_reader.next();
+        if (m_version >= 2) {
+            m_game.customMenu = m_reader.nextBool();
+            m_game.customMenuRoom = m_reader.next();
         }
         {
             const QByteArrayView height = prefixed(14);
-            m_g.taskbarHeight = digitsOnly(PartReader::text(height.first(qMin(height.size(), 3))));
+            m_game.taskbarHeight = digitsOnly(PartReader::text(height.first(qMin(height.size(), 3))));
         }
-        m_g.taskbarRoom = prefixedText(12);
-        m_g.taskbarStyle = prefixedInt(13, 1);
+        m_game.taskbarRoom = prefixedText(12);
+        m_game.taskbarStyle = prefixedInt(13, 1);
 
         const QByteArrayView setup = prefixed(9);
         setSilentDelete(m_project, setup.size() >= 1 && setup[0] == '1');
         setInfoTextOn(m_project, setup.size() >= 2 && setup[1] == '1');
         const LineFields sf(setup);
-        m_g.taskbarHideWhenDown = sf[2] == "hide";
+        m_game.taskbarHideWhenDown = sf[2] == "hide";
         if (sf[3] == "0" || sf[3] == "1" || sf[3] == "2")
             m_project.rightClickMode = sf[3][0] - '0';
 
-        if (m_v >= 14) {
-            m_project.mousecursor.usewheel = m_r.nextBool();
-            m_g.menuFade = nextPosition(2000);
-            m_g.textSceneFade = nextPosition(2000);
-            m_g.taskbarTransparency = nextPosition(100);
+        if (m_version >= 14) {
+            m_project.mousecursor.usewheel = m_reader.nextBool();
+            m_game.menuFade = nextPosition(2000);
+            m_game.textSceneFade = nextPosition(2000);
+            m_game.taskbarTransparency = nextPosition(100);
         }
     }
 
     void readColorsAndTextScenes()
     {
-        m_r.skip(); // "Targacolor : 0"
-        m_g.menuBorderColor = TColor(prefixedInt(15));
-        m_g.menuBgColor = TColor(prefixedInt(19));
-        m_g.menuTextColor = TColor(prefixedInt(13));
+        m_reader.skip(); // "Targacolor : 0"
+        m_game.menuBorderColor = TColor(prefixedInt(15));
+        m_game.menuBgColor = TColor(prefixedInt(19));
+        m_game.menuTextColor = TColor(prefixedInt(13));
         const LineFields off(prefixed(16));
-        m_g.offSpeechColor = TColor(m_r.toInt(off[1]));
+        m_game.offSpeechColor = TColor(m_reader.toInt(off[1]));
         if (!off[2].isEmpty())
-            m_g.infoTextColor = TColor(m_r.toInt(off[2]));
-        if (m_v >= 4.5) {
-            m_g.textSceneStyle = saturatedInt(qint64(m_r.nextInt()) - 1);
-            m_g.textSceneBorder = saturatedInt(qint64(m_r.nextInt()) - 1);
-            m_g.textSceneBorderColor = nextColor();
-            m_g.textSceneAreaColor = nextColor();
-            m_g.textSceneSelectedColor = nextColor();
+            m_game.infoTextColor = TColor(m_reader.toInt(off[2]));
+        if (m_version >= 4.5) {
+            m_game.textSceneStyle = saturatedInt(qint64(m_reader.nextInt()) - 1);
+            m_game.textSceneBorder = saturatedInt(qint64(m_reader.nextInt()) - 1);
+            m_game.textSceneBorderColor = nextColor();
+            m_game.textSceneAreaColor = nextColor();
+            m_game.textSceneSelectedColor = nextColor();
         }
-        if (m_v >= 15)
-            m_g.textSceneTextColor = nextColor();
-        if (m_v >= 4.5)
-            setMultipleChoice(m_project, m_r.nextBool());
-        if (m_v >= 16)
-            m_g.muteMusicDuringSpeech = m_r.nextBool();
-        if (m_v >= 17) {
-            m_g.coinMenu = m_r.nextBool();
-            m_g.coinPopup = m_r.nextBool();
-            m_g.coinMenuRoom = m_r.next();
-            m_g.coinFade = nextPosition(2000);
-            m_g.coinMiddleTop = m_r.nextInt();
-            m_g.coinMiddleLeft = m_r.nextInt();
+        if (m_version >= 15)
+            m_game.textSceneTextColor = nextColor();
+        if (m_version >= 4.5)
+            setMultipleChoice(m_project, m_reader.nextBool());
+        if (m_version >= 16)
+            m_game.muteMusicDuringSpeech = m_reader.nextBool();
+        if (m_version >= 17) {
+            m_game.coinMenu = m_reader.nextBool();
+            m_game.coinPopup = m_reader.nextBool();
+            m_game.coinMenuRoom = m_reader.next();
+            m_game.coinFade = nextPosition(2000);
+            m_game.coinMiddleTop = m_reader.nextInt();
+            m_game.coinMiddleLeft = m_reader.nextInt();
         }
     }
 
@@ -356,13 +356,13 @@ private:
     {
         for (int n = 1; n <= kDspEffects; ++n) {
             SoundPreset &d = m_project.dspeffects[n];
-            const LineFields head(m_r.nextRaw());
+            const LineFields head(m_reader.nextRaw());
             d.name = PartReader::text(head[3]);
-            d.type = m_r.toInt(head[4]);
+            d.type = m_reader.toInt(head[4]);
             for (int row = 1; row <= 6; ++row) {
-                const LineFields values(m_r.nextRaw());
+                const LineFields values(m_reader.nextRaw());
                 for (int v = 1; v <= 6; ++v)
-                    d.values[row][v] = m_r.toInt(values[v]);
+                    d.values[row][v] = m_reader.toInt(values[v]);
             }
             if (!d.name.isEmpty())
                 m_project.keywordLists.add(KwSoundEffects, d.name);
@@ -375,10 +375,10 @@ private:
         c.linkWord = prefixedText(12);
         c.giveWord = prefixedText(12);
         c.walkWord = prefixedText(12);
-        m_r.skip(); // "Booleans :"
+        m_reader.skip(); // "Booleans :"
         c.bools.clear();
-        while (!m_r.peekStartsWith("Commands :")) {
-            const QString line = m_r.next();
+        while (!m_reader.peekStartsWith("Commands :")) {
+            const QString line = m_reader.next();
             // The name is followed directly by "0" or "-1".
             const bool initial = !line.endsWith(u'0');
             const QString name = line.left(line.size() - (initial ? 2 : 1));
@@ -388,47 +388,47 @@ private:
             m_project.keywordLists.add(KwBools, name);
         }
         m_project.keywordLists.sort(KwBools);
-        m_r.skip(); // "Commands :"
+        m_reader.skip(); // "Commands :"
         int row = 0;
-        while (!m_r.peekStartsWith("Mediapool :")) {
-            const QString command = m_r.next();
-            const QString displayed = m_r.next();
+        while (!m_reader.peekStartsWith("Mediapool :")) {
+            const QString command = m_reader.next();
+            const QString displayed = m_reader.next();
             if (++row > kVerbRows)
-                m_r.fail(uiText(UiText::MoreThanVerbs).arg(kVerbRows));
+                m_reader.fail(uiText(UiText::MoreThanVerbs).arg(kVerbRows));
             c.verbs[row] = VerbRow { command, displayed };
             m_project.keywordLists.add(KwVerbs, command);
             m_project.keywordLists.add(KwEvents, command);
         }
         m_project.keywordLists.sort(KwVerbs);
         m_project.keywordLists.sort(KwEvents);
-        m_r.skip(); // "Mediapool :"
+        m_reader.skip(); // "Mediapool :"
     }
 
     // The lines of one tree run up to the line that starts the next block.
     void readTree(Tree &tree, const char *endPrefix, UiText firstRootText, int roots)
     {
         QStringList lines;
-        const int firstLine = m_r.lineNo() + 1;
-        while (!m_r.peekStartsWith(endPrefix))
-            lines << m_r.next();
+        const int firstLine = m_reader.lineNo() + 1;
+        while (!m_reader.peekStartsWith(endPrefix))
+            lines << m_reader.next();
         const TreeReadResult result = treeFromLines(lines, tree);
         if (!result) {
-            throw ProjectFileError { m_r.part(), firstLine + result.line - 1, result.error };
+            throw ProjectFileError { m_reader.part(), firstLine + result.line - 1, result.error };
         }
         // The roots are the fixed categories, whatever the file calls them.
         while (tree.rootCount() < roots)
             tree.addRoot(QString(), TreeImage::folder);
         for (int i = 0; i < roots; ++i)
             tree.root(i)->text = uiText(uiTextAfter(firstRootText, i));
-        m_r.skip(); // the end prefix
+        m_reader.skip(); // the end prefix
     }
 
     void readTrees()
     {
         // Files before the video pool had three media roots; the video root
         // sorts last among them.
-        readTree(m_project.mediaTree, "Gamepool :", UiText::Images, m_v >= 3 ? 4 : 3);
-        if (m_v < 3) {
+        readTree(m_project.mediaTree, "Gamepool :", UiText::Images, m_version >= 3 ? 4 : 3);
+        if (m_version < 3) {
             m_project.mediaTree.addRoot(uiText(UiText::Video), TreeImage::folder);
         }
         readTree(m_project.projectTree, "Images :", UiText::Character, 5);
@@ -443,14 +443,14 @@ private:
     {
         int slot = 0;
         for (;;) {
-            if (endPrefix ? m_r.peekStartsWith(endPrefix) : m_r.atEnd())
+            if (endPrefix ? m_reader.peekStartsWith(endPrefix) : m_reader.atEnd())
                 break;
-            const QString name = m_r.next();
-            if (!endPrefix && m_r.atEnd())
+            const QString name = m_reader.next();
+            if (!endPrefix && m_reader.atEnd())
                 break;
-            const QString path = m_r.next();
+            const QString path = m_reader.next();
             if (++slot > kMediaEntries)
-                m_r.fail(uiText(UiText::MoreThanEntriesInOneMedia).arg(kMediaEntries));
+                m_reader.fail(uiText(UiText::MoreThanEntriesInOneMedia).arg(kMediaEntries));
             if (MediaEntry *e = pool.fill(slot, name))
                 e->folder = path;
             if (name.isEmpty())
@@ -463,7 +463,7 @@ private:
             }
         }
         if (endPrefix)
-            m_r.skip();
+            m_reader.skip();
     }
 
     void readPools()
@@ -471,7 +471,7 @@ private:
         readPool(m_project.imagePool, "Sounds :", 0);
         readPool(m_project.soundPool, "Music :", KwSounds);
         m_project.keywordLists.sort(KwSounds);
-        if (m_v >= 3) {
+        if (m_version >= 3) {
             readPool(m_project.musicPool, "Movie :", KwMusic);
             m_project.keywordLists.sort(KwMusic);
             readPool(m_project.videoPool, nullptr, 0, true);
@@ -481,9 +481,9 @@ private:
     }
 
     Project &m_project;
-    GameSettings &m_g;
-    PartReader &m_r;
-    double m_v;
+    GameSettings &m_game;
+    PartReader &m_reader;
+    double m_version;
 };
 
 } // namespace

@@ -388,18 +388,18 @@ class Part2Reader
 public:
     Part2Reader(Project &p, PartReader &r, double version)
         : m_project(p)
-        , m_r(r)
-        , m_v(version)
+        , m_reader(r)
+        , m_version(version)
     {
     }
 
     void run()
     {
-        m_r.skip(); // header
-        m_r.skip(); // empty line
+        m_reader.skip(); // header
+        m_reader.skip(); // empty line
         readMouse();
-        while (!m_r.atEnd()) {
-            const QByteArrayView l = m_r.peekRaw();
+        while (!m_reader.atEnd()) {
+            const QByteArrayView l = m_reader.peekRaw();
             if (l.startsWith("//Item"))
                 readItem();
             else if (l.startsWith("//Object"))
@@ -411,10 +411,10 @@ public:
             else if (l.startsWith("//Room"))
                 readRoom();
             else if (l.isEmpty())
-                m_r.skip();
+                m_reader.skip();
             else {
-                m_r.skip();
-                m_r.fail(uiText(UiText::OpensNoBlock).arg(PartReader::text(l)));
+                m_reader.skip();
+                m_reader.fail(uiText(UiText::OpensNoBlock).arg(PartReader::text(l)));
             }
         }
     }
@@ -424,7 +424,7 @@ private:
     int nextSlot(int &counter, int capacity, const QString &what)
     {
         if (++counter > capacity)
-            m_r.fail(uiText(UiText::MoreThan).arg(capacity).arg(what));
+            m_reader.fail(uiText(UiText::MoreThan).arg(capacity).arg(what));
         return counter;
     }
 
@@ -433,28 +433,28 @@ private:
         MouseCursor &m = m_project.mousecursor;
         for (int s = 1; s <= kMouseStates; ++s) {
             for (int f = 1; f <= kMouseFrames; ++f)
-                m.frame[s][f] = m_r.next();
-            m.commands[s] = quint8(m_r.nextInt());
-            m.animspeed[s] = quint8(m_r.nextInt());
-            m.clickpoint[s].x = m_r.nextInt();
-            m.clickpoint[s].y = m_r.nextInt();
-            if (m_v >= 26) {
-                m.itempoint[s].x = m_r.nextInt();
-                m.itempoint[s].y = m_r.nextInt();
+                m.frame[s][f] = m_reader.next();
+            m.commands[s] = quint8(m_reader.nextInt());
+            m.animspeed[s] = quint8(m_reader.nextInt());
+            m.clickpoint[s].x = m_reader.nextInt();
+            m.clickpoint[s].y = m_reader.nextInt();
+            if (m_version >= 26) {
+                m.itempoint[s].x = m_reader.nextInt();
+                m.itempoint[s].y = m_reader.nextInt();
             }
         }
     }
 
     void readItem()
     {
-        const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
+        const QString name = PartReader::text(fromPosition(m_reader.nextRaw(), 8));
         const int slot = nextSlot(m_items, kItems, uiText(UiText::Items_1117));
         ItemDefinition scratch;
         ItemDefinition *it = name.isEmpty() ? &scratch : m_project.items.fill(slot, name);
-        const int states = m_v >= 22 ? kItemStates : 1;
+        const int states = m_version >= 22 ? kItemStates : 1;
         for (int s = 1; s <= states; ++s) {
             for (int f = 1; f <= kItemFrames; ++f) {
-                const LineFields fl(m_r.nextRaw());
+                const LineFields fl(m_reader.nextRaw());
                 QString picture = PartReader::text(fl[1]);
                 QString line = readFrameScript(fl[2]);
                 if (!picture.isEmpty() || !line.isEmpty()) {
@@ -462,7 +462,7 @@ private:
                     it->frame[s][f][2] = std::move(line);
                 }
             }
-            it->animspeed[s] = quint8(m_r.nextInt());
+            it->animspeed[s] = quint8(m_reader.nextInt());
         }
         if (!name.isEmpty())
             m_project.keywordLists.add(KwItems, name);
@@ -470,62 +470,62 @@ private:
 
     void readObject()
     {
-        const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 10));
+        const QString name = PartReader::text(fromPosition(m_reader.nextRaw(), 10));
         const int slot = nextSlot(m_objects, kObjects, uiText(UiText::Objects_1118));
         ObjectDefinition scratch;
         ObjectDefinition *o = name.isEmpty() ? &scratch : m_project.objects.fill(slot, name);
-        o->width = quint16(m_r.nextInt());
-        const LineFields size(m_r.nextRaw());
-        o->height = quint16(m_r.toInt(size[1]));
-        o->pivot.x = size[2].isEmpty() ? o->width / 2 : m_r.toInt(size[2]);
-        o->pivot.y = size[3].isEmpty() ? o->height / 2 : m_r.toInt(size[3]);
-        o->drawadd = m_r.nextBool();
-        readObjectStates(m_r, *o);
+        o->width = quint16(m_reader.nextInt());
+        const LineFields size(m_reader.nextRaw());
+        o->height = quint16(m_reader.toInt(size[1]));
+        o->pivot.x = size[2].isEmpty() ? o->width / 2 : m_reader.toInt(size[2]);
+        o->pivot.y = size[3].isEmpty() ? o->height / 2 : m_reader.toInt(size[3]);
+        o->drawadd = m_reader.nextBool();
+        readObjectStates(m_reader, *o);
     }
 
     void readCharacter()
     {
-        const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 13));
+        const QString name = PartReader::text(fromPosition(m_reader.nextRaw(), 13));
         const int slot = nextSlot(m_characters, kCharacters, uiText(UiText::Characters));
         CharacterDefinition scratch;
         CharacterDefinition *c = name.isEmpty() ? &scratch : m_project.characters.fill(slot, name);
-        c->textcolor = TColor(m_r.nextInt());
-        c->walkspeed = quint8(m_r.nextInt());
-        if (m_v >= 8) {
-            c->dontzoom = m_r.nextBool();
-            c->useleft = m_r.nextBool();
+        c->textcolor = TColor(m_reader.nextInt());
+        c->walkspeed = quint8(m_reader.nextInt());
+        if (m_version >= 8) {
+            c->dontzoom = m_reader.nextBool();
+            c->useleft = m_reader.nextBool();
         }
-        if (m_v >= 12)
-            c->memres = m_r.nextBool();
-        if (m_v >= 21)
-            c->ghost = m_r.nextBool();
-        if (m_v >= 8) {
-            c->walksound = m_r.next();
+        if (m_version >= 12)
+            c->memres = m_reader.nextBool();
+        if (m_version >= 21)
+            c->ghost = m_reader.nextBool();
+        if (m_version >= 8) {
+            c->walksound = m_reader.next();
             defaultExtraNames(*c);
         }
-        if (m_v >= 20) {
-            const LineFields fl(m_r.nextRaw());
+        if (m_version >= 20) {
+            const LineFields fl(m_reader.nextRaw());
             for (int n = 1; n <= kExtraActions; ++n) {
                 c->extranames[n] =
                     fl[n].isEmpty() ? QStringLiteral("Extra %1").arg(n) : PartReader::text(fl[n]);
             }
         }
-        c->selfont = m_v >= 8 ? m_r.nextInt() : 0;
-        c->charzoom = m_v >= 9 ? m_r.nextInt() : 100;
-        readCharacterActions(m_r, *c);
+        c->selfont = m_version >= 8 ? m_reader.nextInt() : 0;
+        c->charzoom = m_version >= 9 ? m_reader.nextInt() : 100;
+        readCharacterActions(m_reader, *c);
     }
 
     void readRoomChar()
     {
         PlacedCharacter rc;
-        rc.instance = PartReader::text(fromPosition(m_r.nextRaw(), 14));
-        rc.source = m_r.nextShared();
-        rc.iswhere = m_r.next();
-        rc.position.x = m_r.nextInt();
-        rc.position.y = m_r.nextInt();
-        rc.startdirection = quint8(m_r.nextInt());
-        rc.moveable = m_r.nextBool();
-        rc.locked = m_r.nextBool();
+        rc.instance = PartReader::text(fromPosition(m_reader.nextRaw(), 14));
+        rc.source = m_reader.nextShared();
+        rc.iswhere = m_reader.next();
+        rc.position.x = m_reader.nextInt();
+        rc.position.y = m_reader.nextInt();
+        rc.startdirection = quint8(m_reader.nextInt());
+        rc.moveable = m_reader.nextBool();
+        rc.locked = m_reader.nextBool();
         // A placement of a character that does not exist is dropped and its
         // slot goes to the next one; only used slots can match.
         if (rc.instance.isEmpty() || m_project.characters.findFirst(rc.source) == 0)
@@ -537,61 +537,61 @@ private:
 
     void readWalkmap(WalkMap &map)
     {
-        const QByteArrayView line = m_r.nextRaw();
+        const QByteArrayView line = m_reader.nextRaw();
         const int cells = walkmapCellsIn(line);
         if (line.size() < qsizetype(cells) * 2)
-            m_r.fail(
+            m_reader.fail(
                 uiText(UiText::WalkmapHoldsCharactersInsteadOf).arg(line.size()).arg(cells * 2));
         readWalkmapLine(line, map);
     }
 
     void readRoom()
     {
-        const QString name = PartReader::text(fromPosition(m_r.nextRaw(), 8));
+        const QString name = PartReader::text(fromPosition(m_reader.nextRaw(), 8));
         const int slot = nextSlot(m_rooms, kRooms, uiText(UiText::Rooms_1121));
         Room scratch;
         Room *room = name.isEmpty() ? &scratch : m_project.rooms.fill(slot, name);
-        readRoomHead(m_r, *room, m_v >= 4.5);
+        readRoomHead(m_reader, *room, m_version >= 4.5);
         // The camera start snaps down to whole walkmap cells.
         const int cell = qMax(1, m_project.walkCell);
         room->position.x = room->position.x / cell * cell;
         room->position.y = room->position.y / cell * cell;
-        if (m_v >= 19)
-            room->doubleWalkmap = m_r.nextBool();
-        if (m_v >= 23) {
-            const LineFields rgb(m_r.nextRaw());
-            room->light.blue = quint8(m_r.toInt(rgb[1]));
-            room->light.green = quint8(m_r.toInt(rgb[2]));
-            room->light.red = quint8(m_r.toInt(rgb[3]));
+        if (m_version >= 19)
+            room->doubleWalkmap = m_reader.nextBool();
+        if (m_version >= 23) {
+            const LineFields rgb(m_reader.nextRaw());
+            room->light.blue = quint8(m_reader.toInt(rgb[1]));
+            room->light.green = quint8(m_reader.toInt(rgb[2]));
+            room->light.red = quint8(m_reader.toInt(rgb[3]));
         } else {
             room->light = RgbColor();
         }
         for (int s = 1; s <= 3; ++s) {
             EffectShape &fx = room->fxshape[s];
             resetShape(fx, s);
-            if (m_v >= 18)
-                readShapeLines(m_r, fx);
+            if (m_version >= 18)
+                readShapeLines(m_reader, fx);
             fx.dragCentre = shapeCentre(fx.corners);
         }
-        room->has_itemmap = m_r.nextBool();
-        const LineFields im(m_r.nextRaw());
-        readItemMapFields(m_r, im, *room);
-        room->itemspacing = im[7].isEmpty() ? 10 : m_r.toInt(im[7]);
+        room->has_itemmap = m_reader.nextBool();
+        const LineFields im(m_reader.nextRaw());
+        readItemMapFields(m_reader, im, *room);
+        room->itemspacing = im[7].isEmpty() ? 10 : m_reader.toInt(im[7]);
         readWalkmap(room->walkmap);
         if (!name.isEmpty())
             m_project.keywordLists.add(KwRooms, name);
 
         int placed = 0;
-        while (m_r.peekStartsWith(";;Roomobject"))
+        while (m_reader.peekStartsWith(";;Roomobject"))
             readRoomObject(*room, placed, !name.isEmpty());
     }
 
     void readRoomObject(Room &room, int &placed, bool keep)
     {
-        PlacedObject o = readPlacedObjectHead(m_r);
-        if (m_v >= 25)
-            o.middleplus = m_r.nextInt();
-        o.locked = m_r.nextBool();
+        PlacedObject o = readPlacedObjectHead(m_reader);
+        if (m_version >= 25)
+            o.middleplus = m_reader.nextInt();
+        o.locked = m_reader.nextBool();
         if (!keep || o.instance.isEmpty() || m_project.objects.findFirst(o.source) == 0)
             return;
         room.placedObjects.fill(
@@ -600,8 +600,8 @@ private:
     }
 
     Project &m_project;
-    PartReader &m_r;
-    double m_v;
+    PartReader &m_reader;
+    double m_version;
     int m_items = 0, m_objects = 0, m_characters = 0, m_roomChars = 0, m_rooms = 0;
 };
 

@@ -72,20 +72,20 @@ class Part3Reader
 public:
     Part3Reader(Project &p, PartReader &r)
         : m_project(p)
-        , m_r(r)
+        , m_reader(r)
     {
     }
 
     void run()
     {
-        m_r.skip(); // header
-        if (!m_r.atEnd())
-            m_r.skip(); // empty line
+        m_reader.skip(); // header
+        if (!m_reader.atEnd())
+            m_reader.skip(); // empty line
         // Lines before the first header, and the lines of a block whose owner
         // does not exist, belong to nobody and are dropped.
         QStringList *target = nullptr;
-        while (!m_r.atEnd()) {
-            const QByteArrayView l = m_r.nextRaw();
+        while (!m_reader.atEnd()) {
+            const QByteArrayView l = m_reader.nextRaw();
             if (l.startsWith("//")) {
                 QStringList *before = target;
                 if (openBlock(PartReader::text(l), &target)) {
@@ -93,14 +93,14 @@ public:
                     // Sized once for its lines, rather than grown line by
                     // line and shrunk at the end.
                     if (target)
-                        target->reserve(m_r.linesBefore("//"));
+                        target->reserve(m_reader.linesBefore("//"));
                     continue;
                 }
             }
             // Scripts repeat the same lines over and over ("{", "}", the same
             // event and command lines).
             if (target)
-                target->append(m_r.shared(l));
+                target->append(m_reader.shared(l));
         }
         finish(target);
         giveEveryOwnerAScript();
@@ -115,7 +115,7 @@ private:
             const QString name = line.mid(11);
             const int slot = ++m_cutscenes;
             if (slot > kCutscenes)
-                m_r.fail(uiText(UiText::MoreThanScripts).arg(kCutscenes));
+                m_reader.fail(uiText(UiText::MoreThanScripts).arg(kCutscenes));
             Cutscene *c = name.isEmpty() ? nullptr : m_project.cutscenes.fill(slot, name);
             *target = c ? fresh(c->script) : nullptr;
             if (c)
@@ -160,7 +160,7 @@ private:
             for (QChar c : d)
                 ok = ok && c.isDigit() && c.unicode() < 0x80;
             if (!ok)
-                m_r.fail(uiText(UiText::NamesNoWalkmapCell).arg(line));
+                m_reader.fail(uiText(UiText::NamesNoWalkmapCell).arg(line));
             return d.toInt();
         };
         const int x = number(0);
@@ -209,7 +209,7 @@ private:
     }
 
     Project &m_project;
-    PartReader &m_r;
+    PartReader &m_reader;
     int m_cutscenes = 0;
 };
 
