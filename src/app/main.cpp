@@ -1,13 +1,13 @@
 #include "base/files.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/projecttreecontroller.h"
-#include "widgets/qtmessages.h"
 #include "mainwindow/versioncheck.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/texts/uitext.h"
 #include "platform/audio/audiosystem.h"
 #include "startup/startup.h"
+#include "widgets/qtmessages.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

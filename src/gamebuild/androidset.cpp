@@ -34,7 +34,8 @@ bool insideOrSame(const QString &path, const QString &folder)
 // folder rather than a link.
 bool safeTempFolder(const QString &temp, const QString &work)
 {
-    if (temp.isEmpty() || work.isEmpty() || QDir::isRelativePath(temp) || QFileInfo(temp).isSymLink())
+    if (temp.isEmpty() || work.isEmpty() || QDir::isRelativePath(temp)
+        || QFileInfo(temp).isSymLink())
         return false;
     return insideOrSame(temp, work) && !insideOrSame(work, temp);
 }

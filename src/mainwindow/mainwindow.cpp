@@ -21,9 +21,6 @@
 #include "mainwindow/mediatreecontroller.h"
 #include "mainwindow/missingfilesform.h"
 #include "mainwindow/treewiring.h"
-#include "widgets/mirrortree.h"
-#include "widgets/textentryform.h"
-#include "widgets/toolwindow.h"
 #include "mainwindow/versioncheck.h"
 #include "model/data/elementkind.h"
 #include "model/data/gamesettings.h"
@@ -38,6 +35,9 @@
 #include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 #include "widgets/icons.h"
+#include "widgets/mirrortree.h"
+#include "widgets/textentryform.h"
+#include "widgets/toolwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,13 +7,13 @@
 #include "editors/script/scriptwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/treewiring.h"
-#include "widgets/mirrortree.h"
 #include "model/data/project.h"
 #include "model/document/handover.h"
 #include "model/edit/projectreset.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 #include "startup/startup.h"
+#include "widgets/mirrortree.h"
 
 #include <QAction>
 #include <QKeyEvent>

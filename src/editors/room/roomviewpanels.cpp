@@ -15,7 +15,10 @@ public:
         : m_panels(panels)
     {
     }
-    bool isShown() const override { return m_panels.isVisible() && m_panels.m_roomPanel->isVisible(); }
+    bool isShown() const override
+    {
+        return m_panels.isVisible() && m_panels.m_roomPanel->isVisible();
+    }
     QSize panelSize() const override { return m_panels.m_roomPanel->size(); }
     // The selected element's brackets pulse.
     bool isAnimated() const override
@@ -75,7 +78,10 @@ public:
         : m_panels(panels)
     {
     }
-    bool isShown() const override { return m_panels.isVisible() && m_panels.m_minipanel->isVisible(); }
+    bool isShown() const override
+    {
+        return m_panels.isVisible() && m_panels.m_minipanel->isVisible();
+    }
     QSize panelSize() const override { return m_panels.m_minipanel->size(); }
     void draw(render::Canvas &canvas) override
     {
@@ -86,8 +92,8 @@ public:
         in.lowRenderMode = m_panels.m_host.lowRenderMode();
         in.showCorners = m_panels.m_room.showCorners;
         m_panels.m_viewRect =
-            drawMinipanel(canvas, m_panels.project(), in, m_panels.m_host.frontTexture(RenderPanel::Minimap),
-                          m_panels.resources());
+            drawMinipanel(canvas, m_panels.project(), in,
+                          m_panels.m_host.frontTexture(RenderPanel::Minimap), m_panels.resources());
     }
 
 private:

@@ -497,7 +497,8 @@ void RoomWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_panels->setGeometry(rect());
     const int side = m_panels->sideWidth();
-    m_side->setGeometry(width() - side, kMinipanelHeight + 2, side, height() - kMinipanelHeight - 2);
+    m_side->setGeometry(width() - side, kMinipanelHeight + 2, side,
+                        height() - kMinipanelHeight - 2);
     m_side->raise();
 }
 

@@ -6,7 +6,6 @@
 #include "editors/script/scripthintpanel.h"
 #include "editors/script/scriptlexer.h"
 #include "editors/script/scriptsearchpanel.h"
-#include "widgets/qtmessages.h"
 #include "model/data/keywordlists.h"
 #include "model/data/project.h"
 #include "model/script/presets.h"
@@ -14,6 +13,7 @@
 #include "model/script/scripttemplates.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "widgets/qtmessages.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -298,7 +298,8 @@ private:
         }
         {
             const QByteArrayView height = prefixed(14);
-            m_game.taskbarHeight = digitsOnly(PartReader::text(height.first(qMin(height.size(), 3))));
+            m_game.taskbarHeight =
+                digitsOnly(PartReader::text(height.first(qMin(height.size(), 3))));
         }
         m_game.taskbarRoom = prefixedText(12);
         m_game.taskbarStyle = prefixedInt(13, 1);
