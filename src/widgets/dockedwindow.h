@@ -30,7 +30,7 @@ struct DockedWindowSpec
     bool pollsOnlyWhileVisible;
     // When set, the default size is that of the content, not of the frame.
     bool defaultIsContentSize = false;
-    QSize minimumSize; // empty: no minimum of its own
+    QSize minimumSize {}; // empty: no minimum of its own
 };
 const DockedWindowSpec &dockedWindowSpec(DockedWindow w);
 

@@ -14,6 +14,14 @@ using namespace bramblet;
 
 namespace {
 
+// A frame that shows one picture.
+AnimationFrame pictureFrame(const char *image)
+{
+    AnimationFrame frame;
+    frame.image1 = QString::fromUtf8(image);
+    return frame;
+}
+
 // One document with an element for every frame editor, and a core over the
 // chosen editor's adapter.
 class FrameCoreTest : public testing::TestWithParam<FrameEditorKind>
@@ -258,7 +266,7 @@ TEST_P(FrameCoreTest, FramesAreWrittenOnlyWithAnElementOpen)
     std::vector<ProjectChange> seen;
     QObject::connect(&doc, &ProjectDocument::changed,
                      [&](const ProjectChange &c) { seen.push_back(c); });
-    core->writeFrame(1, 7, AnimationFrame { .image1 = "w" });
+    core->writeFrame(1, 7, pictureFrame("w"));
     EXPECT_TRUE(seen.empty());
     EXPECT_FALSE(doc.isModified());
 }
@@ -391,7 +399,7 @@ TEST_P(FrameCoreTest, EveryEditTellsTheDocumentOnce)
           },
           true },
         { "copy state", [&] { core->copyStateTo(2); }, true },
-        { "write frame", [&] { core->writeFrame(1, 7, AnimationFrame { .image1 = "w" }); }, true },
+        { "write frame", [&] { core->writeFrame(1, 7, pictureFrame("w")); }, true },
     };
     std::vector<ProjectChange> seen;
     QObject::connect(&doc, &ProjectDocument::changed,
