@@ -441,12 +441,11 @@ void RoomEditor::mapPointer(QPoint panel)
     const double c = cellSize();
     if (c <= 0)
         return;
-    int cx = roundEven((x - c / 2) / c) + 1;
-    int cy = roundEven((y - c / 2) / c) + 1;
-    cx = std::max(1, cx);
-    cy = std::max(1, cy);
-    cx = std::min(cx, r->doubleWalkmap ? 192 : 96);
-    cy = std::min(cy, r->doubleWalkmap ? 96 : 48);
+    // Worked out wide: a rounding that saturates must not wrap at the + 1.
+    int cx = int(std::clamp(qint64(roundEven((x - c / 2) / c)) + 1, qint64(1),
+                            qint64(r->doubleWalkmap ? 192 : 96)));
+    int cy = int(std::clamp(qint64(roundEven((y - c / 2) / c)) + 1, qint64(1),
+                            qint64(r->doubleWalkmap ? 96 : 48)));
     if (cx > r->width / c)
         cx = roundEven(r->width / c);
     if (cy > r->height / c)
@@ -734,11 +733,8 @@ RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
             m_bandStart = { x, y };
             break;
         }
-        const int iw = roundEven(r->itemwidth / 0.02), ih = roundEven(r->itemheight / 0.02);
-        const int cw = std::max(1, iw + r->itemspacing), ch = std::max(1, ih + r->itemspacing);
         const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
-        const int hx = r->itemmap.left + r->itemmap.columns * cw,
-                  hy = r->itemmap.top + r->itemmap.rows * ch;
+        const auto [hx, hy] = itemFieldEnd(*r);
         if (r->itemmap.left < rx && rx < hx + 30 && r->itemmap.top < ry && ry < hy)
             m_dragAnchor = { x, y };
         else

@@ -5,13 +5,17 @@
 // and the grid and grab constants.
 
 #include "editors/core/room/roomeditor.h"
+#include "editors/core/room/roomview.h"
 
 #include "model/data/project.h"
 #include "model/document/edit.h"
 #include "model/document/projectdocument.h"
 #include "model/script/scriptkeys.h"
+#include "render/canvas.h"
 
-#include <cmath>
+#include <QSize>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace bramblet {
@@ -25,9 +29,25 @@ inline constexpr int kFlagRows = kWalkStoredRows; // 96
 inline constexpr int kNothingGrabbed = 9999;
 inline constexpr int kResizeGrab = 10000;
 
-inline int roundEven(double v)
+using render::roundEven;
+
+// The step from one inventory cell to the next: the drawn cell and its
+// spacing, never less than a pixel whatever the sliders say.
+inline QSize itemFieldPitch(const Room &room)
 {
-    return int(std::lrint(v));
+    const ItemFieldLayout layout = itemFieldLayout(room);
+    return { std::max(1, layout.cellWidth + layout.spacing),
+             std::max(1, layout.cellHeight + layout.spacing) };
+}
+
+// The room position where the field's last cell ends, worked out wide: a
+// field stored at the end of the int range must not wrap round.
+inline std::pair<qint64, qint64> itemFieldEnd(const Room &room)
+{
+    const ItemFieldLayout layout = itemFieldLayout(room);
+    const QSize pitch = itemFieldPitch(room);
+    return { qint64(room.itemmap.left) + qint64(layout.columns) * pitch.width(),
+             qint64(room.itemmap.top) + qint64(layout.rows) * pitch.height() };
 }
 
 } // namespace roomedit

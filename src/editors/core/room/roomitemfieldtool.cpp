@@ -17,9 +17,8 @@ using namespace roomedit;
 void RoomEditor::itemFieldMove(int x, int y, bool leftDown)
 {
     Room &r = *room();
-    const int iw = roundEven(r.itemwidth / 0.02), ih = roundEven(r.itemheight / 0.02);
-    // A cell never measures less than a pixel, whatever the sliders say.
-    const int cw = std::max(1, iw + r.itemspacing), ch = std::max(1, ih + r.itemspacing);
+    const QSize pitch = itemFieldPitch(r);
+    const int cw = pitch.width(), ch = pitch.height();
     const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
     ItemField &f = r.itemmap;
     if (leftDown) {
@@ -49,7 +48,7 @@ void RoomEditor::itemFieldMove(int x, int y, bool leftDown)
             });
         }
     }
-    const int hx = f.left + f.columns * cw, hy = f.top + f.rows * ch;
+    const auto [hx, hy] = itemFieldEnd(r);
     const bool inHandle = hx + 15 < rx && rx < hx + 35 && hy - 15 < ry && ry < hy + 5;
     if (r.has_itemmap && inHandle)
         m_cursor = Qt::SizeFDiagCursor;
@@ -65,10 +64,9 @@ RoomMenu RoomEditor::itemFieldUp(Qt::MouseButton button)
         menu = RoomMenu::ItemField;
     if (m_bandValid) {
         m_bandValid = false;
-        const int iw = roundEven(r.itemwidth / 0.02), ih = roundEven(r.itemheight / 0.02);
-        const int cw = std::max(1, iw + r.itemspacing), ch = std::max(1, ih + r.itemspacing);
-        const int cols = std::min(10, (m_bandRect.right - m_bandRect.left - 25) / cw);
-        const int rows = std::min(7, (m_bandRect.bottom - m_bandRect.top) / ch);
+        const QSize pitch = itemFieldPitch(r);
+        const int cols = std::min(10, (m_bandRect.right - m_bandRect.left - 25) / pitch.width());
+        const int rows = std::min(7, (m_bandRect.bottom - m_bandRect.top) / pitch.height());
         if (cols > 0 && rows > 0) {
             editRoom([&](Room &) {
                 r.itemmap = { m_bandRect.left + m_scroll.x(), m_bandRect.top + m_scroll.y(), cols,

@@ -32,6 +32,14 @@ QString RoomElement::toString() const
     return {};
 }
 
+ItemFieldLayout itemFieldLayout(const Room &room)
+{
+    return { std::clamp(roundEven(room.itemwidth / 0.02), 0, 4096),
+             std::clamp(roundEven(room.itemheight / 0.02), 0, 4096),
+             std::clamp(room.itemspacing, -4096, 4096), std::clamp(room.itemmap.columns, 0, 100),
+             std::clamp(room.itemmap.rows, 0, 100) };
+}
+
 namespace {
 
 constexpr int kDrawnObjects = 200; // slots above are kept but never drawn
@@ -611,12 +619,9 @@ void RoomPainter::itemFieldOverlay()
                   kWhite);
         return;
     }
-    // Counts and sizes come from the file: keep them to what a screen holds.
-    const int cw = std::clamp(roundEven(room.itemwidth / 0.02), 0, 4096);
-    const int ch = std::clamp(roundEven(room.itemheight / 0.02), 0, 4096);
-    const int sp = std::clamp(room.itemspacing, -4096, 4096);
-    const int cols = std::clamp(room.itemmap.columns, 0, 100),
-              rows = std::clamp(room.itemmap.rows, 0, 100);
+    const ItemFieldLayout layout = itemFieldLayout(room);
+    const int cw = layout.cellWidth, ch = layout.cellHeight, sp = layout.spacing;
+    const int cols = layout.columns, rows = layout.rows;
     const qint64 l0 = room.itemmap.left - sx, t0 = room.itemmap.top - sy;
     const Rect outer =
         edges(l0, t0, l0 + cols * qint64(sp + cw) + 30, t0 + rows * qint64(sp + ch) + 5);

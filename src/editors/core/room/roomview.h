@@ -111,4 +111,13 @@ int characterDepthRow(const Project &project, const PlacedCharacter &character);
 // The room's depth lines, bounded to the walk map's rows.
 int boundedDepthLine(int line);
 
+// The inventory field's cells as the view draws them. Sizes and counts come
+// from the file, so they are kept to what a screen holds; the room editor
+// hit-tests the same cells.
+struct ItemFieldLayout
+{
+    int cellWidth = 0, cellHeight = 0, spacing = 0, columns = 0, rows = 0;
+};
+ItemFieldLayout itemFieldLayout(const Room &room);
+
 } // namespace bramblet

@@ -1006,6 +1006,28 @@ TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
     EXPECT_EQ(msgs.lastText(), "Delete Inventoryfield?");
 }
 
+TEST_F(RoomEditorTest, InventoryFieldCellsFromTheFileAreAsLargeAsDrawn)
+{
+    // The view draws a cell at most 4096 pixels wide; a stored icon width of
+    // 1e12 (5e13 pixels) must not wrap round to a small cell that fits the
+    // band ten times.
+    editor.setMode(RoomMode::ItemField);
+    hall().itemwidth = 1e12;
+    hall().itemheight = 1e12;
+    hall().itemspacing = 0;
+    drag({ 100, 100 }, { 900, 400 });
+    EXPECT_FALSE(hall().has_itemmap);
+    EXPECT_FALSE(doc.isModified());
+
+    // A field stored far off at the int range's end: the pointer beside it
+    // neither grabs nor resizes it, and nothing overflows.
+    hall().has_itemmap = true;
+    hall().itemmap = ItemField { INT_MAX - 10, 100, 10, 7 };
+    drag({ 300, 300 }, { 350, 350 });
+    EXPECT_EQ(hall().itemmap, (ItemField { INT_MAX - 10, 100, 10, 7 }));
+    EXPECT_FALSE(doc.isModified());
+}
+
 TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
 {
     editor.setMode(RoomMode::Camera);
