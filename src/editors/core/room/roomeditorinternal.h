@@ -33,9 +33,8 @@ using render::roundEven;
 
 // The step from one inventory cell to the next: the drawn cell and its
 // spacing, never less than a pixel whatever the sliders say.
-inline QSize itemFieldPitch(const Room &room)
+inline QSize itemFieldPitch(const ItemFieldLayout &layout)
 {
-    const ItemFieldLayout layout = itemFieldLayout(room);
     return { std::max(1, layout.cellWidth + layout.spacing),
              std::max(1, layout.cellHeight + layout.spacing) };
 }
@@ -45,7 +44,7 @@ inline QSize itemFieldPitch(const Room &room)
 inline std::pair<qint64, qint64> itemFieldEnd(const Room &room)
 {
     const ItemFieldLayout layout = itemFieldLayout(room);
-    const QSize pitch = itemFieldPitch(room);
+    const QSize pitch = itemFieldPitch(layout);
     return { qint64(room.itemmap.left) + qint64(layout.columns) * pitch.width(),
              qint64(room.itemmap.top) + qint64(layout.rows) * pitch.height() };
 }

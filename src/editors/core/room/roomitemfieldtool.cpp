@@ -17,7 +17,7 @@ using namespace roomedit;
 void RoomEditor::itemFieldMove(int x, int y, bool leftDown)
 {
     Room &r = *room();
-    const QSize pitch = itemFieldPitch(r);
+    const QSize pitch = itemFieldPitch(itemFieldLayout(r));
     const int cw = pitch.width(), ch = pitch.height();
     const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
     ItemField &f = r.itemmap;
@@ -64,7 +64,7 @@ RoomMenu RoomEditor::itemFieldUp(Qt::MouseButton button)
         menu = RoomMenu::ItemField;
     if (m_bandValid) {
         m_bandValid = false;
-        const QSize pitch = itemFieldPitch(r);
+        const QSize pitch = itemFieldPitch(itemFieldLayout(r));
         const int cols = std::min(10, (m_bandRect.right - m_bandRect.left - 25) / pitch.width());
         const int rows = std::min(7, (m_bandRect.bottom - m_bandRect.top) / pitch.height());
         if (cols > 0 && rows > 0) {
