@@ -33,7 +33,7 @@ struct ActionSpec
     std::function<void(MainWindow *)> handler;
 };
 
-// One row per command, in the order of `Command`.
+// One row per command.
 const std::vector<ActionSpec> &actionSpecs()
 {
     using C = Command;
@@ -131,11 +131,7 @@ const std::vector<ActionSpec> &actionSpecs()
 
 void MainWindow::createActions()
 {
-    const std::vector<ActionSpec> &specs = actionSpecs();
-    Q_ASSERT(specs.size() == size_t(kCommands));
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const ActionSpec &s = specs[i];
-        Q_ASSERT(s.command == Command(i));
+    for (const ActionSpec &s : actionSpecs()) {
         auto *a = new QAction(this);
         a->setObjectName(QLatin1String(s.name));
         if (s.text)
@@ -148,7 +144,7 @@ void MainWindow::createActions()
             connect(a, &QAction::triggered, this, [this, handler = s.handler] { handler(this); });
         else
             a->setEnabled(false); // no command behind it yet: shown greyed
-        m_actions[i] = a;
+        m_actions[size_t(s.command)] = a;
     }
 
     action(Command::English)->setText(QStringLiteral("English"));
