@@ -157,8 +157,7 @@ void ProjectTreeController::elementRenamed(ElementKind kind, const QString &oldN
 EditorVisibility ProjectTreeController::visibility() const
 {
     auto shown = [this](DockedWindow w) {
-        DockedEditorWindow *d = m_window.dockedWindow(w);
-        return d && d->isVisible();
+        return m_window.windowShown(w);
     };
     EditorVisibility v;
     v.character = shown(DockedWindow::Character);
