@@ -53,8 +53,9 @@ TEST(ToolWindowPlace, AWindowOpenedAgainStandsWhereItStood)
     tool.openOver({ &owner });
     const QRect frame = tool.frameGeometry();
     const QRect client = tool.geometry();
-    EXPECT_EQ(client, toolWindowPlace(QSize(300, 180), frameMarginsOf(&tool),
-                                      owner.frameGeometry(), tool.screen()->availableGeometry()));
+    EXPECT_EQ(client,
+              toolWindowPlace(QSize(300, 180), frameMarginsOf(&tool), owner.frameGeometry(),
+                              tool.screen()->availableGeometry()));
     for (int i = 0; i < 2; ++i) {
         tool.close();
         tool.openOver({ &owner });
