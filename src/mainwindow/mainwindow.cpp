@@ -317,14 +317,11 @@ void MainWindow::createPanels()
         auto *l = new QHBoxLayout(panel);
         l->setContentsMargins(2, 0, 2, 0);
         l->setSpacing(2);
-        const UiText hints[] = { UiText::AddAnEntry, UiText::DeleteAnEntryOrSubfolder,
-                                 UiText::CreateASubfolder, UiText::ShowAll, UiText::HideAll };
-        const char *marks[] = { "+", "−", "F", "⊞", "⊟" };
-        for (size_t i = 0; i < kTreeButtonNames.size(); ++i) {
+        for (const TreeButton &button : kTreeButtons) {
             auto *b = new QToolButton;
-            b->setObjectName(QLatin1String(prefix) + QLatin1String(kTreeButtonNames[i]));
-            b->setToolTip(uiText(hints[i]));
-            b->setText(QString::fromUtf8(marks[i]));
+            b->setObjectName(QLatin1String(prefix) + QLatin1String(button.name));
+            b->setToolTip(uiText(button.hint));
+            b->setText(QString::fromUtf8(button.mark));
             b->setAutoRaise(true);
             b->setEnabled(false);
             l->addWidget(b);

@@ -46,11 +46,21 @@ MediaTreeController::MediaTreeController(MainWindow &window, ProjectDocument &do
     handlers.contextMenu = [this](const QPoint &pos) {
         showContextMenu(pos);
     };
-    handlers.buttons = { [this] { addOfSelectedKind(); }, [this] { removeEntry(); },
-                         [this] { addFolder(); }, [this] { expandAll(); },
-                         [this] {
-                             collapseAll();
-                         } };
+    handlers.add = [this] {
+        addOfSelectedKind();
+    };
+    handlers.remove = [this] {
+        removeEntry();
+    };
+    handlers.addFolder = [this] {
+        addFolder();
+    };
+    handlers.expandAll = [this] {
+        expandAll();
+    };
+    handlers.collapseAll = [this] {
+        collapseAll();
+    };
     connectTreeController(*this, *m_tree, window, "media", handlers);
 
     const std::pair<Command, void (MediaTreeController::*)()> inserts[] = {

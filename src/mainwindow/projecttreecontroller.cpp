@@ -63,11 +63,21 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
     handlers.contextMenu = [this](const QPoint &pos) {
         showContextMenu(pos);
     };
-    handlers.buttons = { [this] { addElement(); }, [this] { deleteSelected(); },
-                         [this] { addFolder(); }, [this] { expandAll(); },
-                         [this] {
-                             collapseAll();
-                         } };
+    handlers.add = [this] {
+        addElement();
+    };
+    handlers.remove = [this] {
+        deleteSelected();
+    };
+    handlers.addFolder = [this] {
+        addFolder();
+    };
+    handlers.expandAll = [this] {
+        expandAll();
+    };
+    handlers.collapseAll = [this] {
+        collapseAll();
+    };
     connectTreeController(*this, *m_tree, window, "game", handlers);
     const std::pair<Command, ElementKind> inserts[] = {
         { Command::InsertRoom, ElementKind::Room },

@@ -47,6 +47,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -649,6 +650,64 @@ TEST_F(MainWindowTest, EveryCommandHasACaptionAndIsReachableAndLive)
         // waits for a change.
         EXPECT_EQ(a->isEnabled(), c != Command::ToolBarSave);
     }
+}
+
+TEST_F(MainWindowTest, EachTreeButtonShowsItsHintAndRunsItsOwnCommand)
+{
+    MainWindow &w = make();
+    const auto button = [&w](const char *name) {
+        auto *b = w.findChild<QToolButton *>(QLatin1String(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    };
+    struct Face
+    {
+        const char *name;
+        UiText hint;
+        const char *mark;
+    };
+    const Face faces[] = {
+        { "plus", UiText::AddAnEntry, "+" },
+        { "minus", UiText::DeleteAnEntryOrSubfolder, "−" },
+        { "folder", UiText::CreateASubfolder, "F" },
+        { "treeplus", UiText::ShowAll, "⊞" },
+        { "treeminus", UiText::HideAll, "⊟" },
+    };
+    for (const char *tree : { "game", "media" }) {
+        for (const Face &f : faces) {
+            const std::string name = std::string(tree) + f.name;
+            SCOPED_TRACE(name);
+            QToolButton *b = button(name.c_str());
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->toolTip(), uiText(f.hint));
+            EXPECT_EQ(b->text(), QString::fromUtf8(f.mark));
+            EXPECT_TRUE(b->isEnabled());
+        }
+    }
+
+    // The media tree's buttons, each doing what it says; the tree's rows
+    // are made anew after a change.
+    const auto sounds = [&w] {
+        return w.mediaPool()->topLevelItem(2);
+    };
+    w.mediaPool()->setCurrentItem(sounds());
+    messages.fileAnswers << QStringLiteral("/snd/Bell.wav");
+    button("mediaplus")->click();
+    ASSERT_EQ(sounds()->childCount(), 1);
+    EXPECT_EQ(sounds()->child(0)->text(0), QStringLiteral("Bell"));
+    button("mediatreeminus")->click();
+    EXPECT_FALSE(sounds()->isExpanded());
+    button("mediatreeplus")->click();
+    EXPECT_TRUE(sounds()->isExpanded());
+    w.mediaPool()->setCurrentItem(sounds()->child(0));
+    messages.answers = { Messages::Answer::Yes };
+    button("mediaminus")->click();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Delete Bell ?"));
+    EXPECT_EQ(w.mediaPool()->topLevelItem(2)->childCount(), 0);
+    w.mediaPool()->setCurrentItem(w.mediaPool()->topLevelItem(3));
+    button("mediafolder")->click();
+    EXPECT_TRUE(w.mediaPool()->renaming());
+    EXPECT_EQ(w.mediaPool()->topLevelItem(3)->childCount(), 1);
 }
 
 TEST_F(MainWindowTest, HiddenReceiversLeaveTheirRequestWaiting)
