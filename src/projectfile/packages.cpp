@@ -287,7 +287,8 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
             return false;
         }
     }
-    if (const QString problem = in.images.images.open(zip, imagesIndex, in.shown, m_workDir, budget);
+    if (const QString problem =
+            in.images.images.open(zip, imagesIndex, in.shown, m_workDir, budget);
         !problem.isEmpty()) {
         m_messages.error(problem);
         return false;

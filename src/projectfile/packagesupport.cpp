@@ -114,8 +114,8 @@ std::unique_ptr<QTemporaryDir> scratchFolder(const QString &workDir, const char 
     return dir;
 }
 
-QString copyMemberInside(const ZipReader &zip, int index, const QString &root,
-                         const QString &path, const QString &archive, qint64 maxSize)
+QString copyMemberInside(const ZipReader &zip, int index, const QString &root, const QString &path,
+                         const QString &archive, qint64 maxSize)
 {
     ZipError error;
     QString reason;
@@ -170,9 +170,9 @@ QString PictureArchive::open(const ZipReader &package, int index, const QString 
 QString PictureArchive::writeAll(const QString &root, const QString &folder) const
 {
     for (const QString &name : m_names) {
-        const QString problem = copyMemberInside(m_zip, m_zip.indexOf(name), root,
-                                                 folder + u'/' + name, m_shown,
-                                                 ZipReader::kDefaultMaxMemberSize);
+        const QString problem =
+            copyMemberInside(m_zip, m_zip.indexOf(name), root, folder + u'/' + name, m_shown,
+                             ZipReader::kDefaultMaxMemberSize);
         if (!problem.isEmpty())
             return problem;
     }

@@ -112,8 +112,8 @@ std::unique_ptr<QTemporaryDir> scratchFolder(const QString &workDir, const char 
 // Copies member `index` of `zip` into `path` below `root`, piece by piece;
 // the file appears only once it is complete. The message when it fails
 // (`archive` names the archive when its member is at fault), or nothing.
-QString copyMemberInside(const ZipReader &zip, int index, const QString &root,
-                         const QString &path, const QString &archive, qint64 maxSize);
+QString copyMemberInside(const ZipReader &zip, int index, const QString &root, const QString &path,
+                         const QString &archive, qint64 maxSize);
 
 // The picture archive of a character or room package. It is taken out of
 // the package into a scratch file and its pictures are written from there

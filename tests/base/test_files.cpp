@@ -210,8 +210,8 @@ TEST(Folders, WritesInsideAFolderReplaceLinksAndNeverLeaveIt)
         << error.toStdString();
     EXPECT_TRUE(QFileInfo(root + "/Imports/Empty/Inner").isDir());
     EXPECT_TRUE(makeFolderInside(root, root + "/Imports/Empty/Inner")); // already there
-    for (const QString &folder : { root + "/Imports/Linked", root + "/Imports/Linked/Sub",
-                                   root + "/../Beside", root }) {
+    for (const QString &folder :
+         { root + "/Imports/Linked", root + "/Imports/Linked/Sub", root + "/../Beside", root }) {
         SCOPED_TRACE(folder.toStdString());
         QString why;
         EXPECT_FALSE(makeFolderInside(root, folder, &why));

@@ -205,8 +205,8 @@ TEST_F(AdvTool, ExportImportAndMergeRunWithoutAWindow)
     // A work folder that is not there yet is made, with its subfolders, as
     // the editor makes its own at start-up.
     const QString fresh = m_dir.filePath("fresh/work");
-    const ToolRun made = runAdvtool({ "import", out("Empty.adv"), out("Hero.adc"), out(), "Fresh" },
-                                    fresh);
+    const ToolRun made =
+        runAdvtool({ "import", out("Empty.adv"), out("Hero.adc"), out(), "Fresh" }, fresh);
     EXPECT_EQ(made.status, 0) << made.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(fresh + "/Imported Chars/Hero/hero.png"));
     for (const char *sub : { "temp", "Imported Rooms", "Imported Projects" })

@@ -657,7 +657,7 @@ TEST_F(PackageExchange, OnlyTheMembersTheImportUsesAreReadAndTheyHaveATotalLimit
     EXPECT_FALSE(dstDoc->isModified());
 }
 
-TEST_F(PackageExchange, ThePackageAndTheArchiveInsideShareOneLimit)
+TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
 {
     auto srcDoc = source();
     RecordingMessages m;
@@ -676,22 +676,31 @@ TEST_F(PackageExchange, ThePackageAndTheArchiveInsideShareOneLimit)
     const qint64 texts = good["char.dat"].size() + good["list.gfx"].size();
     const qint64 total = texts + inner.size() + picture.size();
     ASSERT_LT(inner.size(), picture.size());
+    // The same at full size: 2.6 KB that unpack to nearly 1 GiB of pictures
+    // in an archive of 1 MB. The fuzz target's first byte chooses the kind.
+    const QByteArray seed =
+        fileBytes(BRAMBLET_SOURCE_DIR "/tests/fuzz/corpus/package_import/nested");
+    ASSERT_GT(seed.size(), 1);
+    writeFile(m_out + "/Deep.adc", seed.mid(1));
 
     const struct
     {
         const char *name;
+        const char *package;
         qint64 limit;
         const char *shown; // "" when the import goes through
-        qint64 counted;
+        qint64 counted; // 0: not checked
     } cases[] = {
-        { "everything fits", total, "", 0 },
-        { "the pictures are one byte too many", total - 1, "Nest.adc (gfx.chr)", total },
-        { "the archive is one byte too many", texts + inner.size() - 1, "Nest.adc",
+        { "everything fits", "Nest", total, "", 0 },
+        { "the pictures are one byte too many", "Nest", total - 1, "Nest.adc (gfx.chr)", total },
+        { "the archive is one byte too many", "Nest", texts + inner.size() - 1, "Nest.adc",
           texts + inner.size() },
-        { "the texts are one byte too many", texts - 1, "Nest.adc", texts },
+        { "the texts are one byte too many", "Nest", texts - 1, "Nest.adc", texts },
+        { "nearly 1 GiB nested", "Deep", Packages::kImportLimit, "Deep.adc (gfx.chr)", 0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const QString name = QLatin1String(c.package);
         QDir(m_work + "/Imported Chars").removeRecursively();
         auto dstDoc = freshDocument();
         std::vector<ProjectChange> changes;
@@ -702,50 +711,29 @@ TEST_F(PackageExchange, ThePackageAndTheArchiveInsideShareOneLimit)
         Packages in(*dstDoc, r, m_work);
         in.importLimit = c.limit;
         const bool fits = QByteArray(c.shown).isEmpty();
-        EXPECT_EQ(in.importCharacter(m_out + "/Nest.adc"), fits) << r.lastText().toStdString();
+        EXPECT_EQ(in.importCharacter(m_out + "/" + name + ".adc"), fits)
+            << r.lastText().toStdString();
         if (fits) {
-            EXPECT_EQ(fileBytes(m_work + "/Imported Chars/Nest/hero_stand.png"), picture);
-            EXPECT_EQ(dstDoc->project().characters.findFirst("Nest"), 1);
+            EXPECT_EQ(fileBytes(m_work + "/Imported Chars/" + name + "/hero_stand.png"), picture);
+            EXPECT_EQ(dstDoc->project().characters.findFirst(name), 1);
             ASSERT_FALSE(changes.empty());
             EXPECT_EQ(changes.back().kind, ProjectChange::ElementCreated);
-            EXPECT_EQ(changes.back().name, QStringLiteral("Nest"));
+            EXPECT_EQ(changes.back().name, name);
             EXPECT_TRUE(dstDoc->isModified());
             continue;
         }
         const QString text = r.lastText();
         EXPECT_TRUE(text.contains("too large together")) << text.toStdString();
-        EXPECT_TRUE(text.contains(QString::number(c.counted))) << text.toStdString();
+        if (c.counted > 0)
+            EXPECT_TRUE(text.contains(QString::number(c.counted))) << text.toStdString();
         EXPECT_TRUE(text.contains(u'"' + QLatin1String(c.shown) + "\" cannot"))
             << text.toStdString();
         EXPECT_EQ(folderListing(m_dir.path()), before);
-        EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Chars/Nest"));
+        EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Chars/" + name));
         EXPECT_EQ(dstDoc->project().characters.count(), 0);
         EXPECT_TRUE(changes.empty());
         EXPECT_FALSE(dstDoc->isModified());
     }
-}
-
-TEST_F(PackageExchange, APackageNestedInThePackageIsRefusedBeforeAnythingIsWritten)
-{
-    // 2.6 KB that unpack to nearly 1 GiB of pictures in an archive of 1 MB.
-    const QByteArray seed =
-        fileBytes(BRAMBLET_SOURCE_DIR "/tests/fuzz/corpus/package_import/nested");
-    ASSERT_GT(seed.size(), 1);
-    writeFile(m_out + "/Hero.adc", seed.mid(1)); // the fuzz target's first byte chooses
-    auto dstDoc = freshDocument();
-    std::vector<ProjectChange> changes;
-    QObject::connect(dstDoc.get(), &ProjectDocument::changed,
-                     [&](const ProjectChange &change) { changes.push_back(change); });
-    const QStringList before = folderListing(m_dir.path());
-    RecordingMessages r;
-    EXPECT_FALSE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Hero.adc"));
-    EXPECT_TRUE(r.lastText().contains("too large together")) << r.lastText().toStdString();
-    EXPECT_TRUE(r.lastText().contains("Hero.adc (gfx.chr)")) << r.lastText().toStdString();
-    EXPECT_EQ(folderListing(m_dir.path()), before);
-    EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Chars/Hero"));
-    EXPECT_EQ(dstDoc->project().characters.count(), 0);
-    EXPECT_TRUE(changes.empty());
-    EXPECT_FALSE(dstDoc->isModified());
 }
 
 TEST_F(PackageExchange, AnImportWithoutPicturesMakesItsFolderUnlessALinkStandsThere)
