@@ -156,10 +156,13 @@ QString PictureArchive::open(const ZipReader &package, int index, const QString 
     // is: an archive packed inside the archive cannot make the import take
     // more than it may in all.
     qint64 pictures = 0;
-    for (const ZipEntry &e : m_zip.entries()) {
+    for (int i = 0; i < m_zip.entries().size(); ++i) {
+        const ZipEntry &e = m_zip.entries()[i];
         pictures += e.size;
-        if (!m_names.contains(e.name))
+        if (!m_index.contains(e.name)) {
+            m_index.insert(e.name, i);
             m_names << e.name;
+        }
     }
     if (pictures > budget.left())
         return tooLargeTogether(m_shown, budget.used + pictures);
@@ -171,7 +174,7 @@ QString PictureArchive::writeAll(const QString &root, const QString &folder) con
 {
     for (const QString &name : m_names) {
         const QString problem =
-            copyMemberInside(m_zip, m_zip.indexOf(name), root, folder + u'/' + name, m_shown,
+            copyMemberInside(m_zip, m_index.value(name), root, folder + u'/' + name, m_shown,
                              ZipReader::kDefaultMaxMemberSize);
         if (!problem.isEmpty())
             return problem;

@@ -129,7 +129,7 @@ public:
 
     // The plain member names, each once, in archive order.
     const QStringList &names() const { return m_names; }
-    bool has(const QString &name) const { return m_names.contains(name); }
+    bool has(const QString &name) const { return m_index.contains(name); }
 
     // Writes every picture into `folder` below `root`. The message when one
     // cannot be written or is damaged, or nothing.
@@ -139,6 +139,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_scratch;
     ZipReader m_zip;
     QStringList m_names;
+    QHash<QString, int> m_index; // of each name in the archive
     QString m_shown;
 };
 
