@@ -199,9 +199,12 @@ TEST_P(FrameCoreTest, CopyMoveAndRemoveFrames)
 TEST_P(FrameCoreTest, StateCopyCarriesEachEditorsExtras)
 {
     Project &p = doc.project();
+    const int last = adapter->frameCount();
     put(2, 1, "a");
     put(2, 3, "c");
+    put(2, last, "z");
     put(4, 9, "old");
+    put(4, last, "old");
     adapter->setSpeed(p, core->element(), 2, 7);
     if (GetParam() == FrameEditorKind::Character) {
         CharacterDefinition &c = p.characters.at(7);
@@ -223,6 +226,7 @@ TEST_P(FrameCoreTest, StateCopyCarriesEachEditorsExtras)
     EXPECT_EQ(stored(4, 1).image1, "a");
     EXPECT_EQ(stored(4, 3).image1, "c");
     EXPECT_EQ(stored(4, 9).image1, "") << "the copy overwrites every frame";
+    EXPECT_EQ(stored(4, last).image1, "z") << "the last frame too";
     EXPECT_EQ(adapter->speed(p, core->element(), 4), 7);
     EXPECT_EQ(stored(2, 1).image1, "a") << "the source stays";
     EXPECT_TRUE(doc.isModified());
@@ -232,6 +236,14 @@ TEST_P(FrameCoreTest, StateCopyCarriesEachEditorsExtras)
         EXPECT_EQ(c.height[4], 66);
         EXPECT_EQ(c.middle[4], (TPoint { 20, 60 }));
     }
+    // The last state takes a copy like any other.
+    const int lastState = adapter->stateCount();
+    ASSERT_TRUE(core->canCopyStateTo(lastState));
+    core->copyStateTo(lastState);
+    EXPECT_EQ(core->state(), lastState);
+    EXPECT_EQ(stored(lastState, 3).image1, "c");
+    EXPECT_EQ(stored(lastState, last).image1, "z");
+    EXPECT_EQ(adapter->speed(p, core->element(), lastState), 7);
     if (cursor()) {
         EXPECT_EQ(p.mousecursor.clickpoint[4], (TPoint { 5, 6 }));
         EXPECT_EQ(p.mousecursor.itempoint[4], (TPoint { 16, 16 })) << "the item point stays";
