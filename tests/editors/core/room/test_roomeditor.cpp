@@ -22,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 
 using namespace bramblet;
 using namespace bramblet::render;
@@ -832,29 +833,72 @@ TEST_F(RoomEditorTest, PositionUndoFollowsItsPlacementAcrossReordering)
 
 TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
 {
-    hall().walkmap.setAllBlocked(false);
+    // A double walk map, 192 x 96 cells of 10 pixels over the whole room:
+    // every edge of the map is in reach, the right and bottom ones through
+    // a scrolled view.
+    hall().width = 1920;
+    hall().height = 960;
+    hall().doubleWalkmap = true;
     editor.setMode(RoomMode::Walkmap);
     editor.setPen(WalkPen::Block);
-    editor.setPenSize(3);
-    stroke({ { 0, 0 } }); // cell (1, 1): only six cells of the diamond lie inside
-    EXPECT_EQ(blockedCount(), 6);
-    for (QPoint c :
-         { QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(1, 2), QPoint(1, 3), QPoint(2, 2) })
-        EXPECT_TRUE(hall().walkmap.blocked(c.x(), c.y())) << c.x() << "," << c.y();
+    // The panel point over the middle of a cell.
+    const auto over = [&](int column, int row) {
+        return QPoint(column * 10 - 5, row * 10 - 5) - editor.scroll();
+    };
+    const auto blockedCells = [&] {
+        std::set<std::pair<int, int>> cells;
+        for (int x = 1; x <= 192; ++x)
+            for (int y = 1; y <= 96; ++y)
+                if (hall().walkmap.blocked(x, y))
+                    cells.insert({ x, y });
+        return cells;
+    };
+    struct Case
+    {
+        int size;
+        QPoint scroll;
+        int column, row;
+        std::set<std::pair<int, int>> painted; // what lies inside the map
+    };
+    const Case cases[] = {
+        { 3, { 0, 0 }, 1, 1, { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 1, 2 }, { 1, 3 }, { 2, 2 } } },
+        { 3,
+          { 1280, 480 },
+          192,
+          96,
+          { { 192, 96 }, { 191, 96 }, { 190, 96 }, { 192, 95 }, { 192, 94 }, { 191, 95 } } },
+        { 2, { 1280, 300 }, 192, 37, { { 192, 37 }, { 191, 37 }, { 192, 36 }, { 192, 38 } } },
+        { 2, { 700, 480 }, 123, 96, { { 123, 96 }, { 122, 96 }, { 124, 96 }, { 123, 95 } } },
+        { 1, { 1280, 0 }, 192, 1, { { 192, 1 } } },
+        { 1, { 0, 480 }, 1, 96, { { 1, 96 } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " at " << c.column << "," << c.row);
+        hall().walkmap.setAllBlocked(false);
+        editor.setPenSize(c.size);
+        editor.setScroll(c.scroll);
+        stroke({ over(c.column, c.row) });
+        EXPECT_EQ(editor.cursorCell(), QPoint(c.column, c.row));
+        EXPECT_EQ(blockedCells(), c.painted);
+    }
 
+    open("Hall"); // a fresh undo stack
+    hall().walkmap.setAllBlocked(false);
+    editor.setScroll({ 1000, 300 });
     editor.setPenSize(2);
-    stroke({ { 200, 200 }, { 280, 200 } }); // cells (11, 11) and (15, 11): two crosses
-    EXPECT_EQ(blockedCount(), 6 + 10);
+    stroke({ over(121, 42), over(125, 42) }); // two crosses
+    EXPECT_EQ(blockedCount(), 10);
+    EXPECT_TRUE(hall().walkmap.blocked(126, 42));
+    EXPECT_TRUE(hall().walkmap.blocked(121, 43));
     editor.setPen(WalkPen::Free);
     editor.setPenSize(1);
-    stroke({ { 0, 0 } });
-    EXPECT_FALSE(hall().walkmap.blocked(1, 1));
+    stroke({ over(125, 42) });
+    EXPECT_FALSE(hall().walkmap.blocked(125, 42));
 
-    EXPECT_EQ(editor.walkmapUndo().count(), 3);
+    EXPECT_EQ(editor.walkmapUndo().count(), 2);
     editor.undoWalkmap();
-    EXPECT_TRUE(hall().walkmap.blocked(1, 1));
-    editor.undoWalkmap();
-    EXPECT_EQ(blockedCount(), 6);
+    EXPECT_TRUE(hall().walkmap.blocked(125, 42));
+    EXPECT_EQ(blockedCount(), 10);
     editor.undoWalkmap();
     EXPECT_EQ(blockedCount(), 0);
     EXPECT_FALSE(editor.walkmapUndo().canUndo());
