@@ -907,12 +907,13 @@ TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
 TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
 {
     editor.setMode(RoomMode::Walkmap);
-    hall().walkmap.setScript(2, 2, { "on (enter)" });
-    editor.mouseMove({ 30, 30 }, Qt::NoButton); // cell (2, 2)
-    EXPECT_EQ(editor.mouseDown({ 30, 30 }, Qt::RightButton), RoomMenu::WalkmapPen);
+    hall().walkmap.setScript(3, 5, { "on (enter)" });
+    hall().walkmap.setScript(5, 3, { "on (leave)" }); // the mirror cell
+    editor.mouseMove({ 50, 90 }, Qt::NoButton); // cell (3, 5)
+    EXPECT_EQ(editor.mouseDown({ 50, 90 }, Qt::RightButton), RoomMenu::WalkmapPen);
     EXPECT_TRUE(editor.canCopyScript());
     editor.copyScript();
-    EXPECT_EQ(editor.copiedScriptCell(), QPoint(2, 2));
+    EXPECT_EQ(editor.copiedScriptCell(), QPoint(3, 5));
 
     editor.setPen(WalkPen::ScriptPaste);
     EXPECT_EQ(editor.penSize(), 1);
@@ -923,28 +924,30 @@ TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
 
     editor.setPen(WalkPen::ScriptErase);
     EXPECT_EQ(doc.handovers().script, "free");
-    stroke({ { 30, 30 } });
-    EXPECT_FALSE(hall().walkmap.hasScript(2, 2));
+    stroke({ { 50, 90 } });
+    EXPECT_FALSE(hall().walkmap.hasScript(3, 5));
+    EXPECT_TRUE(hall().walkmap.hasScript(5, 3));
     EXPECT_EQ(editor.copiedScriptCell(), QPoint(-1, -1));
     EXPECT_FALSE(editor.canPasteScript());
 
     // A double click opens (and makes) the cell's script, not with a script pen.
-    editor.mouseMove({ 150, 150 }, Qt::NoButton); // cell (8, 8)
+    editor.mouseMove({ 150, 90 }, Qt::NoButton); // cell (8, 5)
     editor.doubleClick();
-    EXPECT_FALSE(hall().walkmap.hasScript(8, 8));
+    EXPECT_FALSE(hall().walkmap.hasScript(8, 5));
     editor.setPen(WalkPen::Free);
     editor.doubleClick();
-    EXPECT_TRUE(hall().walkmap.hasScript(8, 8));
-    EXPECT_EQ(doc.handovers().script, "5008008Hall");
+    EXPECT_TRUE(hall().walkmap.hasScript(8, 5));
+    EXPECT_FALSE(hall().walkmap.hasScript(5, 8));
+    EXPECT_EQ(doc.handovers().script, "5008005Hall");
 }
 
 TEST_F(RoomEditorTest, PastingACopyWhoseCellLostItsScriptCancelsTheCopy)
 {
     editor.setMode(RoomMode::Walkmap);
-    hall().walkmap.setScript(2, 2, { "x" });
-    editor.mouseMove({ 30, 30 }, Qt::NoButton);
+    hall().walkmap.setScript(3, 5, { "x" });
+    editor.mouseMove({ 50, 90 }, Qt::NoButton);
     editor.copyScript();
-    hall().walkmap.clearScript(2, 2);
+    hall().walkmap.clearScript(3, 5);
     editor.setPen(WalkPen::ScriptPaste);
     stroke({ { 70, 30 } });
     EXPECT_FALSE(hall().walkmap.hasScript(4, 2));
@@ -954,13 +957,13 @@ TEST_F(RoomEditorTest, PastingACopyWhoseCellLostItsScriptCancelsTheCopy)
 TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
 {
     editor.setMode(RoomMode::Walkmap);
-    hall().walkmap.setScript(2, 2, { "copied" });
+    hall().walkmap.setScript(3, 5, { "copied" });
     hall().walkmap.setScript(4, 2, { "old" });
     ScriptSession session(doc, doc.handovers().script);
     doc.writeHandover(HandoverSlot::Script, "5004002Hall");
     session.poll();
     ASSERT_EQ(session.lines(), QStringList { "old" });
-    editor.mouseMove({ 30, 30 }, Qt::NoButton);
+    editor.mouseMove({ 50, 90 }, Qt::NoButton);
     editor.copyScript();
     editor.setPen(WalkPen::ScriptPaste);
     stroke({ { 70, 30 } });
@@ -1639,15 +1642,15 @@ INSTANTIATE_TEST_SUITE_P(
                    { kRoom } },
         EditCase { "cellScriptMade",
                    [](RoomEditorTest &t) {
-                       walkmapAt(t, { 150, 150 });
+                       walkmapAt(t, { 150, 90 });
                    },
                    [](RoomEditorTest &t) { t.editor.editCellScript(); },
                    { kScript },
-                   "5008008Hall" },
+                   "5008005Hall" },
         EditCase { "cellScriptPasted",
                    [](RoomEditorTest &t) {
-                       t.hall().walkmap.setScript(2, 2, { "on (enter)" });
-                       walkmapAt(t, { 30, 30 });
+                       t.hall().walkmap.setScript(3, 5, { "on (enter)" });
+                       walkmapAt(t, { 50, 90 });
                        t.editor.copyScript();
                        t.editor.setPen(WalkPen::ScriptPaste);
                        t.editor.mouseMove({ 70, 30 }, Qt::NoButton);
@@ -1659,15 +1662,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "5004002Hall" },
         EditCase { "cellScriptErased",
                    [](RoomEditorTest &t) {
-                       t.hall().walkmap.setScript(2, 2, { "on (enter)" });
-                       walkmapAt(t, { 30, 30 });
+                       t.hall().walkmap.setScript(3, 5, { "on (enter)" });
+                       walkmapAt(t, { 50, 90 });
                        t.editor.setPen(WalkPen::ScriptErase);
                    },
                    [](RoomEditorTest &t) {
-                       t.editor.mouseDown({ 30, 30 }, Qt::LeftButton);
+                       t.editor.mouseDown({ 50, 90 }, Qt::LeftButton);
                    },
                    { kScript },
-                   "5002002Hall" }),
+                   "5003005Hall" }),
     [](const testing::TestParamInfo<EditCase> &info) { return std::string(info.param.name); });
 
 TEST_F(RoomEditorTest, ArrowsStopAtTheRightAndBottomEdgesOfTheRoom)
