@@ -1026,19 +1026,24 @@ TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
 {
     editor.setMode(RoomMode::ItemField);
     hall().itemspacing = 10; // cells of 60 x 60
+    // The view is scrolled: the pointer is in panel pixels, the field in
+    // room pixels.
+    const int sx = 300, sy = 70;
+    editor.setPanelSize({ 640, 360 });
+    editor.setScroll({ sx, sy });
     drag({ 100, 100 }, { 184, 160 }); // 84 - 25 < 60: no field
     EXPECT_FALSE(hall().has_itemmap);
     drag({ 100, 100 }, { 900, 200 }); // wide: 10 columns, 1 row
     ASSERT_TRUE(hall().has_itemmap);
-    EXPECT_EQ(hall().itemmap, (ItemField { 100, 100, 10, 1 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 100 + sx, 100 + sy, 10, 1 }));
 
     drag({ 150, 120 }, { 170, 110 }); // moved
-    EXPECT_EQ(hall().itemmap, (ItemField { 120, 90, 10, 1 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 10, 1 }));
     // The resize handle sits right of the last cell's lower corner.
-    const int hx = 120 + 10 * 60, hy = 90 + 60;
+    const int hx = 420 + 10 * 60 - sx, hy = 160 + 60 - sy;
     drag({ hx + 20, hy - 5 }, { hx + 20 - 200, hy + 200 });
-    EXPECT_EQ(hall().itemmap, (ItemField { 120, 90, 7, 4 }));
-    drag({ 120 + 7 * 60 + 20, 90 + 4 * 60 - 5 }, { 0, 0 });
+    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 7, 4 }));
+    drag({ 420 + 7 * 60 + 20 - sx, 160 + 4 * 60 - 5 - sy }, { 0, 0 });
     EXPECT_EQ(hall().itemmap.columns, 1);
     EXPECT_EQ(hall().itemmap.rows, 1);
 
