@@ -977,48 +977,56 @@ TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
 TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
 {
     editor.setMode(RoomMode::Depth);
-    hall().deepline1 = 5;
-    hall().deepline2 = 10;
-    // Row r is under panel y = 20 r - 10 .. 20 r + 9.
-    drag({ 300, 100 }, { 300, 300 }); // grab line 1 at row 5, to row 15: refused
-    EXPECT_EQ(hall().deepline1, 5);
-    drag({ 300, 100 }, { 300, 180 }); // row 9
-    EXPECT_EQ(hall().deepline1, 9);
-    drag({ 300, 200 }, { 300, 470 }); // line 2 to row 24: not below row 23
-    EXPECT_EQ(hall().deepline2, 10);
-    drag({ 300, 200 }, { 300, 450 }); // row 23
+    editor.setPanelSize({ 640, 360 });
+    editor.setScroll({ 150, 120 }); // the view shows the room's last rows
+    hall().deepline1 = 8;
+    hall().deepline2 = 12;
+    // Row r is under panel y = 20 r - 130 .. 20 r - 111.
+    drag({ 300, 40 }, { 300, 180 }); // grab line 1 at row 8, to row 15: refused
+    EXPECT_EQ(hall().deepline1, 8);
+    drag({ 300, 40 }, { 300, 100 }); // row 11
+    EXPECT_EQ(hall().deepline1, 11);
+    drag({ 300, 120 }, { 300, 355 }); // line 2 to row 24: not below row 23
+    EXPECT_EQ(hall().deepline2, 12);
+    drag({ 300, 120 }, { 300, 340 }); // row 23
     EXPECT_EQ(hall().deepline2, 23);
 }
 
 TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
 {
     editor.setMode(RoomMode::Effects);
+    // The pointer is in panel pixels, the shape in room pixels.
+    const int sx = 250, sy = 30;
+    editor.setPanelSize({ 640, 360 });
+    editor.setScroll({ sx, sy });
     EffectShape &fx = hall().fxshape[2];
     fx.active = true;
-    fx.corners[1] = { 100, 100 };
-    fx.corners[2] = { 200, 100 };
-    fx.corners[3] = { 200, 200 };
-    fx.corners[4] = { 100, 200 };
+    fx.corners[1] = { 300, 90 };
+    fx.corners[2] = { 420, 90 };
+    fx.corners[3] = { 420, 210 };
+    fx.corners[4] = { 300, 210 };
     p.updateShapeCentre(1, 2);
-    ASSERT_EQ(fx.dragCentre, (TPoint { 150, 150 }));
-    drag({ 150, 150 }, { 170, 140 });
-    EXPECT_EQ(fx.corners[1], (TPoint { 120, 90 }));
-    EXPECT_EQ(fx.dragCentre, (TPoint { 170, 140 }));
+    ASSERT_EQ(fx.dragCentre, (TPoint { 360, 150 }));
+    drag({ 360 - sx, 150 - sy }, { 380 - sx, 140 - sy });
+    EXPECT_EQ(fx.corners[1], (TPoint { 320, 80 }));
+    EXPECT_EQ(fx.corners[3], (TPoint { 440, 200 }));
+    EXPECT_EQ(fx.dragCentre, (TPoint { 380, 140 }));
     // Upwards would take the top corners out of the room: only x moves.
-    drag({ 170, 140 }, { 180, 40 });
-    EXPECT_EQ(fx.corners[1], (TPoint { 130, 90 }));
+    drag({ 380 - sx, 140 - sy }, { 390 - sx, 40 - sy });
+    EXPECT_EQ(fx.corners[1], (TPoint { 330, 80 }));
     // A corner alone is refused per axis.
-    drag({ 130, 90 }, { 10, -200 });
-    EXPECT_EQ(fx.corners[1], (TPoint { 10, 90 }));
+    drag({ 330 - sx, 80 - sy }, { 10 - sx, -200 - sy });
+    EXPECT_EQ(fx.corners[1], (TPoint { 10, 80 }));
+    EXPECT_EQ(fx.corners[2], (TPoint { 450, 80 })) << "the other corners stay";
 
     // The wall mirror's line moves by whole rows, at least row 1.
     fx.style = EffectStyle::WallMirror;
     fx.middle = 10;
     p.updateShapeCentre(1, 2);
     const TPoint c = fx.dragCentre;
-    drag({ c.x, 200 }, { c.x, 245 });
+    drag({ c.x - sx, 200 - sy }, { c.x - sx, 245 - sy });
     EXPECT_EQ(fx.middle, 12);
-    drag({ c.x, 240 }, { c.x, -400 });
+    drag({ c.x - sx, 240 - sy }, { c.x - sx, -400 });
     EXPECT_EQ(fx.middle, 1);
 }
 
@@ -1083,20 +1091,26 @@ TEST_F(RoomEditorTest, InventoryFieldCellsFromTheFileAreAsLargeAsDrawn)
 TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
 {
     editor.setMode(RoomMode::Camera);
+    hall().height = 720;
+    editor.setScroll({ 300, 100 });
     TPoint &cam = doc.session().camPos;
-    cam = { 0, 0 };
-    // The handle is the middle of the 840 x 480 camera: (420, 240).
-    editor.mouseMove({ 420, 240 }, Qt::NoButton);
+    cam = { 160, 60 };
+    // The handle is the middle of the 840 x 480 camera, 200 x 100 pixels:
+    // room (580, 300), panel (280, 200).
+    editor.mouseMove({ 380, 200 }, Qt::NoButton);
+    EXPECT_TRUE(editor.hover().isNone());
+    editor.mouseMove({ 280, 150 }, Qt::NoButton);
+    EXPECT_TRUE(editor.hover().isNone());
+    editor.mouseMove({ 379, 249 }, Qt::NoButton);
     EXPECT_EQ(editor.hover().toString(), "cam");
-    editor.mouseDown({ 420, 240 }, Qt::LeftButton);
-    editor.mouseMove({ 455, 240 }, Qt::LeftButton);
-    EXPECT_EQ(cam.x, 20);
+    editor.mouseDown({ 379, 249 }, Qt::LeftButton);
+    editor.mouseMove({ 414, 294 }, Qt::LeftButton); // 35 and 45 pixels: one and two cells
+    EXPECT_EQ(cam, (TPoint { 180, 100 }));
     editor.mouseMove({ 2000, 900 }, Qt::LeftButton);
-    EXPECT_EQ(cam.x, 1280 - 840);
-    EXPECT_EQ(cam.y, 0);
+    EXPECT_EQ(cam, (TPoint { 1280 - 840, 720 - 480 }));
     editor.mouseUp({ 2000, 900 }, Qt::LeftButton);
     editor.setStartPosition();
-    EXPECT_EQ(hall().position, (TPoint { 440, 0 }));
+    EXPECT_EQ(hall().position, (TPoint { 440, 240 }));
 }
 
 TEST_F(RoomEditorTest, SwitchingModesClearsTheHover)
