@@ -516,6 +516,10 @@ TEST_F(RoomEditorTest, EveryDrawnElementIsUnderThePointerWhereItIsDrawn)
     picture("bob");
     placeChar(1, "c1", { 220, 200 });
     placeChar(2, "c2", { 320, 200 }).source = "Nobody";
+    // The view is scrolled: drawing and hit tests both take it off.
+    const QPointF scroll(23, 37);
+    editor.setPanelSize({ 640, 400 });
+    editor.setScroll(scroll.toPoint());
 
     RoomViewInput in;
     editor.fillViewInput(in);
@@ -548,14 +552,14 @@ TEST_F(RoomEditorTest, EveryDrawnElementIsUnderThePointerWhereItIsDrawn)
                     probe(d, QStringLiteral("obj%1").arg(o.slot));
         } else if (c.op == DrawCall::Op::FrameRect && c.colour == 0xFF888888) {
             // A placeholder, known by where it stands.
-            if (r.topLeft() == QPointF(320, 200))
+            if (r.topLeft() == QPointF(320, 200) - scroll)
                 probe(r, "chr2");
             for (const Placed &o : objects)
-                if (!o.defined && r.topLeft() == QPointF(o.position.x, o.position.y))
+                if (!o.defined && r.topLeft() == QPointF(o.position.x, o.position.y) - scroll)
                     probe(r, QStringLiteral("obj%1").arg(o.slot));
         } else if (c.op == DrawCall::Op::FillRect && c.colour == 0xFF44FF44) {
             for (const Placed &o : objects)
-                if (r.left() == o.position.x + 3)
+                if (r.left() == o.position.x + 3 - scroll.x())
                     probe(r, QStringLiteral("mid%1").arg(o.slot));
         }
     }
