@@ -353,6 +353,34 @@ TEST_F(RoomViewTest, WalkmapVisitsOnlyStoredCellsButGridsTheWholeRoom)
     const quint32 w = scriptColor(1, "say(hi)");
     EXPECT_TRUE(lines.contains(
         QStringLiteral("frameRect 63,23,78,38 #%1").arg(0xFF000000u + w, 8, 16, QChar('0'))));
+
+    // Cells land where they lie in a scrolled view, up to the map's last
+    // column and row (192 x 96 cells of 10 pixels).
+    room->doubleWalkmap = true;
+    room->width = 1920;
+    room->height = 960;
+    room->walkmap.setAllBlocked(false);
+    room->walkmap.clearScript(3, 2);
+    room->walkmap.clearScript(4, 2);
+    room->walkmap.setBlocked(192, 96, true);
+    room->walkmap.setBlocked(187, 61, true);
+    room->walkmap.setBlocked(5, 2, true); // scrolled out of view
+    room->walkmap.setScript(192, 96, {});
+    input.viewSize = QSize(800, 480);
+    canvas.setSize(input.viewSize);
+    input.scroll = QPoint(1130, 490);
+    QStringList cells;
+    for (const DrawCall &c : (draw(), canvas.calls())) {
+        if (c.op == DrawCall::Op::FillRect && c.blend == Blend::Additive)
+            cells << QStringLiteral("%1,%2,%3,%4")
+                         .arg(c.rect.left)
+                         .arg(c.rect.top)
+                         .arg(c.rect.right)
+                         .arg(c.rect.bottom);
+    }
+    EXPECT_EQ(cells, QStringList({ "731,111,740,120", "781,461,790,470" }));
+    EXPECT_TRUE(canvas.lines().contains("frameRect 783,463,788,468 #ff800000"))
+        << canvas.lines().filter("frameRect").join('\n').toStdString();
 }
 
 TEST_F(RoomViewTest, AHugeRoomGridsOnlyTheLinesOverThePanel)
