@@ -161,6 +161,8 @@ TEST_P(FrameCoreTest, MediaDropsAcceptEntriesIntoFreeSlotsOnly)
 
 TEST_P(FrameCoreTest, CopyMoveAndRemoveFrames)
 {
+    // In a state other than the first, up to the last frame.
+    const int state = 3, last = adapter->frameCount();
     AnimationFrame f;
     f.image1 = "a";
     f.scriptLine = adapter->hasScriptLines() ? "say hi" : "";
@@ -169,30 +171,33 @@ TEST_P(FrameCoreTest, CopyMoveAndRemoveFrames)
         f.x1 = 3;
         f.y2 = 4;
     }
-    adapter->setFrame(doc.project(), core->element(), 1, 2, f);
-    put(1, 5, {}, "line only");
+    adapter->setFrame(doc.project(), core->element(), state, 2, f);
+    put(state, 5, {}, "line only");
+    core->selectState(state);
     core->selectFrame(2);
 
     EXPECT_FALSE(core->canDropFrameOn(2)) << "onto itself";
     EXPECT_EQ(core->canDropFrameOn(5), cursor()) << "a frame with a script line is not empty";
     EXPECT_TRUE(core->canDropFrameOn(3));
+    EXPECT_TRUE(core->canDropFrameOn(last));
 
     core->copyFrameTo(3);
-    EXPECT_EQ(stored(1, 3), f);
-    EXPECT_EQ(stored(1, 2), f);
+    EXPECT_EQ(stored(state, 3), f);
+    EXPECT_EQ(stored(state, 2), f);
     EXPECT_EQ(core->frame(), 3);
 
-    core->moveFrameTo(8);
-    EXPECT_EQ(stored(1, 8), f);
+    core->moveFrameTo(last);
+    EXPECT_EQ(stored(state, last), f);
     AnimationFrame emptied = f;
     emptied.image1.clear();
     emptied.image2.clear();
     emptied.scriptLine.clear();
-    EXPECT_EQ(stored(1, 3), emptied) << "the source keeps only its offsets";
+    EXPECT_EQ(stored(state, 3), emptied) << "the source keeps only its offsets";
+    EXPECT_EQ(stored(1, 3), AnimationFrame()) << "other states stay";
 
     doc.notify(ProjectChange::ProjectSaved);
     core->removeFrame();
-    EXPECT_EQ(stored(1, 8), emptied);
+    EXPECT_EQ(stored(state, last), emptied);
     EXPECT_TRUE(doc.isModified());
 }
 
