@@ -1231,11 +1231,13 @@ TEST_F(RoomEditorTest, MinimapDragsTheViewAndTogglesCorners)
     editor.minimapUp();
     editor.minimapMove({ 20, 40 }, view);
     EXPECT_EQ(editor.minimapHot(), MiniZone::ViewRect);
+    // A panel lower than the room: the view scrolls both ways.
+    editor.setPanelSize({ 640, 360 });
     editor.minimapDown({ 20, 40 }, Qt::LeftButton);
-    editor.minimapMove({ 30, 40 }, view);
-    EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 0));
-    editor.minimapMove({ 200, 40 }, view);
-    EXPECT_EQ(editor.scroll().x(), 1280 - 640);
+    editor.minimapMove({ 30, 45 }, view);
+    EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 5 * 11));
+    editor.minimapMove({ 200, 100 }, view);
+    EXPECT_EQ(editor.scroll(), QPoint(1280 - 640, 480 - 360));
     editor.minimapUp();
 }
 
