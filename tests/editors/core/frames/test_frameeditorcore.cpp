@@ -86,17 +86,22 @@ INSTANTIATE_TEST_SUITE_P(Editors, FrameCoreTest,
 
 TEST_P(FrameCoreTest, MarksFollowWhatAFrameHolds)
 {
-    put(1, 1, "a");
-    put(1, 2, "a", "playsound (x)");
-    put(1, 3, {}, "say hi");
+    // The marks of the chosen state; the first one holds nothing.
+    const int last = adapter->frameCount();
+    put(2, 1, "a");
+    put(2, 2, "a", "playsound (x)");
+    put(2, 3, {}, "say hi");
+    put(2, last, "z");
+    core->selectState(2);
     EXPECT_EQ(frameMarkText(core->markAt(1)), "O");
     EXPECT_EQ(frameMarkText(core->markAt(2)), cursor() ? "O" : QString(QChar(0xD8)));
     EXPECT_EQ(frameMarkText(core->markAt(3)), cursor() ? "" : "/");
     EXPECT_EQ(frameMarkText(core->markAt(4)), "");
+    EXPECT_EQ(frameMarkText(core->markAt(last)), "O");
     if (GetParam() == FrameEditorKind::Object || GetParam() == FrameEditorKind::Character) {
         AnimationFrame f;
         f.image2 = "b";
-        adapter->setFrame(doc.project(), core->element(), 1, 5, f);
+        adapter->setFrame(doc.project(), core->element(), 2, 5, f);
         EXPECT_EQ(frameMarkText(core->markAt(5)), "O")
             << "a second picture alone counts as a picture";
     }
@@ -115,6 +120,9 @@ TEST_P(FrameCoreTest, PreviewLoopEndsAtTheLastPictureAndIgnoresScriptOnlyFrames)
 
     core->selectState(2); // nothing there
     EXPECT_EQ(preview.lastFrame, 1);
+    put(3, adapter->frameCount(), "z");
+    core->selectState(3);
+    EXPECT_EQ(preview.lastFrame, adapter->frameCount()) << "a picture in the last frame";
     EXPECT_FALSE(doc.isModified()) << "selecting alone changes nothing";
 }
 
