@@ -609,15 +609,17 @@ TEST_F(RoomViewTest, HoverLabelsAndPulsingBracketsNameWhatIsUnderThePointer)
     input.selectionPulse = 125;
     input.hover = { RoomElement::Object, 7, {} };
     input.hover2 = { RoomElement::DepthHandle, 7, {} };
-    input.cursorRoomPos = QPoint(780, 300);
+    input.scroll = QPoint(40, 25);
+    input.cursorRoomPos = QPoint(820, 325); // panel (780, 300)
     const QStringList lines = draw();
-    EXPECT_TRUE(lines.contains("line 100,50 100,55 #fff59191"))
+    EXPECT_TRUE(lines.contains("line 60,25 60,30 #fff59191"))
         << "the selected object's brackets pulse";
     // The label would leave the panel on the right: it is pulled back in.
     EXPECT_TRUE(lines.contains(
-        QStringLiteral("text systemfont2 %1,305 #ffaaaaff \"inst7 (100/50)\"").arg(800 - 6 * 14)));
+        QStringLiteral("text systemfont2 %1,305 #ffaaaaff \"inst7 (100/50)\"").arg(800 - 6 * 14)))
+        << lines.filter("inst7").join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QRegularExpression("^text systemfont2 .* #ff77cc77 ")).size() == 1);
-    EXPECT_TRUE(lines.contains("text systemfont 5,5 #ffffffff \"780/300  (1/1)\""));
+    EXPECT_TRUE(lines.contains("text systemfont 5,5 #ffffffff \"820/325  (1/1)\""));
 }
 
 } // namespace
