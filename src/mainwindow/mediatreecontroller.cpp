@@ -46,21 +46,8 @@ MediaTreeController::MediaTreeController(MainWindow &window, ProjectDocument &do
     handlers.contextMenu = [this](const QPoint &pos) {
         showContextMenu(pos);
     };
-    handlers.add = [this] {
-        addOfSelectedKind();
-    };
-    handlers.remove = [this] {
-        removeEntry();
-    };
-    handlers.addFolder = [this] {
-        addFolder();
-    };
-    handlers.expandAll = [this] {
-        expandAll();
-    };
-    handlers.collapseAll = [this] {
-        collapseAll();
-    };
+    setTreeButtons(handlers, this, &MediaTreeController::addOfSelectedKind,
+                   &MediaTreeController::removeEntry);
     connectTreeController(*this, *m_tree, window, "media", handlers);
 
     const std::pair<Command, void (MediaTreeController::*)()> inserts[] = {

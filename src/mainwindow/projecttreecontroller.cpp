@@ -63,21 +63,8 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
     handlers.contextMenu = [this](const QPoint &pos) {
         showContextMenu(pos);
     };
-    handlers.add = [this] {
-        addElement();
-    };
-    handlers.remove = [this] {
-        deleteSelected();
-    };
-    handlers.addFolder = [this] {
-        addFolder();
-    };
-    handlers.expandAll = [this] {
-        expandAll();
-    };
-    handlers.collapseAll = [this] {
-        collapseAll();
-    };
+    setTreeButtons(handlers, this, &ProjectTreeController::addElement,
+                   &ProjectTreeController::deleteSelected);
     connectTreeController(*this, *m_tree, window, "game", handlers);
     const std::pair<Command, ElementKind> inserts[] = {
         { Command::InsertRoom, ElementKind::Room },

@@ -42,6 +42,30 @@ inline constexpr std::array<TreeButton, 5> kTreeButtons { {
     { "treeminus", UiText::HideAll, "⊟", &TreeHandlers::collapseAll },
 } };
 
+// The buttons' handlers of a tree controller: its own add and remove
+// commands, and the addFolder, expandAll and collapseAll every tree
+// controller has.
+template<class Controller>
+void setTreeButtons(TreeHandlers &handlers, Controller *controller, void (Controller::*add)(),
+                    void (Controller::*remove)())
+{
+    handlers.add = [controller, add] {
+        (controller->*add)();
+    };
+    handlers.remove = [controller, remove] {
+        (controller->*remove)();
+    };
+    handlers.addFolder = [controller] {
+        controller->addFolder();
+    };
+    handlers.expandAll = [controller] {
+        controller->expandAll();
+    };
+    handlers.collapseAll = [controller] {
+        controller->collapseAll();
+    };
+}
+
 // Hands `tree` and its buttons in `window` (which start greyed) to
 // `controller`, which also filters the tree's events until the tree goes.
 void connectTreeController(QObject &controller, MirrorTree &tree, const QWidget &window,
