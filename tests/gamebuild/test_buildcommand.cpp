@@ -155,7 +155,8 @@ TEST_F(BuildCommand, FontSizesOutsideSixToFortyAreRefusedBeforeTheSave)
         int size;
         bool builds;
     } cases[] = {
-        { 6, true }, { 40, true }, { 5, false }, { 41, false }, { 2147483647, false }, { -12, false },
+        { 6, true },   { 40, true },          { 5, false },
+        { 41, false }, { 2147483647, false }, { -12, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);
