@@ -274,10 +274,11 @@ TEST(GlyphPages, ShadowAndOutlineCopiesLandAtTheirOffsetsOnBothPages)
                             << x << "," << y;
                         ++covered;
                     }
-                    if (onColour == 0 && face == 0)
+                    if (onColour == 0 && face == 0) {
                         EXPECT_EQ(qRed(pixel), 128) << x << "," << y;
-                    else if (onColour == 255)
+                    } else if (onColour == 255) {
                         EXPECT_LT(qRed(pixel), 32) << x << "," << y;
+                    }
                     if (c.shadow > 0 && face == 0 && coverage(plain, plainCell, at, { 6, 5 }) == 255
                         && most(c.alphaCopies.mid(1)) == 0) {
                         EXPECT_EQ(qAlpha(pixel), c.shadowAlpha) << x << "," << y;
