@@ -65,22 +65,27 @@ QStringList workSubfolders()
 
 bool createWorkFolders(EditorFolders &folders, QString *failed)
 {
-    const auto make = [&](const QString &path) {
-        if (QDir().mkpath(path))
-            return true;
+    if (!QDir().mkpath(folders.documentsDir)) {
         if (failed)
-            *failed = path;
+            *failed = folders.documentsDir;
         return false;
-    };
-    if (!make(folders.documentsDir))
-        return false;
+    }
     folders.workDir = QDir(folders.documentsDir).filePath(QLatin1String(kWorkFolderName));
-    if (!make(folders.workDir))
-        return false;
     folders.tempDir = QDir(folders.workDir).filePath(QStringLiteral("temp"));
-    for (const QString &sub : workSubfolders()) {
-        if (!make(QDir(folders.workDir).filePath(sub)))
+    return createWorkFolder(folders.workDir, failed);
+}
+
+bool createWorkFolder(const QString &workDir, QString *failed)
+{
+    QStringList folders { workDir };
+    for (const QString &sub : workSubfolders())
+        folders << QDir(workDir).filePath(sub);
+    for (const QString &folder : folders) {
+        if (!QDir().mkpath(folder)) {
+            if (failed)
+                *failed = folder;
             return false;
+        }
     }
     return true;
 }
@@ -341,6 +346,35 @@ QPoint fitDockedWindowInside(const QRect &window, const QSize &backPanel)
     const int left = std::max(0, std::min(window.left(), backPanel.width() - window.width()));
     const int top = std::max(0, std::min(window.top(), backPanel.height() - window.height()));
     return { left, top };
+}
+
+int clampWindowCoordinate(int value)
+{
+    return std::clamp(value, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+}
+
+int clampWindowExtent(int value)
+{
+    return std::clamp(value, 1, kMaxWindowCoordinate);
+}
+
+QRect storedDockedWindowPlace(const QString &workDir, DockedWindow w, QRect place, bool withSize)
+{
+    const QString name = dockedWindowKey(w) + u' ';
+    const auto number = [&](const char *what) {
+        return readIniNumber(workDir, name + QLatin1String(what));
+    };
+    if (const auto v = number("Top"))
+        place.moveTop(clampWindowCoordinate(*v));
+    if (const auto v = number("Left"))
+        place.moveLeft(clampWindowCoordinate(*v));
+    if (withSize) {
+        if (const auto v = number("Width"); v && *v > 0)
+            place.setWidth(clampWindowExtent(*v));
+        if (const auto v = number("Height"); v && *v > 0)
+            place.setHeight(clampWindowExtent(*v));
+    }
+    return place;
 }
 
 } // namespace bramblet

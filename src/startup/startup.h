@@ -67,6 +67,8 @@ QStringList workSubfolders();
 // Creates the work folder under `documentsDir` and its subfolders. Answers
 // false (and the folder that failed in `failed`) when one cannot be made.
 bool createWorkFolders(EditorFolders &folders, QString *failed = nullptr);
+// Creates a work folder given by its path, and its subfolders, the same way.
+bool createWorkFolder(const QString &workDir, QString *failed = nullptr);
 
 // The editor's data folder: "datfiles" beside the program, or the installed
 // share folder when the program was installed.
@@ -194,5 +196,18 @@ QPoint keepDockedWindowInside(const QRect &window, const QSize &backPanel, bool 
 // its top-left corner at the panel's. Its default and stored places were made
 // for a larger main window and would otherwise hide its controls.
 QPoint fitDockedWindowInside(const QRect &window, const QSize &backPanel);
+
+// A stored window corner or size is kept to what a screen can hold (X11
+// coordinates are 16 bits), so that a damaged or edited settings file cannot
+// take the rectangle arithmetic past the range of int.
+inline constexpr int kMaxWindowCoordinate = 32767;
+int clampWindowCoordinate(int value);
+int clampWindowExtent(int value); // 1..kMaxWindowCoordinate
+
+// Where docked window `w` opens: `place` (its default corner and the size it
+// has now) with its stored "<name> Top" and "<name> Left" and, `withSize`,
+// "<name> Width" and "<name> Height" laid over it, each clamped. A missing
+// or unreadable value, and a size below 1, keeps what `place` has.
+QRect storedDockedWindowPlace(const QString &workDir, DockedWindow w, QRect place, bool withSize);
 
 } // namespace bramblet
