@@ -149,6 +149,24 @@ QLineEdit *GameSetupForm::nameEdit(const char *name, GameSetupEditor::NameField 
     return e;
 }
 
+QLineEdit *GameSetupForm::heightEdit(const char *name, GameSetupEditor::HeightField field,
+                                     QString (*filter)(const QString &))
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(name));
+    connect(e, &QLineEdit::textEdited, this, [this, e, field, filter] {
+        filterEdit(e, filter);
+        m_editor.typeHeight(field, e->text());
+    });
+    connect(e, &QLineEdit::editingFinished, this,
+            [this, e, field] { e->setText(m_editor.leaveHeight(field)); });
+    m_refreshers.append([this, e, field] {
+        QSignalBlocker b(e);
+        e->setText(m_editor.height(field));
+    });
+    return e;
+}
+
 QSlider *GameSetupForm::fadeBar(const char *name, int GameSettings::*field, QLabel **speedLabel)
 {
     auto *bar = new QSlider(Qt::Horizontal, this);
@@ -275,18 +293,8 @@ QWidget *GameSetupForm::buildGeneralPage()
     actionText->setToolTip(uiText(UiText::EnablesDisablesTheTextlineInThe));
     form->addRow(actionText);
 
-    m_actionTextHeight = new QLineEdit(page);
-    m_actionTextHeight->setObjectName(QStringLiteral("ed_actionstextheight"));
-    connect(m_actionTextHeight, &QLineEdit::textEdited, this, [this] {
-        filterEdit(m_actionTextHeight, actionTextHeightFilter);
-        m_editor.typeActionTextHeight(m_actionTextHeight->text());
-    });
-    connect(m_actionTextHeight, &QLineEdit::editingFinished, this,
-            [this] { m_actionTextHeight->setText(m_editor.leaveActionTextHeight()); });
-    m_refreshers.append([this] {
-        QSignalBlocker b(m_actionTextHeight);
-        m_actionTextHeight->setText(m_editor.settings().actionTextHeight);
-    });
+    m_actionTextHeight = heightEdit(
+        "ed_actionstextheight", GameSetupEditor::HeightField::ActionText, actionTextHeightFilter);
     form->addRow(label(UiText::ActiontextHeight, page, "lb_actiontextheight"), m_actionTextHeight);
 
     form->addRow(label(UiText::EditorOptions, page, "lb_editoroptions"));
@@ -369,18 +377,8 @@ QWidget *GameSetupForm::buildTaskbarPage()
     form->addRow(roomLabel, room);
 
     QLabel *heightLabel = label(UiText::Height, page, "lb_taskbarheight");
-    m_taskbarHeight = new QLineEdit(page);
-    m_taskbarHeight->setObjectName(QStringLiteral("ed_taskbarheight"));
-    connect(m_taskbarHeight, &QLineEdit::textEdited, this, [this] {
-        filterEdit(m_taskbarHeight, digitsOnly);
-        m_editor.typeTaskbarHeight(m_taskbarHeight->text());
-    });
-    connect(m_taskbarHeight, &QLineEdit::editingFinished, this,
-            [this] { m_taskbarHeight->setText(m_editor.leaveTaskbarHeight()); });
-    m_refreshers.append([this] {
-        QSignalBlocker b(m_taskbarHeight);
-        m_taskbarHeight->setText(m_editor.settings().taskbarHeight);
-    });
+    m_taskbarHeight =
+        heightEdit("ed_taskbarheight", GameSetupEditor::HeightField::Taskbar, digitsOnly);
     form->addRow(heightLabel, m_taskbarHeight);
 
     RadioGroup *appears = radioGroup("rg_appearsfrom", uiText(UiText::AppearsFrom),

@@ -71,6 +71,8 @@ private:
     QCheckBox *check(const char *name, const QString &text, bool GameSettings::*field,
                      Marks marks = Marks::Modified);
     QLineEdit *nameEdit(const char *name, GameSetupEditor::NameField field);
+    QLineEdit *heightEdit(const char *name, GameSetupEditor::HeightField field,
+                          QString (*filter)(const QString &));
     QSlider *fadeBar(const char *name, int GameSettings::*field, QLabel **speedLabel);
     ColorSwatch *swatch(const char *name, TColor GameSettings::*field);
     RadioGroup *radioGroup(const char *name, const QString &title, const QStringList &items,

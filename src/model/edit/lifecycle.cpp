@@ -122,8 +122,8 @@ struct ElementLifecycle::Changes
 
 ElementLifecycle::ElementLifecycle(ProjectDocument &document, Messages &messages)
     : m_document(document)
-    , m_project(document.project())
-    , m_tree(document.project().projectTree)
+    , m_project(document.wholeProject(WholeProjectKey()))
+    , m_tree(document.wholeProject(WholeProjectKey()).projectTree)
     , m_messages(messages)
 {
     m_read = [this](const QString &key) {

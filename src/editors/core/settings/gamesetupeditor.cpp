@@ -39,6 +39,13 @@ auto &nameOf(P &p, GameSetupEditor::NameField field)
     return s.coinMenuRoom;
 }
 
+template<typename P>
+auto &heightOf(P &p, GameSetupEditor::HeightField field)
+{
+    return field == GameSetupEditor::HeightField::ActionText ? p.gameSettings.actionTextHeight
+                                                             : p.gameSettings.taskbarHeight;
+}
+
 // Stores `value` in the text `field` picks, told when it differs.
 template<typename Field>
 bool storeText(ProjectDocument &document, Field field, const QString &value)
@@ -85,6 +92,11 @@ const GameSettings &GameSetupEditor::settings() const
 const QString &GameSetupEditor::name(NameField field) const
 {
     return nameOf(project(), field);
+}
+
+const QString &GameSetupEditor::height(HeightField field) const
+{
+    return heightOf(project(), field);
 }
 
 bool GameSetupEditor::setFlag(bool GameSettings::*field, bool on)
@@ -142,16 +154,9 @@ void GameSetupEditor::typeName(NameField field, const QString &text)
     m_document.edit(ProjectChange::SettingsChanged, [&](Project &p) { nameOf(p, field) = text; });
 }
 
-void GameSetupEditor::typeActionTextHeight(const QString &text)
+void GameSetupEditor::typeHeight(HeightField field, const QString &text)
 {
-    m_document.edit(ProjectChange::SettingsChanged,
-                    [&](Project &p) { p.gameSettings.actionTextHeight = text; });
-}
-
-void GameSetupEditor::typeTaskbarHeight(const QString &text)
-{
-    m_document.edit(ProjectChange::SettingsChanged,
-                    [&](Project &p) { p.gameSettings.taskbarHeight = text; });
+    m_document.edit(ProjectChange::SettingsChanged, [&](Project &p) { heightOf(p, field) = text; });
 }
 
 QString GameSetupEditor::leaveProjectName()
@@ -162,19 +167,14 @@ QString GameSetupEditor::leaveProjectName()
     return kept;
 }
 
-QString GameSetupEditor::leaveActionTextHeight()
+QString GameSetupEditor::leaveHeight(HeightField field)
 {
-    const QString kept = actionTextHeightOnExit(settings().actionTextHeight);
+    const QString &typed = height(field);
+    const QString kept = field == HeightField::ActionText
+        ? actionTextHeightOnExit(typed)
+        : taskbarHeightOnExit(typed, project().resHeight);
     storeText(
-        m_document, [](Project &p) -> QString & { return p.gameSettings.actionTextHeight; }, kept);
-    return kept;
-}
-
-QString GameSetupEditor::leaveTaskbarHeight()
-{
-    const QString kept = taskbarHeightOnExit(settings().taskbarHeight, project().resHeight);
-    storeText(
-        m_document, [](Project &p) -> QString & { return p.gameSettings.taskbarHeight; }, kept);
+        m_document, [field](Project &p) -> QString & { return heightOf(p, field); }, kept);
     return kept;
 }
 

@@ -32,11 +32,15 @@ public:
         CoinMenuRoom,
     };
 
+    // The two number fields that keep what is typed as text.
+    enum class HeightField { ActionText, Taskbar };
+
     explicit GameSetupEditor(ProjectDocument &document);
 
     const Project &project() const;
     const GameSettings &settings() const;
     const QString &name(NameField field) const;
+    const QString &height(HeightField field) const;
 
     // A switch, choice or slider of the game settings.
     bool setFlag(bool GameSettings::*field, bool on);
@@ -54,16 +58,14 @@ public:
     void setAspect(bool aspect169);
 
     // A name field while it is typed (already free of the characters a name
-    // cannot hold), the action text height and the taskbar height (already
-    // filtered): every keystroke counts as an edit.
+    // cannot hold), a height field (already filtered): every keystroke counts
+    // as an edit.
     void typeName(NameField field, const QString &text);
-    void typeActionTextHeight(const QString &text);
-    void typeTaskbarHeight(const QString &text);
+    void typeHeight(HeightField field, const QString &text);
     // Leaving a field: its exit rule, told when it changed the value.
     // Each answers what the field shows now.
     QString leaveProjectName();
-    QString leaveActionTextHeight();
-    QString leaveTaskbarHeight();
+    QString leaveHeight(HeightField field);
 
     // A press on a colour field counts as an edit whether or not a colour
     // is chosen; a chosen one is stored in the same edit.

@@ -16,6 +16,7 @@ using namespace bramblet;
 namespace {
 
 using Name = GameSetupEditor::NameField;
+using Height = GameSetupEditor::HeightField;
 
 // A project whose settings differ from every default the windows' exit
 // rules put back, with verbs in rows 1, 3 and the last row and a cursor
@@ -122,7 +123,7 @@ TEST(SettingsWindowEdits, EachEditTellsOnceAfterTheChange)
           [](const Project &p) {
               return p.loadingImage == "wait";
           } },
-        { "typing the taskbar height", [](Editors &e) { e.setup.typeTaskbarHeight("7"); },
+        { "typing the taskbar height", [](Editors &e) { e.setup.typeHeight(Height::Taskbar, "7"); },
           [](const Project &p) {
               return p.gameSettings.taskbarHeight == "7";
           } },
@@ -133,22 +134,22 @@ TEST(SettingsWindowEdits, EachEditTellsOnceAfterTheChange)
               e.setup.typeName(Name::ProjectName, "");
           } },
         { "leaving an emptied taskbar height",
-          [](Editors &e) { EXPECT_EQ(e.setup.leaveTaskbarHeight(), "50"); },
+          [](Editors &e) { EXPECT_EQ(e.setup.leaveHeight(Height::Taskbar), "50"); },
           [](const Project &p) { return p.gameSettings.taskbarHeight == "50"; },
           [](Editors &e) {
-              e.setup.typeTaskbarHeight("");
+              e.setup.typeHeight(Height::Taskbar, "");
           } },
         { "leaving a taskbar height above half the screen",
-          [](Editors &e) { EXPECT_EQ(e.setup.leaveTaskbarHeight(), "240"); },
+          [](Editors &e) { EXPECT_EQ(e.setup.leaveHeight(Height::Taskbar), "240"); },
           [](const Project &p) { return p.gameSettings.taskbarHeight == "240"; },
           [](Editors &e) {
-              e.setup.typeTaskbarHeight("700");
+              e.setup.typeHeight(Height::Taskbar, "700");
           } },
         { "leaving an action text height without digits",
-          [](Editors &e) { EXPECT_EQ(e.setup.leaveActionTextHeight(), "0"); },
+          [](Editors &e) { EXPECT_EQ(e.setup.leaveHeight(Height::ActionText), "0"); },
           [](const Project &p) { return p.gameSettings.actionTextHeight == "0"; },
           [](Editors &e) {
-              e.setup.typeActionTextHeight("-");
+              e.setup.typeHeight(Height::ActionText, "-");
           } },
         { "closing game setup with emptied fields", [](Editors &e) { e.setup.finish(1920); },
           [](const Project &p) {
@@ -158,8 +159,8 @@ TEST(SettingsWindowEdits, EachEditTellsOnceAfterTheChange)
           },
           [](Editors &e) {
               e.setup.typeName(Name::ProjectName, "");
-              e.setup.typeTaskbarHeight("");
-              e.setup.typeActionTextHeight("-");
+              e.setup.typeHeight(Height::Taskbar, "");
+              e.setup.typeHeight(Height::ActionText, "-");
           } },
         { "choosing a colour",
           [](Editors &e) { e.setup.chooseColour(&GameSettings::menuBorderColor, 0x0000FF); },
@@ -275,7 +276,7 @@ TEST(SettingsWindowEdits, EditsThatChangeNothingTellNothing)
           } },
         { "leaving a taskbar height",
           [](Editors &e) {
-              EXPECT_EQ(e.setup.leaveTaskbarHeight(), "60");
+              EXPECT_EQ(e.setup.leaveHeight(Height::Taskbar), "60");
           } },
         { "closing game setup",
           [](Editors &e) {
