@@ -308,8 +308,9 @@ void RoomEditor::setMode(RoomMode mode)
     m_mode = mode;
     // What the pointer pointed at in the old mode means nothing in the new.
     m_hover = m_hover2 = {};
+    // A drag cut off by the switch keeps what it changed, as one undo step.
+    pushPending();
     cancelGestures();
-    m_pending.reset();
     if (m_uiReady) {
         setPage(pageForMode(mode));
     }

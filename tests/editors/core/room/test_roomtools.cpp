@@ -9,6 +9,7 @@
 #include "model/document/projectdocument.h"
 #include "support/documenttest.h"
 
+#include <QUndoStack>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -239,6 +240,62 @@ TEST_F(RoomToolsTest, ASmallGameCutsTheHalvedPointer)
     editor.mouseMove({ 1001, 401 }, Qt::LeftButton);
     editor.mouseUp({ 1001, 401 }, Qt::LeftButton);
     EXPECT_EQ(room(1).itemmap, (ItemField { 100, 101, 6, 1 }));
+}
+
+TEST_F(RoomToolsTest, WhatADragChangedBeforeTheModeSwitchedCanBeUndone)
+{
+    struct Case
+    {
+        const char *name;
+        RoomMode mode;
+        std::function<void(RoomToolsTest &)> prepare;
+        QUndoStack &(RoomEditor::*stack)();
+        void (RoomEditor::*undo)();
+        ProjectChange::Kind told;
+        std::function<bool(RoomToolsTest &)> asBefore;
+    };
+    const Case cases[] = {
+        { "object", RoomMode::None,
+          [](RoomToolsTest &t) {
+              t.placeLamp({ 100, 100 });
+          },
+          &RoomEditor::positionUndo, &RoomEditor::undoPosition, ProjectChange::PlacementsChanged,
+          [](RoomToolsTest &t) {
+              return t.room(1).placedObjects.at(1).position == TPoint { 100, 100 };
+          } },
+        { "pen stroke", RoomMode::Walkmap,
+          [](RoomToolsTest &t) {
+              t.room(1).walkmap.setAllBlocked(false);
+              t.editor.setPen(WalkPen::Block);
+          },
+          &RoomEditor::walkmapUndo, &RoomEditor::undoWalkmap, ProjectChange::ElementEdited,
+          [](RoomToolsTest &t) {
+              return !t.room(1).walkmap.blocked(6, 6) && !t.room(1).walkmap.blocked(7, 6);
+          } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(*this);
+        pressIn(c.mode, { 110, 110 });
+        editor.mouseMove({ 130, 120 }, Qt::LeftButton);
+        ASSERT_FALSE(c.asBefore(*this));
+        editor.setMode(c.mode == RoomMode::None ? RoomMode::Depth : RoomMode::None);
+        editor.mouseUp({ 130, 120 }, Qt::LeftButton);
+        EXPECT_EQ((editor.*c.stack)().count(), 1);
+
+        doc.notify(ProjectChange::ProjectSaved);
+        std::vector<ProjectChange> seen;
+        const auto connection =
+            QObject::connect(&doc, &ProjectDocument::changed,
+                             [&](const ProjectChange &change) { seen.push_back(change); });
+        (editor.*c.undo)();
+        QObject::disconnect(connection);
+        EXPECT_TRUE(c.asBefore(*this));
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen.front().kind, c.told);
+        EXPECT_EQ(seen.front().name, "Hall");
+        EXPECT_TRUE(doc.isModified());
+    }
 }
 
 } // namespace
