@@ -270,17 +270,18 @@ TEST_F(RoomToolsTest, WhatADragChangedBeforeTheModeSwitchedCanBeUndone)
           },
           &RoomEditor::walkmapUndo, &RoomEditor::undoWalkmap, ProjectChange::ElementEdited,
           [](RoomToolsTest &t) {
-              return !t.room(1).walkmap.blocked(6, 6) && !t.room(1).walkmap.blocked(7, 6);
+              // The cells under the press and under the drag's end.
+              return !t.room(1).walkmap.blocked(6, 6) && !t.room(1).walkmap.blocked(8, 7);
           } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare(*this);
         pressIn(c.mode, { 110, 110 });
-        editor.mouseMove({ 130, 120 }, Qt::LeftButton);
-        ASSERT_FALSE(c.asBefore(*this));
+        editor.mouseMove({ 150, 120 }, Qt::LeftButton);
+        EXPECT_FALSE(c.asBefore(*this)) << "the drag changed nothing";
         editor.setMode(c.mode == RoomMode::None ? RoomMode::Depth : RoomMode::None);
-        editor.mouseUp({ 130, 120 }, Qt::LeftButton);
+        editor.mouseUp({ 150, 120 }, Qt::LeftButton);
         EXPECT_EQ((editor.*c.stack)().count(), 1);
 
         doc.notify(ProjectChange::ProjectSaved);
@@ -291,7 +292,9 @@ TEST_F(RoomToolsTest, WhatADragChangedBeforeTheModeSwitchedCanBeUndone)
         (editor.*c.undo)();
         QObject::disconnect(connection);
         EXPECT_TRUE(c.asBefore(*this));
-        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen.size(), 1u);
+        if (seen.empty())
+            continue;
         EXPECT_EQ(seen.front().kind, c.told);
         EXPECT_EQ(seen.front().name, "Hall");
         EXPECT_TRUE(doc.isModified());
