@@ -23,6 +23,9 @@ namespace bramblet {
 
 class ElementLifecycle;
 class Messages;
+class ProjectDocument;
+struct ProjectChange;
+struct Room;
 class RoomCameraTool;
 class RoomDepthTool;
 class RoomEffectsTool;
@@ -33,9 +36,6 @@ struct RoomPointer;
 class RoomTool;
 class RoomToolBase;
 class RoomWalkmapTool;
-class ProjectDocument;
-struct ProjectChange;
-struct Room;
 
 // The pages of the room window, by index.
 enum RoomPage {
