@@ -48,6 +48,10 @@ void RoomItemFieldTool::move(const RoomPointer &at, bool leftDown)
     Room &r = room();
     const int x = at.view.x(), y = at.view.y();
     ItemField &f = r.itemmap;
+    // A field removed while it was held (the Delete key) is let go: its
+    // hidden values stay as they were.
+    if (!r.has_itemmap && (m_grab == Grab::Field || m_grab == Grab::ResizeHandle))
+        m_grab = Grab::None;
     if (leftDown) {
         switch (m_grab) {
         case Grab::Band:

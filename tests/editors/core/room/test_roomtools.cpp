@@ -301,4 +301,33 @@ TEST_F(RoomToolsTest, WhatADragChangedBeforeTheModeSwitchedCanBeUndone)
     }
 }
 
+TEST_F(RoomToolsTest, AFieldDeletedWhileHeldIsLeftAlone)
+{
+    // The field ends at (420, 260); its resize handle is right of that.
+    const struct
+    {
+        const char *part;
+        QPoint pressAt;
+    } cases[] = { { "field", { 320, 220 } }, { "resize handle", { 440, 255 } } };
+    p.silentDelete = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.part);
+        giveField(1, { 300, 200, 2, 1 });
+        pressIn(RoomMode::ItemField, c.pressAt);
+        EXPECT_TRUE(editor.keyDown(Qt::Key_Delete));
+        ASSERT_FALSE(room(1).has_itemmap);
+        doc.notify(ProjectChange::ProjectSaved);
+        int told = 0;
+        const auto connection = QObject::connect(&doc, &ProjectDocument::changed,
+                                                 [&](const ProjectChange &) { ++told; });
+        editor.mouseMove(c.pressAt + QPoint(130, 70), Qt::LeftButton);
+        editor.mouseUp(c.pressAt + QPoint(130, 70), Qt::LeftButton);
+        QObject::disconnect(connection);
+        EXPECT_EQ(told, 0);
+        EXPECT_FALSE(doc.isModified());
+        EXPECT_FALSE(room(1).has_itemmap);
+        EXPECT_EQ(room(1).itemmap, (ItemField { 300, 200, 2, 1 }));
+    }
+}
+
 } // namespace
