@@ -343,4 +343,33 @@ QPoint fitDockedWindowInside(const QRect &window, const QSize &backPanel)
     return { left, top };
 }
 
+int clampWindowCoordinate(int value)
+{
+    return std::clamp(value, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+}
+
+int clampWindowExtent(int value)
+{
+    return std::clamp(value, 1, kMaxWindowCoordinate);
+}
+
+QRect storedDockedWindowPlace(const QString &workDir, DockedWindow w, QRect place, bool withSize)
+{
+    const QString name = dockedWindowKey(w) + u' ';
+    const auto number = [&](const char *what) {
+        return readIniNumber(workDir, name + QLatin1String(what));
+    };
+    if (const auto v = number("Top"))
+        place.moveTop(clampWindowCoordinate(*v));
+    if (const auto v = number("Left"))
+        place.moveLeft(clampWindowCoordinate(*v));
+    if (withSize) {
+        if (const auto v = number("Width"); v && *v > 0)
+            place.setWidth(clampWindowExtent(*v));
+        if (const auto v = number("Height"); v && *v > 0)
+            place.setHeight(clampWindowExtent(*v));
+    }
+    return place;
+}
+
 } // namespace bramblet

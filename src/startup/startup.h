@@ -195,4 +195,17 @@ QPoint keepDockedWindowInside(const QRect &window, const QSize &backPanel, bool 
 // for a larger main window and would otherwise hide its controls.
 QPoint fitDockedWindowInside(const QRect &window, const QSize &backPanel);
 
+// A stored window corner or size is kept to what a screen can hold (X11
+// coordinates are 16 bits), so that a damaged or edited settings file cannot
+// take the rectangle arithmetic past the range of int.
+inline constexpr int kMaxWindowCoordinate = 32767;
+int clampWindowCoordinate(int value);
+int clampWindowExtent(int value); // 1..kMaxWindowCoordinate
+
+// Where docked window `w` opens: `place` (its default corner and the size it
+// has now) with its stored "<name> Top" and "<name> Left" and, `withSize`,
+// "<name> Width" and "<name> Height" laid over it, each clamped. A missing
+// or unreadable value, and a size below 1, keeps what `place` has.
+QRect storedDockedWindowPlace(const QString &workDir, DockedWindow w, QRect place, bool withSize);
+
 } // namespace bramblet

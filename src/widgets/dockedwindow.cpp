@@ -117,29 +117,17 @@ void DockedEditorWindow::showEvent(QShowEvent *event)
 
 void DockedEditorWindow::applyStoredPlace()
 {
-    QRect g = m_spec.defaultGeometry;
-    if (m_spec.defaultIsContentSize) {
-        // The frame and title bar come on top of the content's size.
-        const QMargins frame = contentsMargins();
-        g.setSize(g.size().grownBy(frame));
-    }
-    const QString file = QLatin1String(kSettingsFile);
-    const auto number = [&](const char *what) -> std::optional<int> {
-        const QString v = readIniValue(file, m_workDir, key(what));
-        if (v == QLatin1String("-1"))
-            return std::nullopt;
-        return parseInt(v);
-    };
-    if (const auto v = number("Top"))
-        g.moveTop(*v);
-    if (const auto v = number("Left"))
-        g.moveLeft(*v);
+    // A window that stores its size opens at its default size until it has
+    // one stored. The others keep the size they have: their editor sized
+    // them for the element they show, and a reopened window shows it whole.
+    QRect g(m_spec.defaultGeometry.topLeft(), size());
     if (m_spec.storesSize) {
-        if (const auto v = number("Width"); v && *v > 0)
-            g.setWidth(*v);
-        if (const auto v = number("Height"); v && *v > 0)
-            g.setHeight(*v);
+        g.setSize(m_spec.defaultGeometry.size());
+        // The frame and title bar come on top of the content's size.
+        if (m_spec.defaultIsContentSize)
+            g.setSize(g.size().grownBy(contentsMargins()));
     }
+    g = storedDockedWindowPlace(m_workDir, m_spec.id, g, m_spec.storesSize);
     setGeometry(g);
     if (QMdiArea *area = mdiArea(); area && area->isVisible()) {
         const QSize panel = area->viewport()->size();

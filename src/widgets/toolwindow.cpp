@@ -25,6 +25,20 @@ void keepAbove(QWidget *window, QWidget *owner)
         mine->setTransientParent(theirs);
 }
 
+QMargins frameMarginsOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return { client.left() - frame.left(), client.top() - frame.top(),
+             frame.right() - client.right(), frame.bottom() - client.bottom() };
+}
+
+QRect toolWindowPlace(const QSize &client, const QMargins &frame, const QRect &ownerFrame,
+                      const QRect &screen)
+{
+    return placeOverOwner(client.grownBy(frame), ownerFrame, screen).marginsRemoved(frame);
+}
+
 void ToolWindow::openOver(const QList<QWidget *> &blocked)
 {
     if (!blocked.isEmpty())
@@ -39,16 +53,13 @@ void ToolWindow::openOver(const QList<QWidget *> &blocked)
         const QScreen *s =
             owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
         if (s) {
-            // The frame is not known before the window is shown; the owner's
-            // frame is the best guess for a first showing.
-            QSize decoration = frameGeometry().size() - size();
-            if (decoration.isNull() && owner)
-                decoration = owner->frameGeometry().size() - owner->size();
+            // The frame is not known before the window is first shown; the
+            // owner's frame is the best guess until then.
+            QMargins frame = frameMarginsOf(this);
+            if (frame.isNull() && owner)
+                frame = frameMarginsOf(owner);
             const QRect ownerFrame = owner ? owner->frameGeometry() : s->availableGeometry();
-            const QRect place =
-                placeOverOwner(size() + decoration, ownerFrame, s->availableGeometry());
-            resize(place.size() - decoration);
-            move(place.topLeft());
+            setGeometry(toolWindowPlace(size(), frame, ownerFrame, s->availableGeometry()));
         }
     }
     for (QWidget *w : blocked) {

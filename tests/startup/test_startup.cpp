@@ -404,3 +404,49 @@ TEST(Geometry, DockedWindowsOpenWhollyInside)
     for (const Case &c : cases)
         EXPECT_EQ(fitDockedWindowInside(c.window, panel), c.expected) << c.window.left();
 }
+
+TEST(Geometry, StoredDockedWindowPlacesAreReadClamped)
+{
+    // The default place has different x and y, and a size unlike any stored
+    // one, so a swapped or dropped value shows.
+    const QRect place(30, 70, 336, 497);
+    const char *intMax = "2147483647";
+    const int most = kMaxWindowCoordinate;
+    struct Case
+    {
+        const char *top, *left, *width, *height;
+        bool withSize;
+        QRect expected;
+    };
+    const Case cases[] = {
+        { nullptr, nullptr, nullptr, nullptr, true, place },
+        { "12", "345", "400", "260", true, { 345, 12, 400, 260 } },
+        { "12", "345", "400", "260", false, { 345, 12, 336, 497 } },
+        // Unreadable numbers and sizes below 1 keep the default.
+        { "abc", "-1", "0", "-40", true, place },
+        { intMax, intMax, intMax, intMax, true, { most, most, most, most } },
+        // The lowest ints are raised; a number beyond int counts as none.
+        { "-2147483648", "-2147483647", "1", "99999999999", true, { -most, -most, 1, 497 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.top ? c.top : "none");
+        QTemporaryDir dir;
+        const auto put = [&](const char *what, const char *value) {
+            if (!value)
+                return;
+            ASSERT_TRUE(writeIniValue(QStringLiteral("config.ini"), dir.path(),
+                                      QStringLiteral("Character ") + QLatin1String(what),
+                                      QLatin1String(value)));
+        };
+        put("Top", c.top);
+        put("Left", c.left);
+        put("Width", c.width);
+        put("Height", c.height);
+        const QRect r =
+            storedDockedWindowPlace(dir.path(), DockedWindow::Character, place, c.withSize);
+        EXPECT_EQ(r, c.expected);
+        // Its edges are worked out without leaving the range of int.
+        EXPECT_GE(r.right(), r.left());
+        EXPECT_GE(r.bottom(), r.top());
+    }
+}

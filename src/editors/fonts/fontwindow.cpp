@@ -248,13 +248,8 @@ FontWindow::FontWindow(ProjectDocument &document, QWidget *parent)
             fillList(-1);
     });
 
-    m_loading = true;
-    fillFaceBox(QString());
-    m_size->setCurrentIndex(2);
-    m_charset->setCurrentIndex(0);
-    m_loading = false;
-    enableControls(false);
-    drawPreview();
+    // Nothing is selected yet: the controls show their empty values, greyed.
+    loadControls();
 }
 
 void FontWindow::fillFaceBox(const QString &current)
@@ -321,23 +316,19 @@ void FontWindow::loadControls()
     const GameFont *font = m_editor.selectedFont();
     enableControls(font != nullptr);
     m_loading = true;
-    if (font) {
-        // Out-of-range stored values are shown clamped but stay stored.
-        const FontControlValues v = fontControlValues(*font);
-        fillFaceBox(font->name);
-        m_size->setCurrentIndex(v.sizeItem);
-        m_spacing->setCurrentIndex(v.spacingItem);
-        m_bold->setChecked(font->bold);
-        m_italic->setChecked(font->italic);
-        m_charset->setCurrentIndex(v.charsetItem);
-        m_shadow->setCurrentIndex(v.shadowItem);
-        m_fill->setCurrentIndex(v.fillItem);
-        m_fading->setValue(v.fading);
-        m_style->setCurrentIndex(v.styleItem);
-    } else {
-        fillFaceBox(QString());
-        m_size->setCurrentIndex(2);
-    }
+    // Out-of-range stored values are shown clamped but stay stored; with no
+    // font every control goes back to its empty value.
+    const FontControlValues v = font ? fontControlValues(*font) : FontControlValues {};
+    fillFaceBox(font ? font->name : QString());
+    m_size->setCurrentIndex(v.sizeItem);
+    m_spacing->setCurrentIndex(v.spacingItem);
+    m_bold->setChecked(v.bold);
+    m_italic->setChecked(v.italic);
+    m_charset->setCurrentIndex(v.charsetItem);
+    m_shadow->setCurrentIndex(v.shadowItem);
+    m_fill->setCurrentIndex(v.fillItem);
+    m_fading->setValue(v.fading);
+    m_style->setCurrentIndex(v.styleItem);
     updateFadingLabel(m_fading->value());
     m_loading = false;
     m_remove->setEnabled(font != nullptr);

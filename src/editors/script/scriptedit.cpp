@@ -1,6 +1,7 @@
 #include "editors/script/scriptedit.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -8,12 +9,6 @@
 #include <algorithm>
 
 namespace bramblet {
-
-bool isSuggestionPick(int key, Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_1
-        && key <= Qt::Key_8;
-}
 
 ScriptEdit::ScriptEdit(QWidget *parent)
     : QsciScintilla(parent)
@@ -26,14 +21,7 @@ ScriptEdit::ScriptEdit(QWidget *parent)
 
 void ScriptEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    // Ctrl+1 .. Ctrl+8 pick a suggestion when released. Their presses carry
-    // text under X11 ("1" for Ctrl+1), which must never reach the script,
-    // whether or not a suggestion is offered.
-    if (isSuggestionPick(event->key(), event->modifiers())) {
+    if (m_keys.press(event->key(), event->modifiers())) {
         event->accept();
         return;
     }
@@ -43,8 +31,13 @@ void ScriptEdit::keyPressEvent(QKeyEvent *event)
 void ScriptEdit::keyReleaseEvent(QKeyEvent *event)
 {
     QsciScintilla::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
-        emit keyReleased(event->key(), event->modifiers());
+    emit keyReleased(m_keys.release(event->key(), event->modifiers(), event->isAutoRepeat()));
+}
+
+void ScriptEdit::focusOutEvent(QFocusEvent *event)
+{
+    m_keys.reset();
+    QsciScintilla::focusOutEvent(event);
 }
 
 void ScriptEdit::mouseMoveEvent(QMouseEvent *event)

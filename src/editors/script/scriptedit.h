@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/script/suggestionkeys.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QStringList>
@@ -8,13 +10,11 @@
 
 namespace bramblet {
 
-// Ctrl+1 .. Ctrl+8 without Alt: takes suggestion 1..8 of the context help.
-bool isSuggestionPick(int key, Qt::KeyboardModifiers modifiers);
-
 // The script text control: never holds a TAB (the key is swallowed and a
 // paste turns each TAB into a blank), reports mouse movement for the status
-// bar hint, and key and mouse releases for the context help. Its own
-// context menu gives way to the window's.
+// bar hint, and key and mouse releases for the context help (which keys
+// pick a suggestion is decided by `SuggestionKeys`). Its own context menu
+// gives way to the window's.
 class ScriptEdit : public QsciScintilla
 {
     Q_OBJECT
@@ -48,18 +48,21 @@ public:
 
 signals:
     void mouseMoved();
-    void keyReleased(int key, Qt::KeyboardModifiers modifiers);
+    void keyReleased(bramblet::HelpKeyRelease release);
     void mouseReleased(Qt::MouseButton button);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
 
 private:
+    SuggestionKeys m_keys;
+
     int bytePosition(qsizetype characterOffset) const;
     qsizetype characterOffset(int bytePosition) const;
 };

@@ -451,23 +451,27 @@ void ScriptWindow::pickKeyword(const QString &keyword)
     m_edit->setFocus();
 }
 
-void ScriptWindow::keyReleased(int key, Qt::KeyboardModifiers modifiers)
+void ScriptWindow::keyReleased(HelpKeyRelease release)
 {
-    if (key == Qt::Key_Control)
+    switch (release.kind) {
+    case HelpKeyRelease::Nothing:
         return;
-    if (key == Qt::Key_Tab) {
+    case HelpKeyRelease::PickFirst:
         if (m_edit->hasFocus() && !m_suggestions.first.isEmpty() && m_hintPanel->isVisible())
             pickKeyword(suggestionKeyword(m_suggestions.first.first()));
         return;
-    }
-    if (isSuggestionPick(key, modifiers)) {
-        const QString keyword = suggestionForDigit(m_suggestions, key - Qt::Key_0);
+    case HelpKeyRelease::PickNumber: {
+        // A number without an entry does nothing, not even a refresh.
+        const QString keyword = suggestionForDigit(m_suggestions, release.number);
         if (!keyword.isEmpty())
             pickKeyword(keyword);
         return;
     }
-    if (m_hintPanel->isVisible())
-        refreshHelp();
+    case HelpKeyRelease::Refresh:
+        if (m_hintPanel->isVisible())
+            refreshHelp();
+        return;
+    }
 }
 
 void ScriptWindow::mouseReleased(Qt::MouseButton button)

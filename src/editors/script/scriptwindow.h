@@ -133,7 +133,7 @@ private:
     bool holdsKeyboard() const;
     void clearHelp();
     void showSuggestions();
-    void keyReleased(int key, Qt::KeyboardModifiers modifiers);
+    void keyReleased(HelpKeyRelease release);
     void mouseReleased(Qt::MouseButton button);
     void applyInsertion(const QStringList &lines, int caretLine, int caretColumn);
     void search(bool down);

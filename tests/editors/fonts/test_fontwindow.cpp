@@ -111,3 +111,58 @@ TEST(FontWindowTest, NothingIsChosenUntilAFontIsClickedEvenWhenTheListHasTheFocu
     EXPECT_EQ(child<QComboBox>(w, "size")->currentText(), QStringLiteral("20"));
     EXPECT_FALSE(doc.isModified());
 }
+
+TEST(FontWindowTest, WithNoFontSelectedTheGreyedControlsShowTheirEmptyValues)
+{
+    ProjectDocument doc;
+    GameFont f = fonttable::newFont();
+    f.bold = true;
+    f.italic = true;
+    f.size = 30;
+    f.spacing = 3;
+    f.style = 2;
+    f.shadow = 3;
+    f.fill = 1;
+    f.fading = 1500;
+    f.charset = 4;
+    doc.project().fonts.fill(1, f);
+    doc.project().fonts.fill(2, fonttable::newFont());
+    FontWindow w(doc);
+    w.show();
+    const auto shown = [&w] {
+        // One readable line: size, spacing, bold, italic, style, shadow,
+        // fill, fading, charset.
+        return QStringList {
+            child<QComboBox>(w, "size")->currentText(),
+            QString::number(child<QComboBox>(w, "cb_abstand")->currentIndex()),
+            QString::number(child<QCheckBox>(w, "bold")->isChecked()),
+            QString::number(child<QCheckBox>(w, "kursiv")->isChecked()),
+            QString::number(child<QComboBox>(w, "style")->currentIndex()),
+            QString::number(child<QComboBox>(w, "schatten")->currentIndex()),
+            QString::number(child<QComboBox>(w, "fill")->currentIndex()),
+            QString::number(child<QSlider>(w, "fadebar")->value()),
+            QString::number(child<QComboBox>(w, "zeichensatz")->currentIndex()),
+        }
+            .join(u' ')
+            .toStdString();
+    };
+    const std::string empty = shown();
+    EXPECT_EQ(empty, "8 0 0 0 0 0 0 0 0");
+
+    w.list()->setCurrentRow(0);
+    EXPECT_EQ(shown(), "30 8 1 1 2 3 1 1500 4");
+
+    // Clearing the selection, and a new project's list with nothing
+    // selected, both show the empty page.
+    w.list()->clearSelection();
+    EXPECT_FALSE(child<QCheckBox>(w, "bold")->isEnabled());
+    EXPECT_EQ(shown(), empty);
+    w.list()->setCurrentRow(0);
+    doc.notify(ProjectChange::ProjectOpened);
+    EXPECT_EQ(shown(), empty);
+    EXPECT_FALSE(doc.isModified()) << "showing the empty page writes nothing back";
+    const GameFont &stored = doc.project().fonts.at(1);
+    EXPECT_TRUE(stored.bold);
+    EXPECT_EQ(stored.style, 2);
+    EXPECT_EQ(stored.fading, 1500);
+}

@@ -1,3 +1,4 @@
+#include "base/settingsfile.h"
 #include "editors/core/fonts/fonteditor.h"
 #include "editors/frames/framegrids.h"
 #include "editors/frames/scriptlinedialog.h"
@@ -10,6 +11,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
+#include "widgets/dockedwindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSlider>
@@ -215,6 +218,116 @@ TEST_F(ObjectPageTest, TheCharactersActionStaysWhenItsNameChanges)
     doc.notify(ProjectChange::TextsChanged);
     EXPECT_EQ(page.core().state(), 17);
     EXPECT_EQ(actions->currentText(), "Jump");
+}
+
+// The character and object windows in a back panel, their pages installed
+// as the editor does.
+class DockedPageTest : public ObjectPageTest
+{
+protected:
+    template<typename Page>
+    Page *dock(DockedWindow which)
+    {
+        auto *window = new DockedEditorWindow(dockedWindowSpec(which), dir.path(), nullptr);
+        area.addSubWindow(window);
+        auto *page = new Page(env, preview);
+        window->setWidget(page);
+        page->setWindow(window);
+        window->onHandover = [page](const HandoverRequest &r) {
+            page->handover(r);
+        };
+        window->adjustSize();
+        window->setCreated(true);
+        return page;
+    }
+
+    // Every control of the page lies wholly inside the window's frame.
+    static void expectWhollyShown(QWidget *page)
+    {
+        QWidget *window = page->parentWidget();
+        ASSERT_TRUE(window);
+        const QRect inside = window->contentsRect();
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(page) || w->parentWidget() != page)
+                continue;
+            const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(inside.contains(r))
+                << w->metaObject()->className() << " " << w->objectName().toStdString() << " at "
+                << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " outside "
+                << inside.width() << "x" << inside.height();
+        }
+    }
+
+    QMdiArea area;
+};
+
+TEST_F(DockedPageTest, AWindowShownAgainShowsItsWholeElement)
+{
+    // Larger than the windows' default sizes in both directions, and wider
+    // than tall, so neither a default nor a swapped size holds the page.
+    CharacterDefinition *hero = doc.project().characters.fill(2, "hero");
+    hero->width[1] = 700;
+    hero->height[1] = 420;
+    ObjectDefinition &bush = doc.project().objects.at(5);
+    bush.width = 640;
+    bush.height = 380;
+    area.resize(1500, 1100);
+    area.show();
+    const struct
+    {
+        DockedWindow which;
+        FrameEditorPage *page;
+        const char *name;
+    } cases[] = {
+        { DockedWindow::Character, dock<CharacterEditorPage>(DockedWindow::Character), "hero" },
+        { DockedWindow::Object, dock<ObjectEditorPage>(DockedWindow::Object), "bush" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *window = static_cast<DockedEditorWindow *>(c.page->parentWidget());
+        window->show();
+        c.page->handover({ HandoverRequest::Show, c.name });
+        ASSERT_TRUE(c.page->core().hasElement());
+        const QSize opened = window->size();
+        ASSERT_GT(opened.width(), dockedWindowSpec(c.which).defaultGeometry.width());
+        expectWhollyShown(c.page);
+
+        window->move(40, 30);
+        window->close();
+        window->show();
+        EXPECT_EQ(window->size(), opened);
+        EXPECT_EQ(window->pos(), QPoint(40, 30));
+        expectWhollyShown(c.page);
+        EXPECT_FALSE(doc.isModified()) << "showing a window changes nothing";
+    }
+}
+
+TEST_F(DockedPageTest, StoredPlacesBeyondAnyScreenOpenInsideTheBackPanel)
+{
+    for (const char *what : { "Top", "Left", "Width", "Height" }) {
+        for (DockedWindow w : { DockedWindow::Character, DockedWindow::Room }) {
+            ASSERT_TRUE(writeIniValue(QStringLiteral("config.ini"), dir.path(),
+                                      dockedWindowKey(w) + u' ' + QLatin1String(what),
+                                      QStringLiteral("2147483647")));
+        }
+    }
+    area.resize(900, 700);
+    area.show();
+    CharacterEditorPage *page = dock<CharacterEditorPage>(DockedWindow::Character);
+    auto *room = new DockedEditorWindow(dockedWindowSpec(DockedWindow::Room), dir.path(), nullptr);
+    area.addSubWindow(room);
+    const QRect panel(QPoint(0, 0), area.viewport()->size());
+    for (QWidget *window : { page->parentWidget(), static_cast<QWidget *>(room) }) {
+        window->show();
+        const QRect g = window->geometry();
+        // Its corner is in the panel and its edges were worked out in range.
+        EXPECT_TRUE(panel.contains(g.topLeft())) << g.x() << "," << g.y();
+        EXPECT_GT(g.right(), g.left());
+        EXPECT_GT(g.bottom(), g.top());
+        EXPECT_LE(g.width(), kMaxWindowCoordinate);
+    }
+    // The room window stores its size: the stored one, kept within range.
+    EXPECT_EQ(room->width(), kMaxWindowCoordinate);
 }
 
 TEST_F(ObjectPageTest, TheCharacterFontListFollowsTheFontEditor)

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,81 @@ TEST_F(ScriptHelpTest, CtrlDigitPressesNeverReachTheText)
         send(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, QString());
         EXPECT_EQ(edit()->text(), QLatin1String(c.expected));
         EXPECT_EQ(*project.cutscenes.at(1).script, QStringList { QLatin1String(c.expected) });
+    }
+}
+
+// Ctrl+digit as the keyboard sends it, whichever key comes up first: a
+// press taken as a pick never types and picks on its digit's release, also
+// when Ctrl was let go just before (X11 then reports the digit's release
+// without Ctrl, as with `xdotool key ctrl+1`). A digit pressed before Ctrl
+// types and picks nothing; one held while the editor lost the keyboard
+// picks nothing either.
+TEST_F(ScriptHelpTest, CtrlDigitPicksWhicheverKeyComesUpFirst)
+{
+    enum Order { DigitUpFirst, CtrlUpFirst, DigitDownFirst, FocusLostBetween };
+    const struct
+    {
+        const char *name;
+        Order order;
+        Qt::Key digit;
+        const char *expected;
+    } cases[] = {
+        { "ctrl+1, 1 up first", DigitUpFirst, Qt::Key_1, "walkto (Bob" },
+        { "ctrl+2, 2 up first", DigitUpFirst, Qt::Key_2, "walkto (Bobby" },
+        { "ctrl+1, ctrl up first", CtrlUpFirst, Qt::Key_1, "walkto (Bob" },
+        { "ctrl+2, ctrl up first", CtrlUpFirst, Qt::Key_2, "walkto (Bobby" },
+        // The second box is empty: nothing is picked and nothing typed.
+        { "ctrl+5, ctrl up first", CtrlUpFirst, Qt::Key_5, "walkto (Bo" },
+        { "1 down before ctrl", DigitDownFirst, Qt::Key_1, "walkto (Bo1" },
+        { "focus away and back while 2 is down", FocusLostBetween, Qt::Key_2, "walkto (Bo" },
+    };
+    start();
+    std::vector<ProjectChange> changes;
+    QObject::connect(&document, &ProjectDocument::changed,
+                     [&](const ProjectChange &c) { changes.push_back(c); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        edit()->clear();
+        edit()->setFocus();
+        typeText(edit(), QStringLiteral("walkto (Bo"));
+        ASSERT_EQ(box(1), (QStringList { "1: Bob", "2: Bobby" }));
+        document.notify(ProjectChange::ProjectSaved);
+        changes.clear();
+
+        switch (c.order) {
+        case DigitUpFirst:
+            QTest::keyPress(edit(), c.digit, Qt::ControlModifier);
+            QTest::keyRelease(edit(), c.digit, Qt::ControlModifier);
+            break;
+        case CtrlUpFirst:
+            QTest::keyPress(edit(), c.digit, Qt::ControlModifier);
+            QTest::keyRelease(edit(), Qt::Key_Control, Qt::NoModifier);
+            QTest::keyRelease(edit(), c.digit, Qt::NoModifier);
+            break;
+        case DigitDownFirst:
+            QTest::keyPress(edit(), c.digit, Qt::NoModifier);
+            QTest::keyPress(edit(), Qt::Key_Control, Qt::NoModifier);
+            QTest::keyRelease(edit(), c.digit, Qt::ControlModifier);
+            break;
+        case FocusLostBetween:
+            QTest::keyPress(edit(), c.digit, Qt::ControlModifier);
+            window->suggestionBox(1)->setFocus();
+            QTest::keyRelease(window->suggestionBox(1), Qt::Key_Control, Qt::NoModifier);
+            edit()->setFocus();
+            QTest::keyRelease(edit(), c.digit, Qt::NoModifier);
+            break;
+        }
+
+        const QString expected = QLatin1String(c.expected);
+        EXPECT_EQ(edit()->text(), expected);
+        EXPECT_EQ(*project.cutscenes.at(1).script, QStringList { expected });
+        const bool edited = expected != QLatin1String("walkto (Bo");
+        EXPECT_EQ(document.isModified(), edited);
+        EXPECT_EQ(changes.empty(), !edited);
+        if (edited && !changes.empty()) {
+            EXPECT_EQ(changes.back().kind, ProjectChange::ScriptChanged);
+            EXPECT_EQ(changes.back().name, QStringLiteral("0Intro"));
+        }
     }
 }
 

@@ -96,6 +96,8 @@ int moveFont(Project &project, int number, Direction direction)
 FontControlValues fontControlValues(const GameFont &f)
 {
     FontControlValues v;
+    v.bold = f.bold;
+    v.italic = f.italic;
     v.sizeItem = std::clamp(f.size - 6, 0, 34);
     v.spacingItem = std::clamp(f.spacing + 5, 0, 10);
     v.styleItem = std::clamp(f.style, 0, 3);

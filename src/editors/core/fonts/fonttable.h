@@ -43,9 +43,13 @@ int moveFont(Project &project, int number, Direction direction);
 // The values the font editor's controls show for a stored font: each one
 // within its control's range, whatever the project file held. Only for
 // showing: the stored values stay as they are until the user changes one.
+// Built without a font, they are what the controls show while no font is
+// selected: the values of a window just opened, never those of the last font.
 struct FontControlValues
 {
-    int sizeItem = 0; // size - 6, 0..34
+    bool bold = false;
+    bool italic = false;
+    int sizeItem = 2; // size - 6, 0..34
     int spacingItem = 0; // spacing + 5, 0..10
     int styleItem = 0; // 0..3
     int shadowItem = 0; // 0..3
