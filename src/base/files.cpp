@@ -128,30 +128,75 @@ QString commaToPoint(const QString &text)
     return r.replace(u',', u'.');
 }
 
+namespace {
+
+// Makes every folder from `base` down to `target` (both clean and absolute,
+// `target` below `base`), each of which must be a real folder: a link among
+// them would lead what is written there elsewhere. The reason it failed, or
+// nothing.
+QString makeRealFolders(const QString &base, const QString &target)
+{
+    QString folder = base;
+    for (const QString &part : target.mid(base.size() + 1).split(u'/')) {
+        folder += u'/' + part;
+        const QFileInfo info(folder);
+        if (info.isSymLink())
+            return QStringLiteral("%1 is a link").arg(QDir::toNativeSeparators(folder));
+        if (!info.exists() && !QDir().mkdir(folder))
+            return QStringLiteral("%1 cannot be made").arg(QDir::toNativeSeparators(folder));
+    }
+    return {};
+}
+
+// `path` taken below `root`, clean and absolute; nothing when it would not
+// stand below `root`.
+std::optional<QString> pathBelow(const QString &root, const QString &path, QString *base)
+{
+    *base = QDir::cleanPath(QDir(root).absolutePath());
+    const QString target = QDir::cleanPath(QDir(root).absoluteFilePath(path));
+    if (!target.startsWith(*base + u'/'))
+        return std::nullopt;
+    return target;
+}
+
+QString failureAt(const QString &path, const QString &why)
+{
+    return QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), why);
+}
+
+} // namespace
+
+bool makeFolderInside(const QString &root, const QString &folder, QString *error)
+{
+    QString base;
+    const auto target = pathBelow(root, folder, &base);
+    QString why = target ? makeRealFolders(base, *target)
+                         : QStringLiteral("outside %1").arg(QDir::toNativeSeparators(base));
+    if (why.isEmpty())
+        return true;
+    if (error)
+        *error = failureAt(folder, why);
+    return false;
+}
+
 bool writeFileInside(const QString &root, const QString &path,
                      const std::function<bool(QIODevice &, QString *reason)> &fill, QString *error)
 {
     QString reason;
     auto fail = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), why);
+            *error = failureAt(path, why);
         return false;
     };
-    const QString base = QDir::cleanPath(QDir(root).absolutePath());
-    const QString target = QDir::cleanPath(QDir(root).absoluteFilePath(path));
-    if (!target.startsWith(base + u'/'))
+    QString base;
+    const auto found = pathBelow(root, path, &base);
+    if (!found)
         return fail(QStringLiteral("outside %1").arg(QDir::toNativeSeparators(base)));
-    // Every folder from the root down is made here and must be a real
-    // folder: a link among them would lead the file elsewhere.
-    const QStringList parts = target.mid(base.size() + 1).split(u'/');
-    QString folder = base;
-    for (qsizetype k = 0; k + 1 < parts.size(); ++k) {
-        folder += u'/' + parts[k];
-        const QFileInfo info(folder);
-        if (info.isSymLink())
-            return fail(QStringLiteral("%1 is a link").arg(QDir::toNativeSeparators(folder)));
-        if (!info.exists() && !QDir().mkdir(folder))
-            return fail(QStringLiteral("%1 cannot be made").arg(QDir::toNativeSeparators(folder)));
+    const QString &target = *found;
+    const QString folder = target.left(target.lastIndexOf(u'/'));
+    if (folder != base) {
+        if (const QString why = makeRealFolders(base, folder); !why.isEmpty())
+            return fail(why);
     }
     QTemporaryFile file(folder + QStringLiteral("/.write-XXXXXX"));
     if (!file.open())

@@ -44,6 +44,12 @@ QString commaToPoint(const QString &text);
 // receives the path and the reason.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// Makes `folder` below `root` with every folder between them, as the
+// writes below do: a folder among them that is a link refuses, so nothing
+// made there lands outside `root`. `root` itself must exist. `error`, when
+// given, receives the folder and the reason.
+bool makeFolderInside(const QString &root, const QString &folder, QString *error = nullptr);
+
 // Writes a file into a folder that files from outside land in (imports):
 // what `fill` writes goes to a temporary file beside `path`, which then
 // takes the place of `path`. A link standing at `path` is replaced by the

@@ -13,6 +13,7 @@
 #include "model/format/treetext.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "ziptexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,14 +194,17 @@ bool Packages::addImportedImages(const ImageImport &import)
         m_messages.error(uiText(mediaKindInfo(MediaKind::Images).poolFullText));
         return false;
     }
-    // The folders are made by the writes, which refuse a link among them.
-    for (const QString &name : import.images.names) {
-        QString error;
-        const QString path = import.folder + u'/' + name;
-        if (!writeFileInside(m_workDir, path, import.images.data.value(name), &error)) {
-            m_messages.error(cannotWriteText(path, error));
-            return false;
-        }
+    // The element's folder is made even for a package without pictures,
+    // and refused like every write when a link stands among its folders.
+    QString error;
+    if (!makeFolderInside(m_workDir, import.folder, &error)) {
+        m_messages.error(cannotWriteText(import.folder, error));
+        return false;
+    }
+    if (const QString problem = import.images.writeAll(m_workDir, import.folder);
+        !problem.isEmpty()) {
+        m_messages.error(problem);
+        return false;
     }
     // The element's folder is there afterwards even when every picture was
     // in the pool already.
@@ -257,26 +261,36 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
 
     busy.emplace(*this);
     in.shown = QFileInfo(package).fileName();
-    QList<const char *> members = kind.textMembers;
-    members << kind.imagesMember << kImageList;
+    ZipReader zip;
+    ZipError zipError;
+    if (!zip.open(package, &zipError)) {
+        m_messages.error(damagedText(in.shown, zipErrorText(zipError)));
+        return false;
+    }
+    // The texts are read into memory; the picture archive goes to a
+    // scratch file. All of it, and the pictures inside, share one budget.
+    QList<const char *> texts = kind.textMembers;
+    texts << kImageList;
     QStringList wanted;
-    for (const char *member : members)
+    for (const char *member : texts)
         wanted << QLatin1String(member);
-    in.outer = readArchiveFile(package, wanted);
+    ImportBudget budget { importLimit };
+    in.outer = readMembers(zip, in.shown, wanted, budget);
     if (!in.outer.error.isEmpty()) {
         m_messages.error(in.outer.error);
         return false;
     }
-    for (const char *member : members) {
-        if (!in.outer.has(QLatin1String(member))) {
+    const int imagesIndex = zip.indexOf(QLatin1String(kind.imagesMember));
+    for (const char *member : texts + QList<const char *> { kind.imagesMember }) {
+        if (member == kind.imagesMember ? imagesIndex < 0 : !in.outer.has(QLatin1String(member))) {
             m_messages.error(damagedText(in.shown, missingMemberText(QLatin1String(member))));
             return false;
         }
     }
-    in.images.images = readArchiveData(in.outer.data.value(QLatin1String(kind.imagesMember)),
-                                       innerName(in.shown, QLatin1String(kind.imagesMember)));
-    if (!in.images.images.error.isEmpty()) {
-        m_messages.error(in.images.images.error);
+    if (const QString problem =
+            in.images.images.open(zip, imagesIndex, in.shown, m_workDir, budget);
+        !problem.isEmpty()) {
+        m_messages.error(problem);
         return false;
     }
     in.images.folder = isCharacter ? characterFolder(in.name) : roomFolder(in.name);

@@ -17,8 +17,9 @@ enum class ElementKind;
 
 // Export and import of single characters and rooms (".adc", ".adr") and of
 // whole projects with their media (".adz"). Packages come from outside:
-// they are read member by member into memory, and only files of plain
-// names are ever written, inside the import folders of the work folder.
+// they are read member by member, media and pictures piece by piece into
+// files, and only files of plain names are ever written, inside the import
+// folders of the work folder.
 // Exports copy media files piece by piece, never whole into memory, and
 // are written under a temporary name that replaces the target only once
 // complete.
@@ -30,6 +31,11 @@ public:
 
     // What the windows show while it works.
     FeedbackHooks hooks;
+
+    // What one import of a character or room may take out of its package
+    // and the archives inside it, all together.
+    static constexpr qint64 kImportLimit = qint64(1) << 30;
+    qint64 importLimit = kImportLimit;
 
     // Each command asks for the file through the messages' file dialog when
     // `file` is empty. True when it completed.

@@ -56,7 +56,18 @@ QString missingFilesText(const QStringList &paths)
     return uiText(UiText::NothingWasExported).arg(shown.join(u'\n'));
 }
 
-ArchiveMembers readMembers(ZipReader &zip, const QString &shown, const QStringList &wanted)
+namespace {
+
+QString tooLargeTogether(const QString &shown, qint64 total)
+{
+    return damagedText(shown,
+                       zipErrorText({ ZipError::Kind::TotalTooLarge, {}, QString::number(total) }));
+}
+
+} // namespace
+
+ArchiveMembers readMembers(const ZipReader &zip, const QString &shown, const QStringList &wanted,
+                           ImportBudget &budget)
 {
     ArchiveMembers m;
     if (const auto problem = zip.checkMembers()) {
@@ -64,18 +75,24 @@ ArchiveMembers readMembers(ZipReader &zip, const QString &shown, const QStringLi
         return m;
     }
     // Only what the caller uses is read, all of it at once, so a package
-    // cannot make the import hold more than the reader's total limit.
+    // cannot make the import hold more than its budget.
     QList<int> indices;
+    qint64 total = 0;
     for (int i = 0; i < zip.entries().size(); ++i) {
-        if (wanted.isEmpty() || wanted.contains(zip.entries()[i].name))
+        if (wanted.isEmpty() || wanted.contains(zip.entries()[i].name)) {
             indices << i;
+            total += zip.entries()[i].size;
+        }
     }
     ZipError error;
-    auto data = zip.readMembers(indices, &error);
+    auto data = zip.readMembers(indices, &error, ZipReader::kDefaultMaxMemberSize, budget.left());
     if (!data) {
+        if (error.kind == ZipError::Kind::TotalTooLarge)
+            error.detail = QString::number(budget.used + total);
         m.error = damagedText(shown, zipErrorText(error));
         return m;
     }
+    budget.used += total;
     for (qsizetype k = 0; k < indices.size(); ++k) {
         const QString &name = zip.entries()[indices[k]].name;
         if (!m.data.contains(name))
@@ -85,29 +102,84 @@ ArchiveMembers readMembers(ZipReader &zip, const QString &shown, const QStringLi
     return m;
 }
 
-ArchiveMembers readArchiveFile(const QString &path, const QStringList &wanted)
+std::unique_ptr<QTemporaryDir> scratchFolder(const QString &workDir, const char *prefix,
+                                             QString *problem)
 {
-    ZipReader zip;
-    ZipError error;
-    const QString shown = QFileInfo(path).fileName();
-    if (!zip.open(path, &error)) {
-        ArchiveMembers m;
-        m.error = damagedText(shown, zipErrorText(error));
-        return m;
-    }
-    return readMembers(zip, shown, wanted);
+    const QString root = workDir + QStringLiteral("/temp");
+    QDir().mkpath(root);
+    auto dir = std::make_unique<QTemporaryDir>(root + u'/' + QLatin1String(prefix)
+                                               + QStringLiteral("-XXXXXX"));
+    if (!dir->isValid() && problem)
+        *problem = cannotWriteText(root, dir->errorString());
+    return dir;
 }
 
-ArchiveMembers readArchiveData(const QByteArray &data, const QString &shown)
+QString copyMemberInside(const ZipReader &zip, int index, const QString &root, const QString &path,
+                         const QString &archive, qint64 maxSize)
 {
-    ZipReader zip;
     ZipError error;
-    if (!zip.openData(data, &error)) {
-        ArchiveMembers m;
-        m.error = damagedText(shown, zipErrorText(error));
-        return m;
+    QString reason;
+    const bool copied = writeFileInside(
+        root, path,
+        [&](QIODevice &out, QString *) { return zip.copyTo(index, out, &error, maxSize); },
+        &reason);
+    if (copied)
+        return {};
+    return error.failed() && error.kind != ZipError::Kind::Write
+        ? damagedText(archive, zipErrorText(error))
+        : cannotWriteText(path, reason);
+}
+
+QString PictureArchive::open(const ZipReader &package, int index, const QString &packageShown,
+                             const QString &workDir, ImportBudget &budget)
+{
+    const ZipEntry &entry = package.entries()[index];
+    if (entry.size > budget.left())
+        return tooLargeTogether(packageShown, budget.used + entry.size);
+    m_shown = innerName(packageShown, entry.name);
+    QString problem;
+    m_scratch = scratchFolder(workDir, "import", &problem);
+    if (!m_scratch->isValid())
+        return problem;
+    const QString path = m_scratch->filePath(QStringLiteral("pictures"));
+    problem =
+        copyMemberInside(package, index, m_scratch->path(), path, packageShown, budget.left());
+    if (!problem.isEmpty())
+        return problem;
+    budget.used += entry.size;
+    ZipError error;
+    if (!m_zip.open(path, &error))
+        return damagedText(m_shown, zipErrorText(error));
+    if (const auto memberProblem = m_zip.checkMembers())
+        return zipMemberProblemText(m_shown, *memberProblem);
+    // Every picture is written, so all of them count, before the first one
+    // is: an archive packed inside the archive cannot make the import take
+    // more than it may in all.
+    qint64 pictures = 0;
+    for (int i = 0; i < m_zip.entries().size(); ++i) {
+        const ZipEntry &e = m_zip.entries()[i];
+        pictures += e.size;
+        if (!m_index.contains(e.name)) {
+            m_index.insert(e.name, i);
+            m_names << e.name;
+        }
     }
-    return readMembers(zip, shown, {});
+    if (pictures > budget.left())
+        return tooLargeTogether(m_shown, budget.used + pictures);
+    budget.used += pictures;
+    return {};
+}
+
+QString PictureArchive::writeAll(const QString &root, const QString &folder) const
+{
+    for (const QString &name : m_names) {
+        const QString problem =
+            copyMemberInside(m_zip, m_index.value(name), root, folder + u'/' + name, m_shown,
+                             ZipReader::kDefaultMaxMemberSize);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
 }
 
 QStringList textLines(const QByteArray &data)
@@ -182,16 +254,9 @@ QString exportFailureText(const QString &target, const ArchiveWriteFailure &fail
 }
 
 ScratchArchives::ScratchArchives(const QString &workDir)
-    : m_root(workDir + QStringLiteral("/temp"))
+    : m_dir(scratchFolder(workDir, "export", &m_problem))
     , m_time(QDateTime::currentDateTime())
 {
-    QDir().mkpath(m_root);
-    m_dir = std::make_unique<QTemporaryDir>(m_root + QStringLiteral("/export-XXXXXX"));
-}
-
-QString ScratchArchives::problem() const
-{
-    return m_dir->isValid() ? QString() : cannotWriteText(m_root, m_dir->errorString());
 }
 
 bool ScratchArchives::add(ZipWriter &into, const QString &name,

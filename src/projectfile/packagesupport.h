@@ -88,14 +88,60 @@ QString cannotWriteText(const QString &path, const QString &error);
 // The refusal of an export whose media files are not all there.
 QString missingFilesText(const QStringList &paths);
 
+// What an import of a character or room has taken out of its package and
+// the archives inside it, against what it may take in all: however the
+// archives nest, the import never holds or writes more.
+struct ImportBudget
+{
+    qint64 limit = 0;
+    qint64 used = 0;
+    qint64 left() const { return limit - used; }
+};
+
 // The members named in `wanted` (every member when it is empty) of an open
-// archive, of a file or of bytes, refused together when they are too large
-// to hold at once; `shown` names the archive in messages.
-ArchiveMembers readMembers(ZipReader &zip, const QString &shown, const QStringList &wanted);
+// archive, refused together when they are larger than what is left of
+// `budget`, which they then use; `shown` names the archive in messages.
+ArchiveMembers readMembers(const ZipReader &zip, const QString &shown, const QStringList &wanted,
+                           ImportBudget &budget);
 
-ArchiveMembers readArchiveFile(const QString &path, const QStringList &wanted);
+// A private scratch folder below the work folder's "temp" folder, removed
+// with the object; `problem` receives the message when it cannot be made.
+std::unique_ptr<QTemporaryDir> scratchFolder(const QString &workDir, const char *prefix,
+                                             QString *problem);
 
-ArchiveMembers readArchiveData(const QByteArray &data, const QString &shown);
+// Copies member `index` of `zip` into `path` below `root`, piece by piece;
+// the file appears only once it is complete. The message when it fails
+// (`archive` names the archive when its member is at fault), or nothing.
+QString copyMemberInside(const ZipReader &zip, int index, const QString &root, const QString &path,
+                         const QString &archive, qint64 maxSize);
+
+// The picture archive of a character or room package. It is taken out of
+// the package into a scratch file and its pictures are written from there
+// one by one, so neither it nor a picture is ever held whole in memory.
+class PictureArchive
+{
+public:
+    // Takes member `index` of `package` out below `workDir` and opens it;
+    // both it and the pictures it holds use `budget`. The message when the
+    // archive is refused, or nothing.
+    QString open(const ZipReader &package, int index, const QString &packageShown,
+                 const QString &workDir, ImportBudget &budget);
+
+    // The plain member names, each once, in archive order.
+    const QStringList &names() const { return m_names; }
+    bool has(const QString &name) const { return m_index.contains(name); }
+
+    // Writes every picture into `folder` below `root`. The message when one
+    // cannot be written or is damaged, or nothing.
+    QString writeAll(const QString &root, const QString &folder) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_scratch;
+    ZipReader m_zip;
+    QStringList m_names;
+    QHash<QString, int> m_index; // of each name in the archive
+    QString m_shown;
+};
 
 // The lines of a Windows-1252 text member.
 QStringList textLines(const QByteArray &data);
@@ -133,7 +179,7 @@ public:
 
     // The message when the scratch folder could not be made; empty when
     // it is there.
-    QString problem() const;
+    QString problem() const { return m_problem; }
     const QDateTime &time() const { return m_time; }
 
     // Adds what `fill` writes into a new scratch archive to `into` as
@@ -144,7 +190,7 @@ public:
     const ArchiveWriteFailure &failure() const { return m_failure; }
 
 private:
-    QString m_root;
+    QString m_problem;
     std::unique_ptr<QTemporaryDir> m_dir;
     int m_files = 0;
     QDateTime m_time;
@@ -202,7 +248,7 @@ struct Packages::ImageImport
     QString folder; // where the package's pictures are written
     QString treeFolder; // caption of the media-tree folder
     QStringList list; // lines of list.gfx
-    packaging::ArchiveMembers images; // the inner archive
+    packaging::PictureArchive images; // the inner archive
 };
 
 // A package being imported, once its element has a name and a slot.

@@ -164,13 +164,13 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     // Media archives can be larger than memory: they are taken out piece by
     // piece into a private scratch folder, and every archive inside is
     // checked before anything lands in the import folder.
-    const QString scratchRoot = m_workDir + QStringLiteral("/temp");
-    QDir().mkpath(scratchRoot);
-    QTemporaryDir scratch(scratchRoot + QStringLiteral("/import-XXXXXX"));
-    if (!scratch.isValid()) {
-        m_messages.error(cannotWriteText(scratchRoot, scratch.errorString()));
+    QString scratchProblem;
+    const auto scratchDir = scratchFolder(m_workDir, "import", &scratchProblem);
+    if (!scratchDir->isValid()) {
+        m_messages.error(scratchProblem);
         return false;
     }
+    const QTemporaryDir &scratch = *scratchDir;
     ZipReader outer;
     ZipError zipError;
     if (!outer.open(package, &zipError)) {
@@ -203,20 +203,11 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     // once it is complete.
     auto copyMember = [&](const ZipReader &zip, int index, const QString &path,
                           const QString &archive) {
-        ZipError error;
-        QString reason;
-        const bool copied = writeFileInside(
-            m_workDir, path,
-            [&](QIODevice &out, QString *) {
-                return zip.copyTo(index, out, &error, kMaxPackageMember);
-            },
-            &reason);
-        if (copied)
-            return true;
-        m_messages.error(error.failed() && error.kind != ZipError::Kind::Write
-                             ? damagedText(archive, zipErrorText(error))
-                             : cannotWriteText(path, reason));
-        return false;
+        const QString failed =
+            copyMemberInside(zip, index, m_workDir, path, archive, kMaxPackageMember);
+        if (!failed.isEmpty())
+            m_messages.error(failed);
+        return failed.isEmpty();
     };
 
     struct FolderArchive

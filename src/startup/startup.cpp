@@ -65,22 +65,27 @@ QStringList workSubfolders()
 
 bool createWorkFolders(EditorFolders &folders, QString *failed)
 {
-    const auto make = [&](const QString &path) {
-        if (QDir().mkpath(path))
-            return true;
+    if (!QDir().mkpath(folders.documentsDir)) {
         if (failed)
-            *failed = path;
+            *failed = folders.documentsDir;
         return false;
-    };
-    if (!make(folders.documentsDir))
-        return false;
+    }
     folders.workDir = QDir(folders.documentsDir).filePath(QLatin1String(kWorkFolderName));
-    if (!make(folders.workDir))
-        return false;
     folders.tempDir = QDir(folders.workDir).filePath(QStringLiteral("temp"));
-    for (const QString &sub : workSubfolders()) {
-        if (!make(QDir(folders.workDir).filePath(sub)))
+    return createWorkFolder(folders.workDir, failed);
+}
+
+bool createWorkFolder(const QString &workDir, QString *failed)
+{
+    QStringList folders { workDir };
+    for (const QString &sub : workSubfolders())
+        folders << QDir(workDir).filePath(sub);
+    for (const QString &folder : folders) {
+        if (!QDir().mkpath(folder)) {
+            if (failed)
+                *failed = folder;
             return false;
+        }
     }
     return true;
 }

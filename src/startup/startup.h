@@ -67,6 +67,8 @@ QStringList workSubfolders();
 // Creates the work folder under `documentsDir` and its subfolders. Answers
 // false (and the folder that failed in `failed`) when one cannot be made.
 bool createWorkFolders(EditorFolders &folders, QString *failed = nullptr);
+// Creates a work folder given by its path, and its subfolders, the same way.
+bool createWorkFolder(const QString &workDir, QString *failed = nullptr);
 
 // The editor's data folder: "datfiles" beside the program, or the installed
 // share folder when the program was installed.

@@ -205,6 +205,22 @@ TEST(Folders, WritesInsideAFolderReplaceLinksAndNeverLeaveIt)
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("evil.png")));
     }
 
+    // A folder alone is made the same way, and refused the same way.
+    EXPECT_TRUE(makeFolderInside(root, root + "/Imports/Empty/Inner", &error))
+        << error.toStdString();
+    EXPECT_TRUE(QFileInfo(root + "/Imports/Empty/Inner").isDir());
+    EXPECT_TRUE(makeFolderInside(root, root + "/Imports/Empty/Inner")); // already there
+    for (const QString &folder :
+         { root + "/Imports/Linked", root + "/Imports/Linked/Sub", root + "/../Beside", root }) {
+        SCOPED_TRACE(folder.toStdString());
+        QString why;
+        EXPECT_FALSE(makeFolderInside(root, folder, &why));
+        EXPECT_TRUE(why.contains(QDir::toNativeSeparators(folder))) << why.toStdString();
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList { "victim.png" });
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("Beside")));
+    }
+
     // A writer that gives up leaves the old file and no scratch file.
     EXPECT_FALSE(writeFileInside(
         root, root + "/Imports/hero.png",

@@ -194,56 +194,93 @@ QRect cellOf(const GlyphPages &pages, int code)
                  g.cellHeight);
 }
 
-// The columns and rows of a cell where the page is not fully transparent,
-// relative to the cell.
-std::pair<QSet<int>, QSet<int>> alphaSpan(const GlyphPages &pages, int code)
-{
-    const QRect cell = cellOf(pages, code);
-    QSet<int> columns, rows;
-    for (int y = cell.top(); y <= cell.bottom(); ++y)
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            if (qAlpha(pages.pages[0].pixel(x, y)) > 0) {
-                columns.insert(x - cell.left());
-                rows.insert(y - cell.top());
-            }
-    return { columns, rows };
-}
-
 int widthOf(const GlyphPages &pages, int code)
 {
     return splitLines(fromCp1252(pages.metrics))[5 + code - 32].section(';', 0, 0).toInt();
 }
 
+// Coverage of a character drawn at `offset` from its cell's corner, read
+// from a plain page where the face sits at (3, 2); 0 outside the cell.
+int coverage(const GlyphPages &plain, const QRect &cell, QPoint at, QPoint offset)
+{
+    const QPoint p = cell.topLeft() + at - offset + QPoint(3, 2);
+    return cell.contains(p) ? qAlpha(plain.pages[0].pixel(p)) : 0;
+}
+
 } // namespace
 
-// The outline styles: the shadow of style 2 lies one pixel further right on
-// the colour page than on the alpha page, and styles 1 and 2 widen each
-// character by one pixel, style 3 by two.
-TEST(GlyphPages, OutlineStylesOnBothPagesAndInTheWidths)
+// Every copy of a character lands where its offset says, on the alpha page
+// and on the colour page (the lower-right copy of style 2 lies one column
+// further right on the colour page); styles 1 and 2 widen each character
+// by one pixel, style 3 by two.
+TEST(GlyphPages, ShadowAndOutlineCopiesLandAtTheirOffsetsOnBothPages)
 {
     ensureGuiApplication();
     const GlyphPages plain = renderGlyphPages(font(30));
-    const GlyphPages bottomRight = renderGlyphPages(font(30, 2));
-    const int stem = 'I';
-    const auto [plainColumns, plainRows] = alphaSpan(plain, stem);
-    const auto [columns, rows] = alphaSpan(bottomRight, stem);
-    ASSERT_FALSE(plainColumns.isEmpty());
-    // Alpha: the copy goes one row down, no column further.
-    EXPECT_EQ(columns, plainColumns);
-    QSet<int> oneRowMore = plainRows;
-    for (int r : plainRows)
-        oneRowMore.insert(r + 1);
-    EXPECT_EQ(rows, oneRowMore);
-    // Colour: black one column right of the face's last column.
-    const QRect cell = cellOf(bottomRight, stem);
-    const int lastColumn = *std::max_element(columns.begin(), columns.end());
-    bool blackBeyond = false;
-    for (int y = cell.top(); y <= cell.bottom(); ++y)
-        blackBeyond |= qRed(bottomRight.pages[0].pixel(cell.left() + lastColumn + 1, y)) < 0x40;
-    EXPECT_TRUE(blackBeyond);
+    const QList<QPoint> outline = { { 2, 3 }, { 4, 1 }, { 2, 2 }, { 3, 1 }, { 4, 2 }, { 3, 3 } };
+    const struct
+    {
+        int style, shadow;
+        QList<QPoint> alphaCopies, colourCopies; // besides the face at (3, 2), a shadow first
+        int shadowAlpha;
+    } cases[] = {
+        { 1, 0, { { 2, 1 } }, { { 2, 1 } }, 0 },
+        { 2, 0, { { 3, 3 } }, { { 4, 3 } }, 0 },
+        { 3, 0, QList<QPoint> { { 2, 1 }, { 3, 3 } } + outline,
+          QList<QPoint> { { 2, 1 }, { 4, 3 } } + outline, 0 },
+        { 0, 1, { { 6, 5 } }, { { 6, 5 } }, 0x44 },
+        { 2, 3, { { 6, 5 }, { 3, 3 } }, { { 6, 5 }, { 4, 3 } }, 0xCC },
+    };
+    for (const auto &c : cases) {
+        const GlyphPages styled = renderGlyphPages(font(30, c.style, c.shadow));
+        for (const int code : { int('F'), int('7') }) {
+            SCOPED_TRACE(testing::Message() << "style " << c.style << " shadow " << c.shadow
+                                            << " character " << char(code));
+            const QRect cell = cellOf(styled, code), plainCell = cellOf(plain, code);
+            int clear = 0, covered = 0, shadowOnly = 0;
+            for (int y = 0; y < cell.height(); ++y) {
+                for (int x = 0; x < cell.width(); ++x) {
+                    const QPoint at(x, y);
+                    // Faint edges of the face are let through: a copy one
+                    // pixel beside it shows beyond them.
+                    const int face = coverage(plain, plainCell, at, { 3, 2 });
+                    if (face > 16)
+                        continue;
+                    const auto most = [&](const QList<QPoint> &copies) {
+                        int m = 0;
+                        for (const QPoint &o : copies)
+                            m = std::max(m, coverage(plain, plainCell, at, o));
+                        return m;
+                    };
+                    const QRgb pixel = styled.pages[0].pixel(cell.topLeft() + at);
+                    const int onAlpha = most(c.alphaCopies), onColour = most(c.colourCopies);
+                    if (onAlpha == 0 && face == 0) {
+                        EXPECT_EQ(qAlpha(pixel), 0) << x << "," << y;
+                        ++clear;
+                    } else if (onAlpha >= 128) {
+                        EXPECT_GE(qAlpha(pixel), c.shadow > 0 ? c.shadowAlpha / 2 : 128)
+                            << x << "," << y;
+                        ++covered;
+                    }
+                    if (onColour == 0 && face == 0)
+                        EXPECT_EQ(qRed(pixel), 128) << x << "," << y;
+                    else if (onColour == 255)
+                        EXPECT_LT(qRed(pixel), 32) << x << "," << y;
+                    if (c.shadow > 0 && face == 0 && coverage(plain, plainCell, at, { 6, 5 }) == 255
+                        && most(c.alphaCopies.mid(1)) == 0) {
+                        EXPECT_EQ(qAlpha(pixel), c.shadowAlpha) << x << "," << y;
+                        ++shadowOnly;
+                    }
+                }
+            }
+            EXPECT_GT(clear, 0);
+            EXPECT_GT(covered, 0);
+            EXPECT_EQ(shadowOnly > 0, c.shadow > 0);
+        }
+    }
 
-    const GlyphPages styles[4] = { plain, renderGlyphPages(font(30, 1)), bottomRight,
-                                   renderGlyphPages(font(30, 3)) };
+    const GlyphPages styles[4] = { plain, renderGlyphPages(font(30, 1)),
+                                   renderGlyphPages(font(30, 2)), renderGlyphPages(font(30, 3)) };
     for (const int code : { int('A'), int('i'), int('W') }) {
         SCOPED_TRACE(code);
         EXPECT_EQ(widthOf(styles[1], code), widthOf(plain, code) + 1);

@@ -202,6 +202,16 @@ TEST_F(AdvTool, ExportImportAndMergeRunWithoutAWindow)
     EXPECT_TRUE(QFileInfo::exists(imported));
     EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("work/Imported Projects/Src/IMAGES/hero.png")));
 
+    // A work folder that is not there yet is made, with its subfolders, as
+    // the editor makes its own at start-up.
+    const QString fresh = m_dir.filePath("fresh/work");
+    const ToolRun made =
+        runAdvtool({ "import", out("Empty.adv"), out("Hero.adc"), out(), "Fresh" }, fresh);
+    EXPECT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(fresh + "/Imported Chars/Hero/hero.png"));
+    for (const char *sub : { "temp", "Imported Rooms", "Imported Projects" })
+        EXPECT_TRUE(QFileInfo(fresh + "/" + sub).isDir()) << sub;
+
     // Refusals exit with 1 and the editor's message.
     writeArchive(out("Bad.adc"), { { "char.dat", "x" }, { "../evil", "x" } });
     const ToolRun bad = run({ "import", out("Empty.adv"), out("Bad.adc"), out() });

@@ -657,6 +657,150 @@ TEST_F(PackageExchange, OnlyTheMembersTheImportUsesAreReadAndTheyHaveATotalLimit
     EXPECT_FALSE(dstDoc->isModified());
 }
 
+TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
+    auto good = membersOf(fileBytes(m_out + "/Good.adc"));
+    // Deflated twice, the picture is larger than the archive that holds it,
+    // which is larger than the package: each archive alone is within the
+    // limit, all of it together is not.
+    const QByteArray picture = QByteArray("hero ").repeated(900);
+    const QByteArray inner = zipOf({ { "hero_stand.png", picture } }, 9);
+    writeFile(m_out + "/Nest.adc",
+              zipOf({ { "char.dat", good["char.dat"] },
+                      { "gfx.chr", inner },
+                      { "list.gfx", good["list.gfx"] } },
+                    9));
+    const qint64 texts = good["char.dat"].size() + good["list.gfx"].size();
+    const qint64 total = texts + inner.size() + picture.size();
+    ASSERT_LT(inner.size(), picture.size());
+    // The same at full size: 2.6 KB that unpack to nearly 1 GiB of pictures
+    // in an archive of 1 MB. The fuzz target's first byte chooses the kind.
+    const QByteArray seed =
+        fileBytes(BRAMBLET_SOURCE_DIR "/tests/fuzz/corpus/package_import/nested");
+    ASSERT_GT(seed.size(), 1);
+    writeFile(m_out + "/Deep.adc", seed.mid(1));
+
+    const struct
+    {
+        const char *name;
+        const char *package;
+        qint64 limit;
+        const char *shown; // "" when the import goes through
+        qint64 counted; // 0: not checked
+    } cases[] = {
+        { "everything fits", "Nest", total, "", 0 },
+        { "the pictures are one byte too many", "Nest", total - 1, "Nest.adc (gfx.chr)", total },
+        { "the archive is one byte too many", "Nest", texts + inner.size() - 1, "Nest.adc",
+          texts + inner.size() },
+        { "the texts are one byte too many", "Nest", texts - 1, "Nest.adc", texts },
+        { "nearly 1 GiB nested", "Deep", Packages::kImportLimit, "Deep.adc (gfx.chr)", 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QLatin1String(c.package);
+        QDir(m_work + "/Imported Chars").removeRecursively();
+        auto dstDoc = freshDocument();
+        std::vector<ProjectChange> changes;
+        QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                         [&](const ProjectChange &change) { changes.push_back(change); });
+        const QStringList before = folderListing(m_dir.path());
+        RecordingMessages r;
+        Packages in(*dstDoc, r, m_work);
+        in.importLimit = c.limit;
+        const bool fits = QByteArray(c.shown).isEmpty();
+        EXPECT_EQ(in.importCharacter(m_out + "/" + name + ".adc"), fits)
+            << r.lastText().toStdString();
+        if (fits) {
+            EXPECT_EQ(fileBytes(m_work + "/Imported Chars/" + name + "/hero_stand.png"), picture);
+            EXPECT_EQ(dstDoc->project().characters.findFirst(name), 1);
+            ASSERT_FALSE(changes.empty());
+            EXPECT_EQ(changes.back().kind, ProjectChange::ElementCreated);
+            EXPECT_EQ(changes.back().name, name);
+            EXPECT_TRUE(dstDoc->isModified());
+            continue;
+        }
+        const QString text = r.lastText();
+        EXPECT_TRUE(text.contains("too large together")) << text.toStdString();
+        if (c.counted > 0)
+            EXPECT_TRUE(text.contains(QString::number(c.counted))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u'"' + QLatin1String(c.shown) + "\" cannot"))
+            << text.toStdString();
+        EXPECT_EQ(folderListing(m_dir.path()), before);
+        EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Chars/" + name));
+        EXPECT_EQ(dstDoc->project().characters.count(), 0);
+        EXPECT_TRUE(changes.empty());
+        EXPECT_FALSE(dstDoc->isModified());
+    }
+}
+
+TEST_F(PackageExchange, AnImportWithoutPicturesMakesItsFolderUnlessALinkStandsThere)
+{
+    // A character and a room that use no picture at all.
+    auto srcDoc = freshDocument();
+    srcDoc->project().characters.fill(2, "Ghost")->walkspeed = 3;
+    srcDoc->project().rooms.fill(3, "Void")->width = 700;
+    RecordingMessages m;
+    Packages out(*srcDoc, m, m_work);
+    ASSERT_TRUE(out.exportCharacter("Ghost", m_out + "/Ghost.adc"));
+    ASSERT_TRUE(out.exportRoom("Void", m_out + "/Void.adr"));
+    ASSERT_TRUE(membersOf(membersOf(fileBytes(m_out + "/Void.adr"))["gfx.roo"]).isEmpty());
+
+    const QString outside = m_dir.filePath("outside");
+    QDir().mkpath(outside);
+    const struct
+    {
+        const char *package;
+        const char *folder;
+        ElementKind kind;
+    } cases[] = {
+        { "Ghost.adc", "Imported Chars/Ghost", ElementKind::Character },
+        { "Void.adr", "Imported Rooms/Void", ElementKind::Room },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.package);
+        const QString folder = m_work + "/" + c.folder;
+        auto import = [&](ProjectDocument &doc, RecordingMessages &r) {
+            Packages in(doc, r, m_work);
+            return c.kind == ElementKind::Room ? in.importRoom(m_out + "/" + c.package)
+                                               : in.importCharacter(m_out + "/" + c.package);
+        };
+        // A link where the folder goes: refused, nothing made where it leads.
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        ASSERT_TRUE(QFile::link(outside, folder));
+        {
+            auto dstDoc = freshDocument();
+            std::vector<ProjectChange> changes;
+            QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                             [&](const ProjectChange &change) { changes.push_back(change); });
+            RecordingMessages r;
+            EXPECT_FALSE(import(*dstDoc, r));
+            EXPECT_TRUE(r.lastText().contains("is a link")) << r.lastText().toStdString();
+            EXPECT_EQ(dstDoc->project().characters.count() + dstDoc->project().rooms.count(), 0);
+            EXPECT_TRUE(changes.empty());
+            EXPECT_FALSE(dstDoc->isModified());
+            EXPECT_TRUE(QDir(outside).isEmpty());
+        }
+        // Without it, the folder is made though no picture lands in it.
+        ASSERT_TRUE(QFile::remove(folder));
+        auto dstDoc = freshDocument();
+        std::vector<ProjectChange> changes;
+        QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                         [&](const ProjectChange &change) { changes.push_back(change); });
+        RecordingMessages r;
+        ASSERT_TRUE(import(*dstDoc, r)) << r.lastText().toStdString();
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_FALSE(QFileInfo(folder).isSymLink());
+        EXPECT_TRUE(QDir(folder).isEmpty());
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back().kind, ProjectChange::ElementCreated);
+        EXPECT_EQ(changes.back().element, std::optional<ElementKind>(c.kind));
+        EXPECT_TRUE(dstDoc->isModified());
+    }
+}
+
 TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
 {
     auto srcDoc = source();

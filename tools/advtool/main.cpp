@@ -526,6 +526,14 @@ int main(int argc, char **argv)
     const auto options = parse(app.arguments(), &problem);
     if (!options)
         return usage(problem);
+    // The work folder is made as the editor makes it at start-up: imports,
+    // backups and scratch files go below it.
+    QString failed;
+    if (!options->command.isEmpty() && !createWorkFolder(options->workDir, &failed)) {
+        QTextStream(stderr) << QStringLiteral("Could not create the folder %1.").arg(failed)
+                            << '\n';
+        return 1;
+    }
     if (options->command == u"new-save")
         return newSave(*options);
     if (options->command == u"open-save")

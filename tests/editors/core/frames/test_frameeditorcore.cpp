@@ -86,17 +86,22 @@ INSTANTIATE_TEST_SUITE_P(Editors, FrameCoreTest,
 
 TEST_P(FrameCoreTest, MarksFollowWhatAFrameHolds)
 {
-    put(1, 1, "a");
-    put(1, 2, "a", "playsound (x)");
-    put(1, 3, {}, "say hi");
+    // The marks of the chosen state; the first one holds nothing.
+    const int last = adapter->frameCount();
+    put(2, 1, "a");
+    put(2, 2, "a", "playsound (x)");
+    put(2, 3, {}, "say hi");
+    put(2, last, "z");
+    core->selectState(2);
     EXPECT_EQ(frameMarkText(core->markAt(1)), "O");
     EXPECT_EQ(frameMarkText(core->markAt(2)), cursor() ? "O" : QString(QChar(0xD8)));
     EXPECT_EQ(frameMarkText(core->markAt(3)), cursor() ? "" : "/");
     EXPECT_EQ(frameMarkText(core->markAt(4)), "");
+    EXPECT_EQ(frameMarkText(core->markAt(last)), "O");
     if (GetParam() == FrameEditorKind::Object || GetParam() == FrameEditorKind::Character) {
         AnimationFrame f;
         f.image2 = "b";
-        adapter->setFrame(doc.project(), core->element(), 1, 5, f);
+        adapter->setFrame(doc.project(), core->element(), 2, 5, f);
         EXPECT_EQ(frameMarkText(core->markAt(5)), "O")
             << "a second picture alone counts as a picture";
     }
@@ -115,6 +120,9 @@ TEST_P(FrameCoreTest, PreviewLoopEndsAtTheLastPictureAndIgnoresScriptOnlyFrames)
 
     core->selectState(2); // nothing there
     EXPECT_EQ(preview.lastFrame, 1);
+    put(3, adapter->frameCount(), "z");
+    core->selectState(3);
+    EXPECT_EQ(preview.lastFrame, adapter->frameCount()) << "a picture in the last frame";
     EXPECT_FALSE(doc.isModified()) << "selecting alone changes nothing";
 }
 
@@ -161,6 +169,8 @@ TEST_P(FrameCoreTest, MediaDropsAcceptEntriesIntoFreeSlotsOnly)
 
 TEST_P(FrameCoreTest, CopyMoveAndRemoveFrames)
 {
+    // In a state other than the first, up to the last frame.
+    const int state = 3, last = adapter->frameCount();
     AnimationFrame f;
     f.image1 = "a";
     f.scriptLine = adapter->hasScriptLines() ? "say hi" : "";
@@ -169,39 +179,45 @@ TEST_P(FrameCoreTest, CopyMoveAndRemoveFrames)
         f.x1 = 3;
         f.y2 = 4;
     }
-    adapter->setFrame(doc.project(), core->element(), 1, 2, f);
-    put(1, 5, {}, "line only");
+    adapter->setFrame(doc.project(), core->element(), state, 2, f);
+    put(state, 5, {}, "line only");
+    core->selectState(state);
     core->selectFrame(2);
 
     EXPECT_FALSE(core->canDropFrameOn(2)) << "onto itself";
     EXPECT_EQ(core->canDropFrameOn(5), cursor()) << "a frame with a script line is not empty";
     EXPECT_TRUE(core->canDropFrameOn(3));
+    EXPECT_TRUE(core->canDropFrameOn(last));
 
     core->copyFrameTo(3);
-    EXPECT_EQ(stored(1, 3), f);
-    EXPECT_EQ(stored(1, 2), f);
+    EXPECT_EQ(stored(state, 3), f);
+    EXPECT_EQ(stored(state, 2), f);
     EXPECT_EQ(core->frame(), 3);
 
-    core->moveFrameTo(8);
-    EXPECT_EQ(stored(1, 8), f);
+    core->moveFrameTo(last);
+    EXPECT_EQ(stored(state, last), f);
     AnimationFrame emptied = f;
     emptied.image1.clear();
     emptied.image2.clear();
     emptied.scriptLine.clear();
-    EXPECT_EQ(stored(1, 3), emptied) << "the source keeps only its offsets";
+    EXPECT_EQ(stored(state, 3), emptied) << "the source keeps only its offsets";
+    EXPECT_EQ(stored(1, 3), AnimationFrame()) << "other states stay";
 
     doc.notify(ProjectChange::ProjectSaved);
     core->removeFrame();
-    EXPECT_EQ(stored(1, 8), emptied);
+    EXPECT_EQ(stored(state, last), emptied);
     EXPECT_TRUE(doc.isModified());
 }
 
 TEST_P(FrameCoreTest, StateCopyCarriesEachEditorsExtras)
 {
     Project &p = doc.project();
+    const int last = adapter->frameCount();
     put(2, 1, "a");
     put(2, 3, "c");
+    put(2, last, "z");
     put(4, 9, "old");
+    put(4, last, "old");
     adapter->setSpeed(p, core->element(), 2, 7);
     if (GetParam() == FrameEditorKind::Character) {
         CharacterDefinition &c = p.characters.at(7);
@@ -223,6 +239,7 @@ TEST_P(FrameCoreTest, StateCopyCarriesEachEditorsExtras)
     EXPECT_EQ(stored(4, 1).image1, "a");
     EXPECT_EQ(stored(4, 3).image1, "c");
     EXPECT_EQ(stored(4, 9).image1, "") << "the copy overwrites every frame";
+    EXPECT_EQ(stored(4, last).image1, "z") << "the last frame too";
     EXPECT_EQ(adapter->speed(p, core->element(), 4), 7);
     EXPECT_EQ(stored(2, 1).image1, "a") << "the source stays";
     EXPECT_TRUE(doc.isModified());
@@ -232,6 +249,14 @@ TEST_P(FrameCoreTest, StateCopyCarriesEachEditorsExtras)
         EXPECT_EQ(c.height[4], 66);
         EXPECT_EQ(c.middle[4], (TPoint { 20, 60 }));
     }
+    // The last state takes a copy like any other.
+    const int lastState = adapter->stateCount();
+    ASSERT_TRUE(core->canCopyStateTo(lastState));
+    core->copyStateTo(lastState);
+    EXPECT_EQ(core->state(), lastState);
+    EXPECT_EQ(stored(lastState, 3).image1, "c");
+    EXPECT_EQ(stored(lastState, last).image1, "z");
+    EXPECT_EQ(adapter->speed(p, core->element(), lastState), 7);
     if (cursor()) {
         EXPECT_EQ(p.mousecursor.clickpoint[4], (TPoint { 5, 6 }));
         EXPECT_EQ(p.mousecursor.itempoint[4], (TPoint { 16, 16 })) << "the item point stays";

@@ -259,9 +259,12 @@ TEST(PanelZoomSteps, ObjectListAndCharacterTenthsWithoutDrift)
 
 TEST_F(ObjectPanelTest, BoxIsCentredUntilItFillsThePanel)
 {
+    door().width = 120;
+    door().height = 70;
+    panel.relayout(1500, 1000);
     draw(panel);
-    EXPECT_EQ(panel.geometry.origin, QPoint(118, 81))
-        << "(335 - 100) div 2 + 1, (190 - 100) div 2 + 36";
+    EXPECT_EQ(panel.geometry.origin, QPoint(108, 96))
+        << "(335 - 120) div 2 + 1, (190 - 70) div 2 + 36";
     door().width = 400;
     panel.relayout(1500, 1000);
     draw(panel);
@@ -271,10 +274,13 @@ TEST_F(ObjectPanelTest, BoxIsCentredUntilItFillsThePanel)
 TEST_F(ObjectPanelTest, PicturesPivotAndFramesAreDrawnWhereTheHitRectanglesSay)
 {
     picture("leaf", 20, 10);
-    door().frame[1][1].image1 = "leaf";
-    door().frame[1][1].x1 = 10;
-    door().frame[1][1].y1 = 20;
+    // The shown frame, not the first one.
+    door().frame[2][3].image1 = "leaf";
+    door().frame[2][3].x1 = 10;
+    door().frame[2][3].y1 = 20;
     door().pivot = { 50, 100 };
+    core.selectState(2);
+    core.selectFrame(3);
     panel.zoom.zoomIn(); // 2
     panel.relayout(1500, 1000);
     const QStringList lines = draw(panel);
@@ -291,7 +297,7 @@ TEST_F(ObjectPanelTest, PicturesPivotAndFramesAreDrawnWhereTheHitRectanglesSay)
     preview.playing = true;
     EXPECT_EQ(draw(panel).filter("#aaffff00").size(), 0);
     preview.playing = false;
-    core.selectFrame(2);
+    core.selectFrame(4);
     EXPECT_TRUE(draw(panel).contains(
         QStringLiteral("text systemfont 4,3 #ffffffff \"%1\"")
             .arg(uiText(UiText::DropImage) + " " + uiText(UiText::Here) + "   v")));
@@ -352,6 +358,7 @@ TEST_F(ObjectPanelTest, PictureDragRoundsHalfToEvenAndKeepsFivePixelsInside)
 {
     picture("leaf", 20, 10);
     door().frame[1][1].image1 = "leaf";
+    door().width = 140; // wider than high: each bound takes its own side
     door().pivot = { 90, 90 }; // the pivot lies over the picture otherwise, and wins
     panel.zoom.zoomIn(); // 2: a delta of 1 is half an object pixel
     panel.relayout(1500, 1000);
@@ -367,6 +374,9 @@ TEST_F(ObjectPanelTest, PictureDragRoundsHalfToEvenAndKeepsFivePixelsInside)
     panel.drag(start + QPoint(-1000, 1000));
     EXPECT_EQ(door().frame[1][1].x1, 5 - 20);
     EXPECT_EQ(door().frame[1][1].y1, 100 - 5);
+    panel.drag(start + QPoint(1000, -1000));
+    EXPECT_EQ(door().frame[1][1].x1, 140 - 5);
+    EXPECT_EQ(door().frame[1][1].y1, 5 - 10);
     panel.release(start, false);
     EXPECT_EQ(panel.selection, PanelPick::Image1) << "a picked picture stays picked";
 }

@@ -40,13 +40,16 @@ struct WideningTest : testfiles::DocumentTest
         hall->itemmap = { 50, 60, 4, 2 };
         hall->fxshape[1].active = true;
         hall->fxshape[1].corners = {};
-        for (TPoint &c : hall->fxshape[1].corners)
-            c = { 100, 100 };
+        hall->fxshape[1].corners[1] = { 90, 110 };
+        hall->fxshape[1].corners[2] = { 160, 115 };
+        hall->fxshape[1].corners[3] = { 170, 180 };
+        hall->fxshape[1].corners[4] = { 80, 170 };
         hall->fxshape[1].dragCentre = { 100, 100 };
         hall->fxshape[2].dragCentre = { 100, 100 };
         hall->walkmap.setAllBlocked(false);
         hall->walkmap.setBlocked(1, 3, true);
         hall->walkmap.setBlocked(190, 3, true);
+        hall->walkmap.setBlocked(187, 9, true); // lands on the last column
         hall->walkmap.setScript(2, 4, { "on (enter)" });
         hall->walkmap.setScript(7, 4, { "replaced" });
         doc.writeHandover(HandoverSlot::Room, "Hall");
@@ -84,7 +87,9 @@ TEST_F(WideningTest, EveryKindOfContentMovesRightAndTheRoomWidens)
     EXPECT_EQ(p.roomChars.at(1).position, (TPoint { 130, 40 }));
     EXPECT_EQ(p.roomChars.at(2).position, (TPoint { 30, 40 }));
     EXPECT_EQ(hall().itemmap, (ItemField { 150, 60, 4, 2 }));
-    EXPECT_EQ(hall().fxshape[1].corners[3], (TPoint { 200, 100 }));
+    const TPoint corners[] = { { 190, 110 }, { 260, 115 }, { 270, 180 }, { 180, 170 } };
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(hall().fxshape[1].corners[k], corners[k - 1]) << k;
     EXPECT_EQ(hall().fxshape[1].dragCentre, (TPoint { 200, 100 }));
     EXPECT_EQ(hall().fxshape[2].dragCentre, (TPoint { 100, 100 })); // not active
     EXPECT_EQ(hall().position, (TPoint { 0, 0 }));
@@ -96,6 +101,8 @@ TEST_F(WideningTest, EveryKindOfContentMovesRightAndTheRoomWidens)
     for (int x = 1; x <= 5; ++x)
         EXPECT_TRUE(m.blocked(x, 50)) << x;
     EXPECT_FALSE(m.blocked(190, 3)); // pushed past column 192
+    EXPECT_TRUE(m.blocked(192, 9));
+    EXPECT_FALSE(m.blocked(187, 9));
     EXPECT_FALSE(m.hasScript(2, 4));
     EXPECT_EQ(*m.script(7, 4), QStringList { "on (enter)" });
     EXPECT_TRUE(doc.isModified());

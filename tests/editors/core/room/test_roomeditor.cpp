@@ -22,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 
 using namespace bramblet;
 using namespace bramblet::render;
@@ -515,6 +516,10 @@ TEST_F(RoomEditorTest, EveryDrawnElementIsUnderThePointerWhereItIsDrawn)
     picture("bob");
     placeChar(1, "c1", { 220, 200 });
     placeChar(2, "c2", { 320, 200 }).source = "Nobody";
+    // The view is scrolled: drawing and hit tests both take it off.
+    const QPointF scroll(23, 37);
+    editor.setPanelSize({ 640, 400 });
+    editor.setScroll(scroll.toPoint());
 
     RoomViewInput in;
     editor.fillViewInput(in);
@@ -547,14 +552,14 @@ TEST_F(RoomEditorTest, EveryDrawnElementIsUnderThePointerWhereItIsDrawn)
                     probe(d, QStringLiteral("obj%1").arg(o.slot));
         } else if (c.op == DrawCall::Op::FrameRect && c.colour == 0xFF888888) {
             // A placeholder, known by where it stands.
-            if (r.topLeft() == QPointF(320, 200))
+            if (r.topLeft() == QPointF(320, 200) - scroll)
                 probe(r, "chr2");
             for (const Placed &o : objects)
-                if (!o.defined && r.topLeft() == QPointF(o.position.x, o.position.y))
+                if (!o.defined && r.topLeft() == QPointF(o.position.x, o.position.y) - scroll)
                     probe(r, QStringLiteral("obj%1").arg(o.slot));
         } else if (c.op == DrawCall::Op::FillRect && c.colour == 0xFF44FF44) {
             for (const Placed &o : objects)
-                if (r.left() == o.position.x + 3)
+                if (r.left() == o.position.x + 3 - scroll.x())
                     probe(r, QStringLiteral("mid%1").arg(o.slot));
         }
     }
@@ -832,29 +837,72 @@ TEST_F(RoomEditorTest, PositionUndoFollowsItsPlacementAcrossReordering)
 
 TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
 {
-    hall().walkmap.setAllBlocked(false);
+    // A double walk map, 192 x 96 cells of 10 pixels over the whole room:
+    // every edge of the map is in reach, the right and bottom ones through
+    // a scrolled view.
+    hall().width = 1920;
+    hall().height = 960;
+    hall().doubleWalkmap = true;
     editor.setMode(RoomMode::Walkmap);
     editor.setPen(WalkPen::Block);
-    editor.setPenSize(3);
-    stroke({ { 0, 0 } }); // cell (1, 1): only six cells of the diamond lie inside
-    EXPECT_EQ(blockedCount(), 6);
-    for (QPoint c :
-         { QPoint(1, 1), QPoint(2, 1), QPoint(3, 1), QPoint(1, 2), QPoint(1, 3), QPoint(2, 2) })
-        EXPECT_TRUE(hall().walkmap.blocked(c.x(), c.y())) << c.x() << "," << c.y();
+    // The panel point over the middle of a cell.
+    const auto over = [&](int column, int row) {
+        return QPoint(column * 10 - 5, row * 10 - 5) - editor.scroll();
+    };
+    const auto blockedCells = [&] {
+        std::set<std::pair<int, int>> cells;
+        for (int x = 1; x <= 192; ++x)
+            for (int y = 1; y <= 96; ++y)
+                if (hall().walkmap.blocked(x, y))
+                    cells.insert({ x, y });
+        return cells;
+    };
+    struct Case
+    {
+        int size;
+        QPoint scroll;
+        int column, row;
+        std::set<std::pair<int, int>> painted; // what lies inside the map
+    };
+    const Case cases[] = {
+        { 3, { 0, 0 }, 1, 1, { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 1, 2 }, { 1, 3 }, { 2, 2 } } },
+        { 3,
+          { 1280, 480 },
+          192,
+          96,
+          { { 192, 96 }, { 191, 96 }, { 190, 96 }, { 192, 95 }, { 192, 94 }, { 191, 95 } } },
+        { 2, { 1280, 300 }, 192, 37, { { 192, 37 }, { 191, 37 }, { 192, 36 }, { 192, 38 } } },
+        { 2, { 700, 480 }, 123, 96, { { 123, 96 }, { 122, 96 }, { 124, 96 }, { 123, 95 } } },
+        { 1, { 1280, 0 }, 192, 1, { { 192, 1 } } },
+        { 1, { 0, 480 }, 1, 96, { { 1, 96 } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " at " << c.column << "," << c.row);
+        hall().walkmap.setAllBlocked(false);
+        editor.setPenSize(c.size);
+        editor.setScroll(c.scroll);
+        stroke({ over(c.column, c.row) });
+        EXPECT_EQ(editor.cursorCell(), QPoint(c.column, c.row));
+        EXPECT_EQ(blockedCells(), c.painted);
+    }
 
+    open("Hall"); // a fresh undo stack
+    hall().walkmap.setAllBlocked(false);
+    editor.setScroll({ 1000, 300 });
     editor.setPenSize(2);
-    stroke({ { 200, 200 }, { 280, 200 } }); // cells (11, 11) and (15, 11): two crosses
-    EXPECT_EQ(blockedCount(), 6 + 10);
+    stroke({ over(121, 42), over(125, 42) }); // two crosses
+    EXPECT_EQ(blockedCount(), 10);
+    EXPECT_TRUE(hall().walkmap.blocked(126, 42));
+    EXPECT_TRUE(hall().walkmap.blocked(121, 43));
     editor.setPen(WalkPen::Free);
     editor.setPenSize(1);
-    stroke({ { 0, 0 } });
-    EXPECT_FALSE(hall().walkmap.blocked(1, 1));
+    stroke({ over(125, 42) });
+    EXPECT_FALSE(hall().walkmap.blocked(125, 42));
 
-    EXPECT_EQ(editor.walkmapUndo().count(), 3);
+    EXPECT_EQ(editor.walkmapUndo().count(), 2);
     editor.undoWalkmap();
-    EXPECT_TRUE(hall().walkmap.blocked(1, 1));
-    editor.undoWalkmap();
-    EXPECT_EQ(blockedCount(), 6);
+    EXPECT_TRUE(hall().walkmap.blocked(125, 42));
+    EXPECT_EQ(blockedCount(), 10);
     editor.undoWalkmap();
     EXPECT_EQ(blockedCount(), 0);
     EXPECT_FALSE(editor.walkmapUndo().canUndo());
@@ -863,12 +911,13 @@ TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
 TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
 {
     editor.setMode(RoomMode::Walkmap);
-    hall().walkmap.setScript(2, 2, { "on (enter)" });
-    editor.mouseMove({ 30, 30 }, Qt::NoButton); // cell (2, 2)
-    EXPECT_EQ(editor.mouseDown({ 30, 30 }, Qt::RightButton), RoomMenu::WalkmapPen);
+    hall().walkmap.setScript(3, 5, { "on (enter)" });
+    hall().walkmap.setScript(5, 3, { "on (leave)" }); // the mirror cell
+    editor.mouseMove({ 50, 90 }, Qt::NoButton); // cell (3, 5)
+    EXPECT_EQ(editor.mouseDown({ 50, 90 }, Qt::RightButton), RoomMenu::WalkmapPen);
     EXPECT_TRUE(editor.canCopyScript());
     editor.copyScript();
-    EXPECT_EQ(editor.copiedScriptCell(), QPoint(2, 2));
+    EXPECT_EQ(editor.copiedScriptCell(), QPoint(3, 5));
 
     editor.setPen(WalkPen::ScriptPaste);
     EXPECT_EQ(editor.penSize(), 1);
@@ -879,28 +928,30 @@ TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
 
     editor.setPen(WalkPen::ScriptErase);
     EXPECT_EQ(doc.handovers().script, "free");
-    stroke({ { 30, 30 } });
-    EXPECT_FALSE(hall().walkmap.hasScript(2, 2));
+    stroke({ { 50, 90 } });
+    EXPECT_FALSE(hall().walkmap.hasScript(3, 5));
+    EXPECT_TRUE(hall().walkmap.hasScript(5, 3));
     EXPECT_EQ(editor.copiedScriptCell(), QPoint(-1, -1));
     EXPECT_FALSE(editor.canPasteScript());
 
     // A double click opens (and makes) the cell's script, not with a script pen.
-    editor.mouseMove({ 150, 150 }, Qt::NoButton); // cell (8, 8)
+    editor.mouseMove({ 150, 90 }, Qt::NoButton); // cell (8, 5)
     editor.doubleClick();
-    EXPECT_FALSE(hall().walkmap.hasScript(8, 8));
+    EXPECT_FALSE(hall().walkmap.hasScript(8, 5));
     editor.setPen(WalkPen::Free);
     editor.doubleClick();
-    EXPECT_TRUE(hall().walkmap.hasScript(8, 8));
-    EXPECT_EQ(doc.handovers().script, "5008008Hall");
+    EXPECT_TRUE(hall().walkmap.hasScript(8, 5));
+    EXPECT_FALSE(hall().walkmap.hasScript(5, 8));
+    EXPECT_EQ(doc.handovers().script, "5008005Hall");
 }
 
 TEST_F(RoomEditorTest, PastingACopyWhoseCellLostItsScriptCancelsTheCopy)
 {
     editor.setMode(RoomMode::Walkmap);
-    hall().walkmap.setScript(2, 2, { "x" });
-    editor.mouseMove({ 30, 30 }, Qt::NoButton);
+    hall().walkmap.setScript(3, 5, { "x" });
+    editor.mouseMove({ 50, 90 }, Qt::NoButton);
     editor.copyScript();
-    hall().walkmap.clearScript(2, 2);
+    hall().walkmap.clearScript(3, 5);
     editor.setPen(WalkPen::ScriptPaste);
     stroke({ { 70, 30 } });
     EXPECT_FALSE(hall().walkmap.hasScript(4, 2));
@@ -910,13 +961,13 @@ TEST_F(RoomEditorTest, PastingACopyWhoseCellLostItsScriptCancelsTheCopy)
 TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
 {
     editor.setMode(RoomMode::Walkmap);
-    hall().walkmap.setScript(2, 2, { "copied" });
+    hall().walkmap.setScript(3, 5, { "copied" });
     hall().walkmap.setScript(4, 2, { "old" });
     ScriptSession session(doc, doc.handovers().script);
     doc.writeHandover(HandoverSlot::Script, "5004002Hall");
     session.poll();
     ASSERT_EQ(session.lines(), QStringList { "old" });
-    editor.mouseMove({ 30, 30 }, Qt::NoButton);
+    editor.mouseMove({ 50, 90 }, Qt::NoButton);
     editor.copyScript();
     editor.setPen(WalkPen::ScriptPaste);
     stroke({ { 70, 30 } });
@@ -930,48 +981,56 @@ TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
 TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
 {
     editor.setMode(RoomMode::Depth);
-    hall().deepline1 = 5;
-    hall().deepline2 = 10;
-    // Row r is under panel y = 20 r - 10 .. 20 r + 9.
-    drag({ 300, 100 }, { 300, 300 }); // grab line 1 at row 5, to row 15: refused
-    EXPECT_EQ(hall().deepline1, 5);
-    drag({ 300, 100 }, { 300, 180 }); // row 9
-    EXPECT_EQ(hall().deepline1, 9);
-    drag({ 300, 200 }, { 300, 470 }); // line 2 to row 24: not below row 23
-    EXPECT_EQ(hall().deepline2, 10);
-    drag({ 300, 200 }, { 300, 450 }); // row 23
+    editor.setPanelSize({ 640, 360 });
+    editor.setScroll({ 150, 120 }); // the view shows the room's last rows
+    hall().deepline1 = 8;
+    hall().deepline2 = 12;
+    // Row r is under panel y = 20 r - 130 .. 20 r - 111.
+    drag({ 300, 40 }, { 300, 180 }); // grab line 1 at row 8, to row 15: refused
+    EXPECT_EQ(hall().deepline1, 8);
+    drag({ 300, 40 }, { 300, 100 }); // row 11
+    EXPECT_EQ(hall().deepline1, 11);
+    drag({ 300, 120 }, { 300, 355 }); // line 2 to row 24: not below row 23
+    EXPECT_EQ(hall().deepline2, 12);
+    drag({ 300, 120 }, { 300, 340 }); // row 23
     EXPECT_EQ(hall().deepline2, 23);
 }
 
 TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
 {
     editor.setMode(RoomMode::Effects);
+    // The pointer is in panel pixels, the shape in room pixels.
+    const int sx = 250, sy = 30;
+    editor.setPanelSize({ 640, 360 });
+    editor.setScroll({ sx, sy });
     EffectShape &fx = hall().fxshape[2];
     fx.active = true;
-    fx.corners[1] = { 100, 100 };
-    fx.corners[2] = { 200, 100 };
-    fx.corners[3] = { 200, 200 };
-    fx.corners[4] = { 100, 200 };
+    fx.corners[1] = { 300, 90 };
+    fx.corners[2] = { 420, 90 };
+    fx.corners[3] = { 420, 210 };
+    fx.corners[4] = { 300, 210 };
     p.updateShapeCentre(1, 2);
-    ASSERT_EQ(fx.dragCentre, (TPoint { 150, 150 }));
-    drag({ 150, 150 }, { 170, 140 });
-    EXPECT_EQ(fx.corners[1], (TPoint { 120, 90 }));
-    EXPECT_EQ(fx.dragCentre, (TPoint { 170, 140 }));
+    ASSERT_EQ(fx.dragCentre, (TPoint { 360, 150 }));
+    drag({ 360 - sx, 150 - sy }, { 380 - sx, 140 - sy });
+    EXPECT_EQ(fx.corners[1], (TPoint { 320, 80 }));
+    EXPECT_EQ(fx.corners[3], (TPoint { 440, 200 }));
+    EXPECT_EQ(fx.dragCentre, (TPoint { 380, 140 }));
     // Upwards would take the top corners out of the room: only x moves.
-    drag({ 170, 140 }, { 180, 40 });
-    EXPECT_EQ(fx.corners[1], (TPoint { 130, 90 }));
+    drag({ 380 - sx, 140 - sy }, { 390 - sx, 40 - sy });
+    EXPECT_EQ(fx.corners[1], (TPoint { 330, 80 }));
     // A corner alone is refused per axis.
-    drag({ 130, 90 }, { 10, -200 });
-    EXPECT_EQ(fx.corners[1], (TPoint { 10, 90 }));
+    drag({ 330 - sx, 80 - sy }, { 10 - sx, -200 - sy });
+    EXPECT_EQ(fx.corners[1], (TPoint { 10, 80 }));
+    EXPECT_EQ(fx.corners[2], (TPoint { 450, 80 })) << "the other corners stay";
 
     // The wall mirror's line moves by whole rows, at least row 1.
     fx.style = EffectStyle::WallMirror;
     fx.middle = 10;
     p.updateShapeCentre(1, 2);
     const TPoint c = fx.dragCentre;
-    drag({ c.x, 200 }, { c.x, 245 });
+    drag({ c.x - sx, 200 - sy }, { c.x - sx, 245 - sy });
     EXPECT_EQ(fx.middle, 12);
-    drag({ c.x, 240 }, { c.x, -400 });
+    drag({ c.x - sx, 240 - sy }, { c.x - sx, -400 });
     EXPECT_EQ(fx.middle, 1);
 }
 
@@ -979,19 +1038,24 @@ TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
 {
     editor.setMode(RoomMode::ItemField);
     hall().itemspacing = 10; // cells of 60 x 60
+    // The view is scrolled: the pointer is in panel pixels, the field in
+    // room pixels.
+    const int sx = 300, sy = 70;
+    editor.setPanelSize({ 640, 360 });
+    editor.setScroll({ sx, sy });
     drag({ 100, 100 }, { 184, 160 }); // 84 - 25 < 60: no field
     EXPECT_FALSE(hall().has_itemmap);
     drag({ 100, 100 }, { 900, 200 }); // wide: 10 columns, 1 row
     ASSERT_TRUE(hall().has_itemmap);
-    EXPECT_EQ(hall().itemmap, (ItemField { 100, 100, 10, 1 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 100 + sx, 100 + sy, 10, 1 }));
 
     drag({ 150, 120 }, { 170, 110 }); // moved
-    EXPECT_EQ(hall().itemmap, (ItemField { 120, 90, 10, 1 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 10, 1 }));
     // The resize handle sits right of the last cell's lower corner.
-    const int hx = 120 + 10 * 60, hy = 90 + 60;
+    const int hx = 420 + 10 * 60 - sx, hy = 160 + 60 - sy;
     drag({ hx + 20, hy - 5 }, { hx + 20 - 200, hy + 200 });
-    EXPECT_EQ(hall().itemmap, (ItemField { 120, 90, 7, 4 }));
-    drag({ 120 + 7 * 60 + 20, 90 + 4 * 60 - 5 }, { 0, 0 });
+    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 7, 4 }));
+    drag({ 420 + 7 * 60 + 20 - sx, 160 + 4 * 60 - 5 - sy }, { 0, 0 });
     EXPECT_EQ(hall().itemmap.columns, 1);
     EXPECT_EQ(hall().itemmap.rows, 1);
 
@@ -1031,20 +1095,26 @@ TEST_F(RoomEditorTest, InventoryFieldCellsFromTheFileAreAsLargeAsDrawn)
 TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
 {
     editor.setMode(RoomMode::Camera);
+    hall().height = 720;
+    editor.setScroll({ 300, 100 });
     TPoint &cam = doc.session().camPos;
-    cam = { 0, 0 };
-    // The handle is the middle of the 840 x 480 camera: (420, 240).
-    editor.mouseMove({ 420, 240 }, Qt::NoButton);
+    cam = { 160, 60 };
+    // The handle is the middle of the 840 x 480 camera, 200 x 100 pixels:
+    // room (580, 300), panel (280, 200).
+    editor.mouseMove({ 380, 200 }, Qt::NoButton);
+    EXPECT_TRUE(editor.hover().isNone());
+    editor.mouseMove({ 280, 150 }, Qt::NoButton);
+    EXPECT_TRUE(editor.hover().isNone());
+    editor.mouseMove({ 379, 249 }, Qt::NoButton);
     EXPECT_EQ(editor.hover().toString(), "cam");
-    editor.mouseDown({ 420, 240 }, Qt::LeftButton);
-    editor.mouseMove({ 455, 240 }, Qt::LeftButton);
-    EXPECT_EQ(cam.x, 20);
+    editor.mouseDown({ 379, 249 }, Qt::LeftButton);
+    editor.mouseMove({ 414, 294 }, Qt::LeftButton); // 35 and 45 pixels: one and two cells
+    EXPECT_EQ(cam, (TPoint { 180, 100 }));
     editor.mouseMove({ 2000, 900 }, Qt::LeftButton);
-    EXPECT_EQ(cam.x, 1280 - 840);
-    EXPECT_EQ(cam.y, 0);
+    EXPECT_EQ(cam, (TPoint { 1280 - 840, 720 - 480 }));
     editor.mouseUp({ 2000, 900 }, Qt::LeftButton);
     editor.setStartPosition();
-    EXPECT_EQ(hall().position, (TPoint { 440, 0 }));
+    EXPECT_EQ(hall().position, (TPoint { 440, 240 }));
 }
 
 TEST_F(RoomEditorTest, SwitchingModesClearsTheHover)
@@ -1161,11 +1231,13 @@ TEST_F(RoomEditorTest, MinimapDragsTheViewAndTogglesCorners)
     editor.minimapUp();
     editor.minimapMove({ 20, 40 }, view);
     EXPECT_EQ(editor.minimapHot(), MiniZone::ViewRect);
+    // A panel lower than the room: the view scrolls both ways.
+    editor.setPanelSize({ 640, 360 });
     editor.minimapDown({ 20, 40 }, Qt::LeftButton);
-    editor.minimapMove({ 30, 40 }, view);
-    EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 0));
-    editor.minimapMove({ 200, 40 }, view);
-    EXPECT_EQ(editor.scroll().x(), 1280 - 640);
+    editor.minimapMove({ 30, 45 }, view);
+    EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 5 * 11));
+    editor.minimapMove({ 200, 100 }, view);
+    EXPECT_EQ(editor.scroll(), QPoint(1280 - 640, 480 - 360));
     editor.minimapUp();
 }
 
@@ -1595,15 +1667,15 @@ INSTANTIATE_TEST_SUITE_P(
                    { kRoom } },
         EditCase { "cellScriptMade",
                    [](RoomEditorTest &t) {
-                       walkmapAt(t, { 150, 150 });
+                       walkmapAt(t, { 150, 90 });
                    },
                    [](RoomEditorTest &t) { t.editor.editCellScript(); },
                    { kScript },
-                   "5008008Hall" },
+                   "5008005Hall" },
         EditCase { "cellScriptPasted",
                    [](RoomEditorTest &t) {
-                       t.hall().walkmap.setScript(2, 2, { "on (enter)" });
-                       walkmapAt(t, { 30, 30 });
+                       t.hall().walkmap.setScript(3, 5, { "on (enter)" });
+                       walkmapAt(t, { 50, 90 });
                        t.editor.copyScript();
                        t.editor.setPen(WalkPen::ScriptPaste);
                        t.editor.mouseMove({ 70, 30 }, Qt::NoButton);
@@ -1615,15 +1687,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "5004002Hall" },
         EditCase { "cellScriptErased",
                    [](RoomEditorTest &t) {
-                       t.hall().walkmap.setScript(2, 2, { "on (enter)" });
-                       walkmapAt(t, { 30, 30 });
+                       t.hall().walkmap.setScript(3, 5, { "on (enter)" });
+                       walkmapAt(t, { 50, 90 });
                        t.editor.setPen(WalkPen::ScriptErase);
                    },
                    [](RoomEditorTest &t) {
-                       t.editor.mouseDown({ 30, 30 }, Qt::LeftButton);
+                       t.editor.mouseDown({ 50, 90 }, Qt::LeftButton);
                    },
                    { kScript },
-                   "5002002Hall" }),
+                   "5003005Hall" }),
     [](const testing::TestParamInfo<EditCase> &info) { return std::string(info.param.name); });
 
 TEST_F(RoomEditorTest, ArrowsStopAtTheRightAndBottomEdgesOfTheRoom)

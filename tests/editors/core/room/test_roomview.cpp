@@ -353,6 +353,34 @@ TEST_F(RoomViewTest, WalkmapVisitsOnlyStoredCellsButGridsTheWholeRoom)
     const quint32 w = scriptColor(1, "say(hi)");
     EXPECT_TRUE(lines.contains(
         QStringLiteral("frameRect 63,23,78,38 #%1").arg(0xFF000000u + w, 8, 16, QChar('0'))));
+
+    // Cells land where they lie in a scrolled view, up to the map's last
+    // column and row (192 x 96 cells of 10 pixels).
+    room->doubleWalkmap = true;
+    room->width = 1920;
+    room->height = 960;
+    room->walkmap.setAllBlocked(false);
+    room->walkmap.clearScript(3, 2);
+    room->walkmap.clearScript(4, 2);
+    room->walkmap.setBlocked(192, 96, true);
+    room->walkmap.setBlocked(187, 61, true);
+    room->walkmap.setBlocked(5, 2, true); // scrolled out of view
+    room->walkmap.setScript(192, 96, {});
+    input.viewSize = QSize(800, 480);
+    canvas.setSize(input.viewSize);
+    input.scroll = QPoint(1130, 490);
+    QStringList cells;
+    for (const DrawCall &c : (draw(), canvas.calls())) {
+        if (c.op == DrawCall::Op::FillRect && c.blend == Blend::Additive)
+            cells << QStringLiteral("%1,%2,%3,%4")
+                         .arg(c.rect.left)
+                         .arg(c.rect.top)
+                         .arg(c.rect.right)
+                         .arg(c.rect.bottom);
+    }
+    EXPECT_EQ(cells, QStringList({ "731,111,740,120", "781,461,790,470" }));
+    EXPECT_TRUE(canvas.lines().contains("frameRect 783,463,788,468 #ff800000"))
+        << canvas.lines().filter("frameRect").join('\n').toStdString();
 }
 
 TEST_F(RoomViewTest, AHugeRoomGridsOnlyTheLinesOverThePanel)
@@ -581,15 +609,17 @@ TEST_F(RoomViewTest, HoverLabelsAndPulsingBracketsNameWhatIsUnderThePointer)
     input.selectionPulse = 125;
     input.hover = { RoomElement::Object, 7, {} };
     input.hover2 = { RoomElement::DepthHandle, 7, {} };
-    input.cursorRoomPos = QPoint(780, 300);
+    input.scroll = QPoint(40, 25);
+    input.cursorRoomPos = QPoint(820, 325); // panel (780, 300)
     const QStringList lines = draw();
-    EXPECT_TRUE(lines.contains("line 100,50 100,55 #fff59191"))
+    EXPECT_TRUE(lines.contains("line 60,25 60,30 #fff59191"))
         << "the selected object's brackets pulse";
     // The label would leave the panel on the right: it is pulled back in.
     EXPECT_TRUE(lines.contains(
-        QStringLiteral("text systemfont2 %1,305 #ffaaaaff \"inst7 (100/50)\"").arg(800 - 6 * 14)));
+        QStringLiteral("text systemfont2 %1,305 #ffaaaaff \"inst7 (100/50)\"").arg(800 - 6 * 14)))
+        << lines.filter("inst7").join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QRegularExpression("^text systemfont2 .* #ff77cc77 ")).size() == 1);
-    EXPECT_TRUE(lines.contains("text systemfont 5,5 #ffffffff \"780/300  (1/1)\""));
+    EXPECT_TRUE(lines.contains("text systemfont 5,5 #ffffffff \"820/325  (1/1)\""));
 }
 
 } // namespace
