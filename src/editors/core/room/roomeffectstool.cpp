@@ -139,11 +139,11 @@ void RoomEffectsTool::move(const RoomPointer &at, bool leftDown)
 
 void RoomEffectsTool::drag(QPoint view)
 {
-    Room &r = room();
+    const Room &r = room();
     const int x = view.x(), y = view.y();
     const int walkCell = std::max(1, project().walkCell);
-    EffectShape &fx = r.fxshape[m_handle.shape];
-    editRoom([&](Room &) {
+    editRoom([&](Room &edited) {
+        EffectShape &fx = edited.fxshape[m_handle.shape];
         switch (m_handle.kind) {
         case Handle::Centre: {
             const int dx = x - m_anchor.x(), dy = y - m_anchor.y();

@@ -45,9 +45,8 @@ RoomMenu RoomItemFieldTool::press(const RoomPointer &at, Qt::MouseButton)
 
 void RoomItemFieldTool::move(const RoomPointer &at, bool leftDown)
 {
-    Room &r = room();
+    const Room &r = room();
     const int x = at.view.x(), y = at.view.y();
-    ItemField &f = r.itemmap;
     // A field removed while it was held (the Delete key) is let go: its
     // hidden values stay as they were.
     if (!r.has_itemmap && (m_grab == Grab::Field || m_grab == Grab::ResizeHandle))
@@ -61,16 +60,18 @@ void RoomItemFieldTool::move(const RoomPointer &at, bool leftDown)
             }
             break;
         case Grab::Field:
-            editRoom([&](Room &) {
-                f.left = std::clamp(f.left + x - m_anchor.x(), 0, std::max(0, r.width - 10));
-                f.top = std::clamp(f.top + y - m_anchor.y(), 0, std::max(0, r.height - 10));
+            editRoom([&](Room &edited) {
+                ItemField &f = edited.itemmap;
+                f.left = std::clamp(f.left + x - m_anchor.x(), 0, std::max(0, edited.width - 10));
+                f.top = std::clamp(f.top + y - m_anchor.y(), 0, std::max(0, edited.height - 10));
                 m_anchor = at.view;
             });
             break;
         case Grab::ResizeHandle:
-            editRoom([&](Room &) {
+            editRoom([&](Room &edited) {
+                ItemField &f = edited.itemmap;
                 // Whole cells at a time; what is left of a step is dropped.
-                const QSize pitch = itemFieldPitch(itemFieldLayout(r));
+                const QSize pitch = itemFieldPitch(itemFieldLayout(edited));
                 const int dx = x - m_anchor.x();
                 if (dx > pitch.width() || dx < -pitch.width()) {
                     f.columns += dx / pitch.width();
@@ -97,7 +98,7 @@ void RoomItemFieldTool::move(const RoomPointer &at, bool leftDown)
 
 RoomMenu RoomItemFieldTool::release(Qt::MouseButton button)
 {
-    Room &r = room();
+    const Room &r = room();
     const RoomMenu menu =
         button == Qt::RightButton && r.has_itemmap ? RoomMenu::ItemField : RoomMenu::None;
     const bool drawn = m_bandValid;
@@ -110,9 +111,9 @@ RoomMenu RoomItemFieldTool::release(Qt::MouseButton button)
         const int rows = std::min(7, (band.bottom - band.top) / pitch.height());
         if (cols > 0 && rows > 0) {
             const QPoint at = QPoint(band.left, band.top) + scroll();
-            editRoom([&](Room &) {
-                r.itemmap = { at.x(), at.y(), cols, rows };
-                r.has_itemmap = true;
+            editRoom([&](Room &edited) {
+                edited.itemmap = { at.x(), at.y(), cols, rows };
+                edited.has_itemmap = true;
             });
         }
     }

@@ -80,11 +80,10 @@ RoomMenu RoomPlacementTool::release(Qt::MouseButton button)
 void RoomPlacementTool::drag(QPoint view)
 {
     const RoomElement sel = m_editor.validSelection();
-    Room &r = room();
+    const Room &r = room();
     const int x = view.x(), y = view.y();
     switch (sel.kind) {
     case RoomElement::DepthHandle: {
-        PlacedObject &o = r.placedObjects.at(sel.slot);
         const double u = project().resWidth / 64.0;
         if (u <= 0)
             return;
@@ -92,7 +91,8 @@ void RoomPlacementTool::drag(QPoint view)
         // The room view sorts by at most 96 rows.
         v = std::min({ v, truncate(r.height / u), kDepthRows });
         v = std::max(2, v);
-        editPlacements([&](Room &) {
+        editPlacements([&](Room &edited) {
+            PlacedObject &o = edited.placedObjects.at(sel.slot);
             if (o.middleplus == v && o.viewpoint == v / 2)
                 return false;
             o.middleplus = v;
@@ -102,19 +102,20 @@ void RoomPlacementTool::drag(QPoint view)
         break;
     }
     case RoomElement::Object: {
-        PlacedObject &o = r.placedObjects.at(sel.slot);
+        const PlacedObject &o = r.placedObjects.at(sel.slot);
         if (o.locked)
             return;
         const QSize s = objectSize(o);
         const int nx = o.position.x + x - m_anchor.x(), ny = o.position.y + y - m_anchor.y();
         m_anchor = view;
-        editPlacements([&](Room &) {
-            const TPoint before = o.position;
+        editPlacements([&](Room &edited) {
+            PlacedObject &moved = edited.placedObjects.at(sel.slot);
+            const TPoint before = moved.position;
             if (10 - s.width() < nx && nx < r.width - 10)
-                o.position.x = nx;
+                moved.position.x = nx;
             if (10 - s.height() < ny && ny < r.height - 10)
-                o.position.y = ny;
-            return !(o.position == before);
+                moved.position.y = ny;
+            return !(moved.position == before);
         });
         break;
     }
