@@ -207,6 +207,8 @@ QString projectBuildProblem(const Project &p)
     }
     if (p.fonts.key(1).isEmpty())
         return uiText(UiText::YouHaveToDefineAFont);
+    if (QString s = fontSizeProblem(p); !s.isEmpty())
+        return s;
     const GameSettings &g = p.gameSettings;
     if (g.startScript.isEmpty())
         return uiText(UiText::YouHaveToDefineACutscene);

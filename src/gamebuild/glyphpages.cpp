@@ -121,6 +121,8 @@ QString forEachFontInParallel(const Project &project, QStringList *substituted,
                               const FontProgress &progress,
                               const std::function<QString(int slot, const GameFont &)> &perFont)
 {
+    if (QString problem = fontSizeProblem(project); !problem.isEmpty())
+        return problem;
     const QList<int> used = usedFontSlots(project);
     QList<GameFont> fontsUsed;
     for (int n : used) {
@@ -154,6 +156,19 @@ QString forEachFontInParallel(const Project &project, QStringList *substituted,
 }
 
 } // namespace
+
+QString fontSizeProblem(const Project &project)
+{
+    for (const int slot : usedFontSlots(project)) {
+        const GameFont &f = project.fonts.at(slot);
+        if (f.size < fonts::kSmallestGameFontPoints || f.size > fonts::kLargestGameFontPoints)
+            return uiText(UiText::FontHasTheSize)
+                .arg(QString::number(slot), f.name, QString::number(f.size),
+                     QString::number(fonts::kSmallestGameFontPoints),
+                     QString::number(fonts::kLargestGameFontPoints));
+    }
+    return {};
+}
 
 GlyphGrid glyphGrid(int maxWidth, int maxHeight, int style, int shadow)
 {

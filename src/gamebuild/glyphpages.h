@@ -18,6 +18,13 @@ inline constexpr int kGlyphPageSize = 512;
 inline constexpr int kFirstGlyph = 32;
 inline constexpr int kGlyphCount = 224; // 32 .. 255
 
+// The first font a build would draw (slots 1, 2, ... up to the first empty
+// name) whose size no game font has, as the message that names it and the
+// sizes that build; "" when every size builds. A damaged or hand-made file
+// may hold any size; drawing it at the nearest size would build a game the
+// project does not describe.
+QString fontSizeProblem(const Project &project);
+
 // Cell size and grid of a font's pages, from its widest advance and its
 // line height in pixels.
 struct GlyphGrid

@@ -145,6 +145,51 @@ TEST_F(BuildCommand, RefusalsLeaveTheTargetAlone)
     }
 }
 
+// A font size the chooser cannot give (a damaged or hand-made file) is
+// refused before anything is saved, naming the font and the sizes that
+// build; the project keeps the size it was read with.
+TEST_F(BuildCommand, FontSizesOutsideSixToFortyAreRefusedBeforeTheSave)
+{
+    const struct
+    {
+        int size;
+        bool builds;
+    } cases[] = {
+        { 6, true },   { 40, true },          { 5, false },
+        { 41, false }, { 2147483647, false }, { -12, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        SetUp();
+        Project &p = m_doc->project();
+        p.fonts.fill(2, "DejaVu Serif")->size = 14;
+        // The odd font is the last one, so a check of the first alone passes.
+        GameFont *odd = p.fonts.fill(3, "DejaVu Sans Mono");
+        odd->size = c.size;
+        m_doc->notify(ProjectChange::FontsChanged);
+        // A build that passed before left its files: a refusal leaves them.
+        const QMap<QString, QByteArray> saved = projectFiles();
+        const QStringList games = QDir(m_dir.filePath("games")).entryList(QDir::NoDotAndDotDot);
+        m_messages.shown.clear();
+        m_messages.dialogs.clear();
+        m_messages.fileAnswers = { game() };
+        const auto job = m_command->prepareDesktop();
+        EXPECT_EQ(job.has_value(), c.builds) << m_messages.lastText().toStdString();
+        EXPECT_EQ(m_doc->project().fonts.at(3).size, c.size);
+        if (c.builds)
+            continue;
+        EXPECT_EQ(m_messages.lastText(),
+                  QStringLiteral("The font 3 \"DejaVu Sans Mono\" has the size %1; only sizes "
+                                 "from 6 to 40 can be built.")
+                      .arg(c.size));
+        EXPECT_EQ(m_messages.shown.last().icon, Messages::Icon::Error);
+        EXPECT_EQ(projectFiles(), saved);
+        EXPECT_TRUE(m_messages.dialogs.isEmpty());
+        EXPECT_EQ(QDir(m_dir.filePath("games")).entryList(QDir::NoDotAndDotDot), games);
+        EXPECT_TRUE(m_doc->isModified());
+    }
+}
+
 TEST_F(BuildCommand, AForeignFolderIsOnlyUsedWhenConfirmed)
 {
     writeFile(m_dir.filePath("games/letter.txt"), "mine");

@@ -136,12 +136,24 @@ TEST(GlyphPages, TwelveFontsPackedBySlot)
     EXPECT_TRUE(rows[11].startsWith("font.0012 0 font12.pn1:8")) << rows[11].toStdString();
     EXPECT_TRUE(rows[11].endsWith("fontdata.0012:8"));
 
-    // A font too large for its pages is refused by name.
-    Project huge;
-    GameFont *f = huge.fonts.fill(1, "DejaVu Sans");
-    f->size = 400;
-    const QString error = writeFontsArchive(huge, dir.filePath("huge.dat"), nullptr);
-    EXPECT_TRUE(error.contains("DejaVu Sans")) << error.toStdString();
+    // A size no game font has (far too large for its pages, or just outside
+    // the chooser's) is refused by name before anything is drawn, by both
+    // kinds of pages; the good font before it is not built either.
+    for (const int size : { 400, 41, 5 }) {
+        SCOPED_TRACE(size);
+        Project odd;
+        odd.fonts.fill(1, "DejaVu Sans")->size = 12;
+        odd.fonts.fill(2, "DejaVu Serif")->size = size;
+        const QString expected = QStringLiteral("The font 2 \"DejaVu Serif\" has the size %1; "
+                                                "only sizes from 6 to 40 can be built.")
+                                     .arg(size);
+        EXPECT_EQ(writeFontsArchive(odd, dir.filePath("odd.dat"), nullptr), expected);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("odd.dat")));
+        const QString loose = dir.filePath("loose");
+        ASSERT_TRUE(QDir().mkpath(loose));
+        EXPECT_EQ(writeLooseGlyphPages(odd, loose, nullptr), expected);
+        EXPECT_TRUE(QDir(loose).isEmpty());
+    }
 }
 
 // Exact halves go to the even neighbour; in floating point some of them
@@ -262,10 +274,11 @@ TEST(GlyphPages, ShadowAndOutlineCopiesLandAtTheirOffsetsOnBothPages)
                             << x << "," << y;
                         ++covered;
                     }
-                    if (onColour == 0 && face == 0)
+                    if (onColour == 0 && face == 0) {
                         EXPECT_EQ(qRed(pixel), 128) << x << "," << y;
-                    else if (onColour == 255)
+                    } else if (onColour == 255) {
                         EXPECT_LT(qRed(pixel), 32) << x << "," << y;
+                    }
                     if (c.shadow > 0 && face == 0 && coverage(plain, plainCell, at, { 6, 5 }) == 255
                         && most(c.alphaCopies.mid(1)) == 0) {
                         EXPECT_EQ(qAlpha(pixel), c.shadowAlpha) << x << "," << y;

@@ -724,8 +724,9 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
         }
         const QString text = r.lastText();
         EXPECT_TRUE(text.contains("too large together")) << text.toStdString();
-        if (c.counted > 0)
+        if (c.counted > 0) {
             EXPECT_TRUE(text.contains(QString::number(c.counted))) << text.toStdString();
+        }
         EXPECT_TRUE(text.contains(u'"' + QLatin1String(c.shown) + "\" cannot"))
             << text.toStdString();
         EXPECT_EQ(folderListing(m_dir.path()), before);

@@ -6,6 +6,7 @@
 #include "model/data/keywordlists.h"
 #include "base/text.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <functional>
@@ -736,6 +737,36 @@ TEST(ProjectParts, NumbersAtTheEndsOfTheIntRangeStopThereInsteadOfWrapping)
         const PlacedObject &door = oldProject->rooms.at(1).placedObjects.at(1);
         EXPECT_EQ(door.viewpoint, std::atoi(c.stored));
         EXPECT_EQ(door.middleplus, c.middle);
+    }
+}
+
+// The fonts window offers the sizes 6 to 40 only; a file holding another
+// size keeps it through reading and writing, so the build can name it.
+TEST(ProjectParts, FontSizesTheChooserCannotGiveAreKeptByteForByte)
+{
+    auto p = freshProject();
+    p->fonts.fill(1, "Arial")->size = 12;
+    GameFont *odd = p->fonts.fill(2, "Courier");
+    odd->size = 13;
+    odd->style = 2;
+    const ProjectParts written = writeProjectParts(*p);
+    const QStringList part1 = partLines(written.data[0]);
+    const qsizetype line = part1.indexOf(QRegularExpression("Courier;.*"));
+    ASSERT_GT(line, 0);
+    QStringList fields = part1[line].split(';');
+    ASSERT_EQ(fields[3], "13");
+    for (const char *size : { "5", "41", "2147483647", "-12" }) {
+        SCOPED_TRACE(size);
+        fields[3] = size;
+        QStringList crafted = part1;
+        crafted[line] = fields.join(';');
+        StoredParts parts = stored(written);
+        parts[0] = partBytes(crafted);
+        const auto read = readParts(parts);
+        EXPECT_EQ(read->fonts.at(2).size, std::atoi(size));
+        EXPECT_EQ(read->fonts.at(2).style, 2);
+        EXPECT_EQ(read->fonts.at(1).size, 12);
+        expectSameBytes(writeProjectParts(*read).data[0], *parts[0], 1);
     }
 }
 

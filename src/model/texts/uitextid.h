@@ -698,7 +698,7 @@ enum class UiText : int {
     GameCouldNotBeCreated = 1043, // "The game could not be created.\nStep: %1\nFile: %2\n%3"
     GameRuntimeIsIncomplete = 1044, // "The game runtime is incomplete. These files are missing:"
     TheseMediaFilesShareAFile = 1045, // "These media files share a file name; the game finds only one of each:"
-    ItHoldsACharacterTheGames = 1046, // "It holds a character the game's code page cannot hold."
+    FontHasTheSize = 1046, // "The font %1 "%2" has the size %3; only sizes from %4 to %5 can be built."
     FontPointsIsTooLargeFor = 1047, // "The font "%1" (%2 points) is too large for its pages: its cells come out as %3 x %4 pixels."
     FileNameGivesNoUsableName = 1048, // "The file name "%1" gives no usable name."
     TextHoldsTheCharacterWhichA = 1049, // "The text "%1" holds the character "%2", which a package cannot store (%3, line %4). Such characters are written as "?". Export anyway?"

@@ -48,7 +48,8 @@ ResolvedFace matchWithFontconfig(const QString &face)
 
 int pixelSizeForPoints(int points)
 {
-    return int(std::lrint(double(points) * kFontDpi / 72.0));
+    const int inRange = std::clamp(points, kSmallestGameFontPoints, kLargestGameFontPoints);
+    return int(std::lrint(double(inRange) * kFontDpi / 72.0));
 }
 
 QString drawableFaceName(const QString &stored)
@@ -85,7 +86,7 @@ QFont gameFont(const QString &face, int points, bool bold, bool italic)
     QFont font;
     if (!r.family.isEmpty())
         font.setFamily(r.family);
-    font.setPixelSize(std::max(1, pixelSizeForPoints(points)));
+    font.setPixelSize(pixelSizeForPoints(points));
     font.setBold(bold);
     font.setItalic(italic);
     font.setHintingPreference(QFont::PreferNoHinting);

@@ -10,7 +10,14 @@ namespace bramblet::fonts {
 // shows and what a build renders never depend on the screen.
 inline constexpr int kFontDpi = 96;
 
-// round(points x 96 / 72), halves to even.
+// The sizes a game font comes in, in points: the font chooser offers these
+// and the game build refuses any other.
+inline constexpr int kSmallestGameFontPoints = 6;
+inline constexpr int kLargestGameFontPoints = 40;
+
+// round(points x 96 / 72), halves to even. A size outside the game font
+// sizes (a damaged file may hold any number) counts as the nearest of them,
+// so a preview draws it as the chooser shows it instead of overflowing.
 int pixelSizeForPoints(int points);
 
 // A face name as a font chooser may hand it over: a name ending in "=" and

@@ -1,6 +1,7 @@
 #include "fonttable.h"
 
 #include "model/data/project.h"
+#include "platform/fonts/fontresolver.h"
 
 #include <algorithm>
 
@@ -98,8 +99,10 @@ FontControlValues fontControlValues(const GameFont &f)
     FontControlValues v;
     v.bold = f.bold;
     v.italic = f.italic;
-    v.sizeItem = std::clamp(f.size - 6, 0, 34);
-    v.spacingItem = std::clamp(f.spacing + 5, 0, 10);
+    // Clamped before the offset: a damaged file may hold any int.
+    v.sizeItem = std::clamp(f.size, fonts::kSmallestGameFontPoints, fonts::kLargestGameFontPoints)
+        - fonts::kSmallestGameFontPoints;
+    v.spacingItem = std::clamp(f.spacing, -5, 5) + 5;
     v.styleItem = std::clamp(f.style, 0, 3);
     v.shadowItem = std::clamp(f.shadow, 0, 3);
     v.fillItem = std::clamp(f.fill, 0, 3);

@@ -125,6 +125,25 @@ TEST(FontPreviewTest, BothLinesAreDrawnCentredBelowSize29)
     EXPECT_FALSE(inkOf(img, fontpreview::kLineATop + fm.height()).any());
 }
 
+// A damaged file may hold any size: the preview draws it as the size the
+// chooser shows for it, never as a one-pixel font.
+TEST(FontPreviewTest, SizesTheChooserCannotShowDrawAsTheNearestOne)
+{
+    ensureGuiApplication();
+    const struct
+    {
+        int stored, shown;
+    } cases[] = { { 41, 40 }, { 2147483647, 40 }, { 5, 6 }, { -12, 6 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const FontLook odd = look(c.stored);
+        const FontLook shown = look(c.shown);
+        const QImage img = fontpreview::draw(&odd);
+        EXPECT_TRUE(inkOf(img).any());
+        EXPECT_EQ(img, fontpreview::draw(&shown));
+    }
+}
+
 TEST(FontPreviewTest, ShadowOutlineAndFillShowTheirColours)
 {
     ensureGuiApplication();

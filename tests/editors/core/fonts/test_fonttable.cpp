@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace bramblet;
 
@@ -222,6 +223,15 @@ TEST(FontEditorTest, ControlsShowStoredValuesWithinTheirRanges)
     EXPECT_EQ(v.charsetItem, 9);
     f.size = 100;
     EXPECT_EQ(fontControlValues(f).sizeItem, 34);
+    // The ends of the int range stay at the ends of the lists.
+    f.size = std::numeric_limits<int>::min();
+    f.spacing = std::numeric_limits<int>::max();
+    EXPECT_EQ(fontControlValues(f).sizeItem, 0);
+    EXPECT_EQ(fontControlValues(f).spacingItem, 10);
+    f.size = std::numeric_limits<int>::max();
+    f.spacing = std::numeric_limits<int>::min();
+    EXPECT_EQ(fontControlValues(f).sizeItem, 34);
+    EXPECT_EQ(fontControlValues(f).spacingItem, 0);
 
     const std::pair<int, UiText> speeds[] = {
         { 0, UiText::None },          { 1, UiText::VeryFast },  { 299, UiText::VeryFast },
