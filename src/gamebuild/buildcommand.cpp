@@ -203,16 +203,16 @@ std::optional<DesktopBuildJob> GameBuildCommand::prepareDesktop()
 
 void GameBuildCommand::remember(const QString &target)
 {
-    Project &p = m_document.project();
     SessionState &session = m_document.session();
-    // The game was built without the new-entry marks; the project drops
-    // them too, as the next save will show.
-    stripNewMarks(p.languages[0]);
-    p.createPath = QFileInfo(target).absolutePath();
     session.imagesChanged = session.soundsChanged = session.musicChanged = session.videosChanged =
         false;
     session.builtGameProgram = target;
-    m_document.notify(ProjectChange::TextsChanged);
+    m_document.edit(ProjectChange::TextsChanged, [&](Project &p) {
+        // The game was built without the new-entry marks; the project drops
+        // them too, as the next save will show.
+        stripNewMarks(p.languages[0]);
+        p.createPath = QFileInfo(target).absolutePath();
+    });
     status(uiText(UiText::GameWasCreated));
 }
 

@@ -196,10 +196,8 @@ void MediaTreeController::addFolder()
 
 void MediaTreeController::startFolderRename(TreeNode *folder)
 {
-    const QString oldName = folder->text;
-    m_tree->startRename(folder, [this, folder, oldName](const QString &typed) {
-        folder->text = finishMediaFolderRename(m_document, m_project.mediaTree, oldName, typed);
-        sortTreeByText(m_project.mediaTree);
+    m_tree->startRename(folder, [this, folder](const QString &typed) {
+        finishMediaFolderRename(m_document, m_project.mediaTree, folder, typed);
         refresh(folder);
     });
 }

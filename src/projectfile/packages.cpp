@@ -28,7 +28,7 @@ using namespace packaging;
 
 Packages::Packages(ProjectDocument &document, Messages &messages, QString workDir)
     : m_doc(document)
-    , m_project(document.project())
+    , m_project(document.wholeProject(WholeProjectKey()))
     , m_session(document.session())
     , m_messages(messages)
     , m_workDir(std::move(workDir))
@@ -334,10 +334,12 @@ bool Packages::importCharacter(const QString &file)
         return false;
 
     character.name = name;
-    m_project.characters.fill(in.slot, character);
-    addElementNode(ElementKind::Character, name, TreeImage::character);
-    m_doc.notify(
-        ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Character, name));
+    m_doc.edit(
+        ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Character, name),
+        [&](Project &project) {
+            project.characters.fill(in.slot, character);
+            addElementNode(ElementKind::Character, name, TreeImage::character);
+        });
     if (hooks.changed)
         hooks.changed();
     m_messages.message(uiText(UiText::Done), uiText(UiText::Information),
@@ -459,26 +461,28 @@ bool Packages::importRoom(const QString &file)
     if (!addImportedImages(images))
         return false;
 
-    for (ObjectDefinition &o : pkg.objects) {
-        const QString final = renamed.value(o.name, o.name);
-        if (m_project.objects.containsCI(final))
-            continue; // a second definition of the same name in the package
-        o.name = final;
-        m_project.objects.fill(m_project.objects.firstFree(), o);
-        addElementNode(ElementKind::Object, final, TreeImage::object);
-    }
     room.name = name;
     for (int s = 1; s <= 3; ++s)
         room.fxshape[s].dragCentre = shapeCentre(room.fxshape[s].corners);
-    Room *stored = m_project.rooms.fill(in.slot, room);
-    m_project.keywordLists.add(KwRooms, name);
-    m_project.keywordLists.sort(KwRooms);
-    stored->placedObjects.forEachUsed([&](int, const PlacedObject &o) {
-        m_project.keywordLists.add(KwPlacedObjects, o.instance);
-    });
-    m_project.keywordLists.sort(KwPlacedObjects);
-    addElementNode(ElementKind::Room, name, TreeImage::room);
-    m_doc.notify(ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Room, name));
+    m_doc.edit(ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Room, name),
+               [&](Project &project) {
+                   for (ObjectDefinition &o : pkg.objects) {
+                       const QString final = renamed.value(o.name, o.name);
+                       if (project.objects.containsCI(final))
+                           continue; // a second definition of the same name in the package
+                       o.name = final;
+                       project.objects.fill(project.objects.firstFree(), o);
+                       addElementNode(ElementKind::Object, final, TreeImage::object);
+                   }
+                   Room *stored = project.rooms.fill(in.slot, room);
+                   KeywordLists &lists = project.keywordLists;
+                   lists.add(KwRooms, name);
+                   lists.sort(KwRooms);
+                   stored->placedObjects.forEachUsed(
+                       [&](int, const PlacedObject &o) { lists.add(KwPlacedObjects, o.instance); });
+                   lists.sort(KwPlacedObjects);
+                   addElementNode(ElementKind::Room, name, TreeImage::room);
+               });
     if (hooks.changed)
         hooks.changed();
 

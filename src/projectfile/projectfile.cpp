@@ -170,7 +170,7 @@ QString backupFilePath(const QString &workDir, const QString &projectName, const
 
 ProjectFile::ProjectFile(ProjectDocument &document, Messages &messages, QString workDir)
     : m_document(document)
-    , m_project(document.project())
+    , m_project(document.wholeProject(WholeProjectKey()))
     , m_session(document.session())
     , m_messages(messages)
     , m_workDir(std::move(workDir))

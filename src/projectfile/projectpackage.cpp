@@ -298,25 +298,26 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         return false;
     }
     m_session.projectBusy = true;
-    m_project.createPath = folder;
-    MediaKind current = MediaKind::Images;
-    bool first = true;
-    for (const MediaFile &f : media) {
-        if (first || f.kind != current) {
-            for (const MediaArchive &a : kMediaArchives) {
-                if (a.kind == f.kind && hooks.status)
-                    hooks.status(uiText(a.unzipText));
+    m_doc.edit(ProjectChange::MediaChanged, [&](Project &project) {
+        project.createPath = folder;
+        MediaKind current = MediaKind::Images;
+        bool first = true;
+        for (const MediaFile &f : media) {
+            if (first || f.kind != current) {
+                for (const MediaArchive &a : kMediaArchives) {
+                    if (a.kind == f.kind && hooks.status)
+                        hooks.status(uiText(a.unzipText));
+                }
+                current = f.kind;
+                first = false;
             }
-            current = f.kind;
-            first = false;
+            MediaPool &pool = project.pool(f.kind);
+            if (MediaEntry *e = pool.get(pool.findFirst(mediaEntryName(f.name))))
+                e->folder = folder + u'/' + f.folder + u'/' + f.name;
         }
-        MediaPool &pool = m_project.pool(f.kind);
-        if (MediaEntry *e = pool.get(pool.findFirst(mediaEntryName(f.name))))
-            e->folder = folder + u'/' + f.folder + u'/' + f.name;
-    }
-    if (!iconName.isEmpty())
-        m_project.gameIconPath = folder + u'/' + iconName;
-    m_doc.notify(ProjectChange::MediaChanged);
+        if (!iconName.isEmpty())
+            project.gameIconPath = folder + u'/' + iconName;
+    });
     if (hooks.changed)
         hooks.changed();
     if (!projectFile.save()) {

@@ -1,8 +1,8 @@
 #include "model/document/projectdocument.h"
 #include "support/widgettest.h"
 
-#include "mainwindow/commandlistform.h"
-#include "mainwindow/gamesetupform.h"
+#include "editors/settings/commandlistform.h"
+#include "editors/settings/gamesetupform.h"
 #include "mainwindow/missingfilesform.h"
 #include "model/data/commandsettings.h"
 #include "model/data/project.h"

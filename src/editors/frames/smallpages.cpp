@@ -192,11 +192,12 @@ CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &
         m_command->setCurrentIndex(m_view.chooseCommand(entry));
     });
     connect(m_rightClick, &QComboBox::activated, this, [this](int entry) {
-        Project &p = m_document.project();
-        if (p.rightClickMode != entry) {
+        m_document.edit(ProjectChange::SettingsChanged, [entry](Project &p) {
+            if (p.rightClickMode == entry)
+                return false;
             p.rightClickMode = entry;
-            m_document.notify(ProjectChange::SettingsChanged);
-        }
+            return true;
+        });
         m_wheel->setEnabled(entry == 0);
     });
     // The verbs can change in the command settings while this window is open.
@@ -207,8 +208,8 @@ CursorEditorPage::CursorEditorPage(const FrameEditorEnv &env, PreviewAnimation &
             fillCommands();
     });
     connect(m_wheel, &QCheckBox::clicked, this, [this](bool on) {
-        m_document.project().mousecursor.usewheel = on;
-        m_document.notify(ProjectChange::SettingsChanged);
+        m_document.edit(ProjectChange::SettingsChanged,
+                        [on](Project &p) { p.mousecursor.usewheel = on; });
     });
     refresh();
 }

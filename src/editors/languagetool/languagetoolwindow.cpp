@@ -474,7 +474,8 @@ void LanguageToolWindow::editKeyReleased(int key)
 {
     if (m_row < 1 || m_row > m_rows.rows.size())
         return;
-    m_document.notify(ProjectChange::TextsChanged);
+    // A key in the fields counts as an edit of the translation.
+    m_document.edit(ProjectChange::TextsChanged, [](Project &) {});
     TranslationRow &r = m_rows.rows[m_row - 1];
     if (r.mark == kShownNewMark) {
         r.mark = kEditedNewMark;
@@ -536,7 +537,8 @@ void LanguageToolWindow::searchUp()
 
 void LanguageToolWindow::addLanguage()
 {
-    m_document.notify(ProjectChange::TextsChanged);
+    // Asking for a language counts as an edit, whether one is added or not.
+    m_document.edit(ProjectChange::TextsChanged, [](Project &) {});
     TextEntryRequest request;
     request.mode = TextEntryMode::NewLanguage;
     m_textEntry.ask(request, QString(), false, { this });
@@ -558,8 +560,8 @@ void LanguageToolWindow::deleteLanguage()
         return;
     if (m_messages.confirm(uiText(UiText::DoYouReallyWantToDelete)) != Messages::Answer::Yes)
         return;
-    bramblet::deleteLanguage(m_project, k);
-    m_document.notify(ProjectChange::TextsChanged);
+    m_document.edit(ProjectChange::TextsChanged,
+                    [k](Project &p) { bramblet::deleteLanguage(p, k); });
     m_exportLanguage->setCurrentIndex(0);
     m_language->setCurrentIndex(0);
     refreshLanguageBoxes();

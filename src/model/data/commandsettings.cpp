@@ -4,6 +4,7 @@
 #include "model/texts/uitext.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace bramblet {
 
@@ -26,6 +27,11 @@ QString actionWordOnExit(ActionWord word, const QString &text)
 }
 
 QString &actionWord(CommandSettings &settings, ActionWord word)
+{
+    return const_cast<QString &>(actionWord(std::as_const(settings), word));
+}
+
+const QString &actionWord(const CommandSettings &settings, ActionWord word)
 {
     switch (word) {
     case ActionWord::Link:

@@ -12,6 +12,7 @@ QString actionWordDefault(ActionWord word);
 // Leaving a word field: an emptied word gets its default back.
 QString actionWordOnExit(ActionWord word, const QString &text);
 QString &actionWord(CommandSettings &settings, ActionWord word);
+const QString &actionWord(const CommandSettings &settings, ActionWord word);
 
 // Position of the bool named `name` ignoring ASCII case, or -1.
 int findBool(const CommandSettings &settings, const QString &name);

@@ -122,6 +122,7 @@ struct CommandSettings
     QList<BoolEntry> bools; // kept sorted by name, names unique ignoring ASCII case
 
     CommandSettings();
+    bool operator==(const CommandSettings &) const = default;
 };
 
 // ---- Resolution ----------------------------------------------------------

@@ -11,6 +11,8 @@ struct LanguageTexts
         commands;
     QString name;
 
+    bool operator==(const LanguageTexts &) const = default;
+
     // The nine lists in file order.
     std::array<QStringList *, 9> lists()
     {

@@ -30,6 +30,10 @@ struct ProjectChange
         ProjectReset,
         ProjectOpened,
         ProjectSaved,
+        // An editor option kept with the project (silent delete, fit
+        // images, backups, ...): it is no edit of the game, so the modified
+        // flag stays as it was.
+        EditorOptionsChanged,
     };
 
     Kind kind = SettingsChanged;
@@ -40,6 +44,11 @@ struct ProjectChange
 
     // True for every kind that changes saved data.
     bool changesData() const { return kind < ProjectReset; }
+    // True for the kinds after which the project counts as saved.
+    bool leavesUnmodified() const
+    {
+        return kind == ProjectReset || kind == ProjectOpened || kind == ProjectSaved;
+    }
 
     static ProjectChange of(Kind kind, const QString &name = {})
     {

@@ -37,7 +37,10 @@ ProjectDocument::~ProjectDocument() = default;
 
 void ProjectDocument::notify(const ProjectChange &change)
 {
-    m_modified = change.changesData();
+    if (change.changesData())
+        m_modified = true;
+    else if (change.leavesUnmodified())
+        m_modified = false;
     emit changed(change);
 }
 

@@ -8,10 +8,48 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace bramblet {
 
 struct Project;
+class ProjectDocument;
+class ElementLifecycle;
+class ProjectFile;
+class Packages;
+class GameBuildCommand;
+struct ResetHooks;
+struct ProjectAccessForTests;
+
+// Runs `change` on `args` and says whether it changed anything: a change that
+// returns nothing always does, one that returns bool may decline.
+template<typename Change, typename... Args>
+bool changeMade(Change &change, Args &&...args)
+{
+    if constexpr (std::is_void_v<std::invoke_result_t<Change &, Args...>>) {
+        change(std::forward<Args>(args)...);
+        return true;
+    } else {
+        return bool(change(std::forward<Args>(args)...));
+    }
+}
+
+// The key to the whole project, writable, outside an edit. Only the layers
+// that read, build or replace a project as a whole without a window can make
+// one: the file reader and open, reset, merge, the element life cycle, the
+// package import and the game build. Everything else changes the project
+// through ProjectDocument::edit.
+class WholeProjectKey
+{
+    WholeProjectKey() = default;
+    friend class ElementLifecycle;
+    friend class ProjectFile;
+    friend class Packages;
+    friend class GameBuildCommand;
+    friend void resetProject(ProjectDocument &document, const ResetHooks &hooks);
+    friend struct ProjectAccessForTests;
+};
 
 // What the editor knows about the open project that is never saved with it.
 struct SessionState
@@ -58,16 +96,41 @@ public:
     explicit ProjectDocument(std::unique_ptr<Project> project, QObject *parent = nullptr);
     ~ProjectDocument() override;
 
-    Project &project() { return *m_project; }
+    // What windows and editors read. They change it only through edit().
     const Project &project() const { return *m_project; }
+    Project &project() { return *m_project; }
+    // The writable project for the holders of the key (see WholeProjectKey).
+    Project &wholeProject(WholeProjectKey) { return *m_project; }
     SessionState &session() { return m_session; }
     const SessionState &session() const { return m_session; }
 
     // Changed since it was last reset, opened or saved.
     bool isModified() const { return m_modified; }
 
+    // One edit of the project: runs `change` on the writable project and,
+    // when it changed anything, tells every listener `notice` — after the
+    // change, so a listener already sees the new value and the new modified
+    // flag. A change that returns nothing always changed something; one that
+    // returns bool may decline, and then nobody is told. There is no other
+    // way for a window to write the project, so an edit cannot forget to
+    // tell, nor tell before it stored.
+    template<typename Change>
+    bool edit(const ProjectChange &notice, Change &&change)
+    {
+        if (!changeMade(change, *m_project))
+            return false;
+        notify(notice);
+        return true;
+    }
+    bool edit(ProjectChange::Kind kind, auto &&change)
+    {
+        return edit(ProjectChange::of(kind), std::forward<decltype(change)>(change));
+    }
+
     // Tells every listener about `change`. A change to the data marks the
-    // project modified; a reset, open or save leaves it unmodified.
+    // project modified; a reset, open or save leaves it unmodified. Data
+    // changes are told by edit(); this is for the notices that change no
+    // data of their own (open, save, reset, rename of the file).
     void notify(const ProjectChange &change);
     void notify(ProjectChange::Kind kind, const QString &name = {})
     {

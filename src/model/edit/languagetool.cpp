@@ -114,14 +114,15 @@ template<typename ListOf>
 void editEntry(ProjectDocument &document, int language, int entry, const QString &value,
                ListOf listOf)
 {
-    Project &project = document.project();
-    if (!languageInUse(project, language))
-        return;
-    QStringList *list = listOf(project.languages[language]);
-    if (!list || entry < 0 || entry >= list->size())
-        return;
-    editAndNotify(document, ProjectChange::of(ProjectChange::TextsChanged),
-                  [&] { (*list)[entry] = value.isEmpty() ? QStringLiteral(" ") : value; });
+    document.edit(ProjectChange::TextsChanged, [&](Project &project) {
+        if (!languageInUse(project, language))
+            return false;
+        QStringList *list = listOf(project.languages[language]);
+        if (!list || entry < 0 || entry >= list->size())
+            return false;
+        (*list)[entry] = value.isEmpty() ? QStringLiteral(" ") : value;
+        return true;
+    });
 }
 
 } // namespace

@@ -122,8 +122,8 @@ struct ElementLifecycle::Changes
 
 ElementLifecycle::ElementLifecycle(ProjectDocument &document, Messages &messages)
     : m_document(document)
-    , m_project(document.project())
-    , m_tree(document.project().projectTree)
+    , m_project(document.wholeProject(WholeProjectKey()))
+    , m_tree(document.wholeProject(WholeProjectKey()).projectTree)
     , m_messages(messages)
 {
     m_read = [this](const QString &key) {
@@ -246,8 +246,7 @@ TreeNode *ElementLifecycle::addGamepoolEntry(ElementKind kind, const QString &na
 
 void ElementLifecycle::treeTouched()
 {
-    sortTreeByText(m_tree);
-    m_document.notify(ProjectChange::ElementMoved);
+    m_document.edit(ProjectChange::ElementMoved, [this](Project &) { sortTreeByText(m_tree); });
     notify([](LifecycleListener *l) { l->treeChanged(); });
 }
 
@@ -295,7 +294,8 @@ QString ElementLifecycle::renameNode(TreeNode *node, const QString &typed)
 {
     if (!node || node->level() == 0)
         return node ? node->text : QString();
-    m_document.notify(ProjectChange::of(ProjectChange::ElementRenamed, node->text));
+    // Every rename counts as an edit, whether it is taken or not.
+    m_document.edit(ProjectChange::of(ProjectChange::ElementRenamed, node->text), [](Project &) {});
     const QString oldName = node->text;
     const QString name = cleanName(typed);
     if (name.isEmpty() || name == oldName)
@@ -324,16 +324,17 @@ QString ElementLifecycle::renameNode(TreeNode *node, const QString &typed)
     return name;
 }
 
-void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
-                                     const QString &newName)
+namespace {
+// Everything that names an element by its name follows a rename: its
+// table, its keyword list and the placements that refer to it.
+void renameReferences(Project &project, ElementKind kind, const QString &oldName,
+                      const QString &newName)
 {
-    if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
-        return;
-    withTable(m_project, kind, [&](auto &t) {
+    withTable(project, kind, [&](auto &t) {
         while (const int s = t.findFirst(oldName))
             t.setKey(s, newName);
     });
-    KeywordLists &kw = m_project.keywordLists;
+    KeywordLists &kw = project.keywordLists;
     switch (kind) {
     case ElementKind::Item:
         kw.renameName(KwItems, oldName, newName);
@@ -343,13 +344,13 @@ void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
         break;
     case ElementKind::Room:
         kw.renameName(KwRooms, oldName, newName);
-        m_project.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
+        project.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
             if (c.iswhere == oldName)
                 c.iswhere = newName;
         });
         break;
     case ElementKind::Object:
-        m_project.rooms.forEachUsed([&](int, Room &r) {
+        project.rooms.forEachUsed([&](int, Room &r) {
             r.placedObjects.forEachUsed([&](int, PlacedObject &o) {
                 if (o.source == oldName)
                     o.source = newName;
@@ -357,14 +358,22 @@ void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
         });
         break;
     case ElementKind::Character:
-        m_project.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
+        project.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
             if (c.source == oldName)
                 c.source = newName;
         });
         break;
     }
-    m_document.notify(
-        ProjectChange::ofElement(ProjectChange::ElementRenamed, kind, newName, oldName));
+}
+} // namespace
+
+void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
+                                     const QString &newName)
+{
+    if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
+        return;
+    m_document.edit(ProjectChange::ofElement(ProjectChange::ElementRenamed, kind, newName, oldName),
+                    [&](Project &project) { renameReferences(project, kind, oldName, newName); });
     notify([&](LifecycleListener *l) { l->elementRenamed(kind, oldName, newName); });
     if (kind == ElementKind::Object)
         oneTimeNotice(QStringLiteral("RenameObj"), UiText::Caution);

@@ -88,13 +88,13 @@ MediaAddOutcome addMediaFiles(ProjectDocument &document, Tree &tree, MediaKind k
                               const QStringList &files, TreeNode *selected, Messages &messages,
                               ImageCache *cache)
 {
-    Project &project = document.project();
     MediaAddOutcome out;
     out.target = addTarget(tree, kind, selected);
     if (!out.target)
         return out;
     const MediaKindInfo info = mediaKindInfo(kind);
     TreeNode *lastAdded = nullptr;
+    document.edit(ProjectChange::MediaChanged, [&](Project &project) {
     for (const QString &file : files) {
         const QString display = mediaDisplayName(file);
         if (findMediaByFile(project.pool(kind),
@@ -115,11 +115,12 @@ MediaAddOutcome addMediaFiles(ProjectDocument &document, Tree &tree, MediaKind k
         moveNodeToFirstChild(lastAdded, out.target);
         ++out.added;
     }
-    if (out.added > 0) {
-        document.notify(ProjectChange::MediaChanged);
-        out.select = lastAdded;
-        sortTreeByText(tree);
-    }
+    if (out.added == 0)
+        return false;
+    out.select = lastAdded;
+    sortTreeByText(tree);
+    return true;
+    });
     if (!out.refused.isEmpty()) {
         messages.error(out.refused.join(QStringLiteral(", ")) + u' '
                        + uiText(UiText::AlreadyExists));
@@ -175,13 +176,14 @@ MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, Tree &tree, MediaT
         if (messages.confirm(text) != Messages::Answer::Yes)
             return out;
     }
-    removeSubtreeMedia(document, mediaKindOfCategory(category), node, cache);
     out.select = selectionAfterRemoving(node);
     // The cut mark may point into what goes now; a paste must never find it.
     state.cutNode = nullptr;
     state.cutCategory = -1;
-    tree.remove(node);
-    document.notify(ProjectChange::MediaChanged);
+    document.edit(ProjectChange::MediaChanged, [&](Project &) {
+        removeSubtreeMedia(document, mediaKindOfCategory(category), node, cache);
+        tree.remove(node);
+    });
     out.deleted = true;
     out.handover = mediaHandoverFor(out.select);
     return out;
@@ -195,19 +197,19 @@ TreeNode *newMediaFolder(ProjectDocument &document, Tree &tree, MediaTreeState &
     TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
     if (parent->level() > kMaxMediaFolderLevel - 1)
         return nullptr;
-    TreeNode *folder =
-        tree.addChild(parent, uiText(UiText::Folder) + QString::number(state.nextFolderNumber),
-                      kFolderImageIndex);
-    moveNodeToFirstChild(folder, parent);
+    TreeNode *folder = nullptr;
+    document.edit(ProjectChange::MediaChanged, [&](Project &) {
+        folder = tree.addChild(parent,
+                               uiText(UiText::Folder) + QString::number(state.nextFolderNumber),
+                               kFolderImageIndex);
+        moveNodeToFirstChild(folder, parent);
+    });
     ++state.nextFolderNumber;
-    document.notify(ProjectChange::MediaChanged);
     return folder;
 }
 
-QString finishMediaFolderRename(ProjectDocument &document, const Tree &tree, const QString &oldName,
-                                const QString &typed)
+QString mediaFolderNameAfterEdit(const Tree &tree, const QString &oldName, const QString &typed)
 {
-    document.notify(ProjectChange::MediaChanged);
     static const QString forbidden = QStringLiteral("{}();\"\\/:*?<|>");
     QString name;
     for (const QChar c : typed) {
@@ -230,6 +232,17 @@ QString finishMediaFolderRename(ProjectDocument &document, const Tree &tree, con
     return name;
 }
 
+QString finishMediaFolderRename(ProjectDocument &document, Tree &tree, TreeNode *folder,
+                                const QString &typed)
+{
+    const QString name = mediaFolderNameAfterEdit(tree, folder->text, typed);
+    document.edit(ProjectChange::MediaChanged, [&](Project &) {
+        folder->text = name;
+        sortTreeByText(tree);
+    });
+    return name;
+}
+
 bool canMoveMediaNode(const Tree &tree, const TreeNode *dragged, const TreeNode *target)
 {
     if (!dragged || !dragged->parent || !target || !isFolderOrRoot(target))
@@ -246,11 +259,14 @@ bool canMoveMediaNode(const Tree &tree, const TreeNode *dragged, const TreeNode 
 
 bool moveMediaNode(ProjectDocument &document, Tree &tree, TreeNode *node, TreeNode *target)
 {
-    if (!canMoveMediaNode(tree, node, target) || !moveNodeToFirstChild(node, target))
+    if (!canMoveMediaNode(tree, node, target))
         return false;
-    sortTreeByText(tree);
-    document.notify(ProjectChange::MediaChanged);
-    return true;
+    return document.edit(ProjectChange::MediaChanged, [&](Project &) {
+        if (!moveNodeToFirstChild(node, target))
+            return false;
+        sortTreeByText(tree);
+        return true;
+    });
 }
 
 void cutMediaNode(const Tree &tree, MediaTreeState &state, TreeNode *node)

@@ -81,7 +81,12 @@ TreeNode *newMediaFolder(ProjectDocument &document, Tree &tree, MediaTreeState &
 // The name a folder keeps after an in-place edit from `oldName` to `typed`:
 // forbidden characters removed; a clash with another folder or root
 // (ignoring case), an empty result, "." or ".." keep the old name.
-QString finishMediaFolderRename(ProjectDocument &document, const Tree &tree, const QString &oldName,
+QString mediaFolderNameAfterEdit(const Tree &tree, const QString &oldName, const QString &typed);
+// Ends an in-place edit of `folder` (a node of `tree`): the folder takes the
+// name mediaFolderNameAfterEdit gives, the tree is sorted again, and then
+// the change is told (every rename counts as one, even back to the old
+// name). Answers the name kept.
+QString finishMediaFolderRename(ProjectDocument &document, Tree &tree, TreeNode *folder,
                                 const QString &typed);
 
 // Whether `dragged` may be dropped on (or pasted into) `target`.

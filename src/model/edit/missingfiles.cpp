@@ -158,44 +158,49 @@ int relinkMissingFiles(ProjectDocument &document, QList<MissingFile> &missing,
     std::vector<char> isFound(size_t(missing.size()), 0);
     QList<qsizetype> found;
     lookInFolder(folder, wanted, found, false);
-    relinkFound(document.project(), missing, found, folder, isFound);
-    const int relinked = dropFound(missing, isFound);
-    if (relinked > 0)
-        document.notify(ProjectChange::MediaChanged);
+    int relinked = 0;
+    document.edit(ProjectChange::MediaChanged, [&](Project &project) {
+        relinkFound(project, missing, found, folder, isFound);
+        relinked = dropFound(missing, isFound);
+        return relinked > 0;
+    });
     return relinked;
 }
 
 int searchMissingFiles(ProjectDocument &document, QList<MissingFile> &missing,
                        const QString &folder, const std::function<void(const QString &)> &status)
 {
-    QHash<QString, QList<qsizetype>> wanted = wantedNames(missing);
-    std::vector<char> isFound(size_t(missing.size()), 0);
-    QList<qsizetype> found;
-    QElapsedTimer sinceShown;
-    QSet<QString> visited;
-    // Depth first, in name order, as a recursive walk would go: the first
-    // folder of the walk that holds a name wins.
-    QStringList pending { folder };
-    while (!pending.isEmpty() && !wanted.isEmpty()) {
-        const QString dir = pending.takeLast();
-        // Two paths to one folder (a bind mount, say) are searched once.
-        const QString canonical = QFileInfo(dir).canonicalFilePath();
-        if (canonical.isEmpty() || visited.contains(canonical))
-            continue;
-        visited.insert(canonical);
-        if (status && (!sinceShown.isValid() || sinceShown.elapsed() >= kProgressInterval)) {
-            status(uiText(UiText::SearchInFolders) + u' ' + dir);
-            sinceShown.start();
+    int relinked = 0;
+    // The whole search is one edit: what it relinked is told once, at the end.
+    document.edit(ProjectChange::MediaChanged, [&](Project &project) {
+        QHash<QString, QList<qsizetype>> wanted = wantedNames(missing);
+        std::vector<char> isFound(size_t(missing.size()), 0);
+        QList<qsizetype> found;
+        QElapsedTimer sinceShown;
+        QSet<QString> visited;
+        // Depth first, in name order, as a recursive walk would go: the first
+        // folder of the walk that holds a name wins.
+        QStringList pending { folder };
+        while (!pending.isEmpty() && !wanted.isEmpty()) {
+            const QString dir = pending.takeLast();
+            // Two paths to one folder (a bind mount, say) are searched once.
+            const QString canonical = QFileInfo(dir).canonicalFilePath();
+            if (canonical.isEmpty() || visited.contains(canonical))
+                continue;
+            visited.insert(canonical);
+            if (status && (!sinceShown.isValid() || sinceShown.elapsed() >= kProgressInterval)) {
+                status(uiText(UiText::SearchInFolders) + u' ' + dir);
+                sinceShown.start();
+            }
+            const QStringList subfolders = lookInFolder(dir, wanted, found, true);
+            if (!found.isEmpty())
+                relinkFound(project, missing, found, dir, isFound);
+            for (auto it = subfolders.crbegin(); it != subfolders.crend(); ++it)
+                pending.append(*it);
         }
-        const QStringList subfolders = lookInFolder(dir, wanted, found, true);
-        if (!found.isEmpty())
-            relinkFound(document.project(), missing, found, dir, isFound);
-        for (auto it = subfolders.crbegin(); it != subfolders.crend(); ++it)
-            pending.append(*it);
-    }
-    const int relinked = dropFound(missing, isFound);
-    if (relinked > 0)
-        document.notify(ProjectChange::MediaChanged);
+        relinked = dropFound(missing, isFound);
+        return relinked > 0;
+    });
     return relinked;
 }
 

@@ -57,8 +57,6 @@ public:
         tell("Deleting empty folders...");
         removeEmptyFolders(m_project.mediaTree);
         removeEmptyFolders(m_project.projectTree);
-        m_doc.notify(ProjectChange::ElementMoved);
-        m_doc.notify(ProjectChange::MediaChanged);
         tell(kMergeDone);
         return m_result;
     }
@@ -304,7 +302,12 @@ private:
 MergeResult mergeProjects(ProjectDocument &document, const Project &other,
                           const std::function<void(const QString &)> &status)
 {
-    return Merger(document, other, status).run();
+    MergeResult result;
+    document.edit(ProjectChange::ElementMoved,
+                  [&](Project &) { result = Merger(document, other, status).run(); });
+    // The merge filled the pools too; their windows read them again.
+    document.edit(ProjectChange::MediaChanged, [](Project &) {});
+    return result;
 }
 
 QString mergeSummary(const MergeResult &r)

@@ -141,7 +141,7 @@ void visitEmptiedRecords(Project &a, Project &b, Visit visit)
 
 void resetProject(ProjectDocument &document, const ResetHooks &hooks)
 {
-    Project &project = document.project();
+    Project &project = document.wholeProject(WholeProjectKey());
     SessionState &session = document.session();
     session.gameBuiltBefore = false;
     // A request still waiting names an element of the old project; "free"

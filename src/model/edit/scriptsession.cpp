@@ -205,12 +205,14 @@ void ScriptSession::editorChanged(const QStringList &lines)
 {
     m_lines = lines;
     m_undoEnabled = true;
-    m_keepCellList = true;
-    if (!m_key.isEmpty())
-        storeEditedScript(m_key);
-    m_keepCellList = false;
-    m_notifying = true;
-    m_document.notify(ProjectChange::ScriptChanged, m_key);
+    m_document.edit(ProjectChange::of(ProjectChange::ScriptChanged, m_key), [this](Project &) {
+        m_keepCellList = true;
+        if (!m_key.isEmpty())
+            storeEditedScript(m_key);
+        m_keepCellList = false;
+        // The notice that follows is our own: the session does not reload.
+        m_notifying = true;
+    });
     m_notifying = false;
 }
 

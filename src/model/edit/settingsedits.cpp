@@ -12,23 +12,32 @@ namespace bramblet {
 namespace {
 // An edit of the resolution: the camera rectangle of the room editor may lie
 // outside a smaller screen, so it goes home.
-void resolutionEdited(ProjectDocument &document)
+template<typename Change>
+void editResolution(ProjectDocument &document, Change change)
 {
-    document.session().camPos = { 0, 0 };
-    document.notify(ProjectChange::SettingsChanged);
+    document.edit(ProjectChange::SettingsChanged, [&](Project &project) {
+        change(project);
+        document.session().camPos = { 0, 0 };
+    });
 }
 } // namespace
 
 void applyResolutionLevel(ProjectDocument &document)
 {
-    applyResolutionLevel(document.project());
-    resolutionEdited(document);
+    editResolution(document, [](Project &project) { applyResolutionLevel(project); });
+}
+
+void setResolutionLevel(ProjectDocument &document, int level)
+{
+    editResolution(document, [level](Project &project) {
+        project.gameSettings.resolutionLevel = level;
+        applyResolutionLevel(project);
+    });
 }
 
 void applyAspect(ProjectDocument &document, bool aspect169)
 {
-    applyAspect(document.project(), aspect169);
-    resolutionEdited(document);
+    editResolution(document, [aspect169](Project &project) { applyAspect(project, aspect169); });
 }
 
 void applyFileResolution(ProjectDocument &document, int level)
@@ -41,20 +50,20 @@ void applyFileResolution(ProjectDocument &document, int level)
 
 void setInfoTextOn(ProjectDocument &document, bool on)
 {
-    setInfoTextOn(document.project(), on);
-    document.notify(ProjectChange::SettingsChanged);
+    document.edit(ProjectChange::SettingsChanged,
+                  [on](Project &project) { setInfoTextOn(project, on); });
 }
 
 void setMultipleChoice(ProjectDocument &document, bool symbols)
 {
-    setMultipleChoice(document.project(), symbols);
-    document.notify(ProjectChange::SettingsChanged);
+    document.edit(ProjectChange::SettingsChanged,
+                  [symbols](Project &project) { setMultipleChoice(project, symbols); });
 }
 
 void setSecureGameFiles(ProjectDocument &document, bool on)
 {
-    editAndNotify(document, ProjectChange::of(ProjectChange::SettingsChanged), [&] {
-        document.project().gameSettings.secureGameFiles = on;
+    document.edit(ProjectChange::SettingsChanged, [&](Project &project) {
+        project.gameSettings.secureGameFiles = on;
         if (on) {
             document.session().imagesChanged = true;
             document.session().soundsChanged = true;
@@ -121,8 +130,7 @@ bool closeCommandSettings(Project &project, Messages &messages)
 
 void deleteBool(ProjectDocument &document, int index)
 {
-    editAndNotify(document, ProjectChange::of(ProjectChange::SettingsChanged), [&] {
-        Project &project = document.project();
+    document.edit(ProjectChange::SettingsChanged, [&](Project &project) {
         CommandSettings &cs = project.commandSettings;
         if (index < 0 || index >= cs.bools.size())
             return false;

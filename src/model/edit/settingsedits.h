@@ -18,6 +18,8 @@ struct Project;
 // Level change (applyResolutionLevel on the project); also puts the room
 // editor's camera at (0, 0) and tells the change.
 void applyResolutionLevel(ProjectDocument &document);
+// The level box: level `level` (0..5) chosen, then as a level change.
+void setResolutionLevel(ProjectDocument &document, int level);
 
 // Aspect choice (applyAspect on the project), then as a level change.
 void applyAspect(ProjectDocument &document, bool aspect169);

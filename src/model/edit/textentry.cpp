@@ -151,23 +151,27 @@ UiText textEntryPrompt(TextEntryMode mode)
 TextEntryResult applyTextEntry(ProjectDocument &document, Messages &messages,
                                const TextEntryRequest &request, const QString &text)
 {
-    Project &project = document.project();
-    // Every entry counts as a change, whatever it turns out to do.
-    const auto notifyOnExit =
-        qScopeGuard([&document] { document.notify(ProjectChange::TextsChanged); });
     const QString name = trimName(text);
-    switch (request.mode) {
-    case TextEntryMode::NewLanguage:
-        return newLanguage(project, messages, name);
-    case TextEntryMode::RenameAction:
-        return renameAction(project, messages, request, name);
-    case TextEntryMode::NewSoundEffect:
-        return newSoundEffect(project, messages, name);
-    case TextEntryMode::NewBool:
-    case TextEntryMode::RenameBool:
-        break;
-    }
-    return boolEntry(project, messages, request, name);
+    TextEntryResult result;
+    // Every entry counts as a change, whatever it turns out to do.
+    document.edit(ProjectChange::TextsChanged, [&](Project &project) {
+        switch (request.mode) {
+        case TextEntryMode::NewLanguage:
+            result = newLanguage(project, messages, name);
+            return;
+        case TextEntryMode::RenameAction:
+            result = renameAction(project, messages, request, name);
+            return;
+        case TextEntryMode::NewSoundEffect:
+            result = newSoundEffect(project, messages, name);
+            return;
+        case TextEntryMode::NewBool:
+        case TextEntryMode::RenameBool:
+            break;
+        }
+        result = boolEntry(project, messages, request, name);
+    });
+    return result;
 }
 
 } // namespace bramblet

@@ -197,11 +197,10 @@ void collectTranslatableTexts(Project &project, const QStringList &lines)
     c.scan(lines);
 }
 
-int updateTranslationLists(ProjectDocument &document)
+namespace {
+int updateTranslationLists(Project &project)
 {
     int droppedTranslations = 0;
-    Project &project = document.project();
-    document.session().langListsFresh = true;
     Collector c(project);
     scanProject(project, c);
 
@@ -251,6 +250,19 @@ int updateTranslationLists(ProjectDocument &document)
         }
     }
     return droppedTranslations;
+}
+} // namespace
+
+int updateTranslationLists(ProjectDocument &document)
+{
+    document.session().langListsFresh = true;
+    int dropped = 0;
+    document.edit(ProjectChange::TextsChanged, [&](Project &project) {
+        const auto before = project.languages;
+        dropped = updateTranslationLists(project);
+        return project.languages != before;
+    });
+    return dropped;
 }
 
 QString droppedTranslationsText(int count)

@@ -94,3 +94,36 @@ TEST(ProjectDocument, LifeCycleResetAndSettingsTellWhatChanged)
     EXPECT_FALSE(doc.isModified());
     EXPECT_EQ(doc.project().rooms.count(), 0);
 }
+
+// The edit step tells after the change and only when the change did
+// something; an editor option is told without touching the modified flag.
+TEST(ProjectDocument, TheEditStepTellsAfterAChangeAndOnlyThen)
+{
+    ProjectDocument doc;
+    QString nameAtNotice;
+    QList<ProjectChange::Kind> told;
+    QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &change) {
+        told << change.kind;
+        nameAtNotice = doc.project().gameSettings.projectName;
+    });
+
+    EXPECT_FALSE(doc.edit(ProjectChange::SettingsChanged, [](Project &) { return false; }));
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_FALSE(doc.isModified());
+
+    EXPECT_TRUE(doc.edit(ProjectChange::SettingsChanged,
+                         [](Project &p) { p.gameSettings.projectName = "Tower"; }));
+    EXPECT_EQ(told, QList { ProjectChange::SettingsChanged });
+    EXPECT_EQ(nameAtNotice, "Tower");
+    EXPECT_TRUE(doc.isModified());
+
+    EXPECT_TRUE(doc.edit(ProjectChange::EditorOptionsChanged, [](Project &p) {
+        p.silentDelete = true;
+        return true;
+    }));
+    EXPECT_TRUE(doc.isModified()) << "an option leaves a modified project modified";
+    doc.notify(ProjectChange::ProjectSaved);
+    doc.edit(ProjectChange::EditorOptionsChanged, [](Project &p) { p.silentDelete = false; });
+    EXPECT_FALSE(doc.isModified()) << "and a saved one saved";
+    EXPECT_EQ(told.size(), 4);
+}

@@ -229,11 +229,60 @@ TEST_F(MediaTreeTest, FolderRenameCleansAndRefusesClashes)
         { "...", "..." },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(finishMediaFolderRename(document, tree, QStringLiteral("Sounds"),
-                                          QString::fromUtf8(c.typed)),
+        EXPECT_EQ(mediaFolderNameAfterEdit(tree, QStringLiteral("Sounds"),
+                                           QString::fromUtf8(c.typed)),
                   QLatin1String(c.result))
             << c.typed;
     }
+}
+
+// Finishing a folder rename stores the name and sorts the tree before it
+// tells: a listener (the media tree's mirror) already sees the folder under
+// its new name and in its new place.
+// Adding files tells once, after the pool holds them and the tree is
+// sorted: a listener already sees the new entries in their places.
+TEST_F(MediaTreeTest, AddingFilesTellsAfterTheTreeIsSorted)
+{
+    addMediaFiles(document, tree, MediaKind::Images, { QStringLiteral("/i/mid.png") }, nullptr,
+                  messages);
+    document.notify(ProjectChange::ProjectSaved);
+    int told = 0;
+    QStringList atNotice;
+    bool inPoolAtNotice = false;
+    QObject::connect(&document, &ProjectDocument::changed, [&](const ProjectChange &change) {
+        ++told;
+        EXPECT_EQ(change.kind, ProjectChange::MediaChanged);
+        for (const auto &child : root(MediaKind::Images)->children)
+            atNotice << child->text;
+        inPoolAtNotice = findMediaByName(document.project().imagePool, QStringLiteral("zoo")) > 0;
+    });
+    addMediaFiles(document, tree, MediaKind::Images,
+                  { QStringLiteral("/i/zoo.png"), QStringLiteral("/i/ant.png") }, nullptr, messages);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(atNotice, (QStringList { "ant", "mid", "zoo" }));
+    EXPECT_TRUE(inPoolAtNotice);
+    EXPECT_TRUE(document.isModified());
+}
+
+TEST_F(MediaTreeTest, FolderRenameTellsAfterTheTreeHoldsTheName)
+{
+    TreeNode *zoo = newMediaFolder(document, tree, state, root(MediaKind::Images));
+    zoo->text = QStringLiteral("Zoo");
+    newMediaFolder(document, tree, state, root(MediaKind::Images))->text = QStringLiteral("Mid");
+    sortTreeByText(tree);
+    document.notify(ProjectChange::ProjectSaved);
+    int told = 0;
+    QStringList atNotice;
+    QObject::connect(&document, &ProjectDocument::changed, [&](const ProjectChange &change) {
+        ++told;
+        EXPECT_EQ(change.kind, ProjectChange::MediaChanged);
+        for (const auto &child : root(MediaKind::Images)->children)
+            atNotice << child->text;
+    });
+    EXPECT_EQ(finishMediaFolderRename(document, tree, zoo, QStringLiteral("Ab(c)")), "Abc");
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(atNotice, (QStringList { "Abc", "Mid" }));
+    EXPECT_TRUE(document.isModified());
 }
 
 TEST_F(MediaTreeTest, MovesStayInTheirCategoryAndOutOfTheirOwnSubtree)

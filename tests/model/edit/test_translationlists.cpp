@@ -136,6 +136,38 @@ TEST_F(TranslationTest, UpdateKeepsUsedAndNewEntriesAndDropsTheRest)
     EXPECT_EQ(p.languages[1].showinfo, QStringList { "Benutzt" });
 }
 
+// An update that changed the lists is an edit: told once, after the lists
+// are written, and the project is modified, so the close asks before the
+// new entries are lost. An update that finds the lists as they are marks
+// nothing.
+TEST_F(TranslationTest, UpdateTellsWhatItChangedAndOnlyThat)
+{
+    addLang("German");
+    origin().showinfo = QStringList { "Used", "Unused" };
+    p.languages[1].showinfo = QStringList { "Benutzt", "Unbenutzt" };
+    setScript({ "showinfo(Used)", "speech(Bob;Fresh)" });
+    doc.notify(ProjectChange::ProjectSaved);
+    int told = 0;
+    QStringList speechAtNotice;
+    QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &change) {
+        if (change.kind == ProjectChange::ProjectSaved)
+            return;
+        ++told;
+        EXPECT_EQ(change.kind, ProjectChange::TextsChanged);
+        speechAtNotice = doc.project().languages[0].speech;
+    });
+    EXPECT_EQ(updateTranslationLists(doc), 1);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(speechAtNotice, QStringList { "*NEU*Fresh" });
+    EXPECT_TRUE(doc.isModified());
+
+    doc.notify(ProjectChange::ProjectSaved);
+    told = 0;
+    EXPECT_EQ(updateTranslationLists(doc), 0);
+    EXPECT_EQ(told, 0);
+    EXPECT_FALSE(doc.isModified());
+}
+
 TEST_F(TranslationTest, SameTextWithTwoVoicesKeepsBothTranslations)
 {
     addLang("German");

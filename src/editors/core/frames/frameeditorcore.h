@@ -144,7 +144,7 @@ public:
     template<typename Change>
     bool edit(Change &&change)
     {
-        return editAndNotify(m_document, elementChange(), change, project());
+        return m_document.edit(elementChange(), change);
     }
 
 private:

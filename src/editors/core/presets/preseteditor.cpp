@@ -13,18 +13,19 @@ PresetEditor::PresetEditor(ProjectDocument &document, audio::AudioSystem *audio)
 {
 }
 
-void PresetEditor::changed(int slot)
+template<typename Change>
+bool PresetEditor::edit(int slot, Change change)
 {
     ProjectChange c = ProjectChange::of(ProjectChange::SoundPresetsChanged);
     c.slot = slot;
-    m_document.notify(c);
+    return m_document.edit(c, change);
 }
 
-SoundPreset *PresetEditor::currentPreset() const
+const SoundPreset *PresetEditor::currentPreset() const
 {
     if (m_current < 1 || m_current > kDspEffects)
         return nullptr;
-    SoundPreset &p = m_project.dspeffects[m_current];
+    const SoundPreset &p = m_project.dspeffects[m_current];
     return p.name.isEmpty() ? nullptr : &p;
 }
 
@@ -36,36 +37,39 @@ void PresetEditor::select(const QString &name)
 void PresetEditor::setType(int type)
 {
     // Choosing a type counts as a change even when it stays the same.
-    if (currentPreset())
-        presettable::setType(m_project, m_current, type);
-    changed(m_current);
+    edit(m_current, [&](Project &p) {
+        if (currentPreset())
+            presettable::setType(p, m_current, type);
+    });
 }
 
 void PresetEditor::setValue(int column, int value)
 {
     if (!currentPreset())
         return;
-    presettable::setValue(m_project, m_current, column, value);
-    changed(m_current);
+    edit(m_current, [&](Project &p) { presettable::setValue(p, m_current, column, value); });
 }
 
 bool PresetEditor::remove(const QString &name)
 {
-    const int slot = presettable::remove(m_project, name);
-    if (slot == 0)
-        return false;
-    // Whatever was selected, the list has no selection now: a later test
-    // must not play the deleted preset.
-    m_current = 0;
-    changed(slot);
-    return true;
+    // Told with the slot the preset had, once it is gone.
+    return edit(presettable::find(m_project, name), [&](Project &p) {
+        if (presettable::remove(p, name) == 0)
+            return false;
+        // Whatever was selected, the list has no selection now: a later test
+        // must not play the deleted preset.
+        m_current = 0;
+        return true;
+    });
 }
 
 QStringList PresetEditor::addExamples()
 {
-    const QStringList added = presettable::addExamples(m_project);
-    if (!added.isEmpty())
-        changed(0);
+    QStringList added;
+    edit(0, [&](Project &p) {
+        added = presettable::addExamples(p);
+        return !added.isEmpty();
+    });
     return added;
 }
 
@@ -73,13 +77,14 @@ void PresetEditor::takeShownValues(const std::vector<std::pair<int, presetsound:
 {
     if (!currentPreset())
         return;
-    bool any = false;
-    for (const auto &[type, values] : rows) {
-        for (int c = 1; c <= presetsound::kValuesPerType; ++c)
-            any |= presettable::setRowValue(m_project, m_current, type, c, values[size_t(c - 1)]);
-    }
-    if (any)
-        changed(m_current);
+    edit(m_current, [&](Project &p) {
+        bool any = false;
+        for (const auto &[type, values] : rows) {
+            for (int c = 1; c <= presetsound::kValuesPerType; ++c)
+                any |= presettable::setRowValue(p, m_current, type, c, values[size_t(c - 1)]);
+        }
+        return any;
+    });
 }
 
 bool PresetEditor::playTest(int type, const presetsound::Values &shown)

@@ -28,7 +28,7 @@ public:
 
     // The selected preset's slot, 0 when none.
     int current() const { return m_current; }
-    SoundPreset *currentPreset() const;
+    const SoundPreset *currentPreset() const;
     // Selects the first preset with that name (ignoring ASCII case); an
     // empty or unknown name selects none.
     void select(const QString &name);
@@ -60,10 +60,13 @@ public:
     bool testPlaying() const;
 
 private:
-    void changed(int slot);
+    // Every change of a preset: `change` gets the writable project; the
+    // document is told after it, with `slot`, when it changed anything.
+    template<typename Change>
+    bool edit(int slot, Change change);
 
     ProjectDocument &m_document;
-    Project &m_project;
+    const Project &m_project;
     std::unique_ptr<audio::EffectTest> m_test;
     std::shared_ptr<audio::Effect> m_testEffect;
     int m_current = 0;

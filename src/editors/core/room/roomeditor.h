@@ -295,8 +295,8 @@ private:
     bool editCellScript(QPoint cell, Change &&change);
     // What they share: runs `change` on `target` and, when it changed
     // anything, tells the document `notice` and the views.
-    template<typename Change, typename Target>
-    bool editAndTell(const ProjectChange &notice, Change &change, Target &target);
+    template<typename Change, typename Select>
+    bool editAndTell(const ProjectChange &notice, Change &change, Select select);
     void emitChanged() { emit stateChanged(); }
     void writeScriptHandover(const QString &key);
     void clampScroll(int divisor);

@@ -54,10 +54,10 @@ inline std::pair<qint64, qint64> itemFieldEnd(const Room &room)
 
 } // namespace roomedit
 
-template<typename Change, typename Target>
-bool RoomEditor::editAndTell(const ProjectChange &notice, Change &change, Target &target)
+template<typename Change, typename Select>
+bool RoomEditor::editAndTell(const ProjectChange &notice, Change &change, Select select)
 {
-    if (!editAndNotify(m_document, notice, change, target))
+    if (!editAndNotify(m_document, notice, select, change))
         return false;
     emitChanged();
     return true;
@@ -66,19 +66,20 @@ bool RoomEditor::editAndTell(const ProjectChange &notice, Change &change, Target
 template<typename Change>
 bool RoomEditor::editRoom(Change &&change)
 {
-    Room *r = room();
+    const Room *r = room();
     return r
         && editAndTell(
                ProjectChange::ofElement(ProjectChange::ElementEdited, ElementKind::Room, r->name),
-               change, *r);
+               change, [this](Project &p) -> Room & { return p.rooms.at(m_roomSlot); });
 }
 
 template<typename Change>
 bool RoomEditor::editPlacements(Change &&change)
 {
-    Room *r = room();
+    const Room *r = room();
     return r
-        && editAndTell(ProjectChange::of(ProjectChange::PlacementsChanged, r->name), change, *r);
+        && editAndTell(ProjectChange::of(ProjectChange::PlacementsChanged, r->name), change,
+                       [this](Project &p) -> Room & { return p.rooms.at(m_roomSlot); });
 }
 
 template<typename Change>
@@ -97,20 +98,22 @@ bool RoomEditor::editSelectedCharacter(Change &&change)
     const RoomElement sel = validSelection();
     if (sel.kind != RoomElement::Character)
         return false;
-    return editPlacements(
-        [&](Room &) { return changeMade(change, project().roomChars.at(sel.slot)); });
+    const Room *r = room();
+    return r
+        && editAndTell(ProjectChange::of(ProjectChange::PlacementsChanged, r->name), change,
+                       [&](Project &p) -> PlacedCharacter & { return p.roomChars.at(sel.slot); });
 }
 
 template<typename Change>
 bool RoomEditor::editCellScript(QPoint cell, Change &&change)
 {
-    Room *r = room();
+    const Room *r = room();
     // The script editor reloads the cell when it shows it.
     return r
         && editAndTell(
                ProjectChange::of(ProjectChange::ScriptChanged,
                                  ScriptKey::walkCell(r->name, cell.x(), cell.y()).toString()),
-               change, r->walkmap);
+               change, [this](Project &p) -> WalkMap & { return p.rooms.at(m_roomSlot).walkmap; });
 }
 
 // The snapshot a gesture starts from; pushed when the gesture changed

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +150,63 @@ TEST(PresetEditorTest, TheTestPlaysOnlyWithAFileAndAPresetAndNeverADeletedOne)
     EXPECT_FALSE(playTest());
     EXPECT_FALSE(editor.testPlaying());
     EXPECT_EQ(audio.liveHandles(), 0);
+}
+
+// Every edit of the sound presets tells the document once, after the
+// change, with the preset's slot: a listener already sees the new value and
+// the project is modified.
+TEST(PresetEditorEdits, EachEditTellsOnceAfterTheChangeWithItsSlot)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(PresetEditor &)> edit;
+        int slot;
+        std::function<bool(const Project &)> changed;
+    } cases[] = {
+        { "type", [](PresetEditor &e) { e.setType(3); }, 5,
+          [](const Project &p) {
+              return p.dspeffects[5].type == 3;
+          } },
+        { "last value", [](PresetEditor &e) { e.setValue(presetsound::kValuesPerType, 77); }, 5,
+          [](const Project &p) {
+              return p.dspeffects[5].values[presetsound::Reverb][presetsound::kValuesPerType] == 77;
+          } },
+        { "shown rows",
+          [](PresetEditor &e) {
+              e.takeShownValues({ { 2, { 1, 2, 3, 4, 5, 6 } } });
+          },
+          5,
+          [](const Project &p) {
+              return p.dspeffects[5].values[2][6] == 6;
+          } },
+        { "remove", [](PresetEditor &e) { EXPECT_TRUE(e.remove("cave")); }, 2,
+          [](const Project &p) {
+              return p.dspeffects[2].name.isEmpty()
+                  && !p.keywordLists.contains(KwSoundEffects, "Cave");
+          } },
+        { "examples", [](PresetEditor &e) { EXPECT_EQ(e.addExamples().size(), 7); }, 0,
+          [](const Project &p) {
+              return p.dspeffects[1].name == "EmptyRoom";
+          } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = std::make_unique<Project>();
+        addPreset(*project, 2, "Cave");
+        addPreset(*project, 5, "Hall");
+        ProjectDocument doc(std::move(project));
+        PresetEditor editor(doc, nullptr);
+        editor.select("Hall");
+        int told = 0;
+        QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &change) {
+            ++told;
+            EXPECT_EQ(change.kind, ProjectChange::SoundPresetsChanged);
+            EXPECT_EQ(change.slot, c.slot);
+            EXPECT_TRUE(c.changed(doc.project()));
+            EXPECT_TRUE(doc.isModified());
+        });
+        c.edit(editor);
+        EXPECT_EQ(told, 1);
+    }
 }

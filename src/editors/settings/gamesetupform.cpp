@@ -1,10 +1,9 @@
-#include "mainwindow/gamesetupform.h"
+#include "editors/settings/gamesetupform.h"
 #include "model/document/projectdocument.h"
 
-#include "mainwindow/setupcontrols.h"
+#include "editors/settings/setupcontrols.h"
 
 #include "model/data/project.h"
-#include "model/edit/settingsedits.h"
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -56,7 +55,7 @@ void filterEdit(QLineEdit *edit, const std::function<QString(const QString &)> &
 GameSetupForm::GameSetupForm(ProjectDocument &document, Messages &messages, QWidget *parent)
     : ToolWindow(parent)
     , m_document(document)
-    , m_project(document.project())
+    , m_editor(document)
     , m_messages(messages)
 {
     setObjectName(QStringLiteral("gamesetupwin"));
@@ -116,47 +115,59 @@ GameSetupForm::GameSetupForm(ProjectDocument &document, Messages &messages, QWid
     refreshFromModel();
 }
 
-void GameSetupForm::modified()
-{
-    m_document.notify(ProjectChange::SettingsChanged);
-}
-
-QCheckBox *GameSetupForm::check(const char *name, const QString &text, bool *value,
-                                bool marksModified)
+QCheckBox *GameSetupForm::check(const char *name, const QString &text, bool GameSettings::*field,
+                                Marks marks)
 {
     auto *c = new QCheckBox(text, this);
     c->setObjectName(QLatin1String(name));
-    connect(c, &QCheckBox::clicked, this, [this, value, marksModified](bool on) {
-        *value = on;
-        if (marksModified)
-            modified();
+    connect(c, &QCheckBox::clicked, this, [this, field, marks](bool on) {
+        if (marks == Marks::Modified)
+            m_editor.setFlag(field, on);
+        else
+            m_editor.setOption(field, on);
         updateDependentControls();
     });
-    m_refreshers.append([c, value] {
+    m_refreshers.append([this, c, field] {
         QSignalBlocker b(c);
-        c->setChecked(*value);
+        c->setChecked(m_editor.settings().*field);
     });
     return c;
 }
 
-QLineEdit *GameSetupForm::nameEdit(const char *name, std::function<QString &()> value)
+QLineEdit *GameSetupForm::nameEdit(const char *name, GameSetupEditor::NameField field)
 {
     auto *e = new QLineEdit(this);
     e->setObjectName(QLatin1String(name));
-    connect(e, &QLineEdit::textEdited, this, [this, e, value] {
-        modified();
+    connect(e, &QLineEdit::textEdited, this, [this, e, field] {
         filterEdit(e, [](const QString &t) { return stripNameChars(t); });
-        value() = e->text();
+        m_editor.typeName(field, e->text());
     });
-    m_nameEdits.append({ e, value });
-    m_refreshers.append([e, value] {
+    m_refreshers.append([this, e, field] {
         QSignalBlocker b(e);
-        e->setText(value());
+        e->setText(m_editor.name(field));
     });
     return e;
 }
 
-QSlider *GameSetupForm::fadeBar(const char *name, int *value, QLabel **speedLabel)
+QLineEdit *GameSetupForm::heightEdit(const char *name, GameSetupEditor::HeightField field,
+                                     QString (*filter)(const QString &))
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(name));
+    connect(e, &QLineEdit::textEdited, this, [this, e, field, filter] {
+        filterEdit(e, filter);
+        m_editor.typeHeight(field, e->text());
+    });
+    connect(e, &QLineEdit::editingFinished, this,
+            [this, e, field] { e->setText(m_editor.leaveHeight(field)); });
+    m_refreshers.append([this, e, field] {
+        QSignalBlocker b(e);
+        e->setText(m_editor.height(field));
+    });
+    return e;
+}
+
+QSlider *GameSetupForm::fadeBar(const char *name, int GameSettings::*field, QLabel **speedLabel)
 {
     auto *bar = new QSlider(Qt::Horizontal, this);
     bar->setObjectName(QLatin1String(name));
@@ -164,67 +175,60 @@ QSlider *GameSetupForm::fadeBar(const char *name, int *value, QLabel **speedLabe
     auto *speed = new QLabel(this);
     speed->setObjectName(QLatin1String(name) + QStringLiteral("_speed"));
     *speedLabel = speed;
-    connect(bar, &QSlider::valueChanged, this, [this, value, speed](int v) {
-        *value = v;
+    connect(bar, &QSlider::valueChanged, this, [this, field, speed](int v) {
         speed->setText(fadeSpeedLabel(v));
-        modified();
+        m_editor.setNumber(field, v);
     });
-    m_refreshers.append([bar, value, speed] {
+    m_refreshers.append([this, bar, field, speed] {
         QSignalBlocker b(bar);
-        bar->setValue(*value);
-        speed->setText(fadeSpeedLabel(*value));
+        const int value = m_editor.settings().*field;
+        bar->setValue(value);
+        speed->setText(fadeSpeedLabel(value));
     });
     return bar;
 }
 
-ColorSwatch *GameSetupForm::swatch(const char *name, TColor *value)
+ColorSwatch *GameSetupForm::swatch(const char *name, TColor GameSettings::*field)
 {
     auto *s = new ColorSwatch(this);
     s->setObjectName(QLatin1String(name));
-    connect(s, &ColorSwatch::pressed, this, &GameSetupForm::modified);
-    connect(s, &ColorSwatch::colourChosen, this, [value](TColor c) { *value = c; });
-    m_refreshers.append([s, value] { s->setColour(*value); });
+    connect(s, &ColorSwatch::pressed, this,
+            [this, field](std::optional<TColor> chosen) { m_editor.chooseColour(field, chosen); });
+    m_refreshers.append([this, s, field] { s->setColour(m_editor.settings().*field); });
     return s;
 }
 
 RadioGroup *GameSetupForm::radioGroup(const char *name, const QString &title,
-                                      const QStringList &items, int *value)
+                                      const QStringList &items, int GameSettings::*field)
 {
     auto *g = new RadioGroup(title, items, this);
     g->setObjectName(QLatin1String(name));
-    connect(g, &RadioGroup::indexChanged, this, [this, value](int i) {
-        *value = i;
-        modified();
-    });
-    m_refreshers.append([g, value] { g->setIndex(*value); });
+    connect(g, &RadioGroup::indexChanged, this,
+            [this, field](int i) { m_editor.setNumber(field, i); });
+    m_refreshers.append([this, g, field] { g->setIndex(m_editor.settings().*field); });
     return g;
 }
 
 QWidget *GameSetupForm::buildGeneralPage()
 {
-    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
 
-    m_projectName = nameEdit("ed_projectname",
-                             [this]() -> QString & { return m_project.gameSettings.projectName; });
+    m_projectName = nameEdit("ed_projectname", GameSetupEditor::NameField::ProjectName);
     connect(m_projectName, &QLineEdit::textEdited, this,
-            [this] { emit captionChanged(mainWindowCaption(m_project.gameSettings.projectName)); });
+            [this] { emit captionChanged(mainWindowCaption(m_editor.settings().projectName)); });
     connect(m_projectName, &QLineEdit::editingFinished, this, [this] {
         if (m_projectName->text().isEmpty()) {
-            m_project.gameSettings.projectName = projectNameOnExit(QString());
-            m_projectName->setText(m_project.gameSettings.projectName);
-            emit captionChanged(mainWindowCaption(m_project.gameSettings.projectName));
+            m_projectName->setText(m_editor.leaveProjectName());
+            emit captionChanged(mainWindowCaption(m_editor.settings().projectName));
         }
     });
     form->addRow(label(UiText::Projectname, page, "lb_projectname"), m_projectName);
 
     m_resolution = new QComboBox(page);
     m_resolution->setObjectName(QStringLiteral("cb_resolution"));
-    connect(m_resolution, &QComboBox::activated, this, [this](int level) {
-        m_project.gameSettings.resolutionLevel = level;
-        applyResolutionLevel(m_document);
-    });
+    connect(m_resolution, &QComboBox::activated, this,
+            [this](int level) { m_editor.setResolutionLevel(level); });
     m_resolutionLabel = label(UiText::QualityLevel, page, "lb_resolution");
     form->addRow(m_resolutionLabel, m_resolution);
 
@@ -239,19 +243,21 @@ QWidget *GameSetupForm::buildGeneralPage()
     aspectLayout->addWidget(m_aspect43);
     for (QRadioButton *rb : { m_aspect169, m_aspect43 }) {
         connect(rb, &QRadioButton::clicked, this, [this, rb] {
-            applyAspect(m_document, rb == m_aspect169);
+            m_editor.setAspect(rb == m_aspect169);
             fillResolutionItems();
         });
     }
     m_refreshers.append([this] {
         QSignalBlocker a(m_aspect169), b(m_aspect43);
-        (m_project.gameSettings.aspect169 ? m_aspect169 : m_aspect43)->setChecked(true);
+        (m_editor.settings().aspect169 ? m_aspect169 : m_aspect43)->setChecked(true);
         fillResolutionItems();
     });
     form->addRow(label(UiText::AspectRatio, page, "lb_aspect"), aspect);
 
-    form->addRow(check("ch_antialiasing", uiText(UiText::NoAntialiasFiltering), &s.noAntialiasing));
-    form->addRow(check("ch_mute", uiText(UiText::MuteMusicDuringSpeech), &s.muteMusicDuringSpeech));
+    form->addRow(check("ch_antialiasing", uiText(UiText::NoAntialiasFiltering),
+                       &GameSettings::noAntialiasing));
+    form->addRow(check("ch_mute", uiText(UiText::MuteMusicDuringSpeech),
+                       &GameSettings::muteMusicDuringSpeech));
 
     m_icon = new ClickLabel(page);
     m_icon->setObjectName(QStringLiteral("im_icon"));
@@ -260,117 +266,99 @@ QWidget *GameSetupForm::buildGeneralPage()
     m_icon->setFixedSize(48, 48);
     m_icon->setCursor(Qt::PointingHandCursor);
     connect(m_icon, &ClickLabel::clicked, this, [this] {
-        modified();
-        const QString file = m_messages.openFileName(uiText(UiText::Icon), QString(),
-                                                     QLatin1String(kGameIconFilter));
-        if (file.isEmpty())
-            return;
-        m_project.gameIconPath = file;
+        m_editor.chooseIcon(m_messages.openFileName(uiText(UiText::Icon), QString(),
+                                                    QLatin1String(kGameIconFilter)));
         updateIcon();
     });
     m_refreshers.append([this] { updateIcon(); });
     form->addRow(label(UiText::Icon, page, "lb_icon"), m_icon);
 
-    QLineEdit *loading =
-        nameEdit("ed_loading", [this]() -> QString & { return m_project.loadingImage; });
+    QLineEdit *loading = nameEdit("ed_loading", GameSetupEditor::NameField::LoadingImage);
     form->addRow(label(UiText::LoadingImage, page, "lb_loading"), loading);
-    form->addRow(uiText(UiText::Settings), nameEdit("ed_settings", [this]() -> QString & {
-                     return m_project.gameSettings.settingsImage;
-                 }));
+    form->addRow(uiText(UiText::Settings),
+                 nameEdit("ed_settings", GameSetupEditor::NameField::SettingsImage));
 
-    QCheckBox *textToggle = check("ch_texttoggle", uiText(UiText::TextOnOff), &s.textToggle);
+    QCheckBox *textToggle =
+        check("ch_texttoggle", uiText(UiText::TextOnOff), &GameSettings::textToggle);
     textToggle->setToolTip(uiText(UiText::DefineIfThePlayerCanDisable));
     form->addRow(textToggle);
     QCheckBox *dragIcons =
-        check("ch_dragicons", uiText(UiText::DrawDraggedItemicons), &s.dragIcons);
+        check("ch_dragicons", uiText(UiText::DrawDraggedItemicons), &GameSettings::dragIcons);
     dragIcons->setToolTip(uiText(UiText::DefineIfItemsWillBeDrawn));
     form->addRow(dragIcons);
-    form->addRow(check("ch_groupicons", uiText(UiText::GroupItems), &s.groupIcons, false));
-    QCheckBox *actionText = check("ch_actiontext", uiText(UiText::ActionText), &s.actionText);
+    form->addRow(check("ch_groupicons", uiText(UiText::GroupItems), &GameSettings::groupIcons,
+                       Marks::Nothing));
+    QCheckBox *actionText =
+        check("ch_actiontext", uiText(UiText::ActionText), &GameSettings::actionText);
     actionText->setToolTip(uiText(UiText::EnablesDisablesTheTextlineInThe));
     form->addRow(actionText);
 
-    m_actionTextHeight = new QLineEdit(page);
-    m_actionTextHeight->setObjectName(QStringLiteral("ed_actionstextheight"));
-    connect(m_actionTextHeight, &QLineEdit::textEdited, this, [this] {
-        modified();
-        filterEdit(m_actionTextHeight, actionTextHeightFilter);
-        m_project.gameSettings.actionTextHeight = m_actionTextHeight->text();
-    });
-    connect(m_actionTextHeight, &QLineEdit::editingFinished, this, [this] {
-        m_project.gameSettings.actionTextHeight =
-            actionTextHeightOnExit(m_actionTextHeight->text());
-        m_actionTextHeight->setText(m_project.gameSettings.actionTextHeight);
-    });
-    m_refreshers.append([this] {
-        QSignalBlocker b(m_actionTextHeight);
-        m_actionTextHeight->setText(m_project.gameSettings.actionTextHeight);
-    });
+    m_actionTextHeight = heightEdit(
+        "ed_actionstextheight", GameSetupEditor::HeightField::ActionText, actionTextHeightFilter);
     form->addRow(label(UiText::ActiontextHeight, page, "lb_actiontextheight"), m_actionTextHeight);
 
     form->addRow(label(UiText::EditorOptions, page, "lb_editoroptions"));
     m_silentDelete = new QCheckBox(uiText(UiText::SilentDelete), page);
     m_silentDelete->setObjectName(QStringLiteral("ch_silentdelete"));
     connect(m_silentDelete, &QCheckBox::clicked, this, [this](bool on) {
-        setSilentDelete(m_project, on);
+        m_editor.setSilentDelete(on);
         if (on && isVisible())
             m_messages.information(uiText(UiText::ThereWillBeNoConfirmationsFor));
     });
     m_refreshers.append([this] {
         QSignalBlocker b(m_silentDelete);
-        m_silentDelete->setChecked(m_project.silentDelete);
+        m_silentDelete->setChecked(m_editor.project().silentDelete);
     });
     form->addRow(m_silentDelete);
 
     auto *infoText = new QCheckBox(uiText(UiText::InfoLine), page);
     infoText->setObjectName(QStringLiteral("ch_infotext"));
-    connect(infoText, &QCheckBox::clicked, this,
-            [this](bool on) { setInfoTextOn(m_document, on); });
+    connect(infoText, &QCheckBox::clicked, this, [this](bool on) { m_editor.setInfoTextOn(on); });
     m_refreshers.append([this, infoText] {
         QSignalBlocker b(infoText);
-        infoText->setChecked(m_project.infoTextOn);
+        infoText->setChecked(m_editor.project().infoTextOn);
     });
     form->addRow(infoText);
 
-    form->addRow(check("ch_fitimages", uiText(UiText::FitImages), &s.fitImages, false));
-    form->addRow(check("ch_backups", uiText(UiText::CreateBackups), &s.backups, false));
+    form->addRow(
+        check("ch_fitimages", uiText(UiText::FitImages), &GameSettings::fitImages, Marks::Nothing));
+    form->addRow(
+        check("ch_backups", uiText(UiText::CreateBackups), &GameSettings::backups, Marks::Nothing));
 
     auto *secure = new QCheckBox(uiText(UiText::ProtectGamefiles), page);
     secure->setObjectName(QStringLiteral("ch_securegamefiles"));
     connect(secure, &QCheckBox::clicked, this,
-            [this](bool on) { setSecureGameFiles(m_document, on); });
+            [this](bool on) { m_editor.setSecureGameFiles(on); });
     m_refreshers.append([this, secure] {
         QSignalBlocker b(secure);
-        secure->setChecked(m_project.gameSettings.secureGameFiles);
+        secure->setChecked(m_editor.settings().secureGameFiles);
     });
     form->addRow(secure);
 
-    form->addRow(check("ch_firstobj", uiText(UiText::NumberFirstObject), &s.firstObjNumber, false));
-    QCheckBox *gamepad = check("cb_gamepad", uiText(UiText::Enable), &s.gamepad);
+    form->addRow(check("ch_firstobj", uiText(UiText::NumberFirstObject),
+                       &GameSettings::firstObjNumber, Marks::Nothing));
+    QCheckBox *gamepad = check("cb_gamepad", uiText(UiText::Enable), &GameSettings::gamepad);
     gamepad->setToolTip(uiText(UiText::AllowsUsingTheGamepadToControl));
     form->addRow(gamepad);
-    form->addRow(check("ch_autorun", uiText(UiText::AutorunOnDoubleclick), &s.autorun));
+    form->addRow(check("ch_autorun", uiText(UiText::AutorunOnDoubleclick), &GameSettings::autorun));
     return page;
 }
 
 QWidget *GameSetupForm::buildScriptPage()
 {
-    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
-    QLineEdit *start = nameEdit(
-        "ed_startcutscene", [this]() -> QString & { return m_project.gameSettings.startScript; });
+    QLineEdit *start = nameEdit("ed_startcutscene", GameSetupEditor::NameField::StartScript);
     start->setToolTip(uiText(UiText::EnterTheNameOfTheScript));
     form->addRow(label(UiText::StartCutscene, page, "lb_startcutscene"), start);
     form->addRow(label(UiText::MainScript, page, "lb_mainscript"),
-                 nameEdit("ed_mainscript",
-                          [this]() -> QString & { return m_project.gameSettings.mainScript; }));
+                 nameEdit("ed_mainscript", GameSetupEditor::NameField::MainScript));
     RadioGroup *transitions =
         radioGroup("rg_transitions", uiText(UiText::Transition),
                    { uiText(UiText::Direct), uiText(UiText::FadeoutToBlack),
                      uiText(UiText::Rectangle), uiText(UiText::Circle), uiText(UiText::Shutters),
                      uiText(UiText::Clock), uiText(UiText::Blend), uiText(UiText::BlendSlow) },
-                   &s.transition);
+                   &GameSettings::transition);
     transitions->setToolTip(uiText(UiText::MethodTheGameWillTransitFrom));
     form->addRow(transitions);
     return page;
@@ -378,68 +366,50 @@ QWidget *GameSetupForm::buildScriptPage()
 
 QWidget *GameSetupForm::buildTaskbarPage()
 {
-    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
-    QCheckBox *taskbar = check("ch_taskbar", uiText(UiText::Taskbar), &s.taskbar);
+    QCheckBox *taskbar = check("ch_taskbar", uiText(UiText::Taskbar), &GameSettings::taskbar);
     taskbar->setToolTip(uiText(UiText::DefineIfYourGameUsesA));
     form->addRow(taskbar);
 
     QLabel *roomLabel = label(UiText::RoomWithTheTaskbar, page, "lb_taskbarroom");
-    QLineEdit *room = nameEdit(
-        "ed_taskbarroom", [this]() -> QString & { return m_project.gameSettings.taskbarRoom; });
+    QLineEdit *room = nameEdit("ed_taskbarroom", GameSetupEditor::NameField::TaskbarRoom);
     form->addRow(roomLabel, room);
 
     QLabel *heightLabel = label(UiText::Height, page, "lb_taskbarheight");
-    m_taskbarHeight = new QLineEdit(page);
-    m_taskbarHeight->setObjectName(QStringLiteral("ed_taskbarheight"));
-    connect(m_taskbarHeight, &QLineEdit::textEdited, this, [this] {
-        modified();
-        filterEdit(m_taskbarHeight, digitsOnly);
-        m_project.gameSettings.taskbarHeight = m_taskbarHeight->text();
-    });
-    connect(m_taskbarHeight, &QLineEdit::editingFinished, this, [this] {
-        m_project.gameSettings.taskbarHeight =
-            taskbarHeightOnExit(m_taskbarHeight->text(), m_project.resHeight);
-        m_taskbarHeight->setText(m_project.gameSettings.taskbarHeight);
-    });
-    m_refreshers.append([this] {
-        QSignalBlocker b(m_taskbarHeight);
-        m_taskbarHeight->setText(m_project.gameSettings.taskbarHeight);
-    });
+    m_taskbarHeight =
+        heightEdit("ed_taskbarheight", GameSetupEditor::HeightField::Taskbar, digitsOnly);
     form->addRow(heightLabel, m_taskbarHeight);
 
-    RadioGroup *appears =
-        radioGroup("rg_appearsfrom", uiText(UiText::AppearsFrom),
-                   { uiText(UiText::Bottom), uiText(UiText::Top) }, &s.taskbarAppearsFrom);
+    RadioGroup *appears = radioGroup("rg_appearsfrom", uiText(UiText::AppearsFrom),
+                                     { uiText(UiText::Bottom), uiText(UiText::Top) },
+                                     &GameSettings::taskbarAppearsFrom);
     form->addRow(appears);
-    QCheckBox *ifDown =
-        check("ch_ifdown", uiText(UiText::WhenDownHideCompletely), &s.taskbarHideWhenDown);
+    QCheckBox *ifDown = check("ch_ifdown", uiText(UiText::WhenDownHideCompletely),
+                              &GameSettings::taskbarHideWhenDown);
     form->addRow(ifDown);
     RadioGroup *style = radioGroup("rg_taskbarstyle", uiText(UiText::TaskbarStyle),
                                    { uiText(UiText::AlwaysThere), uiText(UiText::DirectPopup),
                                      uiText(UiText::ScrollingPopup) },
-                                   &s.taskbarStyle);
+                                   &GameSettings::taskbarStyle);
     style->setToolTip(uiText(UiText::DefineHowTheTaskbarWillAppear));
     form->addRow(style);
     form->addRow(radioGroup("rg_popup", QString(),
                             { uiText(UiText::Automatic), uiText(UiText::Manual_617) },
-                            &s.taskbarPopup));
+                            &GameSettings::taskbarPopup));
     form->addRow(label(UiText::RoomForAnywhereObjects, page, "lb_anywhereroom"),
-                 nameEdit("ed_anywhereroom",
-                          [this]() -> QString & { return m_project.gameSettings.anywhereRoom; }));
+                 nameEdit("ed_anywhereroom", GameSetupEditor::NameField::AnywhereRoom));
 
     m_transparency = new QSlider(Qt::Horizontal, page);
     m_transparency->setObjectName(QStringLiteral("tb_transparency"));
     m_transparency->setRange(0, 100);
     connect(m_transparency, &QSlider::valueChanged, this, [this](int v) {
-        m_project.gameSettings.taskbarTransparency = v;
         m_transparency->setToolTip(QString::number(v) + QStringLiteral(" %"));
-        modified();
+        m_editor.setNumber(&GameSettings::taskbarTransparency, v);
     });
     m_refreshers.append([this] {
         QSignalBlocker b(m_transparency);
-        const int v = m_project.gameSettings.taskbarTransparency;
+        const int v = m_editor.settings().taskbarTransparency;
         m_transparency->setValue(v);
         m_transparency->setToolTip(QString::number(v) + QStringLiteral(" %"));
     });
@@ -451,29 +421,26 @@ QWidget *GameSetupForm::buildTaskbarPage()
 
 QWidget *GameSetupForm::buildMenuPage()
 {
-    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
     form->addRow(label(UiText::OffspeechColor, page, "lb_offspeechcolor"),
-                 swatch("sh_offspeechcolor", &s.offSpeechColor));
+                 swatch("sh_offspeechcolor", &GameSettings::offSpeechColor));
     form->addRow(label(UiText::InfotextColor, page, "lb_infotextcolor"),
-                 swatch("sh_infotextcolor", &s.infoTextColor));
+                 swatch("sh_infotextcolor", &GameSettings::infoTextColor));
     form->addRow(label(UiText::DefaultMenuColors, page, "lb_menucolors"));
     form->addRow(label(UiText::Border, page, "lb_bordercolor"),
-                 swatch("sh_bordercolor", &s.menuBorderColor));
+                 swatch("sh_bordercolor", &GameSettings::menuBorderColor));
     form->addRow(label(UiText::Backgroundcolor, page, "lb_bgcolor"),
-                 swatch("sh_bgcolor", &s.menuBgColor));
+                 swatch("sh_bgcolor", &GameSettings::menuBgColor));
     form->addRow(label(UiText::TextColor, page, "lb_textcolor"),
-                 swatch("sh_textcolor", &s.menuTextColor));
+                 swatch("sh_textcolor", &GameSettings::menuTextColor));
     form->addRow(label(UiText::CustomMenu, page, "lb_custommenu"));
-    form->addRow(check("ch_custommenu", uiText(UiText::UseCustommenu), &s.customMenu));
+    form->addRow(check("ch_custommenu", uiText(UiText::UseCustommenu), &GameSettings::customMenu));
     QLabel *roomLabel = label(UiText::RoomWithCustommenu, page, "lb_custommenuroom");
-    QLineEdit *room = nameEdit("ed_custommenuroom", [this]() -> QString & {
-        return m_project.gameSettings.customMenuRoom;
-    });
+    QLineEdit *room = nameEdit("ed_custommenuroom", GameSetupEditor::NameField::CustomMenuRoom);
     form->addRow(roomLabel, room);
     QLabel *speed = nullptr;
-    QSlider *fade = fadeBar("tb_menufade", &s.menuFade, &speed);
+    QSlider *fade = fadeBar("tb_menufade", &GameSettings::menuFade, &speed);
     form->addRow(speed, fade);
     m_customMenuDependent = { roomLabel, room };
     return page;
@@ -481,7 +448,6 @@ QWidget *GameSetupForm::buildMenuPage()
 
 QWidget *GameSetupForm::buildTextScenePage()
 {
-    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
     form->addRow(
@@ -490,35 +456,36 @@ QWidget *GameSetupForm::buildTextScenePage()
         radioGroup("rg_textscenestyle", uiText(UiText::BackgroundColon),
                    { uiText(UiText::Solid), uiText(UiText::Transparent), uiText(UiText::Additive),
                      uiText(UiText::None_1104) },
-                   &s.textSceneStyle));
+                   &GameSettings::textSceneStyle));
     form->addRow(radioGroup("rg_textsceneborder", uiText(UiText::Frame),
                             { uiText(UiText::Rectangle_1106), uiText(UiText::Lines),
                               uiText(UiText::Box), uiText(UiText::None_1104) },
-                            &s.textSceneBorder));
+                            &GameSettings::textSceneBorder));
     QLabel *speed = nullptr;
-    QSlider *fade = fadeBar("tb_textscenefade", &s.textSceneFade, &speed);
+    QSlider *fade = fadeBar("tb_textscenefade", &GameSettings::textSceneFade, &speed);
     form->addRow(speed, fade);
-    form->addRow(uiText(UiText::Area), swatch("sh_textscenearea", &s.textSceneAreaColor));
+    form->addRow(uiText(UiText::Area),
+                 swatch("sh_textscenearea", &GameSettings::textSceneAreaColor));
     form->addRow(uiText(UiText::Selected),
-                 swatch("sh_textsceneselected", &s.textSceneSelectedColor));
+                 swatch("sh_textsceneselected", &GameSettings::textSceneSelectedColor));
     form->addRow(uiText(UiText::BorderColon),
-                 swatch("sh_textsceneborder", &s.textSceneBorderColor));
-    form->addRow(uiText(UiText::Text), swatch("sh_textscenetext", &s.textSceneTextColor));
+                 swatch("sh_textsceneborder", &GameSettings::textSceneBorderColor));
+    form->addRow(uiText(UiText::Text),
+                 swatch("sh_textscenetext", &GameSettings::textSceneTextColor));
 
     auto *multiple = new RadioGroup(uiText(UiText::ChoicesShownAs),
                                     { QStringLiteral("Text"), uiText(UiText::Symbols) }, page);
     multiple->setObjectName(QStringLiteral("rg_multiplechoice"));
     connect(multiple, &RadioGroup::indexChanged, this,
-            [this](int i) { setMultipleChoice(m_document, i != 0); });
+            [this](int i) { m_editor.setMultipleChoice(i != 0); });
     m_refreshers.append(
-        [this, multiple] { multiple->setIndex(m_project.multipleChoiceFlag ? 1 : 0); });
+        [this, multiple] { multiple->setIndex(m_editor.project().multipleChoiceFlag ? 1 : 0); });
     form->addRow(multiple);
 
-    form->addRow(
-        check("ch_textsceneimage", uiText(UiText::UseBackgroundImage), &s.useTextSceneImage));
+    form->addRow(check("ch_textsceneimage", uiText(UiText::UseBackgroundImage),
+                       &GameSettings::useTextSceneImage));
     QLabel *imageLabel = label(UiText::BackgroundImagename, page, "lb_textsceneimage");
-    QLineEdit *image =
-        nameEdit("ed_textsceneimage", [this]() -> QString & { return m_project.textSceneImage; });
+    QLineEdit *image = nameEdit("ed_textsceneimage", GameSetupEditor::NameField::TextSceneImage);
     form->addRow(imageLabel, image);
     m_textSceneImageDependent = { imageLabel, image };
     return page;
@@ -526,19 +493,18 @@ QWidget *GameSetupForm::buildTextScenePage()
 
 QWidget *GameSetupForm::buildCoinPage()
 {
-    GameSettings &s = m_project.gameSettings;
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
-    form->addRow(check("ch_coinmenu", uiText(UiText::ActivateCoinInterface), &s.coinMenu));
+    form->addRow(
+        check("ch_coinmenu", uiText(UiText::ActivateCoinInterface), &GameSettings::coinMenu));
     QLabel *roomLabel = label(UiText::RoomThatContainsTheInterface, page, "lb_coinmenuroom");
-    QLineEdit *room = nameEdit(
-        "ed_coinmenuroom", [this]() -> QString & { return m_project.gameSettings.coinMenuRoom; });
+    QLineEdit *room = nameEdit("ed_coinmenuroom", GameSetupEditor::NameField::CoinMenuRoom);
     form->addRow(roomLabel, room);
-    QCheckBox *popup =
-        check("ch_coinpopup", uiText(UiText::AutoPopupWithARightMouseclick), &s.coinPopup);
+    QCheckBox *popup = check("ch_coinpopup", uiText(UiText::AutoPopupWithARightMouseclick),
+                             &GameSettings::coinPopup);
     form->addRow(popup);
     QLabel *speed = nullptr;
-    QSlider *fade = fadeBar("tb_coinfade", &s.coinFade, &speed);
+    QSlider *fade = fadeBar("tb_coinfade", &GameSettings::coinFade, &speed);
     form->addRow(speed, fade);
 
     QLabel *middleLabel = label(UiText::CoinInterfaceCenter, page, "lb_coinmiddle");
@@ -556,8 +522,7 @@ QWidget *GameSetupForm::buildCoinPage()
     m_coinMarker->setCursor(Qt::SizeAllCursor);
     m_coinMarker->installEventFilter(this);
     m_refreshers.append([this] {
-        m_coinMarker->move(m_project.gameSettings.coinMiddleLeft,
-                           m_project.gameSettings.coinMiddleTop);
+        m_coinMarker->move(m_editor.settings().coinMiddleLeft, m_editor.settings().coinMiddleTop);
     });
     form->addRow(middleLabel, m_coinPanel);
     // The centre label goes last: the marker moves only while it is enabled.
@@ -570,7 +535,7 @@ bool GameSetupForm::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_coinMarker)
         return ToolWindow::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
-        modified();
+        m_editor.pressCoinMarker();
         m_coinPressPoint = static_cast<QMouseEvent *>(event)->position().toPoint();
         return true;
     }
@@ -579,10 +544,9 @@ bool GameSetupForm::eventFilter(QObject *watched, QEvent *event)
         if (!(me->buttons() & Qt::LeftButton) || !m_coinDependent.last()->isEnabled())
             return true;
         const QPoint delta = me->position().toPoint() - m_coinPressPoint;
-        GameSettings &s = m_project.gameSettings;
-        s.coinMiddleTop = clampCoinMarkerTop(m_coinMarker->y() + delta.y());
-        s.coinMiddleLeft = clampCoinMarkerLeft(m_coinMarker->x() + delta.x());
-        m_coinMarker->move(s.coinMiddleLeft, s.coinMiddleTop);
+        const TPoint place =
+            m_editor.moveCoinMarker(m_coinMarker->x() + delta.x(), m_coinMarker->y() + delta.y());
+        m_coinMarker->move(place.x, place.y);
         return true;
     }
     return ToolWindow::eventFilter(watched, event);
@@ -593,13 +557,13 @@ void GameSetupForm::fillResolutionItems()
     QSignalBlocker b(m_resolution);
     m_resolution->clear();
     for (int level = 0; level < kResolutionLevels; ++level)
-        m_resolution->addItem(resolutionItemLabel(level, m_project.gameSettings.aspect169));
-    m_resolution->setCurrentIndex(m_project.gameSettings.resolutionLevel);
+        m_resolution->addItem(resolutionItemLabel(level, m_editor.settings().aspect169));
+    m_resolution->setCurrentIndex(m_editor.settings().resolutionLevel);
 }
 
 void GameSetupForm::updateIcon()
 {
-    const QString path = m_project.gameIconPath;
+    const QString path = m_editor.project().gameIconPath;
     const QIcon icon(path);
     if (path.isEmpty() || icon.isNull()) {
         m_icon->setPixmap(QPixmap());
@@ -612,7 +576,7 @@ void GameSetupForm::updateIcon()
 
 void GameSetupForm::updateDependentControls()
 {
-    const GameSettings &s = m_project.gameSettings;
+    const GameSettings &s = m_editor.settings();
     for (QWidget *w : std::as_const(m_taskbarDependent))
         w->setEnabled(s.taskbar);
     for (QWidget *w : std::as_const(m_customMenuDependent))
@@ -648,7 +612,7 @@ int GameSetupForm::currentPage() const
 
 void GameSetupForm::showEvent(QShowEvent *event)
 {
-    const bool allowed = resolutionChangeAllowed(m_project);
+    const bool allowed = m_editor.resolutionChangeAllowed();
     m_resolution->setEnabled(allowed);
     m_resolutionLabel->setEnabled(allowed);
     ToolWindow::showEvent(event);
@@ -656,7 +620,7 @@ void GameSetupForm::showEvent(QShowEvent *event)
 
 bool GameSetupForm::acceptClose()
 {
-    const bool advise = finishGameSetup(m_project, m_screenWidth ? m_screenWidth() : 0);
+    const bool advise = m_editor.finish(m_screenWidth ? m_screenWidth() : 0);
     refreshFromModel();
     if (advise)
         m_messages.information(uiText(UiText::ForCreatingAHighResolutionGame));

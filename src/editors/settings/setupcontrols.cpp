@@ -1,4 +1,4 @@
-#include "mainwindow/setupcontrols.h"
+#include "editors/settings/setupcontrols.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -90,11 +90,12 @@ void ColorSwatch::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    emit pressed();
+    std::optional<TColor> chosen;
     if (const auto c = picker()(toQColor(m_colour), this)) {
         setColour(fromQColor(*c));
-        emit colourChosen(m_colour);
+        chosen = m_colour;
     }
+    emit pressed(chosen);
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent *event)

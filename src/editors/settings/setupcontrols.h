@@ -47,14 +47,15 @@ public:
 
     explicit ColorSwatch(QWidget *parent = nullptr);
     TColor colour() const { return m_colour; }
-    // Shows a colour without emitting colourChosen.
+    // Shows a colour without emitting pressed.
     void setColour(TColor colour);
     // The colour dialog; tests put their own answer in.
     static void setPicker(Picker picker);
 
 signals:
-    void pressed(); // every click, whether a colour is chosen or not
-    void colourChosen(TColor colour);
+    // Every click, once the colour dialog is closed: the colour chosen, or
+    // none.
+    void pressed(std::optional<TColor> chosen);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/core/settings/gamesetupeditor.h"
 #include "widgets/toolwindow.h"
 
 #include "model/data/records.h"
@@ -23,15 +24,14 @@ class ClickLabel;
 class ColorSwatch;
 class Messages;
 class RadioGroup;
-struct Project;
+struct GameSettings;
 
 // The game icon is a Windows icon file; nothing else can go into the game.
 inline constexpr char kGameIconFilter[] = "Symbol|*.ico";
 
-// The game setup window: its controls show and edit the project's game
-// settings. Filling the controls from the model never runs their change
-// handlers; the handlers change the model through the same functions the
-// project reader uses.
+// The game setup window: its controls show the project's game settings and
+// edit them through its core, GameSetupEditor. Filling the controls from the
+// model never runs their change handlers.
 class GameSetupForm : public ToolWindow
 {
     Q_OBJECT
@@ -58,12 +58,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct NameEdit
-    {
-        QLineEdit *edit;
-        std::function<QString &()> value;
-    };
-
     QWidget *buildGeneralPage();
     QWidget *buildScriptPage();
     QWidget *buildTaskbarPage();
@@ -71,26 +65,30 @@ private:
     QWidget *buildTextScenePage();
     QWidget *buildCoinPage();
 
-    QCheckBox *check(const char *name, const QString &text, bool *value, bool marksModified = true);
-    QLineEdit *nameEdit(const char *name, std::function<QString &()> value);
-    QSlider *fadeBar(const char *name, int *value, QLabel **speedLabel);
-    ColorSwatch *swatch(const char *name, TColor *value);
+    // A check box of a game setting; an editor option leaves the modified
+    // flag as it was.
+    enum class Marks { Modified, Nothing };
+    QCheckBox *check(const char *name, const QString &text, bool GameSettings::*field,
+                     Marks marks = Marks::Modified);
+    QLineEdit *nameEdit(const char *name, GameSetupEditor::NameField field);
+    QLineEdit *heightEdit(const char *name, GameSetupEditor::HeightField field,
+                          QString (*filter)(const QString &));
+    QSlider *fadeBar(const char *name, int GameSettings::*field, QLabel **speedLabel);
+    ColorSwatch *swatch(const char *name, TColor GameSettings::*field);
     RadioGroup *radioGroup(const char *name, const QString &title, const QStringList &items,
-                           int *value);
+                           int GameSettings::*field);
 
     void fillResolutionItems();
     void updateDependentControls();
     void updateIcon();
-    void modified();
 
     ProjectDocument &m_document;
-    Project &m_project;
+    GameSetupEditor m_editor;
     Messages &m_messages;
     std::function<int()> m_screenWidth;
 
     QList<ClickLabel *> m_pageLabels;
     QStackedWidget *m_pages = nullptr;
-    QList<NameEdit> m_nameEdits;
     QList<std::function<void()>> m_refreshers; // one per control: model -> control
 
     QLineEdit *m_projectName = nullptr;

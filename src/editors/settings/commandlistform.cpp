@@ -1,11 +1,10 @@
-#include "mainwindow/commandlistform.h"
+#include "editors/settings/commandlistform.h"
 #include "model/document/projectdocument.h"
 
 #include "widgets/textentryform.h"
 
 #include "model/data/commandsettings.h"
 #include "model/data/project.h"
-#include "model/edit/settingsedits.h"
 #include "model/script/statements.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -67,7 +66,7 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
                                  TextEntryForm &textEntry, QWidget *parent)
     : ToolWindow(parent)
     , m_document(document)
-    , m_project(document.project())
+    , m_editor(document)
     , m_messages(messages)
     , m_textEntry(textEntry)
 {
@@ -103,12 +102,9 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
                                 + m_grid->verticalScrollBar()->sizeHint().width() + 4);
     }
     m_grid->setItemDelegate(new VerbCellDelegate(m_grid));
-    connect(m_grid, &QTableWidget::cellClicked, this,
-            [this] { m_document.notify(ProjectChange::SettingsChanged); });
+    connect(m_grid, &QTableWidget::cellClicked, this, [this] { m_editor.clickTable(); });
     connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        VerbRow &row = m_project.commandSettings.verbs[item->row() + 1];
-        (item->column() == 0 ? row.command : row.displayed) = item->text();
-        m_document.notify(ProjectChange::SettingsChanged);
+        m_editor.setVerbCell(item->row() + 1, item->column(), item->text());
     });
     layout->addWidget(m_grid, 1, 0, 3, 1);
 
@@ -127,15 +123,10 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
         m_words[i] = edit;
         const ActionWord w = kWords[i];
         stripWhileTyping(edit);
-        connect(edit, &QLineEdit::textEdited, this, [this, edit, w] {
-            m_document.notify(ProjectChange::SettingsChanged);
-            actionWord(m_project.commandSettings, w) = edit->text();
-        });
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, w] {
-            QString &word = actionWord(m_project.commandSettings, w);
-            word = actionWordOnExit(w, edit->text());
-            edit->setText(word);
-        });
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, edit, w] { m_editor.typeActionWord(w, edit->text()); });
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, edit, w] { edit->setText(m_editor.leaveActionWord(w, edit->text())); });
         words->addWidget(box);
     }
     words->addStretch();
@@ -148,11 +139,7 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
     m_bools->setObjectName(QStringLiteral("boollist"));
     m_bools->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_bools, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        const int i = m_bools->row(item);
-        if (i < 0 || i >= m_project.commandSettings.bools.size())
-            return;
-        m_project.commandSettings.bools[i].initial = item->checkState() == Qt::Checked;
-        m_document.notify(ProjectChange::SettingsChanged);
+        m_editor.setBoolInitial(m_bools->row(item), item->checkState() == Qt::Checked);
     });
     connect(m_bools, &QListWidget::itemDoubleClicked, this, [this] { renameBool(); });
     auto *popup = new QMenu(this);
@@ -189,7 +176,7 @@ CommandListForm::CommandListForm(ProjectDocument &document, Messages &messages,
 
 void CommandListForm::refreshFromModel()
 {
-    const CommandSettings &cs = m_project.commandSettings;
+    const CommandSettings &cs = m_editor.settings();
     {
         QSignalBlocker b(m_grid);
         for (int r = 1; r <= kVerbRows; ++r) {
@@ -199,7 +186,7 @@ void CommandListForm::refreshFromModel()
     }
     for (int i = 0; i < 3; ++i) {
         QSignalBlocker b(m_words[i]);
-        m_words[i]->setText(actionWord(m_project.commandSettings, kWords[i]));
+        m_words[i]->setText(actionWord(cs, kWords[i]));
     }
     refreshBools();
 }
@@ -208,7 +195,7 @@ void CommandListForm::refreshBools(int select)
 {
     QSignalBlocker b(m_bools);
     m_bools->clear();
-    for (const BoolEntry &e : m_project.commandSettings.bools) {
+    for (const BoolEntry &e : m_editor.settings().bools) {
         auto *item = new QListWidgetItem(e.name, m_bools);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(e.initial ? Qt::Checked : Qt::Unchecked);
@@ -227,18 +214,18 @@ void CommandListForm::addBool()
 void CommandListForm::renameBool()
 {
     const int i = m_bools->currentRow();
-    if (i < 0 || i >= m_project.commandSettings.bools.size())
+    const QList<BoolEntry> &bools = m_editor.settings().bools;
+    if (i < 0 || i >= bools.size())
         return;
     TextEntryRequest r;
     r.mode = TextEntryMode::RenameBool;
     r.boolIndex = i;
-    m_textEntry.ask(r, m_project.commandSettings.bools[i].name, true, { this });
+    m_textEntry.ask(r, bools[i].name, true, { this });
 }
 
 void CommandListForm::deleteBool()
 {
-    const int i = m_bools->currentRow();
-    bramblet::deleteBool(m_document, i);
+    m_editor.deleteBool(m_bools->currentRow());
     refreshBools();
 }
 
@@ -257,7 +244,7 @@ bool CommandListForm::acceptClose()
         emit m_grid->itemDelegate()->commitData(editor);
         emit m_grid->itemDelegate()->closeEditor(editor);
     }
-    const bool ok = closeCommandSettings(m_project, m_messages);
+    const bool ok = m_editor.close(m_messages);
     refreshFromModel();
     return ok;
 }

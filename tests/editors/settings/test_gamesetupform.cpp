@@ -1,8 +1,8 @@
 #include "model/document/projectdocument.h"
 #include "support/widgettest.h"
 
-#include "mainwindow/gamesetupform.h"
-#include "mainwindow/setupcontrols.h"
+#include "editors/settings/gamesetupform.h"
+#include "editors/settings/setupcontrols.h"
 #include "model/data/project.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"

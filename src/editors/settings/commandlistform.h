@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/core/settings/commandseditor.h"
 #include "widgets/toolwindow.h"
 
 class QLineEdit;
@@ -12,12 +13,12 @@ class ProjectDocument;
 
 class Messages;
 class TextEntryForm;
-struct Project;
 struct TextEntryRequest;
 struct TextEntryResult;
 
 // The commands and bools window: the verb table, the three action-line
-// words and the bools, shown and edited in the project's command settings.
+// words and the bools, shown from the project's command settings and edited
+// through its core, CommandSettingsEditor.
 class CommandListForm : public ToolWindow
 {
     Q_OBJECT
@@ -42,7 +43,7 @@ private:
     void textEntered(const TextEntryRequest &request, const TextEntryResult &result);
 
     ProjectDocument &m_document;
-    Project &m_project;
+    CommandSettingsEditor m_editor;
     Messages &m_messages;
     TextEntryForm &m_textEntry;
     QTableWidget *m_grid;
