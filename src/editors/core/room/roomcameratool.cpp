@@ -1,8 +1,7 @@
 // The room editor's camera mode: dragging the camera in whole walk-map
 // cells.
 
-#include "editors/core/room/roomeditor.h"
-#include "editors/core/room/roomeditorinternal.h"
+#include "editors/core/room/roomtool.h"
 
 #include <algorithm>
 
@@ -12,28 +11,37 @@ using namespace roomedit;
 
 // --- Camera ------------------------------------------------------------------
 
-void RoomEditor::cameraMove(QPoint panel, bool leftDown)
+RoomMenu RoomCameraTool::press(const RoomPointer &at, Qt::MouseButton)
 {
-    const Room &r = *room();
-    const Project &p = project();
-    TPoint &cam = m_document.session().camPos;
-    m_hover = m_hover2 = {};
-    m_cursor = Qt::ArrowCursor;
-    const int cx = cam.x + p.viewWidth / 2 - m_scroll.x(),
-              cy = cam.y + p.resHeight / 2 - m_scroll.y();
-    const int x = panel.x(), y = panel.y();
-    if (cx - 100 < x && x < cx + 100 && cy - 50 < y && y < cy + 50) {
-        m_hover = { RoomElement::Camera, 0, {} };
-        m_cursor = Qt::PointingHandCursor;
+    if (m_editor.hover().kind == RoomElement::Camera) {
+        m_anchor = at.panel;
+        m_held = true;
     }
-    if (!m_cameraDragging || !leftDown || p.walkCell <= 0)
+    return RoomMenu::None;
+}
+
+void RoomCameraTool::move(const RoomPointer &at, bool leftDown)
+{
+    const Room &r = room();
+    const Project &p = project();
+    TPoint &cam = document().session().camPos;
+    setHover({});
+    setCursor(Qt::ArrowCursor);
+    const int cx = cam.x + p.viewWidth / 2 - scroll().x(),
+              cy = cam.y + p.resHeight / 2 - scroll().y();
+    const int x = at.panel.x(), y = at.panel.y();
+    if (cx - 100 < x && x < cx + 100 && cy - 50 < y && y < cy + 50) {
+        setHover({ RoomElement::Camera, 0, {} });
+        setCursor(Qt::PointingHandCursor);
+    }
+    if (!m_held || !leftDown || p.walkCell <= 0)
         return;
     const int cell = p.walkCell;
-    const int n = (x - m_dragAnchor.x()) / cell;
-    m_dragAnchor.rx() += n * cell;
+    const int n = (x - m_anchor.x()) / cell;
+    m_anchor.rx() += n * cell;
     cam.x = std::max(0, std::min(cam.x + n * cell, r.width - p.viewWidth));
-    const int m = (y - m_dragAnchor.y()) / cell;
-    m_dragAnchor.ry() += m * cell;
+    const int m = (y - m_anchor.y()) / cell;
+    m_anchor.ry() += m * cell;
     cam.y = std::min(std::max(0, cam.y + m * cell), r.height - p.resHeight);
 }
 

@@ -1,5 +1,6 @@
 #include "editors/core/room/roomeditor.h"
 #include "editors/core/room/roomeditorinternal.h"
+#include "editors/core/room/roomtool.h"
 
 #include "model/edit/lifecycle.h"
 
@@ -21,12 +22,6 @@ namespace bramblet {
 using namespace roomedit;
 
 namespace {
-
-// Cuts towards zero, as the room's positions are computed.
-int truncate(double v)
-{
-    return int(std::trunc(v));
-}
 
 // The cell size of the size sliders for a game resolution, 0 for one the
 // editor does not know.
@@ -158,6 +153,13 @@ RoomEditor::RoomEditor(ProjectDocument &document, Messages &messages, QObject *p
     : QObject(parent)
     , m_document(document)
     , m_messages(messages)
+    , m_placementTool(std::make_unique<RoomPlacementTool>(*this))
+    , m_walkmapTool(std::make_unique<RoomWalkmapTool>(*this))
+    , m_depthTool(std::make_unique<RoomDepthTool>(*this))
+    , m_effectsTool(std::make_unique<RoomEffectsTool>(*this))
+    , m_itemFieldTool(std::make_unique<RoomItemFieldTool>(*this))
+    , m_cameraTool(std::make_unique<RoomCameraTool>(*this))
+    , m_minimapTool(std::make_unique<RoomMinimapTool>(*this))
 {
     m_positionUndo.setUndoLimit(0);
     m_walkmapUndo.setUndoLimit(0);
@@ -258,6 +260,7 @@ void RoomEditor::loadRoom(const QString &name)
     m_positionUndo.clear();
     m_walkmapUndo.clear();
     m_pending.reset();
+    cancelGestures();
     resetPen();
     m_roomSlot = slot;
     emit releaseRoomImages();
@@ -280,6 +283,7 @@ void RoomEditor::releaseRoom()
     m_positionUndo.clear();
     m_walkmapUndo.clear();
     m_pending.reset();
+    cancelGestures();
     resetPen();
     m_uiReady = false;
     m_roomSlot = -1;
@@ -304,11 +308,9 @@ void RoomEditor::setMode(RoomMode mode)
     m_mode = mode;
     // What the pointer pointed at in the old mode means nothing in the new.
     m_hover = m_hover2 = {};
-    m_cameraDragging = false;
-    m_depthGrab1 = m_depthGrab2 = -1;
-    m_fxHandle = {};
-    m_bandValid = false;
-    m_pending.reset();
+    // A drag cut off by the switch keeps what it changed, as one undo step.
+    pushPending();
+    cancelGestures();
     if (m_uiReady) {
         setPage(pageForMode(mode));
     }
@@ -411,8 +413,8 @@ void RoomEditor::fillViewInput(RoomViewInput &in) const
     in.penMode = m_penMode;
     in.penSize = m_penSize;
     in.walkmapColor = m_walkmapColor;
-    in.bandRect = m_bandRect;
-    in.bandValid = m_bandValid;
+    in.bandRect = m_itemFieldTool->band();
+    in.bandValid = m_itemFieldTool->bandValid();
 }
 
 void RoomEditor::fillMinipanelInput(MinipanelInput &in) const
@@ -421,17 +423,13 @@ void RoomEditor::fillMinipanelInput(MinipanelInput &in) const
     in.scroll = m_scroll;
     in.roomViewSize = m_panelSize;
     in.showCorners = m_showCorners;
-    in.lowRenderMode = m_lowRenderMode;
-    in.hot = m_miniHot;
-    in.pressed = m_miniPressed;
-    in.panelMouse = m_miniMouse;
+    m_minimapTool->fillInput(in);
 }
 
 // --- Pointer -----------------------------------------------------------------
 
 void RoomEditor::mapPointer(QPoint panel)
 {
-    m_panelMouse = panel;
     const Room *r = room();
     if (!r)
         return;
@@ -535,106 +533,48 @@ void RoomEditor::hoverSearch(int x, int y)
     }
 }
 
+RoomTool &RoomEditor::activeTool()
+{
+    switch (m_mode) {
+    case RoomMode::Walkmap:
+        return *m_walkmapTool;
+    case RoomMode::Depth:
+        return *m_depthTool;
+    case RoomMode::Effects:
+        return *m_effectsTool;
+    case RoomMode::ItemField:
+        return *m_itemFieldTool;
+    case RoomMode::Camera:
+        return *m_cameraTool;
+    case RoomMode::None:
+        break;
+    }
+    return *m_placementTool;
+}
+
+void RoomEditor::cancelGestures()
+{
+    for (RoomTool *tool : std::initializer_list<RoomTool *> {
+             m_placementTool.get(), m_walkmapTool.get(), m_depthTool.get(), m_effectsTool.get(),
+             m_itemFieldTool.get(), m_cameraTool.get() })
+        tool->cancel();
+}
+
+RoomPointer RoomEditor::pointerAt(QPoint panel) const
+{
+    // Cut, not rounded, like every position the small game halves.
+    const int q = magnification();
+    return { panel, QPoint(panel.x() / q, panel.y() / q) };
+}
+
 void RoomEditor::mouseMove(QPoint panel, Qt::MouseButtons buttons)
 {
     if (m_mode != RoomMode::Walkmap && m_mode != RoomMode::Depth)
         emit statusHint(uiText(UiText::RoomDragDropObjectsAndCharacters));
     mapPointer(panel);
-    if (!room()) {
-        emitChanged();
-        return;
-    }
-    const bool left = buttons & Qt::LeftButton;
-    const int q = magnification();
-    const int x = panel.x() / q, y = panel.y() / q;
-    switch (m_mode) {
-    case RoomMode::None:
-        m_cursor = Qt::ArrowCursor;
-        hoverSearch(x, y);
-        if (left)
-            dragSelection(x, y);
-        break;
-    case RoomMode::Walkmap:
-        if (left)
-            walkmapDown();
-        break;
-    case RoomMode::Depth:
-        depthMove(panel.y(), left);
-        break;
-    case RoomMode::Effects:
-        effectsMove(x, y, left);
-        break;
-    case RoomMode::ItemField:
-        itemFieldMove(x, y, left);
-        break;
-    case RoomMode::Camera:
-        cameraMove(panel, left);
-        break;
-    }
+    if (room())
+        activeTool().move(pointerAt(panel), buttons & Qt::LeftButton);
     emitChanged();
-}
-
-void RoomEditor::dragSelection(int x, int y)
-{
-    const RoomElement sel = validSelection();
-    Room &r = *room();
-    switch (sel.kind) {
-    case RoomElement::DepthHandle: {
-        PlacedObject &o = r.placedObjects.at(sel.slot);
-        const double u = project().resWidth / 64.0;
-        if (u <= 0)
-            return;
-        int v = truncate((y - m_dragAnchor.y()) / u) + m_grabStartMiddleplus;
-        // The room view sorts by at most 96 rows.
-        v = std::min({ v, truncate(r.height / u), kDepthRows });
-        v = std::max(2, v);
-        editPlacements([&](Room &) {
-            if (o.middleplus == v && o.viewpoint == v / 2)
-                return false;
-            o.middleplus = v;
-            o.viewpoint = v / 2;
-            return true;
-        });
-        break;
-    }
-    case RoomElement::Object: {
-        PlacedObject &o = r.placedObjects.at(sel.slot);
-        if (o.locked)
-            return;
-        const QSize s = objectSize(o);
-        const int nx = o.position.x + x - m_dragAnchor.x(),
-                  ny = o.position.y + y - m_dragAnchor.y();
-        m_dragAnchor = { x, y };
-        editPlacements([&](Room &) {
-            const TPoint before = o.position;
-            if (10 - s.width() < nx && nx < r.width - 10)
-                o.position.x = nx;
-            if (10 - s.height() < ny && ny < r.height - 10)
-                o.position.y = ny;
-            return !(o.position == before);
-        });
-        break;
-    }
-    case RoomElement::Character: {
-        PlacedCharacter &c = project().roomChars.at(sel.slot);
-        if (c.locked)
-            return;
-        const int nx = c.position.x + x - m_dragAnchor.x(),
-                  ny = c.position.y + y - m_dragAnchor.y();
-        m_dragAnchor = { x, y };
-        editPlacements([&](Room &) {
-            const TPoint before = c.position;
-            if (0 <= nx && nx < r.width - 10)
-                c.position.x = nx;
-            if (0 <= ny && ny < r.height - 10)
-                c.position.y = ny;
-            return !(c.position == before);
-        });
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 void RoomEditor::selectElement(const RoomElement &e)
@@ -653,103 +593,10 @@ void RoomEditor::selectElement(const RoomElement &e)
 RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
 {
     m_pending.reset();
-    Room *r = room();
-    if (!r)
+    if (!room())
         return RoomMenu::None;
     mapPointer(panel);
-    const int q = magnification();
-    const int x = panel.x() / q, y = panel.y() / q;
-    RoomMenu menu = RoomMenu::None;
-    switch (m_mode) {
-    case RoomMode::None: {
-        if (button == Qt::MiddleButton)
-            m_hover = m_hover2;
-        const RoomElement hover = holds(m_hover) ? m_hover : RoomElement {};
-        if (hover.kind != RoomElement::DepthHandle && hover.kind != RoomElement::Character)
-            writeScriptHandover(ScriptKey::room(r->name).toString());
-        switch (hover.kind) {
-        case RoomElement::DepthHandle: {
-            const PlacedObject &o = r->placedObjects.at(hover.slot);
-            m_selected = hover;
-            m_grabStartValue = o.viewpoint;
-            m_grabStartMiddleplus = o.middleplus;
-            m_pending.reset(
-                new PendingUndo { PendingUndo::Depth, o.instance, o.viewpoint, o.middleplus, {} });
-            break;
-        }
-        case RoomElement::Object: {
-            const PlacedObject &o = r->placedObjects.at(hover.slot);
-            selectElement(hover);
-            if (!o.locked)
-                m_pending.reset(new PendingUndo {
-                    PendingUndo::Object, o.instance, o.position.x, o.position.y, {} });
-            break;
-        }
-        case RoomElement::Character: {
-            const PlacedCharacter &c = project().roomChars.at(hover.slot);
-            selectElement(hover);
-            if (!c.locked)
-                m_pending.reset(new PendingUndo {
-                    PendingUndo::Character, c.instance, c.position.x, c.position.y, {} });
-            break;
-        }
-        default:
-            m_selected = {};
-            break;
-        }
-        m_dragAnchor = { x, y };
-        if (m_selected.isNone())
-            setPage(PageContents);
-        break;
-    }
-    case RoomMode::Walkmap:
-        if (button == Qt::LeftButton) {
-            emit statusHint(uiText(UiText::AddAWalkmapscriptByUsingA));
-            walkmapDown();
-        } else if (button == Qt::RightButton) {
-            menu = RoomMenu::WalkmapPen;
-        }
-        break;
-    case RoomMode::Depth: {
-        const int s = project().resWidth == 320 ? 640 : project().resWidth;
-        const int k = q;
-        const int rowHeight = std::max(1, s / 32);
-        const int row = (panel.y() + k * m_scroll.y() + s / 64) / rowHeight;
-        if (row == r->deepline1)
-            m_depthGrab1 = row;
-        if (row == r->deepline2)
-            m_depthGrab2 = row;
-        break;
-    }
-    case RoomMode::Effects:
-        if (m_fxHandle.kind != FxHandle::None) {
-            m_dragAnchor = { x, y };
-            if (m_fxHandle.kind == FxHandle::MirrorLine)
-                m_grabStartValue = r->fxshape[m_fxHandle.shape].middle;
-        }
-        break;
-    case RoomMode::ItemField: {
-        if (!r->has_itemmap) {
-            m_bandStart = { x, y };
-            break;
-        }
-        const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
-        const auto [hx, hy] = itemFieldEnd(*r);
-        if (r->itemmap.left < rx && rx < hx + 30 && r->itemmap.top < ry && ry < hy)
-            m_dragAnchor = { x, y };
-        else
-            m_dragAnchor = { kNothingGrabbed, kNothingGrabbed };
-        if (hx + 15 < rx && rx < hx + 35 && hy - 15 < ry && ry < hy + 5)
-            m_dragAnchor = { x + kResizeGrab, y + kResizeGrab };
-        break;
-    }
-    case RoomMode::Camera:
-        if (m_hover.kind == RoomElement::Camera) {
-            m_dragAnchor = panel;
-            m_cameraDragging = true;
-        }
-        break;
-    }
+    const RoomMenu menu = activeTool().press(pointerAt(panel), button);
     emitChanged();
     return menu;
 }
@@ -797,22 +644,12 @@ RoomMenu RoomEditor::mouseUp(QPoint panel, Qt::MouseButton button)
 {
     Q_UNUSED(panel);
     pushPending();
-    m_cameraDragging = false;
-    m_depthGrab1 = m_depthGrab2 = -1;
-    m_fxHandle = {};
+    RoomTool &tool = activeTool();
     RoomMenu menu = RoomMenu::None;
-    const Room *r = room();
-    if (button == Qt::RightButton && r && m_mode == RoomMode::None) {
-        const RoomElement sel = validSelection();
-        if (sel.kind == RoomElement::Object)
-            menu = RoomMenu::PlacedObject;
-        else if (sel.kind == RoomElement::Character)
-            menu = RoomMenu::PlacedCharacter;
-        else if (!r->mainimage.isEmpty() || !r->paraimage.isEmpty())
-            menu = RoomMenu::Background;
-    }
-    if (r && m_mode == RoomMode::ItemField)
-        menu = itemFieldUp(button);
+    if (room())
+        menu = tool.release(button);
+    else
+        tool.cancel();
     emitChanged();
     return menu;
 }

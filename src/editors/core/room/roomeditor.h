@@ -26,6 +26,16 @@ class Messages;
 class ProjectDocument;
 struct ProjectChange;
 struct Room;
+class RoomCameraTool;
+class RoomDepthTool;
+class RoomEffectsTool;
+class RoomItemFieldTool;
+class RoomMinimapTool;
+class RoomPlacementTool;
+struct RoomPointer;
+class RoomTool;
+class RoomToolBase;
+class RoomWalkmapTool;
 
 // The pages of the room window, by index.
 enum RoomPage {
@@ -214,7 +224,7 @@ public:
     // Answers what the window must do.
     MinimapAction minimapDown(QPoint p, Qt::MouseButton button);
     void minimapUp();
-    MiniZone minimapHot() const { return m_miniHot; }
+    MiniZone minimapHot() const;
     // The colour dialog's answer for the room light (red, green, blue).
     void setLight(int red, int green, int blue);
 
@@ -241,6 +251,9 @@ signals:
     void releaseRoomImages();
 
 private:
+    // The tools reach the editor through their base, which names what they
+    // may use.
+    friend class RoomToolBase;
     struct PendingUndo;
     class PositionCommand;
     class WalkmapCommand;
@@ -258,8 +271,12 @@ private:
     void mapPointer(QPoint panel);
     void hoverSearch(int x, int y);
     void selectElement(const RoomElement &e);
-    void dragSelection(int x, int y);
     void pushPending();
+    // The tool of the mode that is on.
+    RoomTool &activeTool();
+    RoomPointer pointerAt(QPoint panel) const;
+    // Lets go of every gesture under way: the mode or the room changed.
+    void cancelGestures();
     // Every change of the project's data goes through one of these: they run
     // `change`, which returns whether it changed anything (one that returns
     // nothing always does), and then tell the document, so no edit can leave
@@ -285,17 +302,9 @@ private:
     void clampScroll(int divisor);
     void step(bool up);
     void moveSelectionBy(int dx, int dy);
-    void paintPen(Room &room, QPoint cell);
-    void walkmapDown();
     ElementLifecycle &lifecycle();
     void removeSelectedPlacement(RoomElement::Kind kind);
     bool ask(UiText text, const QString &middle = {}, std::optional<UiText> tail = {});
-    int fxHandleAt(int rx, int ry);
-    void effectsMove(int x, int y, bool leftDown);
-    void itemFieldMove(int x, int y, bool leftDown);
-    RoomMenu itemFieldUp(Qt::MouseButton button);
-    void cameraMove(QPoint panel, bool leftDown);
-    void depthMove(int y, bool leftDown);
     void resetPen();
     // Keeps the room's contents inside its size; runs inside the size edits.
     void clampRoomContents();
@@ -311,8 +320,7 @@ private:
     QSize m_panelSize { 640, 480 };
     QPoint m_scroll;
     RoomElement m_selected, m_hover, m_hover2;
-    QPoint m_cursorRoomPos, m_cursorCell { 1, 1 }, m_panelMouse, m_dragAnchor;
-    int m_grabStartValue = 0, m_grabStartMiddleplus = 0;
+    QPoint m_cursorRoomPos, m_cursorCell { 1, 1 };
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     std::unique_ptr<PendingUndo> m_pending;
     QUndoStack m_positionUndo, m_walkmapUndo;
@@ -322,26 +330,14 @@ private:
     int m_fxShape = 1;
     bool m_showCorners = true;
     quint32 m_walkmapColor = swapRedBlue(kWalkmapSwatchDefaults[0]);
-    int m_depthGrab1 = -1, m_depthGrab2 = -1;
-    // The effects handle under the pointer: which part of which shape (1..3)
-    // and, for a corner, which corner (1..4).
-    struct FxHandle
-    {
-        enum Kind { None, Centre, Corner, MirrorLine };
-        Kind kind = None;
-        int shape = 0, corner = 0;
-    } m_fxHandle;
-    QPoint m_bandStart;
-    TRect m_bandRect;
-    bool m_bandValid = false;
-    bool m_cameraDragging = false;
-    bool m_lowRenderMode = false;
-    MiniZone m_miniHot = MiniZone::None;
-    bool m_miniPressed = false;
-    bool m_miniDragging = false;
-    QPoint m_miniDragPoint;
-    QPoint m_miniMouse;
-    QPoint m_mirrorAnchor;
+    // One tool per mode, each with its own gesture, and the minipanel's.
+    std::unique_ptr<RoomPlacementTool> m_placementTool;
+    std::unique_ptr<RoomWalkmapTool> m_walkmapTool;
+    std::unique_ptr<RoomDepthTool> m_depthTool;
+    std::unique_ptr<RoomEffectsTool> m_effectsTool;
+    std::unique_ptr<RoomItemFieldTool> m_itemFieldTool;
+    std::unique_ptr<RoomCameraTool> m_cameraTool;
+    std::unique_ptr<RoomMinimapTool> m_minimapTool;
 };
 
 } // namespace bramblet

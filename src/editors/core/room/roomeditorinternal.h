@@ -2,7 +2,7 @@
 
 // What the room editor's source files share and nothing else includes: the
 // edit helpers every tool changes the room through, the gesture snapshot
-// and the grid and grab constants.
+// and the walk map's grid.
 
 #include "editors/core/room/roomeditor.h"
 #include "editors/core/room/roomview.h"
@@ -15,6 +15,7 @@
 
 #include <QSize>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -24,12 +25,14 @@ namespace roomedit {
 
 inline constexpr int kFlagColumns = kWalkColumns; // 192
 inline constexpr int kFlagRows = kWalkStoredRows; // 96
-// The item field's drag anchor: below kNothingGrabbed it moves the field,
-// from kResizeGrab on it resizes it.
-inline constexpr int kNothingGrabbed = 9999;
-inline constexpr int kResizeGrab = 10000;
 
 using render::roundEven;
+
+// Cuts towards zero, as the room's positions are computed.
+inline int truncate(double v)
+{
+    return int(std::trunc(v));
+}
 
 // The step from one inventory cell to the next: the drawn cell and its
 // spacing, never less than a pixel whatever the sliders say.

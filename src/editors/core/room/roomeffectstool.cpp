@@ -1,8 +1,7 @@
 // The room editor's effects mode: the effects page and dragging the
 // shapes' centres, corners and mirror lines.
 
-#include "editors/core/room/roomeditor.h"
-#include "editors/core/room/roomeditorinternal.h"
+#include "editors/core/room/roomtool.h"
 
 #include <algorithm>
 
@@ -64,54 +63,90 @@ EffectsPage RoomEditor::effectsPage() const
 
 void RoomEditor::mirrorPress(QPoint p)
 {
-    m_mirrorAnchor = p;
+    m_effectsTool->mirrorPress(p);
 }
 
 void RoomEditor::mirrorDrag(QPoint p)
 {
-    editRoom([&](Room &r) {
-        EffectShape &s = r.fxshape[m_fxShape];
-        s.mirrorview.x = std::clamp(s.mirrorview.x + 2 * (p.x() - m_mirrorAnchor.x()), -100, 100);
-        s.mirrorview.y = std::clamp(s.mirrorview.y + 2 * (p.y() - m_mirrorAnchor.y()), -100, 60);
-        m_mirrorAnchor = p;
-    });
+    editRoom([&](Room &r) { m_effectsTool->mirrorDrag(r.fxshape[m_fxShape], p); });
 }
 
 // --- Effects shapes ----------------------------------------------------------
 
-void RoomEditor::effectsMove(int x, int y, bool leftDown)
+void RoomEffectsTool::mirrorDrag(EffectShape &shape, QPoint p)
 {
-    Room &r = *room();
-    const int rx = x + m_scroll.x(), ry = y + m_scroll.y();
+    shape.mirrorview.x =
+        std::clamp(shape.mirrorview.x + 2 * (p.x() - m_mirrorAnchor.x()), -100, 100);
+    shape.mirrorview.y =
+        std::clamp(shape.mirrorview.y + 2 * (p.y() - m_mirrorAnchor.y()), -100, 60);
+    m_mirrorAnchor = p;
+}
+
+void RoomEffectsTool::cancel()
+{
+    m_handle = {};
+    m_held = false;
+}
+
+RoomEffectsTool::Handle RoomEffectsTool::handleAt(QPoint roomPos)
+{
+    const int rx = roomPos.x(), ry = roomPos.y();
     const int walkCell = std::max(1, project().walkCell);
-    if (!leftDown) {
-        m_fxHandle = {};
-        for (int s = 1; s <= 3; ++s) {
-            const EffectShape &fx = r.fxshape[s];
-            if (!fx.active)
-                continue;
-            const TPoint c = fx.dragCentre;
-            if (c.x - 11 < rx && rx < c.x + 11 && c.y - 11 < ry && ry < c.y + 11)
-                m_fxHandle = { FxHandle::Centre, s, 0 };
-            for (int k = 1; k <= 4; ++k) {
-                const TPoint e = fx.corners[k];
-                if (e.x - 6 < rx && rx < e.x + 6 && e.y - 6 < ry && ry < e.y + 6)
-                    m_fxHandle = { FxHandle::Corner, s, k };
-            }
-            if (fx.style == EffectStyle::WallMirror && fx.middle * walkCell - 6 < ry
-                && ry < fx.middle * walkCell + 6 && c.x - 6 < rx && rx < c.x + 6)
-                m_fxHandle = { FxHandle::MirrorLine, s, 0 };
+    Handle handle;
+    // A later shape's handle wins over an earlier one's, a corner over its
+    // centre, a mirror line over both.
+    for (int s = 1; s <= 3; ++s) {
+        const EffectShape &fx = room().fxshape[s];
+        if (!fx.active)
+            continue;
+        const TPoint c = fx.dragCentre;
+        if (c.x - 11 < rx && rx < c.x + 11 && c.y - 11 < ry && ry < c.y + 11)
+            handle = { Handle::Centre, s, 0 };
+        for (int k = 1; k <= 4; ++k) {
+            const TPoint e = fx.corners[k];
+            if (e.x - 6 < rx && rx < e.x + 6 && e.y - 6 < ry && ry < e.y + 6)
+                handle = { Handle::Corner, s, k };
         }
-        m_cursor = m_fxHandle.kind != FxHandle::None ? Qt::PointingHandCursor : Qt::ArrowCursor;
+        if (fx.style == EffectStyle::WallMirror && fx.middle * walkCell - 6 < ry
+            && ry < fx.middle * walkCell + 6 && c.x - 6 < rx && rx < c.x + 6)
+            handle = { Handle::MirrorLine, s, 0 };
+    }
+    return handle;
+}
+
+RoomMenu RoomEffectsTool::press(const RoomPointer &at, Qt::MouseButton)
+{
+    // The handle was found by the pointer's last move.
+    if (m_handle.kind == Handle::None)
+        return RoomMenu::None;
+    m_held = true;
+    m_anchor = at.view;
+    if (m_handle.kind == Handle::MirrorLine)
+        m_startMiddle = room().fxshape[m_handle.shape].middle;
+    return RoomMenu::None;
+}
+
+void RoomEffectsTool::move(const RoomPointer &at, bool leftDown)
+{
+    if (!leftDown) {
+        m_handle = handleAt(at.view + scroll());
+        setCursor(m_handle.kind != Handle::None ? Qt::PointingHandCursor : Qt::ArrowCursor);
         return;
     }
-    if (m_fxHandle.kind == FxHandle::None)
-        return;
-    EffectShape &fx = r.fxshape[m_fxHandle.shape];
-    editRoom([&](Room &) {
-        switch (m_fxHandle.kind) {
-        case FxHandle::Centre: {
-            const int dx = x - m_dragAnchor.x(), dy = y - m_dragAnchor.y();
+    if (m_held)
+        drag(at.view);
+}
+
+void RoomEffectsTool::drag(QPoint view)
+{
+    const Room &r = room();
+    const int x = view.x(), y = view.y();
+    const int walkCell = std::max(1, project().walkCell);
+    editRoom([&](Room &edited) {
+        EffectShape &fx = edited.fxshape[m_handle.shape];
+        switch (m_handle.kind) {
+        case Handle::Centre: {
+            const int dx = x - m_anchor.x(), dy = y - m_anchor.y();
             bool fitsX = true, fitsY = true;
             for (const TPoint &e : fx.corners) {
                 fitsX = fitsX && 0 < e.x + dx && e.x + dx < r.width;
@@ -123,27 +158,27 @@ void RoomEditor::effectsMove(int x, int y, bool leftDown)
                 if (fitsY)
                     e.y += dy;
             }
-            m_dragAnchor = { x, y };
-            project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
+            m_anchor = view;
+            project().updateShapeCentre(m_editor.roomSlot(), m_handle.shape);
             break;
         }
-        case FxHandle::Corner: {
-            TPoint &e = fx.corners[m_fxHandle.corner];
-            const int nx = e.x + x - m_dragAnchor.x(), ny = e.y + y - m_dragAnchor.y();
+        case Handle::Corner: {
+            TPoint &e = fx.corners[m_handle.corner];
+            const int nx = e.x + x - m_anchor.x(), ny = e.y + y - m_anchor.y();
             if (0 < nx && nx < r.width)
                 e.x = nx;
             if (0 < ny && ny < r.height)
                 e.y = ny;
-            m_dragAnchor = { x, y };
-            project().updateShapeCentre(m_roomSlot, m_fxHandle.shape);
+            m_anchor = view;
+            project().updateShapeCentre(m_editor.roomSlot(), m_handle.shape);
             break;
         }
-        case FxHandle::MirrorLine: {
-            const int v = (y - m_dragAnchor.y()) / walkCell + m_grabStartValue;
+        case Handle::MirrorLine: {
+            const int v = (y - m_anchor.y()) / walkCell + m_startMiddle;
             fx.middle = std::clamp(v, 1, std::max(1, r.height / walkCell));
             break;
         }
-        case FxHandle::None:
+        case Handle::None:
             break;
         }
     });

@@ -1,8 +1,7 @@
 // The room editor's minipanel: its hot zones, the view rectangle drag and
 // the room light.
 
-#include "editors/core/room/roomeditor.h"
-#include "editors/core/room/roomeditorinternal.h"
+#include "editors/core/room/roomtool.h"
 
 #include <algorithm>
 
@@ -14,19 +13,58 @@ using namespace roomedit;
 
 void RoomEditor::setLowRenderMode(bool on)
 {
-    if (m_lowRenderMode == on)
-        return;
-    m_lowRenderMode = on;
-    if (on && m_miniHot == MiniZone::Fullscreen)
-        m_miniHot = MiniZone::None;
-    emitChanged();
+    if (m_minimapTool->setLowRenderMode(on))
+        emitChanged();
 }
 
 void RoomEditor::minimapMove(QPoint p, const TRect &viewRect)
 {
-    const Room *r = room();
-    m_miniMouse = p;
-    if (!r)
+    m_minimapTool->move(p, viewRect);
+    emitChanged();
+}
+
+MinimapAction RoomEditor::minimapDown(QPoint p, Qt::MouseButton button)
+{
+    if (button == Qt::RightButton || !room())
+        return MinimapAction::None;
+    const MinimapAction action = m_minimapTool->press(p, button);
+    emitChanged();
+    return action;
+}
+
+void RoomEditor::minimapUp()
+{
+    m_minimapTool->release();
+    emitChanged();
+}
+
+MiniZone RoomEditor::minimapHot() const
+{
+    return m_minimapTool->hot();
+}
+
+bool RoomMinimapTool::setLowRenderMode(bool on)
+{
+    if (m_lowRenderMode == on)
+        return false;
+    m_lowRenderMode = on;
+    if (on && m_hot == MiniZone::Fullscreen)
+        m_hot = MiniZone::None;
+    return true;
+}
+
+void RoomMinimapTool::fillInput(MinipanelInput &in) const
+{
+    in.lowRenderMode = m_lowRenderMode;
+    in.hot = m_hot;
+    in.pressed = m_pressed;
+    in.panelMouse = m_mouse;
+}
+
+void RoomMinimapTool::move(QPoint p, const TRect &viewRect)
+{
+    m_mouse = p;
+    if (!m_editor.room())
         return;
     const int x = p.x(), y = p.y();
     MiniZone hot = MiniZone::None;
@@ -38,60 +76,50 @@ void RoomEditor::minimapMove(QPoint p, const TRect &viewRect)
         hot = MiniZone::Corners;
     else if (!m_lowRenderMode && 143 < x && x < 163 && 6 < y && y < 21)
         hot = MiniZone::Fullscreen;
-    m_cursor = Qt::ArrowCursor;
+    setCursor(Qt::ArrowCursor);
     if (viewRect.left < x && x < viewRect.right && viewRect.top < y && y < viewRect.bottom) {
         hot = MiniZone::ViewRect;
-        m_cursor = Qt::PointingHandCursor;
+        setCursor(Qt::PointingHandCursor);
     }
-    m_miniHot = hot;
-    if (m_miniDragging) {
+    m_hot = hot;
+    if (m_dragging) {
         const QPoint scale = minimapScale(project());
-        m_scroll.rx() += (x - m_miniDragPoint.x()) * scale.x();
-        m_scroll.ry() += (y - m_miniDragPoint.y()) * scale.y();
-        m_miniDragPoint = p;
-        clampScroll(magnification());
+        scrollBy({ (x - m_dragPoint.x()) * scale.x(), (y - m_dragPoint.y()) * scale.y() });
+        m_dragPoint = p;
     }
-    emitChanged();
 }
 
-MinimapAction RoomEditor::minimapDown(QPoint p, Qt::MouseButton button)
+MinimapAction RoomMinimapTool::press(QPoint p, Qt::MouseButton)
 {
-    if (button == Qt::RightButton || !room())
-        return MinimapAction::None;
-    MinimapAction action = MinimapAction::None;
-    switch (m_miniHot) {
+    switch (m_hot) {
     case MiniZone::Light:
-        m_miniHot = MiniZone::None;
-        action = MinimapAction::ChooseLight;
-        break;
+        m_hot = MiniZone::None;
+        return MinimapAction::ChooseLight;
     case MiniZone::Reload:
-        m_miniPressed = true;
-        emit releaseRoomImages();
+        m_pressed = true;
+        emit m_editor.releaseRoomImages();
         break;
     case MiniZone::Corners:
-        m_miniPressed = true;
-        m_showCorners = !m_showCorners;
+        m_pressed = true;
+        toggleCorners();
         break;
     case MiniZone::ViewRect:
-        m_miniDragPoint = p;
-        m_miniDragging = true;
+        m_dragPoint = p;
+        m_dragging = true;
         break;
     case MiniZone::Fullscreen:
-        m_miniPressed = true;
-        action = MinimapAction::ToggleFullscreen;
-        break;
+        m_pressed = true;
+        return MinimapAction::ToggleFullscreen;
     case MiniZone::None:
         break;
     }
-    emitChanged();
-    return action;
+    return MinimapAction::None;
 }
 
-void RoomEditor::minimapUp()
+void RoomMinimapTool::release()
 {
-    m_miniPressed = false;
-    m_miniDragging = false;
-    emitChanged();
+    m_pressed = false;
+    m_dragging = false;
 }
 
 void RoomEditor::setLight(int red, int green, int blue)

@@ -1,8 +1,7 @@
 // The room editor's walk-map mode: the pens, the blocked flags and the cell
 // scripts.
 
-#include "editors/core/room/roomeditor.h"
-#include "editors/core/room/roomeditorinternal.h"
+#include "editors/core/room/roomtool.h"
 
 #include "model/document/handover.h"
 
@@ -54,36 +53,64 @@ void RoomEditor::setPenSize(int size)
     emitChanged();
 }
 
-void RoomEditor::paintPen(Room &room, QPoint cell)
+// --- The pen's gesture ---------------------------------------------------------
+
+namespace {
+
+// Frees or blocks the cells the pen covers at `cell`: one, a cross of five
+// or a diamond of thirteen.
+void paintPen(WalkMap &map, QPoint cell, WalkPen pen, int size)
 {
     static const QPoint size2[] = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 } };
     static const QPoint size3[] = { { 2, 0 }, { -2, 0 }, { 0, 2 },  { 0, -2 },
                                     { 1, 1 }, { 1, -1 }, { -1, 1 }, { -1, -1 } };
     std::vector<QPoint> cells { cell };
-    if (m_penSize >= 2)
+    if (size >= 2)
         for (QPoint d : size2)
             cells.push_back(cell + d);
-    if (m_penSize >= 3)
+    if (size >= 3)
         for (QPoint d : size3)
             cells.push_back(cell + d);
-    const bool block = m_penMode == WalkPen::Block;
-    WalkMap &map = room.walkmap;
+    const bool block = pen == WalkPen::Block;
     for (QPoint c : cells) {
         if (c.x() >= 1 && c.x() <= kFlagColumns && c.y() >= 1 && c.y() <= kFlagRows)
             map.setBlocked(c.x(), c.y(), block);
     }
 }
 
-void RoomEditor::walkmapDown()
+} // namespace
+
+RoomMenu RoomWalkmapTool::press(const RoomPointer &, Qt::MouseButton button)
 {
-    if (m_penMode == WalkPen::ScriptPaste) {
-        pasteScript();
-    } else if (m_penMode == WalkPen::ScriptErase) {
-        eraseScript();
+    if (button == Qt::RightButton)
+        return RoomMenu::WalkmapPen;
+    if (button != Qt::LeftButton)
+        return RoomMenu::None;
+    statusHint(UiText::AddAWalkmapscriptByUsingA);
+    m_stroking = true;
+    apply();
+    return RoomMenu::None;
+}
+
+void RoomWalkmapTool::move(const RoomPointer &, bool leftDown)
+{
+    if (leftDown && m_stroking)
+        apply();
+}
+
+void RoomWalkmapTool::apply()
+{
+    const WalkPen pen = m_editor.penMode();
+    if (pen == WalkPen::ScriptPaste) {
+        m_editor.pasteScript();
+    } else if (pen == WalkPen::ScriptErase) {
+        m_editor.eraseScript();
     } else {
-        if (!m_pending)
-            m_pending.reset(new PendingUndo { PendingUndo::Walkmap, {}, 0, 0, walkmapFlags() });
-        editRoom([&](Room &r) { paintPen(r, m_cursorCell); });
+        // The whole stroke is one undo step.
+        if (!undoBegun())
+            beginUndo({ PendingUndo::Walkmap, {}, 0, 0, m_editor.walkmapFlags() });
+        const QPoint cell = m_editor.cursorCell();
+        editRoom([&](Room &r) { paintPen(r.walkmap, cell, pen, m_editor.penSize()); });
     }
 }
 
