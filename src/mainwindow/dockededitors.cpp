@@ -27,24 +27,15 @@ namespace bramblet {
 
 void MainWindow::createDockedWindows()
 {
-    static const char *const toggles[kDockedWindows] = { "windowpreview", "windowitem",
-                                                         "windowscript",  "windowobject",
-                                                         "windowchar",    "windowmouse",
-                                                         "windowroom" };
     for (int i = 0; i < kDockedWindows; ++i) {
         const DockedWindowSpec &spec = dockedWindowSpec(DockedWindow(i));
-        QAction *toggle = action(QLatin1String(toggles[i]));
+        QAction *toggle = action(toggleCommandOf(spec.id));
         DockedEditorWindow *w = nullptr;
         if (spec.id == DockedWindow::Preview) {
             PreviewWindow::Context context;
             context.project = &m_project;
             context.messages = &m_messages;
             context.audio = m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
-            context.autoplay = &m_mediaTree->previewAutoplay;
-            context.selectedKind = [this]() -> std::optional<MediaKind> {
-                const TreeNode *n = m_mediaTreeView->selectedNode();
-                return n ? previewKindOfImageIndex(n->imageIndex) : std::nullopt;
-            };
             w = new PreviewWindow(spec, m_setup.folders.workDir, toggle, context);
         } else {
             w = new DockedEditorWindow(spec, m_setup.folders.workDir, toggle);
@@ -52,6 +43,8 @@ void MainWindow::createDockedWindows()
         m_backpanel->addSubWindow(w);
         w->hide();
         m_windows[size_t(i)] = w;
+        // Its show/hide command follows its showing and hiding.
+        w->installEventFilter(this);
     }
     // The live panels draw 50 times a second from the first event on; the
     // room window shows the room handed to it.
@@ -88,10 +81,8 @@ void MainWindow::createDockedWindows()
             &MainWindow::toggleRoomFullscreen);
     connect(m_roomWindow, &RoomWindow::captionChanged, roomDock, &QWidget::setWindowTitle);
     connect(m_roomWindow, &RoomWindow::showEditorWindow, this, [this](EditorWindow which) {
-        DockedEditorWindow *w = dockedWindow(dockedWindowOf(which));
-        if (w->toggleAction()->text() == uiText(w->spec().showText))
-            toggleWindow(dockedWindowOf(which));
-        w->raise();
+        openWindow(dockedWindowOf(which));
+        dockedWindow(dockedWindowOf(which))->raise();
     });
     createScriptWindow();
     createFrameEditors();
@@ -146,10 +137,8 @@ void MainWindow::createFrameEditors()
             dockedWindow(DockedWindow::Character), dockedWindow(DockedWindow::Mouse) });
     m_frameEditors->item()->editScript = [this](const QString &key) {
         DockedEditorWindow *script = dockedWindow(DockedWindow::Script);
-        if (!script->isVisible())
-            toggleWindow(DockedWindow::Script);
+        openWindow(DockedWindow::Script);
         m_document.writeHandover(HandoverSlot::Script, key);
-        script->show();
         script->raise();
         m_backpanel->setActiveSubWindow(script);
     };

@@ -317,14 +317,11 @@ void MainWindow::createPanels()
         auto *l = new QHBoxLayout(panel);
         l->setContentsMargins(2, 0, 2, 0);
         l->setSpacing(2);
-        const UiText hints[] = { UiText::AddAnEntry, UiText::DeleteAnEntryOrSubfolder,
-                                 UiText::CreateASubfolder, UiText::ShowAll, UiText::HideAll };
-        const char *marks[] = { "+", "−", "F", "⊞", "⊟" };
-        for (size_t i = 0; i < kTreeButtonNames.size(); ++i) {
+        for (const TreeButton &button : kTreeButtons) {
             auto *b = new QToolButton;
-            b->setObjectName(QLatin1String(prefix) + QLatin1String(kTreeButtonNames[i]));
-            b->setToolTip(uiText(hints[i]));
-            b->setText(QString::fromUtf8(marks[i]));
+            b->setObjectName(QLatin1String(prefix) + QLatin1String(button.name));
+            b->setToolTip(uiText(button.hint));
+            b->setText(QString::fromUtf8(button.mark));
             b->setAutoRaise(true);
             b->setEnabled(false);
             l->addWidget(b);
@@ -364,12 +361,12 @@ void MainWindow::readCreationSettings()
     const QString work = m_setup.folders.workDir;
     const QString file = QLatin1String(kSettingsFile);
     const QString lang = uiLanguage();
-    action(QStringLiteral("langenglish"))->setChecked(lang == QLatin1String("EN"));
-    action(QStringLiteral("langgerman"))->setChecked(lang == QLatin1String("DE"));
+    action(Command::English)->setChecked(lang == QLatin1String("EN"));
+    action(Command::German)->setChecked(lang == QLatin1String("DE"));
     if (readIniValue(file, work, QLatin1String(SettingsKey::toolbar))
         == QLatin1String(SettingsValue::off)) {
         m_toolBar->hide();
-        action(QStringLiteral("windowtoolbar"))->setText(toolBarCaption(false));
+        action(Command::ToggleToolBar)->setText(toolBarCaption(false));
     }
     if (const auto w = readIniNumber(work, QLatin1String(SettingsKey::panelWidth)))
         m_mainpanel->setFixedWidth(clampPanelWidth(*w));
@@ -444,9 +441,7 @@ void MainWindow::formActivate()
     for (int i = 0; i < kDockedWindows; ++i) {
         if (readIniValue(file, work, dockedWindowKey(DockedWindow(i)))
             == QLatin1String(SettingsValue::on)) {
-            DockedEditorWindow *w = m_windows[size_t(i)];
-            w->show();
-            w->toggleAction()->setText(uiText(w->spec().hideText));
+            m_windows[size_t(i)]->show();
         }
     }
     gs.backups = readIniOption(work, QLatin1String(SettingsKey::backup), true);
@@ -525,7 +520,7 @@ ShellConfig MainWindow::currentShellConfig() const
     c.numberObj = m_project.gameSettings.firstObjNumber;
     c.silentDelete = m_project.silentDelete;
     for (int i = 0; i < kDockedWindows; ++i)
-        c.windowOpen[size_t(i)] = m_windows[size_t(i)]->isVisible();
+        c.windowOpen[size_t(i)] = windowShown(DockedWindow(i));
     c.openPath = m_document.session().openPath;
     c.createPath = m_project.createPath;
     return c;
@@ -559,7 +554,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     for (DockedWindow w :
          { DockedWindow::Preview, DockedWindow::Item, DockedWindow::Script, DockedWindow::Object,
            DockedWindow::Character, DockedWindow::Mouse, DockedWindow::Room }) {
-        if (dockedWindow(w)->isVisible())
+        if (windowShown(w))
             dockedWindow(w)->close();
     }
     if (m_setup.audio)
@@ -630,6 +625,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     const bool media = watched == m_mediaTreeView || watched == m_mediaTreeView->viewport();
     const bool game = watched == m_projectTreeView || watched == m_projectTreeView->viewport();
     switch (event->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        // However a docked window was shown or hidden (its command, its
+        // close button, another window opening it), its command follows.
+        for (int i = 0; i < kDockedWindows; ++i) {
+            if (watched == m_windows[size_t(i)])
+                showWindowCaption(DockedWindow(i));
+        }
+        break;
     case QEvent::MouseMove:
         if (media)
             m_status[2]->setText(uiText(UiText::Mediapool));
@@ -724,19 +728,38 @@ void MainWindow::exportElement(TreeNode *node)
 
 // --- Windows ---------------------------------------------------------------------
 
+bool MainWindow::windowShown(DockedWindow w) const
+{
+    // Not isVisible(): that also asks whether this window is shown, and a
+    // window restored before the first show is open all the same.
+    return !dockedWindow(w)->isHidden();
+}
+
 void MainWindow::toggleWindow(DockedWindow which)
 {
-    DockedEditorWindow *w = dockedWindow(which);
-    QAction *a = w->toggleAction();
-    if (a->text() != uiText(w->spec().showText)) {
-        // The window's own close stores its place and puts the caption back.
-        w->close();
+    if (windowShown(which)) {
+        // The window's own close stores its place.
+        dockedWindow(which)->close();
         return;
     }
+    openWindow(which);
+}
+
+void MainWindow::openWindow(DockedWindow which)
+{
+    if (windowShown(which))
+        return;
+    DockedEditorWindow *w = dockedWindow(which);
     w->show();
     w->raise();
     m_backpanel->setActiveSubWindow(w);
-    a->setText(uiText(w->spec().hideText));
+}
+
+void MainWindow::showWindowCaption(DockedWindow which)
+{
+    const DockedWindowSpec &spec = dockedWindowSpec(which);
+    action(toggleCommandOf(which))
+        ->setText(uiText(windowShown(which) ? spec.hideText : spec.showText));
 }
 
 void MainWindow::toggleRoomWindow()
@@ -776,8 +799,7 @@ void MainWindow::toggleMouseWindow()
 
 void MainWindow::setupMouse()
 {
-    if (action(QStringLiteral("windowmouse"))->text() == uiText(UiText::ShowMousewindow))
-        toggleMouseWindow();
+    openWindow(DockedWindow::Mouse);
     dockedWindow(DockedWindow::Mouse)->raise();
 }
 
@@ -885,14 +907,11 @@ void MainWindow::toggleMode(RoomMode m)
 
 void MainWindow::updateModeCaptions()
 {
-    static const char *const names[kRoomModeCommands.size()] = { "togglewalkmap", "toggledeep",
-                                                                 "toggleitemmap", "togglefx",
-                                                                 "togglecam" };
     const RoomMode current = m_roomWindow->editor().mode();
-    for (size_t i = 0; i < kRoomModeCommands.size(); ++i) {
-        QAction *a = action(QLatin1String(names[i]));
-        a->setText(uiText(RoomModes::captionText(kRoomModeCommands[i], current)));
-        a->setChecked(kRoomModeCommands[i] == current);
+    for (RoomMode m : kRoomModeCommands) {
+        QAction *a = action(modeCommandOf(m));
+        a->setText(uiText(RoomModes::captionText(m, current)));
+        a->setChecked(m == current);
     }
 }
 
@@ -945,8 +964,8 @@ void MainWindow::setLanguage(const QString &lang)
     if (uiLanguage() == lang)
         return;
     setUiLanguage(lang);
-    action(QStringLiteral("langenglish"))->setChecked(lang == QLatin1String("EN"));
-    action(QStringLiteral("langgerman"))->setChecked(lang == QLatin1String("DE"));
+    action(Command::English)->setChecked(lang == QLatin1String("EN"));
+    action(Command::German)->setChecked(lang == QLatin1String("DE"));
     writeIniValue(QLatin1String(kSettingsFile), m_setup.folders.workDir,
                   QLatin1String(SettingsKey::language), lang);
     m_messages.information(uiText(UiText::PleaseRestartBramblet));
@@ -964,7 +983,7 @@ void MainWindow::useGerman()
 
 void MainWindow::updateSaveState()
 {
-    m_toolbarSave->setEnabled(m_document.isModified());
+    action(Command::ToolBarSave)->setEnabled(m_document.isModified());
 }
 
 void MainWindow::showInfoBox(const QString &text)

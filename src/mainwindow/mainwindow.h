@@ -1,11 +1,11 @@
 #pragma once
 
 #include "editors/core/room/roommodes.h"
+#include "mainwindow/command.h"
 #include "model/edit/mediatree.h"
 #include "startup/startup.h"
 #include "widgets/dockedwindow.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 #include <QUrl>
@@ -80,9 +80,15 @@ public:
     // Later calls do nothing.
     void formActivate();
 
-    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QAction *action(Command c) const { return m_actions[size_t(c)]; }
     const EditorFolders &folders() const { return m_setup.folders; }
     DockedEditorWindow *dockedWindow(DockedWindow w) const { return m_windows[size_t(w)]; }
+    // Whether the window is shown in the back panel, asked of the window
+    // itself; its show/hide command's caption only follows this.
+    bool windowShown(DockedWindow w) const;
+    // Shows a hidden window and brings it to the front; a shown one stays
+    // as it is.
+    void openWindow(DockedWindow w);
     // The live panels' render loop and the room window's panels.
     RenderLoop *renderLoop() const { return m_renderLoop.get(); }
     RoomViewPanels *roomPanels() const { return m_roomPanels; }
@@ -104,7 +110,7 @@ public:
     MediaTreeController *mediaTree() const { return m_mediaTree; }
     MirrorTree *gamePool() const { return m_projectTreeView; }
     QToolBar *toolBar() const { return m_toolBar; }
-    QAction *toolbarSaveAction() const { return m_toolbarSave; }
+    QAction *toolbarSaveAction() const { return action(Command::ToolBarSave); }
     QString statusText(int panel) const;
     // The hint panel of the status bar, written by the windows the mouse
     // moves over.
@@ -205,6 +211,8 @@ private:
     void readCreationSettings();
     void formResize();
     void toggleWindow(DockedWindow w);
+    // The show/hide command names what its next click does.
+    void showWindowCaption(DockedWindow w);
     void toggleMode(RoomMode m);
     void updateModeCaptions();
     void setLanguage(const QString &lang);
@@ -221,8 +229,7 @@ private:
     Messages &m_messages;
     EditorLimits m_limits;
 
-    QHash<QString, QAction *> m_actions;
-    QAction *m_toolbarSave = nullptr;
+    std::array<QAction *, kCommands> m_actions {};
     QToolBar *m_toolBar = nullptr;
     std::array<QLabel *, 3> m_status {};
     QWidget *m_mainpanel = nullptr;

@@ -1,15 +1,16 @@
 #include "mainwindow/mediatreecontroller.h"
 
-#include "widgets/dockedwindow.h"
+#include "editors/core/preview/mediapreview.h"
 #include "mainwindow/mainwindow.h"
-#include "widgets/mirrortree.h"
 #include "mainwindow/treewiring.h"
 #include "model/data/project.h"
-#include "model/document/projectdocument.h"
 #include "model/document/handover.h"
+#include "model/document/projectdocument.h"
 #include "model/edit/media.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "widgets/dockedwindow.h"
+#include "widgets/mirrortree.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -45,24 +46,20 @@ MediaTreeController::MediaTreeController(MainWindow &window, ProjectDocument &do
     handlers.contextMenu = [this](const QPoint &pos) {
         showContextMenu(pos);
     };
-    handlers.buttons = { [this] { addOfSelectedKind(); }, [this] { removeEntry(); },
-                         [this] { addFolder(); }, [this] { expandAll(); },
-                         [this] {
-                             collapseAll();
-                         } };
+    setTreeButtons(handlers, this, &MediaTreeController::addOfSelectedKind,
+                   &MediaTreeController::removeEntry);
     connectTreeController(*this, *m_tree, window, "media", handlers);
 
-    const std::pair<const char *, void (MediaTreeController::*)()> inserts[] = {
-        { "insertpic", &MediaTreeController::insertPictures },
-        { "insertsound", &MediaTreeController::insertSounds },
-        { "insertmusic", &MediaTreeController::insertMusic },
-        { "insertmovie", &MediaTreeController::insertVideos },
+    const std::pair<Command, void (MediaTreeController::*)()> inserts[] = {
+        { Command::InsertPicture, &MediaTreeController::insertPictures },
+        { Command::InsertSound, &MediaTreeController::insertSounds },
+        { Command::InsertMusic, &MediaTreeController::insertMusic },
+        { Command::InsertVideo, &MediaTreeController::insertVideos },
     };
-    for (const auto &[name, slot] : inserts) {
-        if (QAction *a = window.action(QLatin1String(name))) {
-            a->setEnabled(true);
-            connect(a, &QAction::triggered, this, slot);
-        }
+    for (const auto &[command, slot] : inserts) {
+        QAction *a = window.action(command);
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, slot);
     }
 }
 
@@ -181,7 +178,7 @@ void MediaTreeController::removeEntry()
         return;
     refresh(out.select);
     m_tree->setFocus();
-    m_document.writeHandover(HandoverSlot::Media, out.handover);
+    askPreview(out.select, false);
 }
 
 void MediaTreeController::addFolder()
@@ -231,18 +228,26 @@ void MediaTreeController::paste()
         refresh(moved);
 }
 
+void MediaTreeController::askPreview(const TreeNode *node, bool autoplay)
+{
+    // The kind is the node's own, told by its picture: a folder has none.
+    MediaRequest request;
+    request.kind = node ? previewKindOfImageIndex(node->imageIndex) : std::nullopt;
+    request.autoplay = autoplay;
+    m_document.handovers().writeMedia(mediaHandoverFor(node), request);
+}
+
 void MediaTreeController::click(TreeNode *node)
 {
     if (!node)
         return;
-    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(node));
+    askPreview(node, false);
 }
 
 void MediaTreeController::showPreviewForEntry(TreeNode *node)
 {
-    if (node && !isFolderOrRoot(node)
-        && m_window.action(QStringLiteral("windowpreview"))->text() == uiText(UiText::ShowPreview))
-        m_window.togglePreviewWindow();
+    if (node && !isFolderOrRoot(node))
+        m_window.openWindow(DockedWindow::Preview);
 }
 
 void MediaTreeController::keyRelease(int key)
@@ -250,11 +255,10 @@ void MediaTreeController::keyRelease(int key)
     TreeNode *n = m_tree->selectedNode();
     if (!n)
         return;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter)
         showPreviewForEntry(n);
-        previewAutoplay = true;
-    }
-    m_document.writeHandover(HandoverSlot::Media, mediaHandoverFor(n));
+    askPreview(n, enter);
 }
 
 void MediaTreeController::keyPress(QKeyEvent *event)
@@ -283,11 +287,11 @@ void MediaTreeController::doubleClick(TreeNode *node)
     const bool renameFolder = node->level() == 1 && isFolderOrRoot(node) && node->childCount() == 0;
     if (!renameFolder)
         showPreviewForEntry(node);
-    // Every double click arms the preview and brings it up, a folder's too.
-    previewAutoplay = true;
-    DockedEditorWindow *preview = m_window.dockedWindow(DockedWindow::Preview);
-    preview->show();
-    preview->raise();
+    // Every double click asks the preview to play and brings it up, a
+    // folder's too.
+    askPreview(node, true);
+    m_window.openWindow(DockedWindow::Preview);
+    m_window.dockedWindow(DockedWindow::Preview)->raise();
     // Last, so that the name being edited keeps the keyboard.
     if (renameFolder)
         startFolderRename(node);

@@ -31,10 +31,8 @@ public:
     MirrorTree *tree() const { return m_tree; }
     MediaTreeState &state() { return m_state; }
 
-    // Read by the preview and the editors' drop handlers.
-    bool previewAutoplay = false;
-    // Category of the node a left-button press on the tree started a drag
-    // from (-1: none yet).
+    // Read by the editors' drop handlers: the category of the node a
+    // left-button press on the tree started a drag from (-1: none yet).
     int dragCategory = -1;
 
     // Shows the media tree as the model has it and selects `node`.
@@ -68,6 +66,8 @@ private:
     void showContextMenu(const QPoint &pos);
     void startFolderRename(TreeNode *folder);
     void showPreviewForEntry(TreeNode *node);
+    // Hands `node` to the preview, to play at once when `autoplay` is set.
+    void askPreview(const TreeNode *node, bool autoplay);
 
     MainWindow &m_window;
     ProjectDocument &m_document;

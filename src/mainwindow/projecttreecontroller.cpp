@@ -63,23 +63,21 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
     handlers.contextMenu = [this](const QPoint &pos) {
         showContextMenu(pos);
     };
-    handlers.buttons = { [this] { addElement(); }, [this] { deleteSelected(); },
-                         [this] { addFolder(); }, [this] { expandAll(); },
-                         [this] {
-                             collapseAll();
-                         } };
+    setTreeButtons(handlers, this, &ProjectTreeController::addElement,
+                   &ProjectTreeController::deleteSelected);
     connectTreeController(*this, *m_tree, window, "game", handlers);
-    const std::pair<const char *, ElementKind> inserts[] = {
-        { "insertroom", ElementKind::Room },       { "insertobject", ElementKind::Object },
-        { "insertchar", ElementKind::Character },  { "insertitem", ElementKind::Item },
-        { "insertcutscene", ElementKind::Script },
+    const std::pair<Command, ElementKind> inserts[] = {
+        { Command::InsertRoom, ElementKind::Room },
+        { Command::InsertObject, ElementKind::Object },
+        { Command::InsertCharacter, ElementKind::Character },
+        { Command::InsertItem, ElementKind::Item },
+        { Command::InsertScript, ElementKind::Script },
     };
-    for (const auto &[name, kind] : inserts) {
-        if (QAction *a = window.action(QLatin1String(name))) {
-            a->setEnabled(true);
-            const ElementKind k = kind;
-            connect(a, &QAction::triggered, this, [this, k] { insertElement(k); });
-        }
+    for (const auto &[command, kind] : inserts) {
+        QAction *a = window.action(command);
+        a->setEnabled(true);
+        const ElementKind k = kind;
+        connect(a, &QAction::triggered, this, [this, k] { insertElement(k); });
     }
 
     // The room editor's removals and reorders reach the script editor the
@@ -156,8 +154,7 @@ void ProjectTreeController::elementRenamed(ElementKind kind, const QString &oldN
 EditorVisibility ProjectTreeController::visibility() const
 {
     auto shown = [this](DockedWindow w) {
-        DockedEditorWindow *d = m_window.dockedWindow(w);
-        return d && d->isVisible();
+        return m_window.windowShown(w);
     };
     EditorVisibility v;
     v.character = shown(DockedWindow::Character);
@@ -170,10 +167,7 @@ EditorVisibility ProjectTreeController::visibility() const
 
 void ProjectTreeController::showEditor(EditorWindow w)
 {
-    DockedEditorWindow *d = m_window.dockedWindow(dockedWindowOf(w));
-    // The toggle's caption is its state: run it only while it offers to show.
-    if (d && d->toggleAction() && d->toggleAction()->text() == uiText(d->spec().showText))
-        d->toggleAction()->trigger();
+    m_window.openWindow(dockedWindowOf(w));
 }
 
 void ProjectTreeController::bringToFront(EditorWindow w)

@@ -23,12 +23,12 @@ void connectTreeController(QObject &controller, MirrorTree &tree, const QWidget 
         tree.removeEventFilter(&controller);
         tree.viewport()->removeEventFilter(&controller);
     });
-    for (size_t i = 0; i < kTreeButtonNames.size(); ++i) {
-        const QString name = QLatin1String(buttonPrefix) + QLatin1String(kTreeButtonNames[i]);
+    for (const TreeButton &button : kTreeButtons) {
+        const QString name = QLatin1String(buttonPrefix) + QLatin1String(button.name);
         if (auto *b = window.findChild<QToolButton *>(name)) {
             b->setEnabled(true);
             QObject::connect(b, &QToolButton::clicked, &controller,
-                             [run = handlers.buttons[i]] { run(); });
+                             [run = handlers.*button.run] { run(); });
         }
     }
 }

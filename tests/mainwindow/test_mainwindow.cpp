@@ -8,6 +8,7 @@
 #include "editors/frames/framegrids.h"
 #include "editors/frames/smallpages.h"
 #include "editors/frames/twopicturepage.h"
+#include "editors/preview/previewwindow.h"
 #include "editors/renderpanel.h"
 #include "editors/room/roomviewpanels.h"
 #include "editors/room/roomwindow.h"
@@ -36,14 +37,17 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -102,7 +106,7 @@ protected:
         QCoreApplication::sendEvent(window.get(), &e);
         return e.isAccepted();
     }
-    QString caption(const char *name) const { return window->action(QLatin1String(name))->text(); }
+    QString caption(Command c) const { return window->action(c)->text(); }
 
     ProjectDocument document;
     Project &project = document.project();
@@ -116,11 +120,11 @@ TEST_F(MainWindowTest, StartsWithItsCaptionsTreesAndHiddenEditors)
 {
     MainWindow &w = make();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Bramblet (New Project)"));
-    EXPECT_EQ(caption("projectOpen"), uiText(UiText::Open));
-    EXPECT_EQ(caption("togglewalkmap"), QStringLiteral("Turn Walkmap on"));
-    EXPECT_EQ(caption("windowtoolbar"), QStringLiteral("Turn Toolbar off"));
-    EXPECT_EQ(w.action(QStringLiteral("togglewalkmap"))->shortcut(), QKeySequence(Qt::Key_F5));
-    EXPECT_EQ(w.action(QStringLiteral("helpmanual"))->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(caption(Command::ProjectOpen), uiText(UiText::Open));
+    EXPECT_EQ(caption(Command::WalkmapMode), QStringLiteral("Turn Walkmap on"));
+    EXPECT_EQ(caption(Command::ToggleToolBar), QStringLiteral("Turn Toolbar off"));
+    EXPECT_EQ(w.action(Command::WalkmapMode)->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(w.action(Command::Manual)->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(w.gamePool()->topLevelItemCount(), 5);
     EXPECT_EQ(w.gamePool()->topLevelItem(0)->text(0), QStringLiteral("1) CHARACTER"));
     EXPECT_EQ(w.mediaPool()->topLevelItemCount(), 4);
@@ -146,23 +150,23 @@ TEST_F(MainWindowTest, ToggleCaptionIsTheWindowState)
     w.resize(1400, 900);
     struct Case
     {
-        const char *action;
+        Command action;
         DockedWindow window;
         int show;
         const char *key;
     };
     const Case cases[] = {
-        { "windowroom", DockedWindow::Room, 36, "Raum" },
-        { "windowobject", DockedWindow::Object, 38, "Objekt" },
-        { "windowchar", DockedWindow::Character, 40, "Character" },
-        { "windowitem", DockedWindow::Item, 42, "Gegenstand" },
-        { "windowpreview", DockedWindow::Preview, 44, "Vorschau" },
-        { "windowscript", DockedWindow::Script, 46, "Skript" },
-        { "windowmouse", DockedWindow::Mouse, 48, "Mauszeiger" },
+        { Command::ToggleRoomWindow, DockedWindow::Room, 36, "Raum" },
+        { Command::ToggleObjectWindow, DockedWindow::Object, 38, "Objekt" },
+        { Command::ToggleCharacterWindow, DockedWindow::Character, 40, "Character" },
+        { Command::ToggleItemWindow, DockedWindow::Item, 42, "Gegenstand" },
+        { Command::TogglePreviewWindow, DockedWindow::Preview, 44, "Vorschau" },
+        { Command::ToggleScriptWindow, DockedWindow::Script, 46, "Skript" },
+        { Command::ToggleMouseWindow, DockedWindow::Mouse, 48, "Mauszeiger" },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.action);
-        QAction *a = w.action(QLatin1String(c.action));
+        SCOPED_TRACE(c.key);
+        QAction *a = w.action(c.action);
         EXPECT_EQ(a->text(), uiTextNumber(c.show));
         a->trigger();
         EXPECT_TRUE(w.dockedWindow(c.window)->isVisible());
@@ -185,18 +189,18 @@ TEST_F(MainWindowTest, TheRoomWindowFollowsTheModesOnceItHoldsARoom)
     project.rooms.fill(1, "Hall")->width = 640;
     MainWindow &w = make();
     RoomEditor &editor = w.roomWindow()->editor();
-    w.action(QStringLiteral("toggledeep"))->trigger();
+    w.action(Command::DepthMode)->trigger();
     EXPECT_EQ(editor.mode(), RoomMode::Depth);
     EXPECT_EQ(editor.page(), int(PageContents)); // no room yet
-    w.action(QStringLiteral("toggledeep"))->trigger();
+    w.action(Command::DepthMode)->trigger();
 
     document.writeHandover(HandoverSlot::Room, "Hall");
     w.dockedWindow(DockedWindow::Room)->poll();
     ASSERT_EQ(editor.roomSlot(), 1);
-    w.action(QStringLiteral("togglefx"))->trigger();
+    w.action(Command::EffectsMode)->trigger();
     EXPECT_EQ(editor.mode(), RoomMode::Effects);
     EXPECT_EQ(editor.page(), int(PageEffects));
-    w.action(QStringLiteral("togglefx"))->trigger();
+    w.action(Command::EffectsMode)->trigger();
     EXPECT_EQ(editor.mode(), RoomMode::None);
     EXPECT_EQ(editor.page(), int(PageContents));
     EXPECT_EQ(w.dockedWindow(DockedWindow::Room)->windowTitle(), QStringLiteral("Room (Hall)"));
@@ -206,18 +210,18 @@ TEST_F(MainWindowTest, ModeCommandsAreExclusive)
 {
     MainWindow &w = make();
     const RoomEditor &editor = w.roomWindow()->editor();
-    w.action(QStringLiteral("togglewalkmap"))->trigger();
-    w.action(QStringLiteral("toggledeep"))->trigger();
-    EXPECT_EQ(caption("togglewalkmap"), QStringLiteral("Turn Walkmap on"));
-    EXPECT_EQ(caption("toggledeep"), QStringLiteral("Turn Deepmap off"));
-    EXPECT_FALSE(w.action(QStringLiteral("togglewalkmap"))->isChecked());
-    EXPECT_TRUE(w.action(QStringLiteral("toggledeep"))->isChecked());
+    w.action(Command::WalkmapMode)->trigger();
+    w.action(Command::DepthMode)->trigger();
+    EXPECT_EQ(caption(Command::WalkmapMode), QStringLiteral("Turn Walkmap on"));
+    EXPECT_EQ(caption(Command::DepthMode), QStringLiteral("Turn Deepmap off"));
+    EXPECT_FALSE(w.action(Command::WalkmapMode)->isChecked());
+    EXPECT_TRUE(w.action(Command::DepthMode)->isChecked());
     EXPECT_EQ(editor.mode(), RoomMode::Depth);
     EXPECT_EQ(editor.page(), int(PageContents)); // no room is loaded
-    w.action(QStringLiteral("togglecam"))->trigger();
-    w.action(QStringLiteral("togglecam"))->trigger();
-    EXPECT_EQ(caption("togglecam"), uiText(UiText::TurnCamviewOn));
-    EXPECT_FALSE(w.action(QStringLiteral("togglecam"))->isChecked());
+    w.action(Command::CameraMode)->trigger();
+    w.action(Command::CameraMode)->trigger();
+    EXPECT_EQ(caption(Command::CameraMode), uiText(UiText::TurnCamviewOn));
+    EXPECT_FALSE(w.action(Command::CameraMode)->isChecked());
     EXPECT_EQ(editor.mode(), RoomMode::None);
 }
 
@@ -233,17 +237,17 @@ TEST_F(MainWindowTest, ToolbarToggleAndSplitters)
     EXPECT_EQ(MainWindow::toolBarCaption(false), QStringLiteral("Toolbar ein"));
     setUiLanguage(QStringLiteral("EN"));
 
-    w.action(QStringLiteral("windowtoolbar"))->trigger();
+    w.action(Command::ToggleToolBar)->trigger();
     EXPECT_TRUE(w.toolBar()->isHidden());
-    EXPECT_EQ(caption("windowtoolbar"), QStringLiteral("Turn Toolbar on"));
+    EXPECT_EQ(caption(Command::ToggleToolBar), QStringLiteral("Turn Toolbar on"));
     // A docked window at the foot of the taller panel...
-    w.action(QStringLiteral("windowmouse"))->trigger();
+    w.action(Command::ToggleMouseWindow)->trigger();
     DockedEditorWindow *m = w.dockedWindow(DockedWindow::Mouse);
     const int tallPanel = w.backPanel()->viewport()->height();
     m->move(0, tallPanel - m->height() / 2);
-    w.action(QStringLiteral("windowtoolbar"))->trigger();
+    w.action(Command::ToggleToolBar)->trigger();
     EXPECT_FALSE(w.toolBar()->isHidden());
-    EXPECT_EQ(caption("windowtoolbar"), QStringLiteral("Turn Toolbar off"));
+    EXPECT_EQ(caption(Command::ToggleToolBar), QStringLiteral("Turn Toolbar off"));
     // ...is pushed back up when the tool bar takes its room.
     const int panel = w.backPanel()->viewport()->height();
     ASSERT_LT(panel, tallPanel);
@@ -271,7 +275,7 @@ TEST_F(MainWindowTest, StoredLayoutIsReadBackClamped)
     setIni("Openpath", QStringLiteral("/srv/games"));
     MainWindow &w = make();
     EXPECT_TRUE(w.toolBar()->isHidden());
-    EXPECT_EQ(caption("windowtoolbar"), QStringLiteral("Turn Toolbar on"));
+    EXPECT_EQ(caption(Command::ToggleToolBar), QStringLiteral("Turn Toolbar on"));
     EXPECT_EQ(w.poolSplitter(), 1750);
     EXPECT_EQ(w.panelWidth(), kMinPanelWidth);
 
@@ -279,7 +283,7 @@ TEST_F(MainWindowTest, StoredLayoutIsReadBackClamped)
     w.formActivate();
     EXPECT_FALSE(document.isModified());
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
-    EXPECT_EQ(caption("windowpreview"), uiText(UiText::HidePreview));
+    EXPECT_EQ(caption(Command::TogglePreviewWindow), uiText(UiText::HidePreview));
     EXPECT_FALSE(w.dockedWindow(DockedWindow::Room)->isVisible());
     EXPECT_FALSE(project.silentDelete);
     EXPECT_TRUE(project.gameSettings.firstObjNumber);
@@ -348,7 +352,7 @@ TEST_F(MainWindowTest, ClosingAsksAndCancelWritesNothing)
     EXPECT_EQ(iniFile(), before);
 
     messages.answers = { Messages::Answer::No };
-    w.action(QStringLiteral("windowscript"))->trigger();
+    w.action(Command::ToggleScriptWindow)->trigger();
     EXPECT_TRUE(tryClose());
     EXPECT_EQ(ini("Skript"), QStringLiteral("an"));
     EXPECT_EQ(ini("Vorschau"), QStringLiteral("aus"));
@@ -375,24 +379,24 @@ TEST_F(MainWindowTest, ClosingInFullScreenRoomViewOnlyLeavesIt)
 TEST_F(MainWindowTest, LanguageSwitchWritesLangAndAsksForARestart)
 {
     MainWindow &w = make();
-    w.action(QStringLiteral("windowroom"))->trigger(); // caption "Hide Roomwindow"
-    w.action(QStringLiteral("langgerman"))->trigger();
+    w.action(Command::ToggleRoomWindow)->trigger(); // caption "Hide Roomwindow"
+    w.action(Command::German)->trigger();
     EXPECT_EQ(uiLanguage(), QStringLiteral("DE"));
     EXPECT_EQ(ini("Lang"), QStringLiteral("DE"));
-    EXPECT_TRUE(w.action(QStringLiteral("langgerman"))->isChecked());
-    EXPECT_FALSE(w.action(QStringLiteral("langenglish"))->isChecked());
+    EXPECT_TRUE(w.action(Command::German)->isChecked());
+    EXPECT_FALSE(w.action(Command::English)->isChecked());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, uiText(UiText::PleaseRestartBramblet));
     EXPECT_EQ(messages.shown[0].icon, Messages::Icon::Information);
     // The same language again does nothing, and its entry stays ticked.
-    w.action(QStringLiteral("langgerman"))->trigger();
+    w.action(Command::German)->trigger();
     EXPECT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(w.action(QStringLiteral("langgerman"))->isChecked());
+    EXPECT_TRUE(w.action(Command::German)->isChecked());
     // An English caption is no German show text: the click closes the window
     // and its close puts the German caption.
-    w.action(QStringLiteral("windowroom"))->trigger();
+    w.action(Command::ToggleRoomWindow)->trigger();
     EXPECT_FALSE(w.dockedWindow(DockedWindow::Room)->isVisible());
-    EXPECT_EQ(caption("windowroom"), uiText(UiText::ShowRoomwindow));
+    EXPECT_EQ(caption(Command::ToggleRoomWindow), uiText(UiText::ShowRoomwindow));
     setUiLanguage(QStringLiteral("EN"));
 }
 
@@ -400,7 +404,7 @@ TEST_F(MainWindowTest, AddingAndDeletingMediaThroughTheCommands)
 {
     MainWindow &w = make();
     messages.fileAnswers << QStringLiteral("/snd/Door.wav\n/snd/door.ogg\n/snd/Bell.wav");
-    w.action(QStringLiteral("insertsound"))->trigger();
+    w.action(Command::InsertSound)->trigger();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("door already exists."));
     QTreeWidgetItem *sounds = w.mediaPool()->topLevelItem(2);
@@ -456,17 +460,20 @@ TEST_F(MainWindowTest, EnterOnAnEntryOpensThePreviewToPlay)
     // having been pressed there: it asks for nothing.
     QCoreApplication::sendEvent(w.mediaPool(), &release);
     EXPECT_FALSE(w.dockedWindow(DockedWindow::Preview)->isVisible());
-    EXPECT_FALSE(w.mediaTree()->previewAutoplay);
+    EXPECT_FALSE(handovers().mediaRequest.autoplay);
 
     QCoreApplication::sendEvent(w.mediaPool(), &press);
     QCoreApplication::sendEvent(w.mediaPool(), &release);
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
-    EXPECT_EQ(caption("windowpreview"), uiText(UiText::HidePreview));
-    EXPECT_TRUE(w.mediaTree()->previewAutoplay);
+    EXPECT_EQ(caption(Command::TogglePreviewWindow), uiText(UiText::HidePreview));
+    EXPECT_TRUE(handovers().mediaRequest.autoplay);
+    EXPECT_EQ(handovers().mediaRequest.kind, MediaKind::Sounds);
     EXPECT_EQ(handovers().media, QStringLiteral("step"));
-    // The preview polls while visible and takes the request once.
+    // The preview polls while visible and takes the request once, with
+    // what came with it.
     w.dockedWindow(DockedWindow::Preview)->poll();
     EXPECT_TRUE(handovers().media.isEmpty());
+    EXPECT_FALSE(handovers().mediaRequest.autoplay);
     EXPECT_EQ(w.dockedWindow(DockedWindow::Preview)->lastRequest().value, QStringLiteral("step"));
 }
 
@@ -482,16 +489,20 @@ TEST_F(MainWindowTest, MediaFoldersCountOnAcrossNewAndAnEmptyFolderArmsThePrevie
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->text(0), uiText(UiText::Folder) + QStringLiteral("1"));
 
-    // A double click on the empty folder starts its rename, and also arms
-    // the preview and brings it up like any double click.
+    // A double click on the empty folder starts its rename, and also asks
+    // the preview to play and brings it up like any double click; its
+    // command follows.
     emit w.mediaPool()->itemDoubleClicked(folder, 0);
     EXPECT_TRUE(w.mediaPool()->renaming());
-    EXPECT_TRUE(w.mediaTree()->previewAutoplay);
+    EXPECT_EQ(handovers().media, QStringLiteral("free"));
+    EXPECT_TRUE(handovers().mediaRequest.autoplay);
     EXPECT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
-    // The folder asks for nothing to play: the next poll disarms it, so a
-    // later single click on a sound does not play it.
+    EXPECT_EQ(caption(Command::TogglePreviewWindow), uiText(UiText::HidePreview));
+    // The folder asks for nothing to play, and its request goes whole with
+    // the poll: a later single click on a sound asks for itself only.
     w.dockedWindow(DockedWindow::Preview)->poll();
-    EXPECT_FALSE(w.mediaTree()->previewAutoplay);
+    EXPECT_TRUE(handovers().media.isEmpty());
+    EXPECT_FALSE(handovers().mediaRequest.autoplay);
 
     // New keeps counting, as the project tree does.
     document.notify(ProjectChange::ProjectSaved);
@@ -502,6 +513,203 @@ TEST_F(MainWindowTest, MediaFoldersCountOnAcrossNewAndAnEmptyFolderArmsThePrevie
               uiText(UiText::Folder) + QStringLiteral("2"));
 }
 
+TEST_F(MainWindowTest, TheMediaTreeAsksThePreviewWithTheEntrysKindAndWhetherToPlay)
+{
+    MainWindow &w = make();
+    // A picture and a sound of the same name: only the kind tells which.
+    const QString png = dir.filePath(QStringLiteral("Door.png"));
+    QImage(64, 48, QImage::Format_RGB32).save(png);
+    messages.fileAnswers << png;
+    w.mediaTree()->insertPictures();
+    messages.fileAnswers << QStringLiteral("/snd/Door.wav");
+    w.mediaTree()->insertSounds();
+    QTreeWidgetItem *picture = w.mediaPool()->topLevelItem(0)->child(0);
+    QTreeWidgetItem *sounds = w.mediaPool()->topLevelItem(2);
+    QTreeWidgetItem *sound = sounds->child(0);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(sound, nullptr);
+
+    enum Gesture { Click, Enter, DoubleClick };
+    struct Case
+    {
+        QTreeWidgetItem *node;
+        Gesture gesture;
+        const char *asked;
+        std::optional<MediaKind> kind;
+        bool autoplay;
+    };
+    const Case cases[] = {
+        { picture, Click, "Door", MediaKind::Images, false },
+        { sound, Click, "Door", MediaKind::Sounds, false },
+        { sound, Enter, "Door", MediaKind::Sounds, true },
+        { picture, DoubleClick, "Door", MediaKind::Images, true },
+        { sounds, Enter, "free", std::nullopt, true },
+        { sounds, Click, "free", std::nullopt, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.node->text(0).toStdString() << " gesture " << int(c.gesture));
+        handovers() = Handovers();
+        w.mediaPool()->setCurrentItem(c.node);
+        if (c.gesture == Click) {
+            emit w.mediaPool()->itemClicked(c.node, 0);
+        } else if (c.gesture == Enter) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.mediaPool(), &press);
+            QCoreApplication::sendEvent(w.mediaPool(), &release);
+        } else {
+            emit w.mediaPool()->itemDoubleClicked(c.node, 0);
+        }
+        EXPECT_EQ(handovers().media, QLatin1String(c.asked));
+        EXPECT_EQ(handovers().mediaRequest.kind, c.kind);
+        EXPECT_EQ(handovers().mediaRequest.autoplay, c.autoplay);
+    }
+
+    // The kind arrives: the picture's request shows the picture, the sound's
+    // looks in the sound pool.
+    auto *preview = static_cast<PreviewWindow *>(w.dockedWindow(DockedWindow::Preview));
+    w.openWindow(DockedWindow::Preview);
+    emit w.mediaPool()->itemClicked(picture, 0);
+    preview->poll();
+    EXPECT_EQ(preview->infoLabel()->text(), QStringLiteral("Door.png (64*48)"));
+    messages.shown.clear();
+    emit w.mediaPool()->itemClicked(sound, 0);
+    preview->poll();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("/snd/Door.wav ") + uiText(UiText::DoesNotExist));
+}
+
+TEST_F(MainWindowTest, AWindowsCommandFollowsTheWindowHoweverItWasShownOrHidden)
+{
+    MainWindow &w = make();
+    w.resize(1400, 900);
+    DockedEditorWindow *room = w.dockedWindow(DockedWindow::Room);
+    QAction *roomCommand = w.action(Command::ToggleRoomWindow);
+
+    // Closed by its own close box: the command offers to show it, and does.
+    roomCommand->trigger();
+    ASSERT_TRUE(room->isVisible());
+    room->close(); // what the frame's close box does
+    EXPECT_FALSE(room->isVisible());
+    EXPECT_EQ(roomCommand->text(), uiText(UiText::ShowRoomwindow));
+    roomCommand->trigger();
+    EXPECT_TRUE(room->isVisible());
+    EXPECT_EQ(roomCommand->text(), uiText(UiText::HideRoomwindow));
+    roomCommand->trigger();
+    EXPECT_FALSE(room->isVisible());
+
+    // Brought up by a double click in the media tree: the command offers to
+    // hide it, and does.
+    QAction *previewCommand = w.action(Command::TogglePreviewWindow);
+    emit w.mediaPool()->itemDoubleClicked(w.mediaPool()->topLevelItem(1), 0);
+    ASSERT_TRUE(w.dockedWindow(DockedWindow::Preview)->isVisible());
+    EXPECT_EQ(previewCommand->text(), uiText(UiText::HidePreview));
+    previewCommand->trigger();
+    EXPECT_FALSE(w.dockedWindow(DockedWindow::Preview)->isVisible());
+    EXPECT_EQ(previewCommand->text(), uiText(UiText::ShowPreview));
+
+    // After a language switch the caption is still English, no German show
+    // text: the hidden window is shown all the same, and the caption turns
+    // German.
+    messages.answers = {};
+    w.action(Command::German)->trigger();
+    ASSERT_EQ(uiLanguage(), QStringLiteral("DE"));
+    ASSERT_NE(roomCommand->text(), uiText(UiText::ShowRoomwindow));
+    roomCommand->trigger();
+    EXPECT_TRUE(room->isVisible());
+    EXPECT_EQ(roomCommand->text(), uiText(UiText::HideRoomwindow));
+    setUiLanguage(QStringLiteral("EN"));
+}
+
+TEST_F(MainWindowTest, EveryCommandHasACaptionAndIsReachableAndLive)
+{
+    MainWindow &w = make();
+    QSet<QAction *> reachable;
+    for (QAction *menu : w.menuBar()->actions()) {
+        if (menu->menu()) {
+            for (QAction *entry : menu->menu()->actions())
+                reachable.insert(entry);
+        }
+    }
+    for (QAction *button : w.toolBar()->actions())
+        reachable.insert(button);
+    QSet<QString> names;
+    for (int i = 0; i < kCommands; ++i) {
+        const Command c = Command(i);
+        SCOPED_TRACE(i);
+        QAction *a = w.action(c);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text().isEmpty());
+        EXPECT_TRUE(reachable.contains(a)) << "in no menu and not on the tool bar";
+        EXPECT_FALSE(a->objectName().isEmpty());
+        EXPECT_FALSE(names.contains(a->objectName())) << a->objectName().toStdString();
+        names.insert(a->objectName());
+        // Every command has something behind it; only the tool bar's Save
+        // waits for a change.
+        EXPECT_EQ(a->isEnabled(), c != Command::ToolBarSave);
+    }
+}
+
+TEST_F(MainWindowTest, EachTreeButtonShowsItsHintAndRunsItsOwnCommand)
+{
+    MainWindow &w = make();
+    const auto button = [&w](const char *name) {
+        auto *b = w.findChild<QToolButton *>(QLatin1String(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    };
+    struct Face
+    {
+        const char *name;
+        UiText hint;
+        const char *mark;
+    };
+    const Face faces[] = {
+        { "plus", UiText::AddAnEntry, "+" },
+        { "minus", UiText::DeleteAnEntryOrSubfolder, "−" },
+        { "folder", UiText::CreateASubfolder, "F" },
+        { "treeplus", UiText::ShowAll, "⊞" },
+        { "treeminus", UiText::HideAll, "⊟" },
+    };
+    for (const char *tree : { "game", "media" }) {
+        for (const Face &f : faces) {
+            const std::string name = std::string(tree) + f.name;
+            SCOPED_TRACE(name);
+            QToolButton *b = button(name.c_str());
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->toolTip(), uiText(f.hint));
+            EXPECT_EQ(b->text(), QString::fromUtf8(f.mark));
+            EXPECT_TRUE(b->isEnabled());
+        }
+    }
+
+    // The media tree's buttons, each doing what it says; the tree's rows
+    // are made anew after a change.
+    const auto sounds = [&w] {
+        return w.mediaPool()->topLevelItem(2);
+    };
+    w.mediaPool()->setCurrentItem(sounds());
+    messages.fileAnswers << QStringLiteral("/snd/Bell.wav");
+    button("mediaplus")->click();
+    ASSERT_EQ(sounds()->childCount(), 1);
+    EXPECT_EQ(sounds()->child(0)->text(0), QStringLiteral("Bell"));
+    button("mediatreeminus")->click();
+    EXPECT_FALSE(sounds()->isExpanded());
+    button("mediatreeplus")->click();
+    EXPECT_TRUE(sounds()->isExpanded());
+    w.mediaPool()->setCurrentItem(sounds()->child(0));
+    messages.answers = { Messages::Answer::Yes };
+    button("mediaminus")->click();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Delete Bell ?"));
+    EXPECT_EQ(w.mediaPool()->topLevelItem(2)->childCount(), 0);
+    w.mediaPool()->setCurrentItem(w.mediaPool()->topLevelItem(3));
+    button("mediafolder")->click();
+    EXPECT_TRUE(w.mediaPool()->renaming());
+    EXPECT_EQ(w.mediaPool()->topLevelItem(3)->childCount(), 1);
+}
+
 TEST_F(MainWindowTest, HiddenReceiversLeaveTheirRequestWaiting)
 {
     MainWindow &w = make();
@@ -509,7 +717,7 @@ TEST_F(MainWindowTest, HiddenReceiversLeaveTheirRequestWaiting)
     DockedEditorWindow *item = w.dockedWindow(DockedWindow::Item);
     item->poll();
     EXPECT_EQ(handovers().item, QStringLiteral("Key"));
-    w.action(QStringLiteral("windowitem"))->trigger();
+    w.action(Command::ToggleItemWindow)->trigger();
     item->poll();
     EXPECT_TRUE(handovers().item.isEmpty());
     EXPECT_EQ(item->lastRequest().kind, HandoverRequest::Show);
@@ -528,7 +736,7 @@ TEST_F(MainWindowTest, DockedWindowsArePushedBackIntoTheBackPanel)
 {
     MainWindow &w = make();
     w.resize(1000, 700);
-    w.action(QStringLiteral("windowmouse"))->trigger();
+    w.action(Command::ToggleMouseWindow)->trigger();
     DockedEditorWindow *m = w.dockedWindow(DockedWindow::Mouse);
     const QSize panel = w.backPanel()->viewport()->size();
     m->move(panel.width() + 500, -80);
@@ -546,7 +754,7 @@ TEST_F(MainWindowTest, DockedWindowsOpenWhollyInsideASmallBackPanel)
     w.resize(1024, 720);
     // The preview's first place lies beyond the right and lower edges of this
     // panel; its play button would be out of reach.
-    w.action(QStringLiteral("windowpreview"))->trigger();
+    w.action(Command::TogglePreviewWindow)->trigger();
     DockedEditorWindow *p = w.dockedWindow(DockedWindow::Preview);
     ASSERT_TRUE(p->isVisible());
     const QRect panel(QPoint(0, 0), w.backPanel()->viewport()->size());
@@ -559,7 +767,7 @@ TEST_F(MainWindowTest, ScriptWindowOpensAtItsDesignSizeAndKeepsItsMinimum)
 {
     MainWindow &w = make();
     w.resize(1600, 1000);
-    w.action(QStringLiteral("windowscript"))->trigger();
+    w.action(Command::ToggleScriptWindow)->trigger();
     DockedEditorWindow *script = w.dockedWindow(DockedWindow::Script);
     ASSERT_TRUE(script->isVisible());
     // The content is the design size, unless the frame's minimum is wider.
@@ -697,14 +905,14 @@ TEST_F(MainWindowTest, ClosingWithYesSavesFirstAndOpenShowsTheProject)
 TEST_F(MainWindowTest, ScriptCheckReportsTheFirstFaultOrThatNoneWasFound)
 {
     MainWindow &w = make();
-    w.action(QStringLiteral("checkscripts"))->trigger();
+    w.action(Command::CheckScripts)->trigger();
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_EQ(messages.shown.last().text, uiText(UiText::NoErrorsFound));
     EXPECT_EQ(messages.shown.last().icon, Messages::Icon::Information);
 
     project.cutscenes.fill(1, QStringLiteral("intro"))->script = QStringList { "flurb(1)" };
     messages.shown.clear();
-    w.action(QStringLiteral("checkscripts"))->trigger();
+    w.action(Command::CheckScripts)->trigger();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.last().icon, Messages::Icon::Error);
     EXPECT_TRUE(messages.shown.last().text.contains(QStringLiteral("flurb")));
@@ -713,9 +921,9 @@ TEST_F(MainWindowTest, ScriptCheckReportsTheFirstFaultOrThatNoneWasFound)
 TEST_F(MainWindowTest, SetupCommandsOpenTheirWindowsOverTheMainWindow)
 {
     MainWindow &w = make();
-    for (const char *name : { "setupcommands", "setupgame" }) {
-        SCOPED_TRACE(name);
-        QAction *a = w.action(QLatin1String(name));
+    for (Command command : { Command::SetupCommands, Command::SetupGame }) {
+        SCOPED_TRACE(int(command));
+        QAction *a = w.action(command);
         ASSERT_TRUE(a->isEnabled());
         a->trigger();
         EXPECT_FALSE(w.isEnabled());
@@ -732,7 +940,7 @@ TEST_F(MainWindowTest, SetupCommandsOpenTheirWindowsOverTheMainWindow)
 TEST_F(MainWindowTest, DialogsOverDisabledWindowsTakeInput)
 {
     MainWindow &w = make();
-    w.action(QStringLiteral("setupcommands"))->trigger();
+    w.action(Command::SetupCommands)->trigger();
     QWidget *commands = shownWindowBesides(&w, "bramblet::CommandListForm");
     ASSERT_NE(commands, nullptr);
     commands->findChild<QAbstractButton *>(QStringLiteral("addbool"))->click();
@@ -744,7 +952,7 @@ TEST_F(MainWindowTest, DialogsOverDisabledWindowsTakeInput)
     EXPECT_TRUE(commands->isEnabled());
     commands->close();
 
-    w.action(QStringLiteral("helpabout"))->trigger();
+    w.action(Command::About)->trigger();
     EXPECT_FALSE(w.isEnabled());
     QWidget *about = shownWindowBesides(&w, "bramblet::AboutBox");
     ASSERT_NE(about, nullptr);
@@ -753,7 +961,7 @@ TEST_F(MainWindowTest, DialogsOverDisabledWindowsTakeInput)
     EXPECT_TRUE(w.isEnabled());
     EXPECT_FALSE(about->isVisible());
     // Escape leaves the box as its button does.
-    w.action(QStringLiteral("helpabout"))->trigger();
+    w.action(Command::About)->trigger();
     pressKey(about, Qt::Key_Escape);
     EXPECT_FALSE(about->isVisible());
     EXPECT_TRUE(w.isEnabled());
@@ -784,9 +992,9 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
 TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
 {
     MainWindow &w = make();
-    for (const char *name :
-         { "projectmerge", "projectimport", "projectexport", "importchar", "importroom" })
-        EXPECT_TRUE(w.action(QLatin1String(name))->isEnabled()) << name;
+    for (Command command : { Command::ProjectMerge, Command::ProjectImport, Command::ProjectExport,
+                             Command::ImportCharacter, Command::ImportRoom })
+        EXPECT_TRUE(w.action(command)->isEnabled()) << int(command);
 
     // A package made by another project.
     ProjectDocument other;
@@ -799,7 +1007,7 @@ TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
 
     const QString mediaCounts = w.statusText(0), elementCounts = w.statusText(1);
     messages.fileAnswers << package;
-    w.action(QStringLiteral("importchar"))->trigger();
+    w.action(Command::ImportCharacter)->trigger();
     EXPECT_EQ(messages.lastText(), uiText(UiText::Done));
     // The counts in the status bar wait for the next full refresh.
     EXPECT_EQ(w.statusText(0), mediaCounts);
@@ -830,7 +1038,7 @@ TEST_F(MainWindowTest, SaveAsShowsTheNewNameInTheCaptionAndTheSetupWindow)
     ASSERT_TRUE(w.saveProjectAs());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Bramblet (Tower)"));
 
-    w.action(QStringLiteral("setupgame"))->trigger();
+    w.action(Command::SetupGame)->trigger();
     QWidget *setup = shownWindowBesides(&w, "bramblet::GameSetupForm");
     ASSERT_NE(setup, nullptr);
     auto *name = setup->findChild<QLineEdit *>(QStringLiteral("ed_projectname"));
@@ -927,9 +1135,11 @@ TEST_F(MainWindowTest, OpeningAProjectLeavesItUnmodifiedWithEveryEditorOpen)
     messages.fileAnswers << stale;
     ASSERT_TRUE(w.saveProjectAs()) << messages.lastText().toStdString();
 
-    for (const char *name : { "windowroom", "windowobject", "windowchar", "windowitem",
-                              "windowpreview", "windowscript", "windowmouse" })
-        w.action(QLatin1String(name))->trigger();
+    for (Command command :
+         { Command::ToggleRoomWindow, Command::ToggleObjectWindow, Command::ToggleCharacterWindow,
+           Command::ToggleItemWindow, Command::TogglePreviewWindow, Command::ToggleScriptWindow,
+           Command::ToggleMouseWindow })
+        w.action(command)->trigger();
     const std::pair<HandoverSlot, const char *> shown[] = {
         { HandoverSlot::Object, "bush" },  { HandoverSlot::Character, "hero" },
         { HandoverSlot::Item, "key" },     { HandoverSlot::Room, "hall" },
@@ -1029,7 +1239,7 @@ TEST_F(MainWindowTest, FullScreenRoomViewFillsTheScreenAndLeavingKeepsTheMainWin
     w.showMaximized();
     QApplication::processEvents();
     ASSERT_TRUE(w.isMaximized());
-    w.action(QStringLiteral("windowroom"))->trigger();
+    w.action(Command::ToggleRoomWindow)->trigger();
     DockedEditorWindow *room = w.dockedWindow(DockedWindow::Room);
     room->move(40, 30);
     const QRect before = room->geometry();

@@ -95,7 +95,7 @@ protected:
 
 TEST_F(ProjectTreeTest, InsertCommandCreatesShowsAndRenamesTheElement)
 {
-    window->action(QStringLiteral("insertroom"))->trigger();
+    window->action(Command::InsertRoom)->trigger();
     EXPECT_TRUE(window->dockedWindow(DockedWindow::Room)->isVisible());
     ASSERT_TRUE(tree()->renaming());
     QTreeWidgetItem *room = item(QStringLiteral("Room1"), TreeImage::room);
@@ -112,9 +112,9 @@ TEST_F(ProjectTreeTest, InsertCommandCreatesShowsAndRenamesTheElement)
 
 TEST_F(ProjectTreeTest, RefusedRenameShowsTheOldNameAgain)
 {
-    window->action(QStringLiteral("insertitem"))->trigger();
+    window->action(Command::InsertItem)->trigger();
     typeName(QStringLiteral("Key"));
-    window->action(QStringLiteral("insertitem"))->trigger();
+    window->action(Command::InsertItem)->trigger();
     typeName(QStringLiteral("KEY"));
     EXPECT_EQ(messages.lastText(), QStringLiteral("The Item \"KEY\" already exists."));
     EXPECT_NE(item(QStringLiteral("Item2"), TreeImage::item), nullptr);
@@ -123,7 +123,7 @@ TEST_F(ProjectTreeTest, RefusedRenameShowsTheOldNameAgain)
 
 TEST_F(ProjectTreeTest, ClickAndDeleteKeyWriteTheHandOvers)
 {
-    window->action(QStringLiteral("insertitem"))->trigger();
+    window->action(Command::InsertItem)->trigger();
     typeName(QStringLiteral("Key"));
     handovers() = Handovers();
     QTreeWidgetItem *keyItem = item(QStringLiteral("Key"), TreeImage::item);
@@ -143,7 +143,7 @@ TEST_F(ProjectTreeTest, PopupOffersWhatFitsTheNode)
 {
     TreeNode *rooms = project.projectTree.root(4);
     EXPECT_EQ(visibleEntries(rooms), (QStringList { "gamenew", "gamepoolfolder" }));
-    window->action(QStringLiteral("insertroom"))->trigger();
+    window->action(Command::InsertRoom)->trigger();
     typeName(QStringLiteral("Hall"));
     TreeNode *hall = findTreeNode(&project.projectTree, QStringLiteral("Hall"), TreeImage::room);
     EXPECT_EQ(visibleEntries(hall),
@@ -173,10 +173,10 @@ TEST_F(ProjectTreeTest, PopupOffersWhatFitsTheNode)
 
 TEST_F(ProjectTreeTest, ScriptEditorFollowsTheTree)
 {
-    window->action(QStringLiteral("windowscript"))->trigger();
+    window->action(Command::ToggleScriptWindow)->trigger();
     ScriptWindow *sw = controller->scriptWindow();
     ASSERT_NE(sw, nullptr);
-    window->action(QStringLiteral("insertcutscene"))->trigger();
+    window->action(Command::InsertScript)->trigger();
     typeName(QStringLiteral("Intro"));
     project.cutscenes.at(1).script = QStringList { QStringLiteral("on (enter)") };
     document.notify(ProjectChange::ProjectSaved);
@@ -206,14 +206,14 @@ TEST_F(ProjectTreeTest, ScriptEditorFollowsTheTree)
     EXPECT_EQ(sw->windowTitle(), QStringLiteral("Script (none)"));
 
     // Closing the dock closes the script; showing it again shows the editor.
-    window->action(QStringLiteral("windowscript"))->trigger();
-    window->action(QStringLiteral("windowscript"))->trigger();
+    window->action(Command::ToggleScriptWindow)->trigger();
+    window->action(Command::ToggleScriptWindow)->trigger();
     EXPECT_TRUE(sw->isVisible());
 }
 
 TEST_F(ProjectTreeTest, NewProjectReleasesTheScriptEditorBeforeTheArraysGo)
 {
-    window->action(QStringLiteral("insertcutscene"))->trigger();
+    window->action(Command::InsertScript)->trigger();
     typeName(QStringLiteral("Intro"));
     handovers().script = QStringLiteral("0Intro");
     ScriptWindow *sw = controller->scriptWindow();
@@ -230,7 +230,7 @@ TEST_F(ProjectTreeTest, NewProjectReleasesTheScriptEditorBeforeTheArraysGo)
     EXPECT_EQ(project.cutscenes.count(), 0);
     // What is typed now lands nowhere, and a new script starts empty.
     sw->editor()->setText(QStringLiteral("stray"));
-    window->action(QStringLiteral("insertcutscene"))->trigger();
+    window->action(Command::InsertScript)->trigger();
     typeName(QStringLiteral("Intro"));
     EXPECT_TRUE(project.cutscenes.at(1).script->isEmpty());
 }
@@ -240,7 +240,7 @@ TEST_F(ProjectTreeTest, MovingOverTheScriptEditorShowsItsHintInTheStatusBar)
     // The editor takes mouse moves only while it holds a script.
     project.cutscenes.fill(1, QStringLiteral("Intro"))->script = QStringList();
     handovers().script = QStringLiteral("0Intro");
-    window->action(QStringLiteral("windowscript"))->trigger();
+    window->action(Command::ToggleScriptWindow)->trigger();
     ASSERT_NE(controller->scriptWindow(), nullptr);
     controller->scriptWindow()->poll();
     QWidget *view = controller->scriptWindow()->editor()->viewport();
@@ -253,17 +253,10 @@ TEST_F(ProjectTreeTest, MovingOverTheScriptEditorShowsItsHintInTheStatusBar)
 
 namespace {
 
-// The windows a user opens from the Window menu, with its command's name.
-struct DockedCase
-{
-    DockedWindow window;
-    const char *toggle;
-};
-const DockedCase kDockedCases[] = {
-    { DockedWindow::Room, "windowroom" },       { DockedWindow::Object, "windowobject" },
-    { DockedWindow::Character, "windowchar" },  { DockedWindow::Item, "windowitem" },
-    { DockedWindow::Preview, "windowpreview" }, { DockedWindow::Script, "windowscript" },
-    { DockedWindow::Mouse, "windowmouse" },
+// The windows a user opens from the Window menu, in the menu's order.
+const DockedWindow kDockedCases[] = {
+    DockedWindow::Room,    DockedWindow::Object, DockedWindow::Character, DockedWindow::Item,
+    DockedWindow::Preview, DockedWindow::Script, DockedWindow::Mouse,
 };
 
 // The content shows and paints something other than the empty frame body.
@@ -291,10 +284,10 @@ void expectContentDrawn(DockedEditorWindow *w)
 TEST_F(ProjectTreeTest, EditorWindowsClosedWithTheCloseBoxComeBackWhole)
 {
     window->resize(1400, 950);
-    for (const DockedCase &c : kDockedCases) {
-        SCOPED_TRACE(c.toggle);
-        DockedEditorWindow *w = window->dockedWindow(c.window);
-        QAction *toggle = window->action(QLatin1String(c.toggle));
+    for (DockedWindow c : kDockedCases) {
+        SCOPED_TRACE(int(c));
+        DockedEditorWindow *w = window->dockedWindow(c);
+        QAction *toggle = window->action(toggleCommandOf(c));
         toggle->trigger();
         ASSERT_TRUE(w->isVisible());
         expectContentDrawn(w);
@@ -314,9 +307,9 @@ TEST_F(ProjectTreeTest, MinimiseAndRestoreKeepWhereTheUserPutTheWindows)
     window->resize(1400, 950);
     QHash<DockedWindow, QRect> placed;
     int step = 0;
-    for (const DockedCase &c : kDockedCases) {
-        window->action(QLatin1String(c.toggle))->trigger();
-        DockedEditorWindow *w = window->dockedWindow(c.window);
+    for (DockedWindow c : kDockedCases) {
+        window->action(toggleCommandOf(c))->trigger();
+        DockedEditorWindow *w = window->dockedWindow(c);
         ASSERT_TRUE(w->isVisible());
         // Moved (and made larger where the user sizes it) since it opened.
         w->move(20 + 15 * step, 30 + 10 * step);
@@ -325,8 +318,8 @@ TEST_F(ProjectTreeTest, MinimiseAndRestoreKeepWhereTheUserPutTheWindows)
         ++step;
     }
     QApplication::processEvents();
-    for (const DockedCase &c : kDockedCases)
-        placed[c.window] = window->dockedWindow(c.window)->geometry();
+    for (DockedWindow c : kDockedCases)
+        placed[c] = window->dockedWindow(c)->geometry();
     auto *script =
         static_cast<ScriptWindow *>(window->dockedWindow(DockedWindow::Script)->widget());
     ASSERT_FALSE(script->hintPanel()->isHidden());
@@ -341,23 +334,23 @@ TEST_F(ProjectTreeTest, MinimiseAndRestoreKeepWhereTheUserPutTheWindows)
     window->showNormal();
     QApplication::processEvents();
 
-    for (const DockedCase &c : kDockedCases) {
-        SCOPED_TRACE(c.toggle);
-        DockedEditorWindow *w = window->dockedWindow(c.window);
+    for (DockedWindow c : kDockedCases) {
+        SCOPED_TRACE(int(c));
+        DockedEditorWindow *w = window->dockedWindow(c);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->geometry(), placed[c.window]);
+        EXPECT_EQ(w->geometry(), placed[c]);
     }
     EXPECT_TRUE(script->hintPanel()->isHidden());
     EXPECT_TRUE(object.preview().playing);
 
     // Closing stores the choices and the next show of the window reads them.
-    window->action(QStringLiteral("windowscript"))->trigger();
+    window->action(Command::ToggleScriptWindow)->trigger();
     EXPECT_EQ(
         readIniValue(QStringLiteral("config.ini"), folders.workDir, QStringLiteral("Hint Panel")),
         QStringLiteral("0"));
     writeIniValue(QStringLiteral("config.ini"), folders.workDir, QStringLiteral("Hint Panel"),
                   QStringLiteral("-1"));
-    window->action(QStringLiteral("windowscript"))->trigger();
+    window->action(Command::ToggleScriptWindow)->trigger();
     EXPECT_FALSE(script->hintPanel()->isHidden());
     EXPECT_EQ(window->dockedWindow(DockedWindow::Script)->geometry(), placed[DockedWindow::Script]);
 }

@@ -92,20 +92,8 @@ PreviewWindow::~PreviewWindow()
 
 void PreviewWindow::handoverRequested(const HandoverRequest &request)
 {
-    bool none = false;
-    bool &autoplay = m_context.autoplay ? *m_context.autoplay : none;
-    const std::optional<MediaKind> kind =
-        m_context.selectedKind ? m_context.selectedKind() : std::nullopt;
-    m_preview->carryOut(request, kind, autoplay);
+    m_preview->carryOut(request, handovers().takeMediaRequest());
     showView();
-}
-
-void PreviewWindow::nothingRequested()
-{
-    // A play request lasts one poll: a double click that asked for nothing
-    // playable must not start the next single click's sound.
-    if (m_context.autoplay)
-        *m_context.autoplay = false;
 }
 
 void PreviewWindow::showView()

@@ -3,9 +3,7 @@
 #include "editors/core/preview/mediapreview.h"
 #include "widgets/dockedwindow.h"
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -28,9 +26,6 @@ public:
         const Project *project = nullptr;
         Messages *messages = nullptr;
         audio::AudioSystem *audio = nullptr; // null: no sound
-        bool *autoplay = nullptr; // set by the media tree, cleared here
-        // The kind of the node selected in the media tree.
-        std::function<std::optional<MediaKind>()> selectedKind;
         // Null: Qt Multimedia. Tests pass their own.
         VideoBackend *video = nullptr;
     };
@@ -49,8 +44,9 @@ public:
     void stopClick();
 
 protected:
+    // The media tree's request, with the kind and autoplay that came with
+    // it.
     void handoverRequested(const HandoverRequest &request) override;
-    void nothingRequested() override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,5 +1,7 @@
 #include "model/document/handover.h"
 
+#include <utility>
+
 namespace bramblet {
 
 QString &Handovers::slot(HandoverSlot s)
@@ -29,6 +31,19 @@ const QString &Handovers::slot(HandoverSlot s) const
 void Handovers::write(HandoverSlot s, const QString &value)
 {
     slot(s) = value.left(kMaxLength);
+    if (s == HandoverSlot::Media)
+        mediaRequest = MediaRequest();
+}
+
+void Handovers::writeMedia(const QString &value, const MediaRequest &request)
+{
+    write(HandoverSlot::Media, value);
+    mediaRequest = request;
+}
+
+MediaRequest Handovers::takeMediaRequest()
+{
+    return std::exchange(mediaRequest, MediaRequest());
 }
 
 void Handovers::freeAll()

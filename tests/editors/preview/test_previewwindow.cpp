@@ -12,33 +12,39 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wavfile.h"
+
 using namespace bramblet;
 
 namespace {
+// Plays nothing; says whether the video is shown.
 class SilentVideo : public VideoBackend
 {
 public:
+    bool visible = false;
     bool load(const QString &) override { return true; }
     void play() override { }
     void stop() override { }
     void clear() override { }
-    void setVisible(bool) override { }
+    void setVisible(bool on) override { visible = on; }
 };
 
-// A preview window in a back panel, over a project of its own, with the
-// kind of media the media tree has selected.
+// A preview window in a back panel, over a project of its own, with sound
+// that goes nowhere.
 class PreviewWindowTest : public testing::Test
 {
 protected:
-    PreviewWindow *make(MediaKind selected)
+    void SetUp() override
+    {
+        handovers() = Handovers();
+        ASSERT_TRUE(audio.startWithoutDevice());
+    }
+    PreviewWindow *make()
     {
         PreviewWindow::Context context;
         context.project = &project;
         context.messages = &messages;
-        context.autoplay = &autoplay;
-        context.selectedKind = [selected] {
-            return std::optional<MediaKind>(selected);
-        };
+        context.audio = &audio;
         context.video = &video;
         area.resize(1000, 800);
         auto *w = new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), nullptr,
@@ -51,8 +57,8 @@ protected:
     QTemporaryDir dir;
     Project project;
     RecordingMessages messages;
+    audio::AudioSystem audio;
     SilentVideo video;
-    bool autoplay = false;
     QMdiArea area;
 };
 } // namespace
@@ -62,10 +68,10 @@ TEST_F(PreviewWindowTest, PollsWhileVisibleAndShowsWhatTheMediaTreeHandsOver)
     const QString png = dir.filePath(QStringLiteral("intro.png"));
     QImage(640, 480, QImage::Format_RGB32).save(png);
     project.imagePool.fill(1, QStringLiteral("intro.png"))->folder = png;
-    PreviewWindow *w = make(MediaKind::Images);
+    PreviewWindow *w = make();
     w->hide();
 
-    handovers().write(HandoverSlot::Media, QStringLiteral("intro.png"));
+    handovers().writeMedia(QStringLiteral("intro.png"), { MediaKind::Images, false });
     w->poll();
     EXPECT_EQ(handovers().media, QStringLiteral("intro.png")) << "hidden: the request waits";
 
@@ -85,31 +91,63 @@ TEST_F(PreviewWindowTest, PollsWhileVisibleAndShowsWhatTheMediaTreeHandsOver)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST_F(PreviewWindowTest, APlayRequestLastsOnePollAlsoWhenNothingWasAsked)
+TEST_F(PreviewWindowTest, EachRequestBringsItsKindAndWhetherItPlays)
 {
-    PreviewWindow *w = make(MediaKind::Sounds);
+    testfiles::writeMonoWav(dir.filePath(QStringLiteral("door.wav")), 44100,
+                            testfiles::sineTone(44100));
+    project.soundPool.fill(1, QStringLiteral("door"))->folder = dir.filePath("door.wav");
+    QFile avi(dir.filePath(QStringLiteral("intro.avi")));
+    ASSERT_TRUE(avi.open(QIODevice::WriteOnly));
+    avi.write("x");
+    avi.close();
+    // The video bears the sound's name: only the kind tells the pools apart.
+    project.videoPool.fill(2, QStringLiteral("door"))->folder = avi.fileName();
+    PreviewWindow *w = make();
     w->show();
-    handovers().write(HandoverSlot::Media, QString());
 
-    // A double click on a folder arms the preview and asks for nothing.
-    autoplay = true;
-    w->poll();
-    EXPECT_FALSE(autoplay);
+    struct Case
+    {
+        MediaKind kind;
+        bool autoplay;
+        bool soundPlays, videoShown;
+    };
+    const Case cases[] = {
+        { MediaKind::Sounds, true, true, false },
+        { MediaKind::Sounds, false, false, false },
+        { MediaKind::Videos, true, false, true },
+        { MediaKind::Videos, false, false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << " autoplay " << c.autoplay);
+        handovers().writeMedia(QStringLiteral("door"), { c.kind, c.autoplay });
+        w->poll();
+        EXPECT_TRUE(handovers().media.isEmpty());
+        EXPECT_EQ(w->infoLabel()->text(),
+                  c.kind == MediaKind::Sounds ? QStringLiteral("door.wav")
+                                              : QStringLiteral("intro.avi"));
+        EXPECT_EQ(audio.isActive(w->preview().stream()), c.soundPlays);
+        EXPECT_EQ(w->preview().hasVideo(), c.kind == MediaKind::Videos);
+        EXPECT_EQ(video.visible, c.videoShown);
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
 
-    // A missing sound keeps the request armed for its own poll only.
-    autoplay = true;
-    handovers().write(HandoverSlot::Media, QStringLiteral("gone"));
-    w->poll();
-    EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(autoplay);
-    w->poll();
-    EXPECT_FALSE(autoplay);
-
-    // Hidden, the preview does not poll and leaves the flag alone.
+    // A request that waits while the window is hidden keeps its own kind
+    // and autoplay; the next request asks for itself only.
     w->hide();
-    autoplay = true;
+    handovers().writeMedia(QStringLiteral("door"), { MediaKind::Sounds, true });
     w->poll();
-    EXPECT_TRUE(autoplay);
+    w->show();
+    w->poll();
+    EXPECT_TRUE(audio.isActive(w->preview().stream()));
+    handovers().writeMedia(QStringLiteral("door"), { MediaKind::Sounds, false });
+    w->poll();
+    EXPECT_FALSE(audio.isActive(w->preview().stream()));
+
+    // A plain write of the string, as project reset makes, asks for no play.
+    handovers().writeMedia(QStringLiteral("door"), { MediaKind::Sounds, true });
+    handovers().write(HandoverSlot::Media, QStringLiteral("door"));
+    EXPECT_FALSE(handovers().mediaRequest.autoplay);
+    EXPECT_EQ(handovers().mediaRequest.kind, std::nullopt);
 }
 
 TEST_F(PreviewWindowTest, ALongInformationLineShowsWhole)
@@ -120,9 +158,10 @@ TEST_F(PreviewWindowTest, ALongInformationLineShowsWhole)
     f.write("not a picture at all");
     f.close();
     project.imagePool.fill(1, QStringLiteral("a rather long picture name.png"))->folder = broken;
-    PreviewWindow *w = make(MediaKind::Images);
+    PreviewWindow *w = make();
     w->show();
-    handovers().write(HandoverSlot::Media, QStringLiteral("a rather long picture name.png"));
+    handovers().writeMedia(QStringLiteral("a rather long picture name.png"),
+                           { MediaKind::Images, false });
     w->poll();
     QLabel *info = w->infoLabel();
     ASSERT_TRUE(info->text().startsWith(QStringLiteral("a rather long picture name.png - ")));

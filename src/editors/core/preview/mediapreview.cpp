@@ -123,17 +123,17 @@ void MediaPreview::clearView()
     m_view = PreviewView();
 }
 
-void MediaPreview::carryOut(const HandoverRequest &request, std::optional<MediaKind> kind,
-                            bool &autoplay)
+void MediaPreview::carryOut(const HandoverRequest &request, const MediaRequest &media)
 {
     if (request.kind == HandoverRequest::None)
         return;
     if (request.kind == HandoverRequest::Free) {
         clearView();
         stopAll();
-        autoplay = false;
         return;
     }
+    const std::optional<MediaKind> kind = media.kind;
+    const bool autoplay = media.autoplay;
 
     QString path;
     if (kind) {
@@ -173,7 +173,6 @@ void MediaPreview::carryOut(const HandoverRequest &request, std::optional<MediaK
         m_view.info = fileName;
         break;
     }
-    autoplay = false;
 }
 
 void MediaPreview::loadSound(const QString &path, PreviewSource source, bool autoplay)

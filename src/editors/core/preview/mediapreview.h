@@ -55,10 +55,9 @@ public:
                  VideoBackend *video);
     ~MediaPreview();
 
-    // Carries out one request from the hand-over string. `kind` is the kind
-    // of the node selected in the media tree. `autoplay` starts what was
-    // loaded at once; it is cleared once the request was carried out.
-    void carryOut(const HandoverRequest &request, std::optional<MediaKind> kind, bool &autoplay);
+    // Carries out one request from the hand-over string, with the kind of
+    // the entry and whether what it loads plays at once.
+    void carryOut(const HandoverRequest &request, const MediaRequest &media);
 
     void play();
     void stop();

@@ -82,7 +82,6 @@ protected:
     audio::AudioSystem audio;
     FakeVideo video;
     MediaPreview preview { project, messages, &audio, &video };
-    bool autoplay = false;
 };
 
 } // namespace
@@ -128,9 +127,7 @@ TEST_F(MediaPreviewTest, SoundsPlayOnceMusicLoopsAndAutoplayStartsAtOnce)
     addTone(MediaKind::Sounds, "door.wav");
     addTone(MediaKind::Music, "theme.wav");
 
-    autoplay = true;
-    preview.carryOut(show("door.wav"), MediaKind::Sounds, autoplay);
-    EXPECT_FALSE(autoplay);
+    preview.carryOut(show("door.wav"), { MediaKind::Sounds, true });
     EXPECT_EQ(preview.view().info, QStringLiteral("door.wav"));
     EXPECT_TRUE(preview.view().buttons);
     EXPECT_FALSE(preview.view().noObject);
@@ -139,7 +136,7 @@ TEST_F(MediaPreviewTest, SoundsPlayOnceMusicLoopsAndAutoplayStartsAtOnce)
     pullEnergy(44100); // the 0.1 s sound has ended
     EXPECT_FALSE(audio.isActive(preview.stream()));
 
-    preview.carryOut(show("theme.wav"), MediaKind::Music, autoplay);
+    preview.carryOut(show("theme.wav"), { MediaKind::Music, false });
     EXPECT_EQ(audio.liveHandles(), 1) << "the sound was freed";
     EXPECT_FALSE(audio.isActive(preview.stream())) << "without autoplay it waits";
     preview.play();
@@ -153,11 +150,11 @@ TEST_F(MediaPreviewTest, ModulesUseTheModuleHandleAndOtherMusicPlaysNothing)
 {
     add(MediaKind::Music, "theme.xm", "not really a module");
     add(MediaKind::Music, "theme.mtm");
-    preview.carryOut(show("theme.xm"), MediaKind::Music, autoplay);
+    preview.carryOut(show("theme.xm"), { MediaKind::Music, false });
     EXPECT_TRUE(preview.hasModule());
     EXPECT_EQ(preview.stream(), 0u);
 
-    preview.carryOut(show("theme.mtm"), MediaKind::Music, autoplay);
+    preview.carryOut(show("theme.mtm"), { MediaKind::Music, false });
     EXPECT_FALSE(preview.hasModule());
     EXPECT_EQ(preview.view().info, QStringLiteral("theme.mtm"));
     EXPECT_EQ(audio.liveHandles(), 0);
@@ -171,15 +168,14 @@ TEST_F(MediaPreviewTest, APictureStopsTheMusicAndShowsItsSize)
     QImage(640, 480, QImage::Format_RGB32).save(png);
     add(MediaKind::Images, "broken.png", "PNG? no");
 
-    autoplay = true;
-    preview.carryOut(show("theme.wav"), MediaKind::Music, autoplay);
-    preview.carryOut(show("intro.png"), MediaKind::Images, autoplay);
+    preview.carryOut(show("theme.wav"), { MediaKind::Music, true });
+    preview.carryOut(show("intro.png"), { MediaKind::Images, false });
     EXPECT_EQ(audio.liveHandles(), 0);
     EXPECT_EQ(preview.view().info, QStringLiteral("intro.png (640*480)"));
     EXPECT_EQ(preview.view().picture.size(), QSize(640, 480));
     EXPECT_FALSE(preview.view().buttons);
 
-    preview.carryOut(show("broken.png"), MediaKind::Images, autoplay);
+    preview.carryOut(show("broken.png"), { MediaKind::Images, false });
     EXPECT_TRUE(preview.view().picture.isNull()) << "never the previous picture";
     EXPECT_TRUE(preview.view().info.startsWith(QStringLiteral("broken.png ")));
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -189,7 +185,7 @@ TEST_F(MediaPreviewTest, VideosLoadPausedAndPlayOnAutoplayOrTheButton)
 {
     add(MediaKind::Videos, "intro.avi");
     add(MediaKind::Videos, "intro.swf");
-    preview.carryOut(show("intro.avi"), MediaKind::Videos, autoplay);
+    preview.carryOut(show("intro.avi"), { MediaKind::Videos, false });
     EXPECT_TRUE(preview.hasVideo());
     EXPECT_FALSE(video.visible);
     EXPECT_EQ(video.calls, (QStringList { "clear", "load intro.avi" }));
@@ -198,13 +194,12 @@ TEST_F(MediaPreviewTest, VideosLoadPausedAndPlayOnAutoplayOrTheButton)
     EXPECT_EQ(video.calls.last(), QStringLiteral("play"));
 
     video.calls.clear();
-    autoplay = true;
-    preview.carryOut(show("intro.avi"), MediaKind::Videos, autoplay);
+    preview.carryOut(show("intro.avi"), { MediaKind::Videos, true });
     EXPECT_EQ(video.calls, (QStringList { "stop", "clear", "clear", "load intro.avi", "play" }));
     EXPECT_TRUE(video.visible);
 
     // A Flash video shows its name; play does nothing for it.
-    preview.carryOut(show("intro.swf"), MediaKind::Videos, autoplay);
+    preview.carryOut(show("intro.swf"), { MediaKind::Videos, false });
     EXPECT_FALSE(preview.hasVideo());
     EXPECT_FALSE(video.visible);
     EXPECT_EQ(preview.view().info, QStringLiteral("intro.swf"));
@@ -217,36 +212,32 @@ TEST_F(MediaPreviewTest, AMissingFileIsReportedOnceAndFreeEmptiesThePreview)
 {
     const QString gone = add(MediaKind::Sounds, "gone.wav", QByteArray());
     addTone(MediaKind::Sounds, "door.wav");
-    preview.carryOut(show("door.wav"), MediaKind::Sounds, autoplay);
+    preview.carryOut(show("door.wav"), { MediaKind::Sounds, false });
 
     QString slot = QStringLiteral("gone.wav");
-    autoplay = true;
     for (int poll = 0; poll < 3; ++poll)
-        preview.carryOut(takeHandover(slot), MediaKind::Sounds, autoplay);
+        preview.carryOut(takeHandover(slot), { MediaKind::Sounds, true });
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, gone + u' ' + uiText(UiText::DoesNotExist));
     EXPECT_EQ(messages.shown[0].caption, uiText(UiText::Error));
     EXPECT_EQ(messages.shown[0].icon, Messages::Icon::Error);
-    EXPECT_TRUE(autoplay) << "kept for the next request";
     EXPECT_EQ(audio.liveHandles(), 0) << "the earlier sound was stopped first";
 
     // A name the pool does not hold counts as missing too.
-    preview.carryOut(show("unknown.wav"), MediaKind::Sounds, autoplay);
+    preview.carryOut(show("unknown.wav"), { MediaKind::Sounds, true });
     EXPECT_EQ(messages.shown.size(), 2);
 
-    preview.carryOut({ HandoverRequest::Free, QString() }, std::nullopt, autoplay);
+    preview.carryOut({ HandoverRequest::Free, QString() }, {});
     EXPECT_TRUE(preview.view().noObject);
     EXPECT_TRUE(preview.view().info.isEmpty());
     EXPECT_FALSE(preview.view().buttons);
-    EXPECT_FALSE(autoplay);
 }
 
 TEST_F(MediaPreviewTest, HidingTheWindowStopsTheSoundButKeepsItForPlayAndClosesTheVideo)
 {
     addTone(MediaKind::Sounds, "door.wav");
     add(MediaKind::Videos, "intro.avi");
-    autoplay = true;
-    preview.carryOut(show("door.wav"), MediaKind::Sounds, autoplay);
+    preview.carryOut(show("door.wav"), { MediaKind::Sounds, true });
     const audio::Handle stream = preview.stream();
     ASSERT_TRUE(audio.isActive(stream));
 
@@ -256,8 +247,7 @@ TEST_F(MediaPreviewTest, HidingTheWindowStopsTheSoundButKeepsItForPlayAndClosesT
     preview.play();
     EXPECT_TRUE(audio.isActive(stream)) << "Play works after the window is shown again";
 
-    autoplay = true;
-    preview.carryOut(show("intro.avi"), MediaKind::Videos, autoplay);
+    preview.carryOut(show("intro.avi"), { MediaKind::Videos, true });
     ASSERT_TRUE(video.visible);
     video.calls.clear();
     preview.windowClosed();
