@@ -29,16 +29,15 @@ void MainWindow::createDockedWindows()
 {
     for (int i = 0; i < kDockedWindows; ++i) {
         const DockedWindowSpec &spec = dockedWindowSpec(DockedWindow(i));
-        QAction *toggle = action(toggleCommandOf(spec.id));
         DockedEditorWindow *w = nullptr;
         if (spec.id == DockedWindow::Preview) {
             PreviewWindow::Context context;
             context.project = &m_project;
             context.messages = &m_messages;
             context.audio = m_setup.audio && m_setup.audio->isStarted() ? m_setup.audio : nullptr;
-            w = new PreviewWindow(spec, m_setup.folders.workDir, toggle, context);
+            w = new PreviewWindow(spec, m_setup.folders.workDir, context);
         } else {
-            w = new DockedEditorWindow(spec, m_setup.folders.workDir, toggle);
+            w = new DockedEditorWindow(spec, m_setup.folders.workDir);
         }
         m_backpanel->addSubWindow(w);
         w->hide();

@@ -6,7 +6,6 @@
 #include "model/texts/uitext.h"
 #include "startup/settingskeys.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -42,11 +41,10 @@ const DockedWindowSpec &dockedWindowSpec(DockedWindow w)
 }
 
 DockedEditorWindow::DockedEditorWindow(const DockedWindowSpec &spec, QString workDir,
-                                       QAction *toggle, QWidget *parent)
+                                       QWidget *parent)
     : QMdiSubWindow(parent)
     , m_spec(spec)
     , m_workDir(std::move(workDir))
-    , m_toggle(toggle)
     , m_placeholder(new QLabel)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -87,10 +85,8 @@ void DockedEditorWindow::poll()
     if (pollBlocked && pollBlocked())
         return;
     const HandoverRequest r = takeHandover(handovers().slot(*m_spec.handover));
-    if (r.kind == HandoverRequest::None) {
-        nothingRequested();
+    if (r.kind == HandoverRequest::None)
         return;
-    }
     m_last = r;
     handoverRequested(r);
 }
@@ -145,8 +141,6 @@ void DockedEditorWindow::closeEvent(QCloseEvent *event)
         writeIniValue(file, m_workDir, key("Width"), intToStr(width()));
         writeIniValue(file, m_workDir, key("Height"), intToStr(height()));
     }
-    if (m_toggle)
-        m_toggle->setText(uiText(m_spec.showText));
     m_moveEndTimer.stop();
     // The next show is a new one: it places the window from the settings.
     m_placed = false;

@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
 class QLabel;
 
 namespace bramblet {
@@ -35,19 +34,17 @@ struct DockedWindowSpec
 const DockedWindowSpec &dockedWindowSpec(DockedWindow w);
 
 // An editor window that lives in the main window's back panel. It keeps
-// itself reachable after a move, remembers its place in the settings, keeps
-// its show/hide command's caption right and polls its hand-over string.
+// itself reachable after a move, remembers its place in the settings and
+// polls its hand-over string.
 // The editors derive from it and fill its content.
 class DockedEditorWindow : public QMdiSubWindow
 {
     Q_OBJECT
 public:
-    DockedEditorWindow(const DockedWindowSpec &spec, QString workDir, QAction *toggle,
-                       QWidget *parent = nullptr);
+    DockedEditorWindow(const DockedWindowSpec &spec, QString workDir, QWidget *parent = nullptr);
     ~DockedEditorWindow() override;
 
     const DockedWindowSpec &spec() const { return m_spec; }
-    QAction *toggleAction() const { return m_toggle; }
 
     // Set once the window is ready; only then it is kept inside the panel.
     bool created() const { return m_created; }
@@ -71,8 +68,6 @@ public:
 protected:
     // The editors load or release their element here.
     virtual void handoverRequested(const HandoverRequest &request);
-    // A poll found no request.
-    virtual void nothingRequested() { }
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -85,7 +80,6 @@ private:
 
     DockedWindowSpec m_spec;
     QString m_workDir;
-    QAction *m_toggle;
     QLabel *m_placeholder;
     bool m_created = false;
     // The stored place was applied since the window was last closed: the

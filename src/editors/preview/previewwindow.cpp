@@ -34,9 +34,9 @@ QIcon buttonIcon(bool play)
 
 } // namespace
 
-PreviewWindow::PreviewWindow(const DockedWindowSpec &spec, QString workDir, QAction *toggle,
+PreviewWindow::PreviewWindow(const DockedWindowSpec &spec, QString workDir,
                              const Context &context, QWidget *parent)
-    : DockedEditorWindow(spec, std::move(workDir), toggle, parent)
+    : DockedEditorWindow(spec, std::move(workDir), parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("previewwin"));

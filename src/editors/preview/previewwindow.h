@@ -29,7 +29,7 @@ public:
         // Null: Qt Multimedia. Tests pass their own.
         VideoBackend *video = nullptr;
     };
-    PreviewWindow(const DockedWindowSpec &spec, QString workDir, QAction *toggle,
+    PreviewWindow(const DockedWindowSpec &spec, QString workDir,
                   const Context &context, QWidget *parent = nullptr);
     ~PreviewWindow() override;
 

@@ -229,7 +229,7 @@ protected:
     template<typename Page>
     Page *dock(DockedWindow which)
     {
-        auto *window = new DockedEditorWindow(dockedWindowSpec(which), dir.path(), nullptr);
+        auto *window = new DockedEditorWindow(dockedWindowSpec(which), dir.path());
         area.addSubWindow(window);
         auto *page = new Page(env, preview);
         window->setWidget(page);
@@ -315,7 +315,7 @@ TEST_F(DockedPageTest, StoredPlacesBeyondAnyScreenOpenInsideTheBackPanel)
     area.resize(900, 700);
     area.show();
     CharacterEditorPage *page = dock<CharacterEditorPage>(DockedWindow::Character);
-    auto *room = new DockedEditorWindow(dockedWindowSpec(DockedWindow::Room), dir.path(), nullptr);
+    auto *room = new DockedEditorWindow(dockedWindowSpec(DockedWindow::Room), dir.path());
     area.addSubWindow(room);
     const QRect panel(QPoint(0, 0), area.viewport()->size());
     for (QWidget *window : { page->parentWidget(), static_cast<QWidget *>(room) }) {

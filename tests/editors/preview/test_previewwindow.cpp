@@ -47,8 +47,7 @@ protected:
         context.audio = &audio;
         context.video = &video;
         area.resize(1000, 800);
-        auto *w = new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), nullptr,
-                                    context);
+        auto *w = new PreviewWindow(dockedWindowSpec(DockedWindow::Preview), dir.path(), context);
         area.addSubWindow(w);
         area.show();
         return w;
