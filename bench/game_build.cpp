@@ -13,6 +13,7 @@
 #include "platform/asvfwriter.h"
 #include "platform/zipwriter.h"
 
+#include "support/writableproject.h"
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -195,7 +196,7 @@ int main(int argc, char **argv)
     // four pools.
     ProjectDocument document(std::make_unique<Project>());
     resetProject(document);
-    Project &p = document.project();
+    Project &p = writableProject(document);
     p.gameSettings.projectName = "Bench";
     p.gameSettings.startScript = "start";
     p.gameSettings.taskbar = false;

@@ -40,8 +40,8 @@ QString entryName(int i)
 
 void benchPool(MediaKind kind)
 {
-    ProjectDocument document;
-    Project &project = document.project();
+    Project project;
+    SessionState session;
     RecordingMessages messages;
     QStringList names;
     for (int i = 1; i <= kMediaEntries; ++i)
@@ -50,7 +50,8 @@ void benchPool(MediaKind kind)
     QElapsedTimer t;
     t.start();
     for (const QString &n : names)
-        addMedia(document, kind, QStringLiteral("/media/") + n + QStringLiteral(".ogg"), messages);
+        addMedia(project, session, kind, QStringLiteral("/media/") + n + QStringLiteral(".ogg"),
+                 messages);
     const double addMs = ms(t);
 
     t.restart();
@@ -61,7 +62,7 @@ void benchPool(MediaKind kind)
 
     t.restart();
     for (const QString &n : names)
-        removeMedia(document, kind, n);
+        removeMedia(project, session, kind, n);
     const double removeMs = ms(t);
 
     std::printf("%-7s add %5d: %8.1f ms   find %5lld: %7.2f ms   remove all: %8.1f ms"
@@ -74,11 +75,12 @@ void benchPool(MediaKind kind)
 // 1000 items use pictures in every frame.
 void benchImageReferences()
 {
-    ProjectDocument document;
-    Project &project = document.project();
+    Project project;
+    SessionState session;
     RecordingMessages messages;
     for (int i = 1; i <= 1000; ++i)
-        addMedia(document, MediaKind::Images, QStringLiteral("/p/pic%1.png").arg(i), messages);
+        addMedia(project, session, MediaKind::Images, QStringLiteral("/p/pic%1.png").arg(i),
+                 messages);
     for (int o = 1; o <= kObjects; ++o) {
         ObjectDefinition *obj = project.objects.fill(o, QStringLiteral("obj%1").arg(o));
         for (int s = 1; s <= kObjStates; ++s) {
@@ -105,7 +107,7 @@ void benchImageReferences()
     QElapsedTimer t;
     t.start();
     for (int i = 1; i <= rounds; ++i)
-        removeMedia(document, MediaKind::Images, QStringLiteral("pic%1").arg(i));
+        removeMedia(project, session, MediaKind::Images, QStringLiteral("pic%1").arg(i));
     std::printf("images remove with every frame in use: %.2f ms per picture\n", ms(t) / rounds);
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "model/document/projectdocument.h"
 #include "model/edit/missingfiles.h"
 
+#include "support/writableproject.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,7 +73,7 @@ int main()
     // Missing media spread evenly over the tree, and a few the tree does not
     // hold, with paths of the machine the project came from.
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     const int step = files / (kMissing - kNeverFound);
     for (int i = 0; i < kMissing; ++i) {
         const QString name =

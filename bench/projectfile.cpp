@@ -9,6 +9,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include "support/writableproject.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,7 +65,7 @@ std::unique_ptr<ProjectDocument> makeProject(const Size &z)
     std::mt19937 rng(12345);
     auto document = std::make_unique<ProjectDocument>();
     resetProject(*document);
-    Project *p = &document->project();
+    Project *p = &writableProject(*document);
     p->gameSettings.backups = false;
     for (int i = 1; i <= z.media; ++i) {
         const QString n = QStringLiteral("medium%1").arg(i);
@@ -183,7 +184,7 @@ int openAndSave(const QString &path)
         return 1;
     }
     const double open = t.nsecsElapsed() / 1e9;
-    document->project().gameSettings.backups = false;
+    writableProject(*document).gameSettings.backups = false;
     t.restart();
     if (!file.save()) {
         std::printf("save failed: %s\n", qPrintable(messages.lastText()));
@@ -230,7 +231,7 @@ void printTypicalOpen(RecordingMessages &messages, const QString &keepIn = {})
     const QDir typicalDir(keepIn.isEmpty() ? scratch.path() : keepIn);
     auto typical = makeProject({ 100, 40, 10, 500, 30, 200, 300, 2000 });
     typical->session().projectFolder = typicalDir.path();
-    typical->project().gameSettings.projectName = "typical";
+    writableProject(*typical).gameSettings.projectName = "typical";
     ProjectFile typicalFile(*typical, messages, typicalDir.filePath("work"));
     typical->session().keepPartFiles = true;
     typicalFile.save();
@@ -274,7 +275,7 @@ int main(int argc, char **argv)
     std::printf("building the large project...\n");
     auto large = makeProject({ 1000, 255, 50, 3000, 300, 1000, 5000, kMediaEntries });
     large->session().projectFolder = dir.path();
-    large->project().gameSettings.projectName = "large";
+    writableProject(*large).gameSettings.projectName = "large";
     ProjectFile file(*large, messages, dir.filePath("work"));
     large->session().keepPartFiles = true;
     if (!file.save()) {

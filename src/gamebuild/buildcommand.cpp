@@ -80,7 +80,7 @@ void GameBuildCommand::status(const QString &text)
 
 bool GameBuildCommand::checksAndSave(const QStringList &kitFiles, SavedParts *parts)
 {
-    Project &p = m_document.project();
+    const Project &p = m_document.project();
     status(uiText(UiText::CheckingProject));
     if (const QString problem = projectBuildProblem(p); !problem.isEmpty()) {
         m_messages.error(problem);

@@ -191,10 +191,14 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent)
     });
 
     // The empty project the editor starts with: the trees hold their roots.
-    if (m_project.projectTree.isEmpty())
-        resetProjectTree(m_project);
-    if (m_project.mediaTree.isEmpty())
-        resetMediaTree(m_project);
+    m_document.edit(ProjectChange::ProjectReset, [](Project &project) {
+        const bool empty = project.projectTree.isEmpty() || project.mediaTree.isEmpty();
+        if (project.projectTree.isEmpty())
+            resetProjectTree(project);
+        if (project.mediaTree.isEmpty())
+            resetMediaTree(project);
+        return empty;
+    });
     m_projectTreeView->rebuild(m_project.projectTree);
     m_mediaTree->refresh(m_project.mediaTree.root(0));
     if (m_project.projectTree.rootCount() > 0)
@@ -430,13 +434,15 @@ void MainWindow::formActivate()
         showMaximized();
     }
 
-    GameSettings &gs = m_project.gameSettings;
-    gs.fitImages = readIniOption(work, QLatin1String(SettingsKey::fitImages), true);
-    gs.firstObjNumber = readIniOption(work, QLatin1String(SettingsKey::numberObjects), false);
-    // A new user is asked before anything is deleted: only a stored "an" turns
-    // the confirmations off.
-    setSilentDelete(m_project,
-                    readIniOption(work, QLatin1String(SettingsKey::silentDelete), false));
+    m_document.edit(ProjectChange::EditorOptionsChanged, [&](Project &project) {
+        GameSettings &gs = project.gameSettings;
+        gs.fitImages = readIniOption(work, QLatin1String(SettingsKey::fitImages), true);
+        gs.firstObjNumber = readIniOption(work, QLatin1String(SettingsKey::numberObjects), false);
+        // A new user is asked before anything is deleted: only a stored "an"
+        // turns the confirmations off.
+        setSilentDelete(project,
+                        readIniOption(work, QLatin1String(SettingsKey::silentDelete), false));
+    });
 
     for (int i = 0; i < kDockedWindows; ++i) {
         if (readIniValue(file, work, dockedWindowKey(DockedWindow(i)))
@@ -444,13 +450,16 @@ void MainWindow::formActivate()
             m_windows[size_t(i)]->show();
         }
     }
-    gs.backups = readIniOption(work, QLatin1String(SettingsKey::backup), true);
     const QString open = readIniValue(file, work, QLatin1String(SettingsKey::openPath));
     if (open != QLatin1String("-1"))
         m_document.session().openPath = open;
     const QString create = readIniValue(file, work, QLatin1String(SettingsKey::createPath));
-    if (create != QLatin1String("-1"))
-        m_project.createPath = create;
+    m_document.edit(ProjectChange::EditorOptionsChanged, [&](Project &project) {
+        project.gameSettings.backups =
+            readIniOption(work, QLatin1String(SettingsKey::backup), true);
+        if (create != QLatin1String("-1"))
+            project.createPath = create;
+    });
 
     const CommandLineProject cl = commandLineProject(m_setup.arguments, work);
     if (cl.kind == CommandLineProject::Error) {

@@ -225,7 +225,7 @@ private:
 
     Setup m_setup;
     ProjectDocument &m_document;
-    Project &m_project;
+    const Project &m_project;
     Messages &m_messages;
     EditorLimits m_limits;
 

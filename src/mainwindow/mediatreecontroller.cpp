@@ -33,7 +33,7 @@ MediaTreeController::MediaTreeController(MainWindow &window, ProjectDocument &do
         return canMoveMediaNode(m_project.mediaTree, dragged, target);
     };
     connect(m_tree, &MirrorTree::nodeDropped, this, [this](TreeNode *d, TreeNode *t) {
-        if (moveMediaNode(m_document, m_project.mediaTree, d, t))
+        if (moveMediaNode(m_document, d, t))
             refresh(d);
     });
     TreeHandlers handlers;
@@ -130,8 +130,8 @@ void MediaTreeController::addMedia(MediaKind kind)
     const QStringList files = m_messages.openFileNames(
         uiText(mediaDialogTitle(kind)), m_document.session().openPath, mediaDialogFilter(kind));
     if (!files.isEmpty()) {
-        const MediaAddOutcome out = addMediaFiles(m_document, m_project.mediaTree, kind, files,
-                                                  m_tree->selectedNode(), m_messages);
+        const MediaAddOutcome out =
+            addMediaFiles(m_document, kind, files, m_tree->selectedNode(), m_messages);
         if (out.target)
             m_tree->expandNode(out.target);
         refresh(out.select);
@@ -172,8 +172,7 @@ void MediaTreeController::removeEntry()
     TreeNode *n = m_tree->selectedNode();
     if (!n || !n->parent)
         return;
-    const MediaDeleteOutcome out =
-        deleteMediaNode(m_document, m_project.mediaTree, m_state, n, m_messages);
+    const MediaDeleteOutcome out = deleteMediaNode(m_document, m_state, n, m_messages);
     if (!out.deleted)
         return;
     refresh(out.select);
@@ -183,8 +182,7 @@ void MediaTreeController::removeEntry()
 
 void MediaTreeController::addFolder()
 {
-    TreeNode *folder =
-        newMediaFolder(m_document, m_project.mediaTree, m_state, m_tree->selectedNode());
+    TreeNode *folder = newMediaFolder(m_document, m_state, m_tree->selectedNode());
     if (!folder)
         return;
     refresh(folder);
@@ -194,7 +192,7 @@ void MediaTreeController::addFolder()
 void MediaTreeController::startFolderRename(TreeNode *folder)
 {
     m_tree->startRename(folder, [this, folder](const QString &typed) {
-        finishMediaFolderRename(m_document, m_project.mediaTree, folder, typed);
+        finishMediaFolderRename(m_document, folder, typed);
         refresh(folder);
     });
 }
@@ -224,7 +222,7 @@ void MediaTreeController::cutSelected()
 void MediaTreeController::paste()
 {
     TreeNode *moved = m_state.cutNode;
-    if (pasteMediaNode(m_document, m_project.mediaTree, m_state, m_tree->selectedNode()))
+    if (pasteMediaNode(m_document, m_state, m_tree->selectedNode()))
         refresh(moved);
 }
 

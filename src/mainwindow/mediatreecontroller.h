@@ -71,7 +71,7 @@ private:
 
     MainWindow &m_window;
     ProjectDocument &m_document;
-    Project &m_project;
+    const Project &m_project;
     Messages &m_messages;
     MirrorTree *m_tree = nullptr;
     MediaTreeState m_state;

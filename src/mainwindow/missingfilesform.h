@@ -46,7 +46,7 @@ private:
     void refreshLists();
 
     ProjectDocument &m_document;
-    Project &m_project;
+    const Project &m_project;
     Messages &m_messages;
     QList<MissingFile> m_missing;
     QListWidget *m_missingList;

@@ -91,7 +91,7 @@ private:
 
     MainWindow &m_window;
     ProjectDocument &m_document;
-    Project &m_project;
+    const Project &m_project;
     std::unique_ptr<ElementLifecycle> m_life;
     MirrorTree *m_tree = nullptr;
     ScriptWindow *m_script = nullptr;

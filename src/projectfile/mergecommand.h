@@ -35,7 +35,7 @@ private:
     void showNotice();
 
     ProjectDocument &m_doc;
-    Project &m_project;
+    const Project &m_project;
     SessionState &m_session;
     Messages &m_messages;
     QString m_workDir;

@@ -223,7 +223,9 @@ bool Packages::addImportedImages(const ImageImport &import)
         moveNodeToFirstChild(folder, root);
     }
     for (const QString &name : wanted) {
-        if (addMedia(m_doc, MediaKind::Images, import.folder + u'/' + name, m_messages) < 0)
+        if (addMedia(m_project, m_doc.session(), MediaKind::Images, import.folder + u'/' + name,
+                     m_messages)
+            < 0)
             continue;
         TreeNode *node =
             m_project.mediaTree.addChild(folder, mediaEntryName(name), TreeImage::image);

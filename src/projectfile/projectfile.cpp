@@ -444,7 +444,7 @@ void ProjectFile::removeUnsupportedMedia()
                 names << e.name;
         });
         for (const QString &name : names) {
-            removeMedia(m_document, kind, name);
+            removeMedia(m_project, m_session, kind, name);
             if (TreeNode *node = findTreeNode(&m_project.mediaTree, name, imageIndex))
                 m_project.mediaTree.remove(node);
             removed = true;

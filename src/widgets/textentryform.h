@@ -48,7 +48,7 @@ protected:
 
 private:
     ProjectDocument &m_document;
-    Project &m_project;
+    const Project &m_project;
     Messages &m_messages;
     TextEntryRequest m_request;
     TextEntryResult m_result;

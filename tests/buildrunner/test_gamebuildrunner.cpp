@@ -7,6 +7,7 @@
 #include "support/buildfixture.h"
 #include "support/printers.h"
 
+#include "support/writableproject.h"
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -95,7 +96,7 @@ TEST_F(GameBuildRunnerTest, BuildsASnapshotOnceAndGivesTheWindowBack)
     m_runner->makeGame();
     ASSERT_TRUE(m_runner->running());
     writeFile(m_dir.filePath("media/late.wav"), "late");
-    m_doc->project().soundPool.fill(9, "late")->folder = m_dir.filePath("media/late.wav");
+    writableProject(*m_doc).soundPool.fill(9, "late")->folder = m_dir.filePath("media/late.wav");
     m_runner->makeGame(); // ignored: no second dialog
     EXPECT_EQ(m_messages.dialogs.size(), 1);
 

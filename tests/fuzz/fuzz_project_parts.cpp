@@ -6,6 +6,7 @@
 // that is not there stays missing.
 
 #include "fuzzing.h"
+#include "support/writableproject.h"
 
 #include "model/data/gamesettings.h"
 #include "model/data/project.h"
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     ProjectDocument document;
     resetProject(document);
-    Project &project = document.project();
+    Project &project = writableProject(document);
     try {
         readProjectParts(project, parts);
     } catch (const ProjectFileError &e) {

@@ -4,6 +4,7 @@
 // (whose cost must follow what is visible, not what the values say).
 
 #include "fuzzing.h"
+#include "support/writableproject.h"
 
 #include "editors/core/pooltexturestore.h"
 #include "editors/core/room/roomview.h"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider in(data, size);
     ProjectDocument document;
     resetProject(document);
-    Project &p = document.project();
+    Project &p = writableProject(document);
     p.resWidth = in.ConsumeIntegral<int>();
     p.resHeight = in.ConsumeIntegral<int>();
     p.viewWidth = in.ConsumeIntegral<int>();

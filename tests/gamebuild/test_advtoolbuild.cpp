@@ -8,6 +8,7 @@
 #include "support/files.h"
 #include "support/printers.h"
 
+#include "support/writableproject.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,7 +28,7 @@ protected:
         ASSERT_TRUE(makeRuntimeKit(kit()));
         writeFile(m_dir.filePath("game.ico"), makeIcon(16, 0xFF112233));
         ProjectDocument doc(referenceProject(m_dir.filePath("media")));
-        doc.project().gameIconPath = m_dir.filePath("game.ico");
+        writableProject(doc).gameIconPath = m_dir.filePath("game.ico");
         RecordingMessages messages;
         QDir().mkpath(m_dir.filePath("project"));
         ProjectFile file(doc, messages, m_dir.filePath("work"));

@@ -8,6 +8,7 @@
 #include "support/guiapp.h"
 #include "support/printers.h"
 
+#include "support/writableproject.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -125,7 +126,8 @@ TEST_F(BuildCommand, RefusalsLeaveTheTargetAlone)
           m_dir.filePath("program/../program/Moor.exe"),
           "Please do not select the folder of the Bramblet Tool!" },
         { "the kit", {}, kit() + "/Moor.exe", GameBuildCommand::refusedTargetText() },
-        { "cancelled dialog", [&] { m_doc->project().imagePool.free(3); }, QString(), QString() },
+        { "cancelled dialog", [&] { writableProject(*m_doc).imagePool.free(3); }, QString(),
+          QString() },
         { "save not done", [&] { m_saveWorks = false; }, game(),
           "You have to save your project first." },
     };
@@ -161,7 +163,7 @@ TEST_F(BuildCommand, FontSizesOutsideSixToFortyAreRefusedBeforeTheSave)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);
         SetUp();
-        Project &p = m_doc->project();
+        Project &p = writableProject(*m_doc);
         p.fonts.fill(2, "DejaVu Serif")->size = 14;
         // The odd font is the last one, so a check of the first alone passes.
         GameFont *odd = p.fonts.fill(3, "DejaVu Sans Mono");
@@ -228,7 +230,7 @@ TEST_F(BuildCommand, AFailedBuildIsReportedNotCelebrated)
 
 TEST_F(BuildCommand, TranslationsOfLinesInUseSurviveAndLossesAreTold)
 {
-    Project &p = m_doc->project();
+    Project &p = writableProject(*m_doc);
     p.cutscenes.get(1)->script =
         QStringList { "speech(bob;Hello there;hello.wav)", "speech(bob;Hello there;door.wav)" };
     LanguageTexts &origin = p.languages[0];
@@ -275,7 +277,7 @@ TEST_F(BuildCommand, TranslationsOfLinesInUseSurviveAndLossesAreTold)
 // the save kept for it are gone afterwards.
 TEST_F(BuildCommand, TextOutsideTheCodePageIsBuiltAsSaved)
 {
-    m_doc->project().cutscenes.fill(3, "greet")->script =
+    writableProject(*m_doc).cutscenes.fill(3, "greet")->script =
         Script(QStringList { QString::fromUtf8("speech(bob;Cześć;hello.wav)") });
     for (const bool update : { false, true }) {
         SCOPED_TRACE(update);
@@ -336,7 +338,7 @@ TEST_F(BuildCommand, AScriptFaultStopsBeforeTheSave)
 {
     QStringList statuses;
     m_command->setStatus([&](const QString &text) { statuses << text; });
-    m_doc->project().cutscenes.fill(3, "broken")->script =
+    writableProject(*m_doc).cutscenes.fill(3, "broken")->script =
         Script(QStringList { "speech(bob;no end" });
     m_messages.fileAnswers << game();
     EXPECT_FALSE(m_command->prepareDesktop());

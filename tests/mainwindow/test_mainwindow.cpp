@@ -52,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include "support/plainpicture.h"
+#include "support/writableproject.h"
 
 using namespace bramblet;
 
@@ -109,7 +110,7 @@ protected:
     QString caption(Command c) const { return window->action(c)->text(); }
 
     ProjectDocument document;
-    Project &project = document.project();
+    Project &project = writableProject(document);
     RecordingMessages messages;
     std::unique_ptr<MainWindow> window;
 };
@@ -885,7 +886,7 @@ TEST_F(MainWindowTest, ClosingWithYesSavesFirstAndOpenShowsTheProject)
     window.reset();
 
     ProjectDocument otherDoc;
-    Project &other = otherDoc.project();
+    Project &other = writableProject(otherDoc);
     document.notify(ProjectChange::ProjectSaved);
     MainWindow::Setup s;
     s.folders = folders;
@@ -999,7 +1000,7 @@ TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
     // A package made by another project.
     ProjectDocument other;
     resetProject(other);
-    other.project().characters.fill(1, QStringLiteral("Hero"))->walkspeed = 9;
+    writableProject(other).characters.fill(1, QStringLiteral("Hero"))->walkspeed = 9;
     RecordingMessages quiet;
     const QString package = dir.filePath(QStringLiteral("Friend.adc"));
     ASSERT_TRUE(

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "support/mainwindowtest.h"
+#include "support/writableproject.h"
 
 using namespace bramblet;
 
@@ -85,7 +86,7 @@ protected:
     }
 
     ProjectDocument document;
-    Project &project = document.project();
+    Project &project = writableProject(document);
     RecordingMessages messages;
     std::unique_ptr<MainWindow> window;
     ProjectTreeController *controller = nullptr;

@@ -10,6 +10,7 @@
 #include "model/texts/uitext.h"
 #include "widgets/textentryform.h"
 
+#include "support/writableproject.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ namespace {
 struct ToolFormTest : ::testing::Test
 {
     ProjectDocument document;
-    Project &project = document.project();
+    Project &project = writableProject(document);
     RecordingMessages messages;
     QWidget mainWindow;
     TextEntryForm entry { document, messages };
@@ -227,7 +228,7 @@ public:
 TEST(TextEntryForm, RefusedNameGetsTheKeyboardBackAndTheDialogShowsAFrame)
 {
     ProjectDocument document;
-    Project &project = document.project();
+    Project &project = writableProject(document);
     BoxMessages messages;
     TextEntryForm entry(document, messages);
     QWidget owner;

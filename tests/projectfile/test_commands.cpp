@@ -10,6 +10,7 @@
 #include "projectfile/projectfile.h"
 #include "support/unprivileged.h"
 
+#include "support/writableproject.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,7 +52,7 @@ protected:
     QString savedRichProject(std::unique_ptr<ProjectDocument> &doc)
     {
         doc = richDocument(m_icon);
-        doc->project().gameSettings.backups = false;
+        writableProject(*doc).gameSettings.backups = false;
         doc->session().projectFolder = games();
         EXPECT_TRUE(commands(*doc)->save());
         return QDir(games()).filePath("Castle.adv");
@@ -83,7 +84,7 @@ TEST_F(ProjectCommands, SaveAsTakesNameAndFolderFromTheChosenFile)
         SCOPED_TRACE(c.chosen);
         QTemporaryDir folder;
         auto doc = freshDocument();
-        Project *p = &doc->project();
+        Project *p = &writableProject(*doc);
         p->gameSettings.backups = false;
         doc->notify(ProjectChange::SettingsChanged);
         m_messages.fileAnswers = { folder.filePath(c.chosen) };
@@ -109,7 +110,7 @@ TEST_F(ProjectCommands, SaveAsAsksBeforeReplacingAFileTheDialogDidNotName)
     f.close();
     for (const auto answer : { Messages::Answer::No, Messages::Answer::Yes }) {
         auto doc = freshDocument();
-        Project *p = &doc->project();
+        Project *p = &writableProject(*doc);
         p->gameSettings.backups = false;
         m_messages.shown.clear();
         m_messages.fileAnswers = { QDir(games()).filePath("Cas;tle.adv") };
@@ -127,7 +128,7 @@ TEST_F(ProjectCommands, SaveAsAsksBeforeReplacingAFileTheDialogDidNotName)
     }
     // The dialog itself asked about the file it named: no second question.
     auto doc = freshDocument();
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     p->gameSettings.backups = false;
     m_messages.shown.clear();
     m_messages.fileAnswers = { existing };
@@ -138,7 +139,7 @@ TEST_F(ProjectCommands, SaveAsAsksBeforeReplacingAFileTheDialogDidNotName)
 TEST_F(ProjectCommands, KeptPartFilesEqualTheMembers)
 {
     auto doc = richDocument(m_icon);
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     p->gameSettings.backups = false;
     doc->session().projectFolder = games();
     doc->session().keepPartFiles = true;
@@ -173,7 +174,7 @@ TEST_F(ProjectCommands, SaveWritesTheBackupCopyWhenAsked)
     for (const bool backups : { true, false }) {
         QTemporaryDir workDir;
         auto doc = freshDocument();
-        Project *p = &doc->project();
+        Project *p = &writableProject(*doc);
         p->gameSettings.backups = backups;
         doc->session().projectFolder = games();
         ProjectFile file(*doc, m_messages, workDir.path());
@@ -199,7 +200,7 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldArchiveAndTheModifiedFlag)
 {
     std::unique_ptr<ProjectDocument> doc;
     const QString archive = savedRichProject(doc);
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     const QByteArray old = fileBytes(archive);
     p->rooms.at(1).width = 4000;
     doc->notify(ProjectChange::SettingsChanged);
@@ -252,7 +253,7 @@ TEST_F(ProjectCommands, TextOutsideWindows1252IsNamedBeforeSaving)
     for (const auto answer : { Messages::Answer::No, Messages::Answer::Yes }) {
         QTemporaryDir folder;
         auto doc = freshDocument();
-        Project *p = &doc->project();
+        Project *p = &writableProject(*doc);
         p->gameSettings.backups = false;
         doc->session().projectFolder = folder.path();
         doc->notify(ProjectChange::SettingsChanged);
@@ -274,7 +275,7 @@ TEST_F(ProjectCommands, OpenFindsThePartsAndNamesTheProjectAfterTheFile)
 {
     const ProjectParts parts = writeProjectParts(*richProject(m_icon));
     auto otherDoc = freshDocument();
-    Project *other = &otherDoc->project();
+    Project *other = &writableProject(*otherDoc);
     other->rooms.fill(1, "Elsewhere");
     const ProjectParts otherParts = writeProjectParts(*other);
 
@@ -289,7 +290,7 @@ TEST_F(ProjectCommands, OpenFindsThePartsAndNamesTheProjectAfterTheFile)
 
     for (const QString &file : { old, both }) {
         auto doc = freshDocument();
-        Project *p = &doc->project();
+        Project *p = &writableProject(*doc);
         ASSERT_TRUE(commands(*doc)->open(file)) << m_messages.lastText().toStdString();
         EXPECT_EQ(p->gameSettings.projectName, file == old ? "old" : "b1");
         EXPECT_EQ(doc->session().projectFolder, games());
@@ -335,7 +336,7 @@ TEST_F(ProjectCommands, ArchivesWithUnsafeMembersAreRefusedAndChangeNothing)
     const QStringList before = folderListing(m_dir.path());
 
     auto doc = freshDocument();
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     p->rooms.fill(1, "Mine");
     doc->notify(ProjectChange::SettingsChanged);
     m_messages.answers = { Messages::Answer::No };
@@ -380,7 +381,7 @@ TEST_F(ProjectCommands, PartsTooLargeTogetherAreRefused)
     QFile::remove(zeros);
 
     auto doc = freshDocument();
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     p->rooms.fill(1, "Mine");
     m_messages.answers = { Messages::Answer::No };
     EXPECT_FALSE(commands(*doc)->open(huge));
@@ -399,7 +400,7 @@ TEST_F(ProjectCommands, ANewerFileIsRefusedAndKeepsTheOpenProject)
     writeArchive(file, partMembers("future", parts));
 
     auto doc = richDocument(m_icon);
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     doc->notify(ProjectChange::ProjectSaved);
     const QString name = p->gameSettings.projectName;
     const int rooms = p->rooms.count();
@@ -421,7 +422,7 @@ TEST_F(ProjectCommands, OpenStopsWhenTheWantedSaveDoesNotHappen)
     std::unique_ptr<ProjectDocument> saved;
     const QString archive = savedRichProject(saved);
     auto doc = freshDocument(); // no folder: Save runs Save As
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     p->rooms.fill(1, "Unsaved");
     doc->notify(ProjectChange::SettingsChanged);
     m_messages.answers = { Messages::Answer::Yes };
@@ -436,7 +437,7 @@ TEST_F(ProjectCommands, OpenStopsWhenTheWantedSaveDoesNotHappen)
 TEST_F(ProjectCommands, OpenDropsTgaImagesAndSwfVideos)
 {
     auto doc = richDocument(m_icon);
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     p->gameSettings.backups = false;
     doc->session().projectFolder = games();
     p->imagePool.fill(3, "old")->folder = "/art/old.TGA";
@@ -447,7 +448,7 @@ TEST_F(ProjectCommands, OpenDropsTgaImagesAndSwfVideos)
 
     for (const bool skip : { false, true }) {
         auto qDoc = freshDocument();
-        Project *q = &qDoc->project();
+        Project *q = &writableProject(*qDoc);
         qDoc->session().skipMissingCheck = skip;
         m_messages.shown.clear();
         ASSERT_TRUE(commands(*qDoc)->open(archive));
@@ -470,7 +471,7 @@ TEST_F(ProjectCommands, OpenDropsTgaImagesAndSwfVideos)
 TEST_F(ProjectCommands, MissingFilesAreLookedForInTheProjectFolderFirst)
 {
     auto doc = richDocument(m_icon);
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     p->gameSettings.backups = false;
     doc->session().projectFolder = games();
     ASSERT_TRUE(commands(*doc)->save());
@@ -480,7 +481,7 @@ TEST_F(ProjectCommands, MissingFilesAreLookedForInTheProjectFolderFirst)
     hall.close();
 
     auto qDoc = freshDocument();
-    Project *q = &qDoc->project();
+    Project *q = &writableProject(*qDoc);
     auto file = commands(*qDoc);
     QList<MissingFile> shown;
     file->hooks.missingFiles = [&](const QList<MissingFile> &m) {

@@ -9,6 +9,7 @@
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
 
+#include "support/writableproject.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -170,7 +171,7 @@ TEST(ProjectDamage, EveryKindStopsTheOpenAndKeepsTheOpenProject)
         const QStringList before = folderListing(dir.path());
 
         auto doc = richDocument(icon);
-        Project *p = &doc->project();
+        Project *p = &writableProject(*doc);
         doc->notify(ProjectChange::ProjectSaved);
         doc->session().projectFolder = dir.filePath("elsewhere");
         const ProjectParts unchanged = writeProjectParts(*p);

@@ -14,6 +14,7 @@
 #include "projectfile/mergecommand.h"
 #include "projectfile/projectfile.h"
 
+#include "support/writableproject.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ protected:
     std::unique_ptr<ProjectDocument> open()
     {
         auto doc = freshDocument();
-        Project *p = &doc->project();
+        Project *p = &writableProject(*doc);
         insertBool(p->commandSettings, { "found", false });
         p->imagePool.fill(1, "shared")->folder = "/mine/shared.png";
         p->items.fill(1, "Key")->script = QStringList { "mine" };
@@ -135,7 +136,7 @@ protected:
 TEST_F(Merge, AddsWhatIsNewByNameAndOverwritesNothing)
 {
     auto doc = open();
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     auto o = other();
     const MergeResult r = mergeProjects(*doc, *readParts(stored(writeProjectParts(*o))));
 
@@ -219,7 +220,7 @@ TEST_F(Merge, AddsWhatIsNewByNameAndOverwritesNothing)
 TEST_F(Merge, OwnersWithoutAScriptAreFoundWhateverTheLetterCase)
 {
     auto doc = freshDocument();
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     p->items.fill(1, "Key");
     p->characters.fill(1, "guard");
     PlacedCharacter guard;
@@ -265,7 +266,7 @@ TEST_F(Merge, OwnersWithoutAScriptAreFoundWhateverTheLetterCase)
 TEST_F(Merge, FullArraysSkipTheElementAndItsNode)
 {
     auto doc = open();
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     for (int i = p->rooms.count() + 1; i <= kRooms; ++i)
         p->rooms.fill(p->rooms.firstFree(), QStringLiteral("r%1").arg(i));
     const MergeResult r = mergeProjects(*doc, *readParts(stored(writeProjectParts(*other()))));
@@ -280,7 +281,7 @@ TEST_F(Merge, FullArraysSkipTheElementAndItsNode)
 TEST_F(Merge, CommandRefusesOtherVersionsAndResolutions)
 {
     auto doc = open();
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     const QByteArray good = writeProjectParts(*other()).data[0];
     auto withLine = [&](int index, const QString &text) {
         QStringList lines = partLines(good);
@@ -334,7 +335,7 @@ TEST_F(Merge, TheSmallResolutionsAreToldApartByTheirHeight)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.openHeight * 1000 + c.fileHeight);
         auto doc = open();
-        Project *p = &doc->project();
+        Project *p = &writableProject(*doc);
         p->resWidth = 320;
         p->resHeight = c.openHeight;
         doc->notify(ProjectChange::ProjectSaved);
@@ -358,7 +359,7 @@ TEST_F(Merge, CommandShowsTheNoticeOnceAndTheSummary)
 {
     QFile::remove(m_work + "/config.ini");
     auto doc = open();
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     const QString path = save(*other(), "Other");
     RecordingMessages m;
     ProjectMergeCommand cmd(*doc, m, m_work);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "support/rawzip.h"
+#include "support/writableproject.h"
 
 using namespace bramblet;
 using testfiles::rawArchive;
@@ -86,7 +87,7 @@ protected:
     std::unique_ptr<ProjectDocument> source()
     {
         auto doc = freshDocument();
-        Project *p = &doc->project();
+        Project *p = &writableProject(*doc);
         addImage(*p, "hero_stand", "hero_stand.png");
         addImage(*p, "hero_walk", "Hero_Walk.bmp");
         addImage(*p, "hall", "hall.png");
@@ -161,7 +162,7 @@ protected:
 TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
 {
     auto srcDoc = source();
-    Project *src = &srcDoc->project();
+    Project *src = &writableProject(*srcDoc);
     RecordingMessages m1;
     Packages out(*srcDoc, m1, m_work);
     ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Friend")); // extension added
@@ -178,7 +179,7 @@ TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
     EXPECT_EQ(partLines(members["list.gfx"]).size(), 4);
 
     auto dstDoc = freshDocument();
-    Project *dst = &dstDoc->project();
+    Project *dst = &writableProject(*dstDoc);
     addImage(*dst, "hero_walk", "other_walk.bmp"); // already known: keeps its path
     RecordingMessages m2;
     Packages in(*dstDoc, m2, m_work);
@@ -238,7 +239,7 @@ QMap<QString, int> methodsOf(const QByteArray &archive)
 TEST_F(PackageExchange, MembersHaveTheirLayoutAndCompression)
 {
     auto doc = source();
-    Project *p = &doc->project();
+    Project *p = &writableProject(*doc);
     p->characters.fill(2, "Nobody");
     p->rooms.fill(2, "Void");
     RecordingMessages m;
@@ -286,13 +287,13 @@ TEST_F(PackageExchange, MembersHaveTheirLayoutAndCompression)
 TEST_F(PackageExchange, RoomComesBackWithObjectsScriptsAndShapes)
 {
     auto srcDoc = source();
-    Project *src = &srcDoc->project();
+    Project *src = &writableProject(*srcDoc);
     RecordingMessages m1;
     Packages out(*srcDoc, m1, m_work);
     ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
 
     auto dstDoc = freshDocument();
-    Project *dst = &dstDoc->project();
+    Project *dst = &writableProject(*dstDoc);
     dst->objects.fill(1, "door"); // another case: the package's Door is renamed
     RecordingMessages m2;
     Packages in(*dstDoc, m2, m_work);
@@ -353,7 +354,7 @@ TEST_F(PackageExchange, RenamedDefinitionsAreFollowedOnceEach)
     // The package holds door and door1; the project has door. door must not
     // become door1 and then be taken along when door1 is renamed.
     auto srcDoc = freshDocument();
-    Project *src = &srcDoc->project();
+    Project *src = &writableProject(*srcDoc);
     src->objects.fill(1, "door")->width = 1;
     src->objects.fill(2, "door1")->width = 2;
     Room *r = src->rooms.fill(1, "Yard");
@@ -367,7 +368,7 @@ TEST_F(PackageExchange, RenamedDefinitionsAreFollowedOnceEach)
     ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportRoom("Yard", m_out + "/Yard.adr"));
 
     auto dstDoc = freshDocument();
-    Project *dst = &dstDoc->project();
+    Project *dst = &writableProject(*dstDoc);
     dst->objects.fill(1, "door")->width = 9;
     Room *other = dst->rooms.fill(1, "Street");
     PlacedObject taken;
@@ -410,7 +411,7 @@ TEST_F(PackageExchange, OldRoomPackagesAndStrayNumbersAreRead)
                       { "gfx.roo", zipOf({}) },
                       { "list.gfx", {} } }));
     auto dstDoc = freshDocument();
-    Project *dst = &dstDoc->project();
+    Project *dst = &writableProject(*dstDoc);
     RecordingMessages m;
     ASSERT_TRUE(Packages(*dstDoc, m, m_work).importRoom(m_out + "/Old.adr"))
         << m.lastText().toStdString();
@@ -484,7 +485,7 @@ TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
         QFile::setPermissions(package, QFile::ReadOwner);
 
         auto dstDoc = freshDocument();
-        Project *dst = &dstDoc->project();
+        Project *dst = &writableProject(*dstDoc);
         const QStringList before = folderListing(m_dir.path());
         RecordingMessages bad;
         EXPECT_FALSE(Packages(*dstDoc, bad, m_work).importCharacter(package));
@@ -549,7 +550,7 @@ TEST_F(PackageExchange, DamagedPackagesChangeNothing)
         SCOPED_TRACE(c.name);
         writeFile(m_out + "/Short.adc", c.package);
         auto dstDoc = freshDocument();
-        Project *dst = &dstDoc->project();
+        Project *dst = &writableProject(*dstDoc);
         const QStringList before = folderListing(m_dir.path());
         RecordingMessages r;
         EXPECT_FALSE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Short.adc"));
@@ -741,8 +742,8 @@ TEST_F(PackageExchange, AnImportWithoutPicturesMakesItsFolderUnlessALinkStandsTh
 {
     // A character and a room that use no picture at all.
     auto srcDoc = freshDocument();
-    srcDoc->project().characters.fill(2, "Ghost")->walkspeed = 3;
-    srcDoc->project().rooms.fill(3, "Void")->width = 700;
+    writableProject(*srcDoc).characters.fill(2, "Ghost")->walkspeed = 3;
+    writableProject(*srcDoc).rooms.fill(3, "Void")->width = 700;
     RecordingMessages m;
     Packages out(*srcDoc, m, m_work);
     ASSERT_TRUE(out.exportCharacter("Ghost", m_out + "/Ghost.adc"));
@@ -805,7 +806,7 @@ TEST_F(PackageExchange, AnImportWithoutPicturesMakesItsFolderUnlessALinkStandsTh
 TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
 {
     auto srcDoc = source();
-    srcDoc->project().gameSettings.projectName = "Castle";
+    writableProject(*srcDoc).gameSettings.projectName = "Castle";
     QDir().mkpath(m_dir.filePath("proj"));
     srcDoc->session().projectFolder = m_dir.filePath("proj");
     RecordingMessages m;
@@ -890,7 +891,7 @@ TEST_F(PackageExchange, PackageNamesMustGiveAName)
         const QString package = m_out + "/" + name;
         QFile::copy(m_out + "/x.adc", package);
         auto dstDoc = freshDocument();
-        Project *dst = &dstDoc->project();
+        Project *dst = &writableProject(*dstDoc);
         RecordingMessages r;
         EXPECT_FALSE(Packages(*dstDoc, r, m_work).importCharacter(package));
         EXPECT_EQ(dst->characters.count(), 0);
@@ -899,7 +900,7 @@ TEST_F(PackageExchange, PackageNamesMustGiveAName)
     // The rename rule cleans what is left.
     QFile::copy(m_out + "/x.adc", m_out + "/Bob (old).adc");
     auto dstDoc = freshDocument();
-    Project *dst = &dstDoc->project();
+    Project *dst = &writableProject(*dstDoc);
     ASSERT_TRUE(Packages(*dstDoc, m, m_work).importCharacter(m_out + "/Bob (old).adc"));
     EXPECT_TRUE(dst->characters.findFirst("Bob old"));
 }
@@ -915,7 +916,7 @@ TEST_F(PackageExchange, AnExtensionInCapitalsIsCutAndTheFolderIsMadeWhenEveryPic
     QFile::copy(m_out + "/x.adr", m_out + "/Cellar.Adr");
 
     auto dstDoc = freshDocument();
-    Project *dst = &dstDoc->project();
+    Project *dst = &writableProject(*dstDoc);
     // Every picture of both packages is in the pool already.
     for (const char *name : { "hero_stand", "hero_walk", "hall", "door_closed", "door_open" })
         addImage(*dst, name, QLatin1String(name) + ".png");
@@ -968,7 +969,7 @@ TEST_F(PackageExchange, ExportStopsBeforeWritingAndKeepsTheOldFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto srcDoc = source();
-        Project *src = &srcDoc->project();
+        Project *src = &writableProject(*srcDoc);
         c.spoil(*src);
         writeFile(m_out + "/Hero.adc", "old");
         RecordingMessages m;
@@ -1024,7 +1025,7 @@ TEST_F(PackageExchange, PlacementsBeyondTheRoomsSlotsAreReported)
                       { "gfx.roo", zipOf({}) },
                       { "list.gfx", {} } }));
     auto dstDoc = freshDocument();
-    Project *dst = &dstDoc->project();
+    Project *dst = &writableProject(*dstDoc);
     RecordingMessages m;
     ASSERT_TRUE(Packages(*dstDoc, m, m_work).importRoom(m_out + "/Big.adr"));
     const Room &room = dst->rooms.at(dst->rooms.findFirst("Big"));
@@ -1039,7 +1040,7 @@ TEST_F(PackageExchange, PlacementsBeyondTheRoomsSlotsAreReported)
 TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
 {
     auto srcDoc = source();
-    Project *src = &srcDoc->project();
+    Project *src = &writableProject(*srcDoc);
     src->gameSettings.projectName = "Castle";
     const QString icon = m_media + "/game.ico";
     writeFile(icon, "icon");
@@ -1080,7 +1081,7 @@ TEST_F(PackageExchange, ProjectComesBackWithEveryMediaKindAndItsIcon)
     EXPECT_EQ(membersOf(members["gfx.dat"]).keys(), (QList<QString> { "IMAGES.zip", "Intro.zip" }));
 
     auto dstDoc = freshDocument();
-    Project *dst = &dstDoc->project();
+    Project *dst = &writableProject(*dstDoc);
     dstDoc->notify(ProjectChange::SettingsChanged);
     RecordingMessages m2;
     m2.answers << Messages::Answer::No; // do not save the open project
@@ -1125,7 +1126,7 @@ TEST_F(PackageExchange, AProjectPackageStoresEveryLevelAndLeavesOutEmptyCategori
     // Pictures only: no sound, music or video archive is written, and the
     // import does without them.
     auto srcDoc = source();
-    srcDoc->project().gameSettings.projectName = "Quiet";
+    writableProject(*srcDoc).gameSettings.projectName = "Quiet";
     QDir().mkpath(m_dir.filePath("proj"));
     srcDoc->session().projectFolder = m_dir.filePath("proj");
     RecordingMessages m1;
@@ -1152,7 +1153,7 @@ TEST_F(PackageExchange, AProjectPackageStoresEveryLevelAndLeavesOutEmptyCategori
     }
 
     auto dstDoc = freshDocument();
-    Project *dst = &dstDoc->project();
+    Project *dst = &writableProject(*dstDoc);
     RecordingMessages m2;
     ProjectFile file2(*dstDoc, m2, m_work);
     ASSERT_TRUE(Packages(*dstDoc, m2, m_work).importProject(file2, m_out + "/Quiet.adz"))
@@ -1184,7 +1185,7 @@ TEST_F(PackageExchange, ProjectExportThatCannotFinishKeepsTheOldPackage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto srcDoc = source();
-        srcDoc->project().gameSettings.projectName = "Castle";
+        writableProject(*srcDoc).gameSettings.projectName = "Castle";
         QDir().mkpath(m_dir.filePath("proj"));
         srcDoc->session().projectFolder = m_dir.filePath("proj");
         srcDoc->notify(ProjectChange::SettingsChanged);
@@ -1238,7 +1239,7 @@ TEST_F(PackageExchange, CraftedProjectPackagesWriteNothing)
         SCOPED_TRACE(c.name);
         writeFile(m_out + "/Crafted.adz", c.package);
         auto dstDoc = freshDocument();
-        Project *dst = &dstDoc->project();
+        Project *dst = &writableProject(*dstDoc);
         dst->items.fill(1, "Keep");
         const QStringList before = folderListing(m_dir.path());
         RecordingMessages m;

@@ -7,6 +7,7 @@
 #include "model/document/projectdocument.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "writableproject.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace testfiles {
 struct DocumentTest : ::testing::Test
 {
     bramblet::ProjectDocument doc;
-    bramblet::Project &p = doc.project();
+    bramblet::Project &p = writableProject(doc);
     bramblet::RecordingMessages msgs;
 
     void SetUp() override { bramblet::setUiLanguage(QStringLiteral("EN")); }

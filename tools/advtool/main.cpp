@@ -10,6 +10,7 @@
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/projectreset.h"
+#include "model/edit/settingsedits.h"
 #include "model/script/scriptcheck.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -170,11 +171,12 @@ int newSave(const Options &o)
     if (!o.lang.isEmpty() && o.lang != u"EN" && o.lang != u"DE")
         return usage(QStringLiteral("--lang takes EN or DE"));
     setUiLanguage(o.lang.isEmpty() ? startLanguage(o.workDir) : o.lang);
-    auto document = std::make_unique<ProjectDocument>();
     // The one start-up option a new project's save depends on; New keeps it.
-    document->project().gameSettings.backups =
+    auto start = std::make_unique<Project>();
+    start->gameSettings.backups =
         readIniValue(QLatin1String(kSettingsFile), o.workDir, QLatin1String(SettingsKey::backup))
         != QLatin1String(SettingsValue::off);
+    auto document = std::make_unique<ProjectDocument>(std::move(start));
     RecordingMessages messages;
     ProjectFile file(*document, messages, o.workDir);
     projectNew(*document, messages, [&] { return file.save(); });
@@ -477,8 +479,9 @@ int build(const Options &o, bool android)
         return 1;
     }
     const QString target = QFileInfo(o.args[1]).absoluteFilePath();
+    // As if the box had been ticked in game setup: the build saves it.
     if (o.protect)
-        document->project().gameSettings.secureGameFiles = true;
+        setSecureGameFiles(*document, true);
     if (o.update && !android) {
         // As if this editor run had built the game there before.
         document->session().gameBuiltBefore = true;

@@ -347,61 +347,65 @@ CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnima
     m_layout->addWidget(m_options);
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const auto character = [this]() -> CharacterDefinition * {
+    const auto character = [this]() -> const CharacterDefinition * {
         return m_core->hasElement() ? &m_document.project().characters.at(m_core->element())
                                     : nullptr;
+    };
+    // One edit of the open character; `change` may return false for "no
+    // change".
+    const auto editCharacter = [this](auto &&change) {
+        if (!m_core->hasElement())
+            return;
+        const int element = m_core->element();
+        m_core->edit([&](Project &p) { return changeMade(change, p.characters.at(element)); });
     };
     connect(m_actions, &QComboBox::activated, this, [this](int index) {
         m_view.selectState(index + 1);
         refresh();
     });
     connect(m_customise, &QPushButton::clicked, this, &CharacterEditorPage::showActionMenu);
-    connect(m_walkSpeed, &QComboBox::activated, this, [this, character](int index) {
-        if (CharacterDefinition *c = character())
-            m_core->edit([&](Project &) { c->walkspeed = quint8(index + 1); });
+    connect(m_walkSpeed, &QComboBox::activated, this, [editCharacter](int index) {
+        editCharacter([&](CharacterDefinition &c) { c.walkspeed = quint8(index + 1); });
     });
-    connect(m_font, &QComboBox::activated, this, [this, character](int index) {
-        if (CharacterDefinition *c = character())
-            m_core->edit([&](Project &) { c->selfont = m_font->itemData(index).toInt(); });
+    connect(m_font, &QComboBox::activated, this, [this, editCharacter](int index) {
+        editCharacter([&](CharacterDefinition &c) { c.selfont = m_font->itemData(index).toInt(); });
     });
-    connect(m_walkSound, &QLineEdit::editingFinished, this, [this, character] {
-        CharacterDefinition *c = character();
-        if (!c)
+    connect(m_walkSound, &QLineEdit::editingFinished, this, [this, character, editCharacter] {
+        if (!character())
             return;
         const QString sound = m_walkSound->text().trimmed();
         m_walkSound->setText(sound);
-        m_core->edit([&](Project &) {
-            if (c->walksound == sound)
+        editCharacter([&](CharacterDefinition &c) {
+            if (c.walksound == sound)
                 return false;
-            c->walksound = sound;
+            c.walksound = sound;
             return true;
         });
     });
-    connect(m_startZoom, &QLineEdit::editingFinished, this, [this, character] {
-        CharacterDefinition *c = character();
+    connect(m_startZoom, &QLineEdit::editingFinished, this, [this, character, editCharacter] {
+        const CharacterDefinition *c = character();
         if (!c)
             return;
         const int zoom = startZoomFromText(m_startZoom->text(), c->charzoom);
         m_startZoom->setText(QString::number(zoom));
-        m_core->edit([&](Project &) {
-            if (c->charzoom == zoom)
+        editCharacter([&](CharacterDefinition &edited) {
+            if (edited.charzoom == zoom)
                 return false;
-            c->charzoom = zoom;
+            edited.charzoom = zoom;
             return true;
         });
     });
-    const auto option = [this, character](QCheckBox *box, bool CharacterDefinition::*field) {
-        connect(box, &QCheckBox::clicked, this, [this, character, field](bool on) {
-            if (CharacterDefinition *c = character())
-                m_core->edit([&](Project &) { c->*field = on; });
+    const auto option = [this, editCharacter](QCheckBox *box, bool CharacterDefinition::*field) {
+        connect(box, &QCheckBox::clicked, this, [editCharacter, field](bool on) {
+            editCharacter([&](CharacterDefinition &c) { c.*field = on; });
         });
     };
     option(m_dontZoom, &CharacterDefinition::dontzoom);
     option(m_realLeft, &CharacterDefinition::useleft);
     option(m_memory, &CharacterDefinition::memres);
     option(m_ghost, &CharacterDefinition::ghost);
-    connect(m_textColour, &QPushButton::clicked, this, [this, character] {
-        CharacterDefinition *c = character();
+    connect(m_textColour, &QPushButton::clicked, this, [this, character, editCharacter] {
+        const CharacterDefinition *c = character();
         if (!c)
             return;
         // The colour is kept as the game reads it, blue first.
@@ -410,8 +414,8 @@ CharacterEditorPage::CharacterEditorPage(const FrameEditorEnv &env, PreviewAnima
         const QColor chosen = QColorDialog::getColor(initial, this);
         if (!chosen.isValid())
             return;
-        m_core->edit([&](Project &) {
-            c->textcolor = TColor(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+        editCharacter([&](CharacterDefinition &edited) {
+            edited.textcolor = TColor(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
         });
         refresh();
     });
@@ -467,11 +471,12 @@ void CharacterEditorPage::showFont()
     fillFonts();
     if (!m_core->hasElement())
         return;
-    CharacterDefinition &c = m_document.project().characters.at(m_core->element());
+    const CharacterDefinition &c = m_document.project().characters.at(m_core->element());
     int fontIndex = m_font->findData(c.selfont);
     if (fontIndex < 0) {
-        // A font that is gone falls back to the default.
-        c.selfont = 0;
+        // A font that is gone falls back to the default, in the project too.
+        const int element = m_core->element();
+        m_core->edit([&](Project &p) { p.characters.at(element).selfont = 0; });
         fontIndex = 0;
     }
     m_font->setCurrentIndex(fontIndex);
@@ -516,7 +521,7 @@ void CharacterEditorPage::refresh()
     refreshPlayTime();
     if (!m_core->hasElement())
         return;
-    CharacterDefinition &c = m_document.project().characters.at(m_core->element());
+    const CharacterDefinition &c = m_document.project().characters.at(m_core->element());
     m_walkSpeed->setCurrentIndex(std::clamp(int(c.walkspeed) - 1, 0, 14));
     m_dontZoom->setChecked(c.dontzoom);
     m_realLeft->setChecked(c.useleft);

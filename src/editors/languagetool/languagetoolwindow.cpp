@@ -399,7 +399,7 @@ void LanguageToolWindow::selectCategory(TranslationCategory category)
 void LanguageToolWindow::fillGrid()
 {
     m_loading = true;
-    m_rows = fillTranslationGrid(m_project, category(), selectedLanguage());
+    m_rows = fillTranslationGrid(m_document, category(), selectedLanguage());
     m_grid->clearContents();
     m_grid->setRowCount(m_rows.rowCount - 1);
     for (int i = 0; i < m_rows.rows.size(); ++i) {

@@ -84,7 +84,7 @@ private:
     void chooseFolder(QLineEdit *edit);
 
     ProjectDocument &m_document;
-    Project &m_project;
+    const Project &m_project;
     Messages &m_messages;
     TextEntryForm &m_textEntry;
     QString m_workDir;

@@ -64,7 +64,7 @@ private:
     void typeChosen(int item);
     void nameEntered(const TextEntryRequest &request, const TextEntryResult &result);
 
-    Project &m_project;
+    const Project &m_project;
     Messages &m_messages;
     PresetEditor m_editor;
     std::function<TextEntryForm *()> m_textEntry;

@@ -35,6 +35,11 @@ ProjectDocument::ProjectDocument(std::unique_ptr<Project> project, QObject *pare
 
 ProjectDocument::~ProjectDocument() = default;
 
+CopiedAction &ProjectDocument::actionClipboard()
+{
+    return m_project->actionClipboard;
+}
+
 void ProjectDocument::notify(const ProjectChange &change)
 {
     if (change.changesData())

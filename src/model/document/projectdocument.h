@@ -14,13 +14,17 @@
 namespace bramblet {
 
 struct Project;
+struct CopiedAction;
 class ProjectDocument;
 class ElementLifecycle;
+class ScriptSession;
 class ProjectFile;
 class Packages;
 class GameBuildCommand;
 struct ResetHooks;
 struct ProjectAccessForTests;
+struct TranslationGrid;
+enum class TranslationCategory;
 
 // Runs `change` on `args` and says whether it changed anything: a change that
 // returns nothing always does, one that returns bool may decline.
@@ -38,17 +42,24 @@ bool changeMade(Change &change, Args &&...args)
 // The key to the whole project, writable, outside an edit. Only the layers
 // that read, build or replace a project as a whole without a window can make
 // one: the file reader and open, reset, merge, the element life cycle, the
-// package import and the game build. Everything else changes the project
-// through ProjectDocument::edit.
+// package import and the game build. The script session holds one too: the
+// recent scripts, their top lines and the variable names it collects follow
+// what the script window shows and are kept without a notice, while its
+// edits of a script go through edit(). So does the translation grid's fill:
+// showing a text once takes its "new" mark off, a seen flag rather than an
+// edit. Everything else changes the project through ProjectDocument::edit.
 class WholeProjectKey
 {
     WholeProjectKey() = default;
     friend class ElementLifecycle;
+    friend class ScriptSession;
     friend class ProjectFile;
     friend class Packages;
     friend class GameBuildCommand;
     friend void resetProject(ProjectDocument &document, const ResetHooks &hooks);
     friend struct ProjectAccessForTests;
+    friend TranslationGrid fillTranslationGrid(ProjectDocument &document,
+                                               TranslationCategory category, int language);
 };
 
 // What the editor knows about the open project that is never saved with it.
@@ -98,9 +109,11 @@ public:
 
     // What windows and editors read. They change it only through edit().
     const Project &project() const { return *m_project; }
-    Project &project() { return *m_project; }
     // The writable project for the holders of the key (see WholeProjectKey).
     Project &wholeProject(WholeProjectKey) { return *m_project; }
+    // The frame editors' copied action. It lives with the project (a reset
+    // keeps it) but is never saved, so copying an action is no edit.
+    CopiedAction &actionClipboard();
     SessionState &session() { return m_session; }
     const SessionState &session() const { return m_session; }
 

@@ -100,6 +100,12 @@ TranslationGrid fillTranslationGrid(Project &project, TranslationCategory catego
     return grid;
 }
 
+TranslationGrid fillTranslationGrid(ProjectDocument &document, TranslationCategory category,
+                                    int language)
+{
+    return fillTranslationGrid(document.wholeProject(WholeProjectKey()), category, language);
+}
+
 int translationRowHeight(const QString &text)
 {
     return int(text.size() / 53) * 15 + 20;

@@ -46,6 +46,10 @@ struct TranslationGrid
 // Showing an entry marked new takes the mark off, in the origin and in the
 // language's list, and shows "X" in its row instead.
 TranslationGrid fillTranslationGrid(Project &project, TranslationCategory category, int language);
+// The same on the open project, for the language tool's window: taking the
+// marks off is no edit, nobody is told.
+TranslationGrid fillTranslationGrid(ProjectDocument &document, TranslationCategory category,
+                                    int language);
 
 // The height of a grid row whose origin text is `text`.
 int translationRowHeight(const QString &text);

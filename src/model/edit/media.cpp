@@ -127,10 +127,9 @@ QString mediaDisplayName(const QString &path)
     return name.left(std::max<qsizetype>(0, n - 3));
 }
 
-int addMedia(ProjectDocument &document, MediaKind kind, const QString &path, Messages &messages,
-             ImageCache *cache)
+int addMedia(Project &project, SessionState &session, MediaKind kind, const QString &path,
+             Messages &messages, ImageCache *cache)
 {
-    Project &project = document.project();
     MediaPool &pool = project.pool(kind);
     const int slot = pool.firstFree();
     if (slot == 0) {
@@ -143,7 +142,7 @@ int addMedia(ProjectDocument &document, MediaKind kind, const QString &path, Mes
         return -1;
     }
     pool.fill(slot, name)->folder = path;
-    document.session().mediaChanged(kind) = true;
+    session.mediaChanged(kind) = true;
     if (const int list = keywordListFor(kind, path))
         project.keywordLists.addName(list, name);
     if (cache && kind == MediaKind::Images)
@@ -163,10 +162,9 @@ int findMediaByName(const MediaPool &pool, const QString &name)
     return slot == 0 ? -1 : slot;
 }
 
-MediaRemoval removeMedia(ProjectDocument &document, MediaKind kind, const QString &name,
-                         ImageCache *cache)
+MediaRemoval removeMedia(Project &project, SessionState &session, MediaKind kind,
+                         const QString &name, ImageCache *cache)
 {
-    Project &project = document.project();
     MediaRemoval result;
     MediaPool &pool = project.pool(kind);
     const int slot = pool.findFirst(asciiLower(name));
@@ -174,7 +172,7 @@ MediaRemoval removeMedia(ProjectDocument &document, MediaKind kind, const QStrin
         return result;
     const QString path = pool.at(slot).folder;
     pool.free(slot);
-    document.session().mediaChanged(kind) = true;
+    session.mediaChanged(kind) = true;
     result.removed = true;
 
     switch (kind) {

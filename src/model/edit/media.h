@@ -9,6 +9,7 @@
 namespace bramblet {
 
 class ProjectDocument;
+struct SessionState;
 
 class Messages;
 class ImageCache;
@@ -39,8 +40,10 @@ QString mediaDisplayName(const QString &path);
 // pool is full or the file gives no entry name; otherwise answers the slot.
 // Duplicates are the caller's business: the same path twice is stored twice.
 // A new image makes `cache`, when given, forget the pictures it found missing.
-int addMedia(ProjectDocument &document, MediaKind kind, const QString &path, Messages &messages,
-             ImageCache *cache = nullptr);
+// Runs inside an edit (or on a project being built): `session` learns that
+// the kind's pool changed.
+int addMedia(Project &project, SessionState &session, MediaKind kind, const QString &path,
+             Messages &messages, ImageCache *cache = nullptr);
 
 // Highest slot whose name is the entry name of `fileName`, or -1.
 int findMediaByFile(const MediaPool &pool, const QString &fileName);
@@ -61,8 +64,8 @@ struct MediaRemoval
 // ignoring case. Nothing happens when the pool has no such entry. Script
 // texts and frame script lines are never changed. `cache`, when given,
 // loses every picture of that name that is not one of the editor's own.
-MediaRemoval removeMedia(ProjectDocument &document, MediaKind kind, const QString &name,
-                         ImageCache *cache = nullptr);
+MediaRemoval removeMedia(Project &project, SessionState &session, MediaKind kind,
+                         const QString &name, ImageCache *cache = nullptr);
 
 // Root index (position among the roots) of the top-level ancestor of a node
 // of the project or media tree; a node deeper than level 8 gives 0. The tree

@@ -84,10 +84,10 @@ TreeNode *addTarget(const Tree &tree, MediaKind kind, TreeNode *selected)
 }
 } // namespace
 
-MediaAddOutcome addMediaFiles(ProjectDocument &document, Tree &tree, MediaKind kind,
-                              const QStringList &files, TreeNode *selected, Messages &messages,
-                              ImageCache *cache)
+MediaAddOutcome addMediaFiles(ProjectDocument &document, MediaKind kind, const QStringList &files,
+                              TreeNode *selected, Messages &messages, ImageCache *cache)
 {
+    const Tree &tree = document.project().mediaTree;
     MediaAddOutcome out;
     out.target = addTarget(tree, kind, selected);
     if (!out.target)
@@ -95,31 +95,32 @@ MediaAddOutcome addMediaFiles(ProjectDocument &document, Tree &tree, MediaKind k
     const MediaKindInfo info = mediaKindInfo(kind);
     TreeNode *lastAdded = nullptr;
     document.edit(ProjectChange::MediaChanged, [&](Project &project) {
-    for (const QString &file : files) {
-        const QString display = mediaDisplayName(file);
-        if (findMediaByFile(project.pool(kind),
-                            fileNameOf(file).isEmpty() ? file : fileNameOf(file))
-            >= 0) {
-            out.refused << display;
-            continue;
+        Tree &tree = project.mediaTree;
+        for (const QString &file : files) {
+            const QString display = mediaDisplayName(file);
+            if (findMediaByFile(project.pool(kind),
+                                fileNameOf(file).isEmpty() ? file : fileNameOf(file))
+                >= 0) {
+                out.refused << display;
+                continue;
+            }
+            // The pool may fill up in the middle of a selection.
+            if (mediaPoolFull(project, kind)) {
+                messages.error(uiText(info.poolFullText));
+                break;
+            }
+            if (addMedia(project, document.session(), kind, file, messages, cache) < 0)
+                continue;
+            lastAdded = tree.addChild(out.target, display, info.entryImage);
+            // First child of its folder, as the tree shows a new entry.
+            moveNodeToFirstChild(lastAdded, out.target);
+            ++out.added;
         }
-        // The pool may fill up in the middle of a selection.
-        if (mediaPoolFull(project, kind)) {
-            messages.error(uiText(info.poolFullText));
-            break;
-        }
-        if (addMedia(document, kind, file, messages, cache) < 0)
-            continue;
-        lastAdded = tree.addChild(out.target, display, info.entryImage);
-        // First child of its folder, as the tree shows a new entry.
-        moveNodeToFirstChild(lastAdded, out.target);
-        ++out.added;
-    }
-    if (out.added == 0)
-        return false;
-    out.select = lastAdded;
-    sortTreeByText(tree);
-    return true;
+        if (out.added == 0)
+            return false;
+        out.select = lastAdded;
+        sortTreeByText(tree);
+        return true;
     });
     if (!out.refused.isEmpty()) {
         messages.error(out.refused.join(QStringLiteral(", ")) + u' '
@@ -131,15 +132,15 @@ MediaAddOutcome addMediaFiles(ProjectDocument &document, Tree &tree, MediaKind k
 }
 
 namespace {
-void removeSubtreeMedia(ProjectDocument &document, MediaKind kind, TreeNode *node,
+void removeSubtreeMedia(Project &project, SessionState &session, MediaKind kind, TreeNode *node,
                         ImageCache *cache)
 {
     if (!isFolderOrRoot(node)) {
-        removeMedia(document, kind, node->text, cache);
+        removeMedia(project, session, kind, node->text, cache);
         return;
     }
     for (const auto &c : node->children)
-        removeSubtreeMedia(document, kind, c.get(), cache);
+        removeSubtreeMedia(project, session, kind, c.get(), cache);
 }
 
 // The node the tree selects once `node` is gone: its next sibling, else
@@ -156,10 +157,11 @@ TreeNode *selectionAfterRemoving(const TreeNode *node)
 }
 } // namespace
 
-MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, Tree &tree, MediaTreeState &state,
-                                   TreeNode *node, Messages &messages, ImageCache *cache)
+MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, MediaTreeState &state, TreeNode *node,
+                                   Messages &messages, ImageCache *cache)
 {
-    Project &project = document.project();
+    const Tree &tree = document.project().mediaTree;
+    const Project &project = document.project();
     MediaDeleteOutcome out;
     if (!node || !node->parent)
         return out;
@@ -180,8 +182,9 @@ MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, Tree &tree, MediaT
     // The cut mark may point into what goes now; a paste must never find it.
     state.cutNode = nullptr;
     state.cutCategory = -1;
-    document.edit(ProjectChange::MediaChanged, [&](Project &) {
-        removeSubtreeMedia(document, mediaKindOfCategory(category), node, cache);
+    document.edit(ProjectChange::MediaChanged, [&](Project &project) {
+        Tree &tree = project.mediaTree;
+        removeSubtreeMedia(project, document.session(), mediaKindOfCategory(category), node, cache);
         tree.remove(node);
     });
     out.deleted = true;
@@ -189,16 +192,17 @@ MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, Tree &tree, MediaT
     return out;
 }
 
-TreeNode *newMediaFolder(ProjectDocument &document, Tree &tree, MediaTreeState &state,
-                         TreeNode *selected)
+TreeNode *newMediaFolder(ProjectDocument &document, MediaTreeState &state, TreeNode *selected)
 {
+    const Tree &tree = document.project().mediaTree;
     if (!selected || rootIndexOf(tree, selected) < 0)
         return nullptr;
     TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
     if (parent->level() > kMaxMediaFolderLevel - 1)
         return nullptr;
     TreeNode *folder = nullptr;
-    document.edit(ProjectChange::MediaChanged, [&](Project &) {
+    document.edit(ProjectChange::MediaChanged, [&](Project &project) {
+        Tree &tree = project.mediaTree;
         folder = tree.addChild(parent,
                                uiText(UiText::Folder) + QString::number(state.nextFolderNumber),
                                kFolderImageIndex);
@@ -232,11 +236,12 @@ QString mediaFolderNameAfterEdit(const Tree &tree, const QString &oldName, const
     return name;
 }
 
-QString finishMediaFolderRename(ProjectDocument &document, Tree &tree, TreeNode *folder,
-                                const QString &typed)
+QString finishMediaFolderRename(ProjectDocument &document, TreeNode *folder, const QString &typed)
 {
+    const Tree &tree = document.project().mediaTree;
     const QString name = mediaFolderNameAfterEdit(tree, folder->text, typed);
-    document.edit(ProjectChange::MediaChanged, [&](Project &) {
+    document.edit(ProjectChange::MediaChanged, [&](Project &project) {
+        Tree &tree = project.mediaTree;
         folder->text = name;
         sortTreeByText(tree);
     });
@@ -257,11 +262,13 @@ bool canMoveMediaNode(const Tree &tree, const TreeNode *dragged, const TreeNode 
     return target->level() < kMaxMediaFolderLevel || !isFolderOrRoot(dragged);
 }
 
-bool moveMediaNode(ProjectDocument &document, Tree &tree, TreeNode *node, TreeNode *target)
+bool moveMediaNode(ProjectDocument &document, TreeNode *node, TreeNode *target)
 {
+    const Tree &tree = document.project().mediaTree;
     if (!canMoveMediaNode(tree, node, target))
         return false;
-    return document.edit(ProjectChange::MediaChanged, [&](Project &) {
+    return document.edit(ProjectChange::MediaChanged, [&](Project &project) {
+        Tree &tree = project.mediaTree;
         if (!moveNodeToFirstChild(node, target))
             return false;
         sortTreeByText(tree);
@@ -283,11 +290,12 @@ bool canPasteMedia(const Tree &tree, const MediaTreeState &state, const TreeNode
         && rootIndexOf(tree, target) == state.cutCategory;
 }
 
-bool pasteMediaNode(ProjectDocument &document, Tree &tree, MediaTreeState &state, TreeNode *target)
+bool pasteMediaNode(ProjectDocument &document, MediaTreeState &state, TreeNode *target)
 {
+    const Tree &tree = document.project().mediaTree;
     if (!canPasteMedia(tree, state, target))
         return false;
-    const bool moved = moveMediaNode(document, tree, state.cutNode, target);
+    const bool moved = moveMediaNode(document, state.cutNode, target);
     state.cutNode = nullptr;
     state.cutCategory = -1;
     return moved;

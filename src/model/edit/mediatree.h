@@ -56,9 +56,8 @@ struct MediaAddOutcome
 // message for the whole selection; the pool's capacity is checked before
 // every file. New pictures make `cache`, when given, retry what it found
 // missing.
-MediaAddOutcome addMediaFiles(ProjectDocument &document, Tree &tree, MediaKind kind,
-                              const QStringList &files, TreeNode *selected, Messages &messages,
-                              ImageCache *cache = nullptr);
+MediaAddOutcome addMediaFiles(ProjectDocument &document, MediaKind kind, const QStringList &files,
+                              TreeNode *selected, Messages &messages, ImageCache *cache = nullptr);
 
 struct MediaDeleteOutcome
 {
@@ -70,13 +69,12 @@ struct MediaDeleteOutcome
 // Deletes the node (asking first unless silent delete is on): an entry
 // with its pool entry and every reference to it, a folder with everything
 // below it. Roots are never deleted. The cut is cleared.
-MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, Tree &tree, MediaTreeState &state,
-                                   TreeNode *node, Messages &messages, ImageCache *cache = nullptr);
+MediaDeleteOutcome deleteMediaNode(ProjectDocument &document, MediaTreeState &state, TreeNode *node,
+                                   Messages &messages, ImageCache *cache = nullptr);
 
 // A new folder under the selected folder (under an entry's folder); none
 // when the folder would sit deeper than level 7.
-TreeNode *newMediaFolder(ProjectDocument &document, Tree &tree, MediaTreeState &state,
-                         TreeNode *selected);
+TreeNode *newMediaFolder(ProjectDocument &document, MediaTreeState &state, TreeNode *selected);
 
 // The name a folder keeps after an in-place edit from `oldName` to `typed`:
 // forbidden characters removed; a clash with another folder or root
@@ -86,16 +84,15 @@ QString mediaFolderNameAfterEdit(const Tree &tree, const QString &oldName, const
 // name mediaFolderNameAfterEdit gives, the tree is sorted again, and then
 // the change is told (every rename counts as one, even back to the old
 // name). Answers the name kept.
-QString finishMediaFolderRename(ProjectDocument &document, Tree &tree, TreeNode *folder,
-                                const QString &typed);
+QString finishMediaFolderRename(ProjectDocument &document, TreeNode *folder, const QString &typed);
 
 // Whether `dragged` may be dropped on (or pasted into) `target`.
 bool canMoveMediaNode(const Tree &tree, const TreeNode *dragged, const TreeNode *target);
 // Moves `node` to be the first child of `target` and sorts the tree.
-bool moveMediaNode(ProjectDocument &document, Tree &tree, TreeNode *node, TreeNode *target);
+bool moveMediaNode(ProjectDocument &document, TreeNode *node, TreeNode *target);
 
 void cutMediaNode(const Tree &tree, MediaTreeState &state, TreeNode *node);
 bool canPasteMedia(const Tree &tree, const MediaTreeState &state, const TreeNode *target);
-bool pasteMediaNode(ProjectDocument &document, Tree &tree, MediaTreeState &state, TreeNode *target);
+bool pasteMediaNode(ProjectDocument &document, MediaTreeState &state, TreeNode *target);
 
 } // namespace bramblet

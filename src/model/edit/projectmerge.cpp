@@ -15,10 +15,10 @@ namespace {
 class Merger
 {
 public:
-    Merger(ProjectDocument &document, const Project &other,
+    Merger(ProjectDocument &document, Project &project, const Project &other,
            const std::function<void(const QString &)> &status)
         : m_doc(document)
-        , m_project(document.project())
+        , m_project(project)
         , m_other(other)
         , m_status(status)
     {
@@ -303,8 +303,9 @@ MergeResult mergeProjects(ProjectDocument &document, const Project &other,
                           const std::function<void(const QString &)> &status)
 {
     MergeResult result;
-    document.edit(ProjectChange::ElementMoved,
-                  [&](Project &) { result = Merger(document, other, status).run(); });
+    document.edit(ProjectChange::ElementMoved, [&](Project &project) {
+        result = Merger(document, project, other, status).run();
+    });
     // The merge filled the pools too; their windows read them again.
     document.edit(ProjectChange::MediaChanged, [](Project &) {});
     return result;

@@ -62,7 +62,7 @@ bool renameKind(const ScriptKey &key, ElementKind kind)
 
 ScriptSession::ScriptSession(ProjectDocument &document, QString &handover)
     : m_document(document)
-    , m_project(document.project())
+    , m_project(document.wholeProject(WholeProjectKey()))
     , m_handover(handover)
     , m_title(uiText(UiText::ScriptNone))
 {

@@ -39,7 +39,7 @@ public:
     // by a life-cycle change), so the window can show the new state.
     void setChangedCallback(std::function<void()> callback) { m_changed = std::move(callback); }
 
-    Project &project() { return m_project; }
+    const Project &project() const { return m_project; }
     const QString &currentKey() const { return m_key; }
     bool hasScript() const { return !m_key.isEmpty(); }
     const QStringList &lines() const { return m_lines; }

@@ -40,12 +40,12 @@ void applyAspect(ProjectDocument &document, bool aspect169)
     editResolution(document, [aspect169](Project &project) { applyAspect(project, aspect169); });
 }
 
-void applyFileResolution(ProjectDocument &document, int level)
+void applyFileResolution(Project &project, SessionState &session, int level)
 {
     if (level < 0 || level >= kResolutionLevels)
         return;
-    applyFileResolution(document.project(), level);
-    document.session().camPos = { 0, 0 };
+    applyFileResolution(project, level);
+    session.camPos = { 0, 0 };
 }
 
 void setInfoTextOn(ProjectDocument &document, bool on)

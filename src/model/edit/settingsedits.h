@@ -5,6 +5,7 @@
 namespace bramblet {
 
 class ProjectDocument;
+struct SessionState;
 
 class Messages;
 struct Project;
@@ -24,9 +25,9 @@ void setResolutionLevel(ProjectDocument &document, int level);
 // Aspect choice (applyAspect on the project), then as a level change.
 void applyAspect(ProjectDocument &document, bool aspect169);
 
-// A known level read from a file (applyFileResolution on the project); also
-// sends the room editor's camera home.
-void applyFileResolution(ProjectDocument &document, int level);
+// A known level read from a file (applyFileResolution on the project being
+// read, no notice); also sends the room editor's camera home.
+void applyFileResolution(Project &project, SessionState &session, int level);
 
 void setInfoTextOn(ProjectDocument &document, bool on);
 void setMultipleChoice(ProjectDocument &document, bool symbols);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "support/writableproject.h"
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -26,7 +27,7 @@ T *child(QWidget &w, const char *name)
 TEST(FontWindowTest, AddDeleteAndTheControlsFollowTheSelection)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     FontWindow w(doc);
     w.show();
     auto *list = w.list();
@@ -61,7 +62,7 @@ TEST(FontWindowTest, AddDeleteAndTheControlsFollowTheSelection)
 TEST(FontWindowTest, LoadingAFontWritesNothingBackAndAFullTableCannotAdd)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     for (int i = 1; i <= kFonts; ++i) {
         GameFont f = fonttable::newFont();
         f.name = QStringLiteral("Nowhere Face");
@@ -97,7 +98,7 @@ TEST(FontWindowTest, NothingIsChosenUntilAFontIsClickedEvenWhenTheListHasTheFocu
     w.show();
     GameFont f = fonttable::newFont();
     f.size = 20;
-    doc.project().fonts.fill(1, f);
+    writableProject(doc).fonts.fill(1, f);
     doc.notify(ProjectChange::ProjectOpened);
     ASSERT_EQ(w.list()->count(), 1);
     // The list takes the focus, which makes its first row current.
@@ -125,8 +126,8 @@ TEST(FontWindowTest, WithNoFontSelectedTheGreyedControlsShowTheirEmptyValues)
     f.fill = 1;
     f.fading = 1500;
     f.charset = 4;
-    doc.project().fonts.fill(1, f);
-    doc.project().fonts.fill(2, fonttable::newFont());
+    writableProject(doc).fonts.fill(1, f);
+    writableProject(doc).fonts.fill(2, fonttable::newFont());
     FontWindow w(doc);
     w.show();
     const auto shown = [&w] {

@@ -13,6 +13,7 @@
 #include "projectfile/projectfile.h"
 #include "widgets/dockedwindow.h"
 
+#include "support/writableproject.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -40,19 +41,19 @@ protected:
         ASSERT_TRUE(dir.isValid());
         setUiLanguage("EN");
         resetProject(doc);
-        doc.project().gameSettings.backups = false;
-        doc.project().gameSettings.fitImages = true;
+        writableProject(doc).gameSettings.backups = false;
+        writableProject(doc).gameSettings.fitImages = true;
         for (const auto &[name, colour] :
              { std::pair { "leaf", Qt::green }, std::pair { "twig", Qt::red } }) {
             QImage image(24, 16, QImage::Format_ARGB32);
             image.fill(colour);
             const QString path = dir.filePath(QLatin1String(name) + ".png");
             ASSERT_TRUE(image.save(path));
-            doc.project()
-                .imagePool.fill(doc.project().imagePool.firstFree(), QLatin1String(name))
+            writableProject(doc)
+                .imagePool.fill(writableProject(doc).imagePool.firstFree(), QLatin1String(name))
                 ->folder = path;
         }
-        doc.project().objects.fill(5, "bush");
+        writableProject(doc).objects.fill(5, "bush");
         ASSERT_TRUE(host.initialise(QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles"),
                                     false, nullptr));
         env.document = &doc;
@@ -83,7 +84,7 @@ TEST_F(ObjectPageTest, DroppedFramesOffsetsAndSpeedSurviveSaveAndReopen)
     emit grid->mediaDropped(3, MediaDrag { kImageCategory, "twig", true });
     emit grid->mediaDropped(3, MediaDrag { kImageCategory, "leaf", true });
     emit grid->mediaDropped(4, MediaDrag { kImageCategory, "folder", false });
-    ObjectDefinition &bush = doc.project().objects.at(5);
+    ObjectDefinition &bush = writableProject(doc).objects.at(5);
     EXPECT_EQ(bush.width, 24);
     EXPECT_EQ(bush.height, 16);
     page.core().selectFrame(3);
@@ -95,7 +96,7 @@ TEST_F(ObjectPageTest, DroppedFramesOffsetsAndSpeedSurviveSaveAndReopen)
 
     ProjectFile file(doc, messages, dir.path());
     doc.session().projectFolder = dir.path();
-    doc.project().gameSettings.projectName = "Garden";
+    writableProject(doc).gameSettings.projectName = "Garden";
     ASSERT_TRUE(file.save()) << messages.lastText().toStdString();
 
     ProjectDocument reopened;
@@ -131,7 +132,7 @@ TEST_F(ObjectPageTest, ANameAskedForDuringItsRenameOpensOnceTheRenameLands)
     ObjectEditorPage page(env, preview);
     page.handover({ HandoverRequest::Show, "hedge" });
     EXPECT_FALSE(page.core().hasElement());
-    doc.project().objects.setKey(5, "hedge");
+    writableProject(doc).objects.setKey(5, "hedge");
     doc.notify(ProjectChange::ofElement(ProjectChange::ElementRenamed, ElementKind::Object, "hedge",
                                         "bush"));
     EXPECT_EQ(page.core().element(), 5);
@@ -207,14 +208,14 @@ namespace {
 
 TEST_F(ObjectPageTest, TheCharactersActionStaysWhenItsNameChanges)
 {
-    doc.project().characters.fill(2, "hero");
+    writableProject(doc).characters.fill(2, "hero");
     CharacterEditorPage page(env, preview);
     page.handover({ HandoverRequest::Show, "hero" });
     QComboBox *actions = page.findChild<QComboBox *>();
     ASSERT_TRUE(actions);
     emit actions->activated(16);
     EXPECT_EQ(page.core().state(), 17);
-    doc.project().characters.at(2).extranames[1] = "Jump";
+    writableProject(doc).characters.at(2).extranames[1] = "Jump";
     doc.notify(ProjectChange::TextsChanged);
     EXPECT_EQ(page.core().state(), 17);
     EXPECT_EQ(actions->currentText(), "Jump");
@@ -265,10 +266,10 @@ TEST_F(DockedPageTest, AWindowShownAgainShowsItsWholeElement)
 {
     // Larger than the windows' default sizes in both directions, and wider
     // than tall, so neither a default nor a swapped size holds the page.
-    CharacterDefinition *hero = doc.project().characters.fill(2, "hero");
+    CharacterDefinition *hero = writableProject(doc).characters.fill(2, "hero");
     hero->width[1] = 700;
     hero->height[1] = 420;
-    ObjectDefinition &bush = doc.project().objects.at(5);
+    ObjectDefinition &bush = writableProject(doc).objects.at(5);
     bush.width = 640;
     bush.height = 380;
     area.resize(1500, 1100);
@@ -332,7 +333,7 @@ TEST_F(DockedPageTest, StoredPlacesBeyondAnyScreenOpenInsideTheBackPanel)
 
 TEST_F(ObjectPageTest, TheCharacterFontListFollowsTheFontEditor)
 {
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     p.fonts.fill(1, "Alpha")->size = 10;
     p.fonts.fill(2, "Beta")->size = 12;
     p.fonts.fill(3, "Gamma")->size = 14;
@@ -379,6 +380,34 @@ TEST_F(ObjectPageTest, TheCharacterFontListFollowsTheFontEditor)
     EXPECT_TRUE(doc.isModified());
 }
 
+TEST_F(ObjectPageTest, AFontThatIsGoneFallsBackToTheDefaultAsAnEdit)
+{
+    // The character names font 3 of two (a damaged file): showing it stores
+    // the default it shows, and tells.
+    Project &p = writableProject(doc);
+    p.fonts.fill(1, "Alpha")->size = 10;
+    p.fonts.fill(2, "Beta")->size = 12;
+    p.characters.fill(1, "guard")->selfont = 1;
+    CharacterDefinition *hero = p.characters.fill(2, "hero");
+    hero->selfont = 3;
+    // A sound size, so showing the character repairs nothing else.
+    for (int a = 1; a <= kCharActions; ++a) {
+        hero->width[a] = 40;
+        hero->height[a] = 60;
+    }
+    CharacterEditorPage page(env, preview);
+    QList<ProjectChange> seen;
+    QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &c) { seen << c; });
+    page.handover({ HandoverRequest::Show, "hero" });
+    EXPECT_EQ(p.characters.at(2).selfont, 0);
+    EXPECT_EQ(p.characters.at(1).selfont, 1);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].kind, ProjectChange::ElementEdited);
+    EXPECT_EQ(seen[0].element, ElementKind::Character);
+    EXPECT_EQ(seen[0].name, "hero");
+    EXPECT_TRUE(doc.isModified());
+}
+
 TEST_F(ObjectPageTest, APickedPictureIsLetGoForAnotherObjectOrState)
 {
     const struct
@@ -396,7 +425,7 @@ TEST_F(ObjectPageTest, APickedPictureIsLetGoForAnotherObjectOrState)
           } },
     };
     for (const auto &c : cases) {
-        Project &p = doc.project();
+        Project &p = writableProject(doc);
         p.silentDelete = true;
         for (const int slot : { 5, 6 }) {
             ObjectDefinition &o = slot == 5 ? p.objects.at(5) : *p.objects.fill(6, "hedge");
@@ -466,7 +495,7 @@ TEST_F(ObjectPageTest, APictureDraggedInFromOutsideTheDropAreaLandsWhereItIsLetG
     env.mediaDrag = [](const QObject *) {
         return std::optional(MediaDrag { kImageCategory, "leaf", true });
     };
-    doc.project().items.fill(2, "key");
+    writableProject(doc).items.fill(2, "key");
     struct Case
     {
         const char *what;

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "support/writableproject.h"
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -44,7 +45,7 @@ protected:
 
     QTemporaryDir dir;
     ProjectDocument document;
-    Project &project = document.project();
+    Project &project = writableProject(document);
     RecordingMessages messages;
     std::unique_ptr<TextEntryForm> textEntry;
     std::unique_ptr<LanguageToolWindow> tool;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/wavfile.h"
+#include "support/writableproject.h"
 
 using namespace bramblet;
 
@@ -36,7 +37,7 @@ void press(QWidget *w, int key)
 TEST(PresetWindowTest, ExamplesSlidersAndDeleteWorkOnTheProject)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     RecordingMessages messages;
     PresetWindow w(doc, messages, nullptr, {});
     w.refresh();
@@ -118,7 +119,7 @@ TEST(PresetWindowTest, ANewPresetIsListedLastUntilAnotherProjectIsShown)
 TEST(PresetWindowTest, NothingIsChosenUntilThePresetIsClickedEvenWhenTheListHasTheFocus)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     p.dspeffects[1].name = QStringLiteral("Hall");
     p.dspeffects[1].values[1][1] = 700;
     RecordingMessages messages;
@@ -147,7 +148,7 @@ TEST(PresetWindowTest, LoadingKeepsWhatTheSlidersShowAndTheTestPlaysTheSliders)
     audio::AudioSystem audio;
     ASSERT_TRUE(audio.startWithoutDevice());
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     // A chorus as a new preset leaves it: sweep and rate 0, below their
     // sliders' range; feedback and minimum sweep have no slider.
     SoundPreset &chorus = p.dspeffects[2];

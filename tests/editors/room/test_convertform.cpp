@@ -6,6 +6,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include "support/writableproject.h"
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST(ConvertForm, WarnsOnceConvertsOnYesAndRemindsOnce)
     setUiLanguage(QStringLiteral("EN"));
     QTemporaryDir work;
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     Room *hall = p.rooms.fill(1, "Hall");
     hall->width = 640;
     hall->height = 480;

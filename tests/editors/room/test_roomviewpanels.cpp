@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "support/plainpicture.h"
+#include "support/writableproject.h"
 
 using namespace bramblet;
 
@@ -46,7 +47,7 @@ private:
 TEST_F(RoomViewPanelsTest, ShowTheRoomHandedToThemAndItsThumbnail)
 {
     QTemporaryDir dir;
-    Project &project = document.project();
+    Project &project = writableProject(document);
     ASSERT_TRUE(testfiles::addPlainPicture(project, dir, "hall", { 500, 300 }, QColor(0, 200, 0)));
     Room *room = project.rooms.fill(3, "Hall");
     room->width = 500;
@@ -103,7 +104,7 @@ public:
 
 TEST_F(RoomViewPanelsTest, APulsingSelectionRepaintsOnlyItsBrackets)
 {
-    Project &project = document.project();
+    Project &project = writableProject(document);
     Room *room = project.rooms.fill(1, "Hall");
     room->width = 500;
     room->height = 300;

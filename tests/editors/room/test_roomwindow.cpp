@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "support/plainpicture.h"
+#include "support/writableproject.h"
 
 using namespace bramblet;
 
@@ -49,7 +50,7 @@ struct RoomWindowTest : ::testing::Test
 {
     QTemporaryDir dir;
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     RecordingMessages msgs;
     SilentSoundPlayer silent;
     RenderHost host { silent };

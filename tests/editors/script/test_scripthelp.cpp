@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/writableproject.h"
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -89,7 +90,7 @@ protected:
     QTemporaryDir dir;
     QString work, docs;
     ProjectDocument document;
-    Project &project = document.project();
+    Project &project = writableProject(document);
     QString handover;
     RecordingMessages messages;
     QStringList opened;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 
+#include "support/writableproject.h"
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -51,7 +52,7 @@ protected:
     }
 
     ProjectDocument document;
-    Project &project = document.project();
+    Project &project = writableProject(document);
     QString handover;
     std::unique_ptr<ScriptWindow> window;
 };

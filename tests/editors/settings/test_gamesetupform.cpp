@@ -8,6 +8,7 @@
 #include "model/texts/uitext.h"
 #include "widgets/qtmessages.h"
 
+#include "support/writableproject.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +28,7 @@ namespace {
 struct GameSetupFormTest : ::testing::Test
 {
     ProjectDocument document;
-    Project &project = document.project();
+    Project &project = writableProject(document);
     RecordingMessages messages;
     QWidget mainWindow;
     GameSetupForm form { document, messages };

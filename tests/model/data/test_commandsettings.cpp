@@ -5,6 +5,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include "support/writableproject.h"
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -31,7 +32,7 @@ QStringList verbCommands(const Project &p)
 TEST(CommandSettingsClose, CompactsAndKeepsCursorCommandsOnTheirVerbs)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     RecordingMessages m;
     setVerb(p, 1, "look", "Look at");
     setVerb(p, 3, "take", "Pick up");
@@ -64,7 +65,7 @@ TEST(CommandSettingsClose, CompactsAndKeepsCursorCommandsOnTheirVerbs)
 TEST(CommandSettingsClose, RemovedVerbsSendTheirCursorsToWalk)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     RecordingMessages m;
     setVerb(p, 1, "look", "Look");
     setVerb(p, 3, "use", "Use");
@@ -87,7 +88,7 @@ TEST(CommandSettingsClose, HalfFilledRowsKeepTheWindowOpen)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);
         ProjectDocument doc;
-        Project &p = doc.project();
+        Project &p = writableProject(doc);
         RecordingMessages m;
         setVerb(p, 1, "look", "Look");
         setVerb(p, 3, "use", "Us;e");
@@ -108,7 +109,7 @@ TEST(CommandSettingsClose, HalfFilledRowsKeepTheWindowOpen)
 TEST(CommandSettingsClose, CellsLoseSyntaxCharacters)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     RecordingMessages m;
     setVerb(p, 1, "lo{o}k", "\"Look\" (at)");
     setVerb(p, 2, "();", "gone");
@@ -123,7 +124,7 @@ TEST(CommandSettingsClose, CellsLoseSyntaxCharacters)
 TEST(CommandSettingsClose, RebuildsVerbAndEventWordsWithoutRow20)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     RecordingMessages m;
     for (int r = 1; r <= 20; ++r)
         setVerb(p, r, QString("verb%1").arg(r, 2, 10, QChar('0')), "x");
@@ -148,7 +149,7 @@ TEST(CommandSettingsClose, RebuildsVerbAndEventWordsWithoutRow20)
 TEST(CommandSettingsClose, EmptiedWordsGetTheirDefaults)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     RecordingMessages m;
     p.commandSettings.linkWord.clear();
     p.commandSettings.giveWord = "unto";
@@ -164,7 +165,7 @@ TEST(CommandSettingsClose, EmptiedWordsGetTheirDefaults)
 TEST(CommandSettingsBools, SortedInsertAndDelete)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     CommandSettings &cs = p.commandSettings;
     EXPECT_EQ(insertBool(cs, { "beta", false }), 0);
     EXPECT_EQ(insertBool(cs, { "Alpha", true }), 0);

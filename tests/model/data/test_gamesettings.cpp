@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/writableproject.h"
 #include <limits>
 
 using namespace bramblet;
@@ -43,7 +44,7 @@ TEST(GameSettings, ResolutionLevelsSetEveryDerivedValue)
     for (const LevelCase &c : kLevelCases) {
         SCOPED_TRACE(c.label);
         ProjectDocument doc;
-        Project &p = doc.project();
+        Project &p = writableProject(doc);
         doc.session().camPos = { 77, 33 };
         p.gameSettings.resolutionLevel = c.level;
         applyAspect(doc, c.aspect169);
@@ -114,7 +115,7 @@ TEST(GameSettings, WideAspectPullsEveryRoomCameraIntoTheRoom)
     for (int level = 0; level < kResolutionLevels; ++level) {
         SCOPED_TRACE(level);
         ProjectDocument doc;
-        Project &p = doc.project();
+        Project &p = writableProject(doc);
         p.gameSettings.resolutionLevel = level;
         applyAspect(doc, false);
         int slot = 1;
@@ -140,7 +141,7 @@ TEST(GameSettings, WideAspectPullsEveryRoomCameraIntoTheRoom)
 TEST(GameSettings, WideAspectAtMidMovesTheCameraOfAThousandPixelRoom)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     applyAspect(doc, false);
     Room *wide = p.rooms.fill(1, "Wide");
     wide->width = 1000;
@@ -168,7 +169,7 @@ TEST(GameSettings, FileResolutionNumbers)
     for (const auto &k : known) {
         EXPECT_EQ(resolutionLevelFromFileNumber(k.number), k.level);
         ProjectDocument doc;
-        Project &p = doc.project();
+        Project &p = writableProject(doc);
         p.gameSettings.resolutionLevel = k.level;
         applyAspect(doc, true);
         // The reader takes three characters of what the writer wrote.
@@ -180,9 +181,9 @@ TEST(GameSettings, FileResolutionNumbers)
     // The reader sets everything but the visible width, which the aspect
     // sets at the end of the open, and leaves the modified flag alone.
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     doc.session().camPos = { 5, 5 };
-    applyFileResolution(doc, 0);
+    applyFileResolution(writableProject(doc), doc.session(), 0);
     EXPECT_EQ(p.gameSettings.resolutionLevel, 0);
     EXPECT_EQ(p.resWidth, 320);
     EXPECT_EQ(p.resHeight, 200);
@@ -191,14 +192,14 @@ TEST(GameSettings, FileResolutionNumbers)
     EXPECT_EQ(p.viewWidth, 840);
     EXPECT_EQ(doc.session().camPos, (TPoint { 0, 0 }));
     EXPECT_FALSE(doc.isModified());
-    applyFileResolution(doc, 9);
+    applyFileResolution(writableProject(doc), doc.session(), 9);
     EXPECT_EQ(p.resWidth, 320);
 }
 
 TEST(GameSettings, LevelBoxOnlyWithoutRooms)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     EXPECT_TRUE(resolutionChangeAllowed(p));
     p.rooms.fill(17, "Hall");
     EXPECT_FALSE(resolutionChangeAllowed(p));
@@ -294,7 +295,7 @@ TEST(GameSettings, CoinMarkerLimits)
 TEST(GameSettings, ClosingAppliesTheExitRules)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     p.gameSettings.projectName.clear();
     p.gameSettings.actionTextHeight = "-";
     p.gameSettings.taskbarHeight = "700";
@@ -310,7 +311,7 @@ TEST(GameSettings, ClosingAppliesTheExitRules)
 TEST(GameSettings, SettersAndTheirSideEffects)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     doc.session().imagesChanged = doc.session().soundsChanged = doc.session().musicChanged =
         doc.session().videosChanged = false;
     setSecureGameFiles(doc, false);
@@ -322,7 +323,7 @@ TEST(GameSettings, SettersAndTheirSideEffects)
 
     // Silent delete is an option of the user as much as of the project.
     ProjectDocument qDoc;
-    Project &q = qDoc.project();
+    Project &q = writableProject(qDoc);
     setSilentDelete(q, true);
     EXPECT_TRUE(q.silentDelete);
     EXPECT_FALSE(qDoc.isModified());

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/writableproject.h"
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 struct ExportTest : ::testing::Test
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     QTemporaryDir dir;
 
     ExportTest()
@@ -197,7 +198,7 @@ namespace {
 struct GridTest : ::testing::Test
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     LanguageTexts &origin() { return p.languages[0]; }
 };
 

@@ -6,6 +6,7 @@
 #include "model/texts/uitext.h"
 #include "support/documenttest.h"
 
+#include "support/writableproject.h"
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -123,7 +124,7 @@ TEST_F(LifecycleFixture, DefaultNamesSkipEveryNameInUseIgnoringCase)
     };
     for (const auto &c : cases) {
         ProjectDocument freshDoc;
-        Project &fresh = freshDoc.project();
+        Project &fresh = writableProject(freshDoc);
         resetProjectTree(fresh);
         ElementLifecycle l(freshDoc, msgs);
         int slot = 1;
@@ -171,7 +172,7 @@ TEST_F(LifecycleFixture, FullCategoryShowsItsLimitMessageAndCreatesNothing)
     };
     for (const auto &c : cases) {
         ProjectDocument fullDoc;
-        Project &full = fullDoc.project();
+        Project &full = writableProject(fullDoc);
         resetProjectTree(full);
         RecordingMessages m;
         ElementLifecycle l(fullDoc, m);

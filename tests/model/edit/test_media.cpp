@@ -5,6 +5,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include "support/writableproject.h"
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -38,10 +39,13 @@ class MediaPoolTest : public ::testing::Test
 protected:
     void SetUp() override { setUiLanguage("EN"); }
 
-    int add(MediaKind kind, const QString &path) { return addMedia(doc, kind, path, msgs); }
+    int add(MediaKind kind, const QString &path)
+    {
+        return addMedia(p, doc.session(), kind, path, msgs);
+    }
 
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     RecordingMessages msgs;
 };
 } // namespace
@@ -126,7 +130,8 @@ TEST_F(MediaPoolTest, FindTakesHighestSlotRemoveTakesFirst)
     EXPECT_EQ(findMediaByName(p.soundPool, "missing"), -1);
     EXPECT_EQ(findMediaByFile(p.soundPool, "missing.wav"), -1);
 
-    EXPECT_TRUE(removeMedia(doc, MediaKind::Sounds, "Clip").removed);
+    EXPECT_TRUE(
+        removeMedia(writableProject(doc), doc.session(), MediaKind::Sounds, "Clip").removed);
     EXPECT_FALSE(p.soundPool.isUsed(3));
     EXPECT_EQ(p.soundPool.at(7).folder, "/b/clip.wav");
     EXPECT_EQ(findMediaByName(p.soundPool, "clip"), 7);
@@ -141,7 +146,8 @@ TEST_F(MediaPoolTest, RemovingAnUnknownNameChangesNothing)
     doc.session().imagesChanged = false;
     p.loadingImage = "ghost";
     p.rooms.fill(1, "Hall")->mainimage = "ghost";
-    const MediaRemoval r = removeMedia(doc, MediaKind::Images, "ghost");
+    const MediaRemoval r =
+        removeMedia(writableProject(doc), doc.session(), MediaKind::Images, "ghost");
     EXPECT_FALSE(r.removed);
     EXPECT_FALSE(doc.session().imagesChanged);
     EXPECT_EQ(p.loadingImage, "ghost");
@@ -186,7 +192,8 @@ TEST_F(MediaPoolTest, RemovingAnImageClearsEveryReference)
          { "roo_tree", "obj_tree", "cha_TREE", "ite_tree", "mou_Tree", "sys_tree", "roo_rock" })
         ASSERT_NE(cache.cacheImage(name, "/p/x.png"), -1) << name;
 
-    const MediaRemoval r = removeMedia(doc, MediaKind::Images, "Tree", &cache);
+    const MediaRemoval r =
+        removeMedia(writableProject(doc), doc.session(), MediaKind::Images, "Tree", &cache);
     EXPECT_TRUE(r.removed);
     EXPECT_TRUE(doc.session().imagesChanged);
     EXPECT_EQ(p.imagePool.count(), 1);
@@ -225,13 +232,13 @@ TEST_F(MediaPoolTest, ImagePoolChangesLetTheCacheRetryMissingPictures)
     EXPECT_EQ(cache.lookupOrLoad("roo", "later", p.imagePool), -1);
     ASSERT_TRUE(cache.isMissing("roo_later"));
     // A sound of that name is no picture: the mark stays.
-    addMedia(doc, MediaKind::Sounds, "/s/later.wav", msgs, &cache);
+    addMedia(writableProject(doc), doc.session(), MediaKind::Sounds, "/s/later.wav", msgs, &cache);
     EXPECT_TRUE(cache.isMissing("roo_later"));
-    addMedia(doc, MediaKind::Images, "/p/Later.png", msgs, &cache);
+    addMedia(writableProject(doc), doc.session(), MediaKind::Images, "/p/Later.png", msgs, &cache);
     EXPECT_FALSE(cache.isMissing("roo_later"));
 
     cache.markMissing("obj_gone", "File not found");
-    removeMedia(doc, MediaKind::Images, "later", &cache);
+    removeMedia(writableProject(doc), doc.session(), MediaKind::Images, "later", &cache);
     EXPECT_FALSE(cache.isMissing("obj_gone"));
 }
 
@@ -245,7 +252,7 @@ TEST_F(MediaPoolTest, RemovingSoundsMusicAndVideosUpdatesWordLists)
     CharacterDefinition *dog = p.characters.fill(300, "Dog");
     dog->walksound = "bell";
     doc.session().soundsChanged = false;
-    removeMedia(doc, MediaKind::Sounds, "steps");
+    removeMedia(writableProject(doc), doc.session(), MediaKind::Sounds, "steps");
     EXPECT_TRUE(doc.session().soundsChanged);
     EXPECT_EQ(hero->walksound, "");
     EXPECT_EQ(hero->frame[1][1].scriptLine, "playsound(steps)");
@@ -254,7 +261,7 @@ TEST_F(MediaPoolTest, RemovingSoundsMusicAndVideosUpdatesWordLists)
 
     add(MediaKind::Music, "/m/theme.ogg");
     doc.session().musicChanged = false;
-    removeMedia(doc, MediaKind::Music, "Theme");
+    removeMedia(writableProject(doc), doc.session(), MediaKind::Music, "Theme");
     EXPECT_TRUE(doc.session().musicChanged);
     EXPECT_TRUE(p.keywordLists[KwMusic].isEmpty());
     EXPECT_EQ(p.musicPool.count(), 0);
@@ -263,10 +270,10 @@ TEST_F(MediaPoolTest, RemovingSoundsMusicAndVideosUpdatesWordLists)
     add(MediaKind::Videos, "/v/menu.swf");
     // Same name in the other list: only the list the entry fed loses it.
     p.keywordLists.add(KwFlashVideos, "intro");
-    removeMedia(doc, MediaKind::Videos, "intro");
+    removeMedia(writableProject(doc), doc.session(), MediaKind::Videos, "intro");
     EXPECT_TRUE(p.keywordLists[KwVideos].isEmpty());
     EXPECT_EQ(p.keywordLists[KwFlashVideos], QStringList({ "menu", "intro" }));
-    removeMedia(doc, MediaKind::Videos, "menu");
+    removeMedia(writableProject(doc), doc.session(), MediaKind::Videos, "menu");
     EXPECT_EQ(p.keywordLists[KwFlashVideos], QStringList { "intro" });
     EXPECT_EQ(p.videoPool.count(), 0);
 }

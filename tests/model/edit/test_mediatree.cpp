@@ -6,6 +6,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include "support/writableproject.h"
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -24,7 +25,7 @@ protected:
     QStringList lines() const { return treeToLines(tree); }
 
     ProjectDocument document;
-    Project &project = document.project();
+    Project &project = writableProject(document);
     Tree &tree = project.mediaTree;
     MediaTreeState state;
     RecordingMessages messages;
@@ -41,7 +42,7 @@ TEST_F(MediaTreeTest, RootsInTheirOrder)
 
 TEST_F(MediaTreeTest, DuplicatesInOneSelectionAreRefusedWithOneMessage)
 {
-    const auto out = addMediaFiles(document, tree, MediaKind::Images,
+    const auto out = addMediaFiles(document, MediaKind::Images,
                                    { QStringLiteral("/c/Bush.gif"), QStringLiteral("/a/Tree.PNG"),
                                      QStringLiteral("/b/tree.png") },
                                    nullptr, messages);
@@ -83,34 +84,34 @@ TEST_F(MediaTreeTest, DisplayNameAndPoolNameAgreeForEveryExtension)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         const auto out =
-            addMediaFiles(document, tree, c.kind, { QLatin1String(c.path) }, nullptr, messages);
+            addMediaFiles(document, c.kind, { QLatin1String(c.path) }, nullptr, messages);
         ASSERT_EQ(out.added, 1);
         EXPECT_EQ(out.select->text, QLatin1String(c.display));
         // Deleting the node must find its pool entry again.
         project.silentDelete = true;
-        EXPECT_TRUE(deleteMediaNode(document, tree, state, out.select, messages).deleted);
+        EXPECT_TRUE(deleteMediaNode(document, state, out.select, messages).deleted);
         EXPECT_EQ(project.pool(c.kind).count(), 0);
     }
 }
 
 TEST_F(MediaTreeTest, TargetFolderFollowsTheSelection)
 {
-    TreeNode *soundFolder = newMediaFolder(document, tree, state, root(MediaKind::Sounds));
+    TreeNode *soundFolder = newMediaFolder(document, state, root(MediaKind::Sounds));
     ASSERT_NE(soundFolder, nullptr);
     EXPECT_EQ(soundFolder->text, QStringLiteral("Folder1"));
-    TreeNode *imageFolder = newMediaFolder(document, tree, state, root(MediaKind::Images));
+    TreeNode *imageFolder = newMediaFolder(document, state, root(MediaKind::Images));
     EXPECT_EQ(imageFolder->text, QStringLiteral("Folder2"));
 
     // A folder of the same kind receives the files; an entry's folder too.
-    auto out = addMediaFiles(document, tree, MediaKind::Sounds, { QStringLiteral("/s/door.wav") },
+    auto out = addMediaFiles(document, MediaKind::Sounds, { QStringLiteral("/s/door.wav") },
                              soundFolder, messages);
     EXPECT_EQ(out.target, soundFolder);
-    out = addMediaFiles(document, tree, MediaKind::Sounds, { QStringLiteral("/s/bell.wav") },
-                        out.select, messages);
+    out = addMediaFiles(document, MediaKind::Sounds, { QStringLiteral("/s/bell.wav") }, out.select,
+                        messages);
     EXPECT_EQ(out.target, soundFolder);
     // A selection in another category sends the files to their own root.
-    out = addMediaFiles(document, tree, MediaKind::Sounds, { QStringLiteral("/s/wind.ogg") },
-                        imageFolder, messages);
+    out = addMediaFiles(document, MediaKind::Sounds, { QStringLiteral("/s/wind.ogg") }, imageFolder,
+                        messages);
     EXPECT_EQ(out.target, root(MediaKind::Sounds));
     EXPECT_EQ(lines().mid(3, 5),
               (QStringList { QStringLiteral("11SOUNDS"), QStringLiteral("\"11Folder1"),
@@ -124,7 +125,7 @@ TEST_F(MediaTreeTest, CapacityIsCheckedBeforeEveryFile)
 {
     for (int i = 1; i < kMediaEntries; ++i)
         project.soundPool.fill(i, QStringLiteral("s%1").arg(i))->folder = QStringLiteral("/x");
-    const auto out = addMediaFiles(document, tree, MediaKind::Sounds,
+    const auto out = addMediaFiles(document, MediaKind::Sounds,
                                    { QStringLiteral("/a/one.wav"), QStringLiteral("/a/two.wav"),
                                      QStringLiteral("/a/three.wav") },
                                    nullptr, messages);
@@ -143,28 +144,28 @@ TEST_F(MediaTreeTest, AddingPicturesLetsTheCacheRetryWhatItFoundMissing)
               -1);
     ASSERT_TRUE(cache.isMissing(QStringLiteral("roo_Bush")));
 
-    addMediaFiles(document, tree, MediaKind::Images, { QStringLiteral("/i/Bush.png") }, nullptr,
-                  messages, &cache);
+    addMediaFiles(document, MediaKind::Images, { QStringLiteral("/i/Bush.png") }, nullptr, messages,
+                  &cache);
     EXPECT_FALSE(cache.isMissing(QStringLiteral("roo_Bush")));
 }
 
 TEST_F(MediaTreeTest, DeletingAFolderRemovesEveryEntryAndItsReferences)
 {
-    TreeNode *folder = newMediaFolder(document, tree, state, root(MediaKind::Sounds));
-    addMediaFiles(document, tree, MediaKind::Sounds,
+    TreeNode *folder = newMediaFolder(document, state, root(MediaKind::Sounds));
+    addMediaFiles(document, MediaKind::Sounds,
                   { QStringLiteral("/s/step.wav"), QStringLiteral("/s/door.wav") }, folder,
                   messages);
     project.characters.fill(4, QStringLiteral("Hero"))->walksound = QStringLiteral("Step");
 
     // No keeps everything; the question names the folder.
     messages.answers = { Messages::Answer::No, Messages::Answer::Yes };
-    EXPECT_FALSE(deleteMediaNode(document, tree, state, folder, messages).deleted);
+    EXPECT_FALSE(deleteMediaNode(document, state, folder, messages).deleted);
     EXPECT_EQ(messages.lastText(),
               QStringLiteral("Delete the subfolder Folder1 and all its entries?"));
     EXPECT_EQ(project.soundPool.count(), 2);
 
     cutMediaNode(tree, state, folder->child(0));
-    const auto out = deleteMediaNode(document, tree, state, folder, messages);
+    const auto out = deleteMediaNode(document, state, folder, messages);
     EXPECT_TRUE(out.deleted);
     EXPECT_EQ(project.soundPool.count(), 0);
     EXPECT_TRUE(project.characters.at(4).walksound.isEmpty());
@@ -173,23 +174,23 @@ TEST_F(MediaTreeTest, DeletingAFolderRemovesEveryEntryAndItsReferences)
     EXPECT_EQ(out.select, root(MediaKind::Sounds));
     EXPECT_EQ(out.handover, QStringLiteral("free"));
     // Roots stay.
-    EXPECT_FALSE(deleteMediaNode(document, tree, state, root(MediaKind::Sounds), messages).deleted);
+    EXPECT_FALSE(deleteMediaNode(document, state, root(MediaKind::Sounds), messages).deleted);
 
     // An empty folder goes without a question.
-    TreeNode *empty = newMediaFolder(document, tree, state, root(MediaKind::Sounds));
+    TreeNode *empty = newMediaFolder(document, state, root(MediaKind::Sounds));
     messages.shown.clear();
     messages.answers = { Messages::Answer::No };
-    EXPECT_TRUE(deleteMediaNode(document, tree, state, empty, messages).deleted);
+    EXPECT_TRUE(deleteMediaNode(document, state, empty, messages).deleted);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(root(MediaKind::Sounds)->childCount(), 0);
 }
 
 TEST_F(MediaTreeTest, DeletingAnEntryAsksWithItsNameAndHandsOverTheNext)
 {
-    addMediaFiles(document, tree, MediaKind::Music,
+    addMediaFiles(document, MediaKind::Music,
                   { QStringLiteral("/m/a.ogg"), QStringLiteral("/m/b.ogg") }, nullptr, messages);
     TreeNode *a = root(MediaKind::Music)->child(0);
-    const auto out = deleteMediaNode(document, tree, state, a, messages);
+    const auto out = deleteMediaNode(document, state, a, messages);
     EXPECT_EQ(messages.lastText(), QStringLiteral("Delete a ?"));
     EXPECT_EQ(out.handover, QStringLiteral("b"));
     EXPECT_EQ(findMediaByName(project.musicPool, QStringLiteral("a")), -1);
@@ -200,19 +201,19 @@ TEST_F(MediaTreeTest, FoldersNestToLevelSevenOnly)
 {
     TreeNode *n = root(MediaKind::Images);
     for (int level = 1; level <= 7; ++level) {
-        n = newMediaFolder(document, tree, state, n);
+        n = newMediaFolder(document, state, n);
         ASSERT_NE(n, nullptr) << level;
         EXPECT_EQ(n->level(), level);
     }
-    EXPECT_EQ(newMediaFolder(document, tree, state, n), nullptr);
-    EXPECT_EQ(newMediaFolder(document, tree, state, nullptr), nullptr);
+    EXPECT_EQ(newMediaFolder(document, state, n), nullptr);
+    EXPECT_EQ(newMediaFolder(document, state, nullptr), nullptr);
 }
 
 TEST_F(MediaTreeTest, FolderRenameCleansAndRefusesClashes)
 {
-    TreeNode *sounds = newMediaFolder(document, tree, state, root(MediaKind::Sounds));
+    TreeNode *sounds = newMediaFolder(document, state, root(MediaKind::Sounds));
     sounds->text = QStringLiteral("Sounds");
-    newMediaFolder(document, tree, state, root(MediaKind::Images))->text = QStringLiteral("Walls");
+    newMediaFolder(document, state, root(MediaKind::Images))->text = QStringLiteral("Walls");
     struct Case
     {
         const char *typed, *result;
@@ -243,8 +244,7 @@ TEST_F(MediaTreeTest, FolderRenameCleansAndRefusesClashes)
 // sorted: a listener already sees the new entries in their places.
 TEST_F(MediaTreeTest, AddingFilesTellsAfterTheTreeIsSorted)
 {
-    addMediaFiles(document, tree, MediaKind::Images, { QStringLiteral("/i/mid.png") }, nullptr,
-                  messages);
+    addMediaFiles(document, MediaKind::Images, { QStringLiteral("/i/mid.png") }, nullptr, messages);
     document.notify(ProjectChange::ProjectSaved);
     int told = 0;
     QStringList atNotice;
@@ -256,8 +256,9 @@ TEST_F(MediaTreeTest, AddingFilesTellsAfterTheTreeIsSorted)
             atNotice << child->text;
         inPoolAtNotice = findMediaByName(document.project().imagePool, QStringLiteral("zoo")) > 0;
     });
-    addMediaFiles(document, tree, MediaKind::Images,
-                  { QStringLiteral("/i/zoo.png"), QStringLiteral("/i/ant.png") }, nullptr, messages);
+    addMediaFiles(document, MediaKind::Images,
+                  { QStringLiteral("/i/zoo.png"), QStringLiteral("/i/ant.png") }, nullptr,
+                  messages);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(atNotice, (QStringList { "ant", "mid", "zoo" }));
     EXPECT_TRUE(inPoolAtNotice);
@@ -266,9 +267,9 @@ TEST_F(MediaTreeTest, AddingFilesTellsAfterTheTreeIsSorted)
 
 TEST_F(MediaTreeTest, FolderRenameTellsAfterTheTreeHoldsTheName)
 {
-    TreeNode *zoo = newMediaFolder(document, tree, state, root(MediaKind::Images));
+    TreeNode *zoo = newMediaFolder(document, state, root(MediaKind::Images));
     zoo->text = QStringLiteral("Zoo");
-    newMediaFolder(document, tree, state, root(MediaKind::Images))->text = QStringLiteral("Mid");
+    newMediaFolder(document, state, root(MediaKind::Images))->text = QStringLiteral("Mid");
     sortTreeByText(tree);
     document.notify(ProjectChange::ProjectSaved);
     int told = 0;
@@ -279,7 +280,7 @@ TEST_F(MediaTreeTest, FolderRenameTellsAfterTheTreeHoldsTheName)
         for (const auto &child : root(MediaKind::Images)->children)
             atNotice << child->text;
     });
-    EXPECT_EQ(finishMediaFolderRename(document, tree, zoo, QStringLiteral("Ab(c)")), "Abc");
+    EXPECT_EQ(finishMediaFolderRename(document, zoo, QStringLiteral("Ab(c)")), "Abc");
     EXPECT_EQ(told, 1);
     EXPECT_EQ(atNotice, (QStringList { "Abc", "Mid" }));
     EXPECT_TRUE(document.isModified());
@@ -287,11 +288,11 @@ TEST_F(MediaTreeTest, FolderRenameTellsAfterTheTreeHoldsTheName)
 
 TEST_F(MediaTreeTest, MovesStayInTheirCategoryAndOutOfTheirOwnSubtree)
 {
-    TreeNode *a = newMediaFolder(document, tree, state, root(MediaKind::Images));
-    TreeNode *b = newMediaFolder(document, tree, state, a);
-    TreeNode *c = newMediaFolder(document, tree, state, root(MediaKind::Images));
-    TreeNode *musicFolder = newMediaFolder(document, tree, state, root(MediaKind::Music));
-    addMediaFiles(document, tree, MediaKind::Images, { QStringLiteral("/i/pic.png") }, b, messages);
+    TreeNode *a = newMediaFolder(document, state, root(MediaKind::Images));
+    TreeNode *b = newMediaFolder(document, state, a);
+    TreeNode *c = newMediaFolder(document, state, root(MediaKind::Images));
+    TreeNode *musicFolder = newMediaFolder(document, state, root(MediaKind::Music));
+    addMediaFiles(document, MediaKind::Images, { QStringLiteral("/i/pic.png") }, b, messages);
     TreeNode *pic = b->child(0);
 
     EXPECT_FALSE(canMoveMediaNode(tree, a, b)); // into its own subtree
@@ -301,7 +302,7 @@ TEST_F(MediaTreeTest, MovesStayInTheirCategoryAndOutOfTheirOwnSubtree)
     EXPECT_FALSE(canMoveMediaNode(tree, root(MediaKind::Images), c));
     EXPECT_TRUE(canMoveMediaNode(tree, pic, root(MediaKind::Images)));
 
-    EXPECT_TRUE(moveMediaNode(document, tree, a, c));
+    EXPECT_TRUE(moveMediaNode(document, a, c));
     EXPECT_EQ(a->parent, c);
     EXPECT_EQ(b->level(), 3);
 
@@ -309,16 +310,16 @@ TEST_F(MediaTreeTest, MovesStayInTheirCategoryAndOutOfTheirOwnSubtree)
     cutMediaNode(tree, state, pic);
     EXPECT_FALSE(canPasteMedia(tree, state, musicFolder));
     EXPECT_FALSE(canPasteMedia(tree, state, pic));
-    EXPECT_TRUE(pasteMediaNode(document, tree, state, root(MediaKind::Images)));
+    EXPECT_TRUE(pasteMediaNode(document, state, root(MediaKind::Images)));
     EXPECT_EQ(pic->parent, root(MediaKind::Images));
     EXPECT_FALSE(state.cutActive());
 
     // A folder never lands on a folder of level 7; an entry may.
     TreeNode *deep = root(MediaKind::Videos);
     for (int i = 0; i < 7; ++i)
-        deep = newMediaFolder(document, tree, state, deep);
-    TreeNode *videoFolder = newMediaFolder(document, tree, state, root(MediaKind::Videos));
-    addMediaFiles(document, tree, MediaKind::Videos, { QStringLiteral("/v/x.avi") },
+        deep = newMediaFolder(document, state, deep);
+    TreeNode *videoFolder = newMediaFolder(document, state, root(MediaKind::Videos));
+    addMediaFiles(document, MediaKind::Videos, { QStringLiteral("/v/x.avi") },
                   root(MediaKind::Videos), messages);
     TreeNode *video = findTreeNode(&tree, QStringLiteral("x"), 20);
     EXPECT_FALSE(canMoveMediaNode(tree, videoFolder, deep));
@@ -327,7 +328,7 @@ TEST_F(MediaTreeTest, MovesStayInTheirCategoryAndOutOfTheirOwnSubtree)
 
 TEST_F(MediaTreeTest, HandoverNamesEntriesAndFreesFolders)
 {
-    addMediaFiles(document, tree, MediaKind::Images, { QStringLiteral("/i/Intro.png") }, nullptr,
+    addMediaFiles(document, MediaKind::Images, { QStringLiteral("/i/Intro.png") }, nullptr,
                   messages);
     EXPECT_EQ(mediaHandoverFor(root(MediaKind::Images)), QStringLiteral("free"));
     EXPECT_EQ(mediaHandoverFor(root(MediaKind::Images)->child(0)), QStringLiteral("Intro"));

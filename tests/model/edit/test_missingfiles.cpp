@@ -5,6 +5,7 @@
 #include "support/printers.h"
 #include "support/unprivileged.h"
 
+#include "support/writableproject.h"
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -27,7 +28,7 @@ struct MissingFilesTest : ::testing::Test
 {
     QTemporaryDir tmp;
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     QString at(const QString &rel) const { return tmp.filePath(rel); }
 };
 

@@ -8,6 +8,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include "support/writableproject.h"
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 // A project with something in every part that a reset touches.
 void fillProject(ProjectDocument &doc)
 {
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     doc.session().gameBuiltBefore = true;
     p.recentScripts[2] = { "0intro", "intro", "speech(a;b)" };
     for (int s = 1; s <= 10; ++s) {
@@ -123,7 +124,7 @@ QStringList rootTexts(const Tree &t)
 TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     fillProject(doc);
     resetProject(doc);
 
@@ -256,7 +257,7 @@ TEST(ProjectReset, FullProjectEndsInTheNewProjectState)
 TEST(ProjectReset, ResetCopyIsWhatTheResetLeavesAndTheProjectStays)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     fillProject(doc);
     p.actionClipboard.full = true;
     p.actionClipboard.width = 33;
@@ -298,7 +299,7 @@ TEST(ProjectReset, KeepsTheAspectAndAppliesItToTheWidth)
 {
     for (bool wide : { false, true }) {
         ProjectDocument doc;
-        Project &p = doc.project();
+        Project &p = writableProject(doc);
         p.gameSettings.resolutionLevel = 0;
         applyAspect(doc, wide);
         resetProject(doc);
@@ -311,7 +312,7 @@ TEST(ProjectReset, KeepsTheAspectAndAppliesItToTheWidth)
 TEST(ProjectReset, EditorsLetGoBeforeAnythingIsCleared)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     fillProject(doc);
     std::vector<ResetStage> stages;
     bool sawData = false;
@@ -387,7 +388,7 @@ TEST(ProjectNew, AsksToSaveUnsavedChanges)
     };
     for (const auto &c : cases) {
         ProjectDocument doc;
-        Project &p = doc.project();
+        Project &p = writableProject(doc);
         p.gameSettings.projectName = "Quest";
         p.items.fill(1, "Key");
         doc.notify(c.modified ? ProjectChange::SettingsChanged : ProjectChange::ProjectSaved);

@@ -2,6 +2,7 @@
 #include "model/document/projectdocument.h"
 #include "model/edit/settingsedits.h"
 
+#include "support/writableproject.h"
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(SettingsEdits, EachEditTellsOnceAfterTheChange)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ProjectDocument doc;
-        twoBools(doc.project());
+        twoBools(writableProject(doc));
         doc.session().imagesChanged = doc.session().soundsChanged = doc.session().musicChanged =
             doc.session().videosChanged = false;
         int told = 0;
@@ -77,7 +78,7 @@ TEST(SettingsEdits, EachEditTellsOnceAfterTheChange)
 TEST(SettingsEdits, DeletingWithNothingChosenTellsNothing)
 {
     ProjectDocument doc;
-    twoBools(doc.project());
+    twoBools(writableProject(doc));
     int told = 0;
     QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &) { ++told; });
     for (int index : { -1, 2, 7 })

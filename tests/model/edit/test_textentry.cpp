@@ -4,6 +4,7 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include "support/writableproject.h"
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -13,7 +14,7 @@ namespace {
 struct TextEntryTest : ::testing::Test
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     RecordingMessages m;
 
     TextEntryResult enter(TextEntryMode mode, const QString &text, int boolIndex = -1)

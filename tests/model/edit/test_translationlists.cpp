@@ -2,6 +2,7 @@
 #include "model/document/projectdocument.h"
 #include "model/edit/translationlists.h"
 
+#include "support/writableproject.h"
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -11,7 +12,7 @@ namespace {
 struct TranslationTest : ::testing::Test
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     LanguageTexts &origin() { return p.languages[0]; }
 
     void addLang(const QString &name) { ASSERT_GT(addLanguage(p, name), 0); }
@@ -64,7 +65,7 @@ TEST_F(TranslationTest, WhatCountsAsAStatement)
     };
     for (const auto &c : cases) {
         ProjectDocument freshDoc;
-        Project &fresh = freshDoc.project();
+        Project &fresh = writableProject(freshDoc);
         collectTranslatableTexts(fresh, { c.line });
         EXPECT_EQ(fresh.languages[0].*c.list, c.expected) << c.line;
     }

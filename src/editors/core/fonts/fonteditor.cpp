@@ -14,14 +14,21 @@ FontEditor::FontEditor(ProjectDocument &document)
 {
 }
 
-void FontEditor::changed()
+template<typename F>
+bool FontEditor::editFonts(F &&f)
 {
-    ProjectChange c = ProjectChange::of(ProjectChange::FontsChanged);
-    c.slot = m_row + 1;
-    m_document.notify(c);
+    ProjectChange notice = ProjectChange::of(ProjectChange::FontsChanged);
+    return m_document.edit(notice, [&](Project &project) {
+        if (!f(project))
+            return false;
+        // The document reads the notice after the change, when the
+        // selection already follows the font.
+        notice.slot = m_row + 1;
+        return true;
+    });
 }
 
-GameFont *FontEditor::selectedFont() const
+const GameFont *FontEditor::selectedFont() const
 {
     return m_row < 0 ? nullptr : m_project.fonts.get(m_row + 1);
 }
@@ -38,11 +45,12 @@ bool FontEditor::canAdd() const
 
 bool FontEditor::add()
 {
-    if (fonttable::addFont(m_project) == 0)
-        return false;
-    select(int(lines().size()) - 1);
-    changed();
-    return true;
+    return editFonts([&](Project &project) {
+        if (fonttable::addFont(project) == 0)
+            return false;
+        select(int(lines().size()) - 1);
+        return true;
+    });
 }
 
 bool FontEditor::removeSelected()
@@ -50,48 +58,56 @@ bool FontEditor::removeSelected()
     if (m_row < 0)
         return false;
     const int number = m_row + 1;
-    if (!fonttable::deleteFont(m_project, number))
-        return false;
-    const int count = m_project.fontCount();
-    select(count < number ? count - 1 : number - 1);
-    changed();
-    return true;
+    return editFonts([&](Project &project) {
+        if (!fonttable::deleteFont(project, number))
+            return false;
+        const int count = project.fontCount();
+        select(count < number ? count - 1 : number - 1);
+        return true;
+    });
 }
 
 bool FontEditor::moveSelected(fonttable::Direction direction)
 {
     if (m_row < 0)
         return false;
-    const int moved = fonttable::moveFont(m_project, m_row + 1, direction);
-    if (moved == 0)
-        return false;
-    select(moved - 1);
-    changed();
-    return true;
+    return editFonts([&](Project &project) {
+        const int moved = fonttable::moveFont(project, m_row + 1, direction);
+        if (moved == 0)
+            return false;
+        select(moved - 1);
+        return true;
+    });
 }
 
 template<typename F>
 void FontEditor::change(F &&f)
 {
-    if (GameFont *font = selectedFont()) {
+    if (m_row < 0)
+        return;
+    const int number = m_row + 1;
+    editFonts([&](Project &project) {
+        GameFont *font = project.fonts.get(number);
+        if (!font)
+            return false;
         f(*font);
-        changed();
-    }
+        return true;
+    });
 }
 
 bool FontEditor::setFace(const QString &face, const QStringList &installed)
 {
-    GameFont *font = selectedFont();
-    if (!font || face.trimmed().isEmpty())
+    if (!selectedFont() || face.trimmed().isEmpty())
         return false;
     const bool known = std::any_of(installed.begin(), installed.end(),
                                    [&](const QString &f) { return asciiEqualsCI(f, face); });
     if (!known)
         return false;
     // The name is the table's key: it changes through the table.
-    m_project.fonts.setKey(m_row + 1, face);
-    changed();
-    return true;
+    return editFonts([&](Project &project) {
+        project.fonts.setKey(m_row + 1, face);
+        return true;
+    });
 }
 
 void FontEditor::setSizeItem(int item)

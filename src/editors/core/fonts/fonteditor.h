@@ -23,7 +23,7 @@ public:
     // -1 when no line is selected.
     int selectedRow() const { return m_row; }
     // The selected font's record, nullptr when none is selected.
-    GameFont *selectedFont() const;
+    const GameFont *selectedFont() const;
     // Selects list line `row`; anything outside the list clears the
     // selection.
     void select(int row);
@@ -52,12 +52,17 @@ public:
     void setCharsetItem(int item);
 
 private:
+    // One edit of the font table: `f` changes the project and may move the
+    // selection; returns whether it changed anything. The notice names the
+    // line selected after the change.
+    template<typename F>
+    bool editFonts(F &&f);
+    // Changes the selected font's record; nothing without a selection.
     template<typename F>
     void change(F &&f);
-    void changed();
 
     ProjectDocument &m_document;
-    Project &m_project;
+    const Project &m_project;
     int m_row = -1;
 };
 

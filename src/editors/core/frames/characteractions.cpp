@@ -12,7 +12,7 @@ namespace bramblet {
 
 namespace {
 
-CharacterDefinition *openCharacter(FrameEditorCore &core)
+const CharacterDefinition *openCharacter(const FrameEditorCore &core)
 {
     if (core.adapter().kind() != FrameEditorKind::Character || !core.hasElement())
         return nullptr;
@@ -54,13 +54,13 @@ bool actionRenamable(int action)
 
 void copyAction(FrameEditorCore &core)
 {
-    CharacterDefinition *c = openCharacter(core);
+    const CharacterDefinition *c = openCharacter(core);
     if (!c)
         return;
     const int a = core.state();
-    CopiedAction &clip = core.project().actionClipboard;
+    CopiedAction &clip = core.document().actionClipboard();
     clip.full = true;
-    clip.frames = std::as_const(c->frame)[a].plain();
+    clip.frames = c->frame[a].plain();
     clip.width = c->width[a];
     clip.height = c->height[a];
     clip.middle = c->middle[a];

@@ -77,11 +77,6 @@ const Project &FrameEditorCore::project() const
     return m_document.project();
 }
 
-Project &FrameEditorCore::project()
-{
-    return m_document.project();
-}
-
 bool FrameEditorCore::hasElement() const
 {
     return m_element > 0 && m_adapter.exists(project(), m_element);

@@ -60,7 +60,6 @@ public:
     const FrameAdapter &adapter() const { return m_adapter; }
     ProjectDocument &document() { return m_document; }
     const Project &project() const;
-    Project &project();
     PreviewAnimation &preview() { return m_preview; }
     const PreviewAnimation &preview() const { return m_preview; }
 

@@ -180,20 +180,20 @@ void CursorPanel::drag(QPoint p)
         hotZone = hotZoneAt(p);
         return;
     }
-    MouseCursor &m = m_core.project().mousecursor;
+    const MouseCursor &m = m_core.project().mousecursor;
     const int s = m_core.state();
     if (m_clickDrag) {
         // C++ division truncates toward zero, as the magnified grid wants.
         const TPoint c { std::clamp((p.x() - 122) / 4, 1, 32), std::clamp((p.y() - 4) / 4, 1, 32) };
         if (!(c == m.clickpoint[s]))
-            m_core.edit([&](Project &) { m.clickpoint[s] = c; });
+            m_core.edit([&](Project &project) { project.mousecursor.clickpoint[s] = c; });
     }
     if (m_itemDrag && itemShown) {
         const TPoint i { std::clamp(m.itempoint[s].x + p.x() - m_itemDragLast.x(), 1, 32),
                          std::clamp(m.itempoint[s].y + p.y() - m_itemDragLast.y(), 1, 32) };
         m_itemDragLast = p;
         if (!(i == m.itempoint[s]))
-            m_core.edit([&](Project &) { m.itempoint[s] = i; });
+            m_core.edit([&](Project &project) { project.mousecursor.itempoint[s] = i; });
     }
 }
 
@@ -233,9 +233,9 @@ int CursorPanel::chooseCommand(int entry)
     // The loading command belongs to state "L" alone.
     if (entry == 1)
         entry = 0;
-    quint8 &command = m_core.project().mousecursor.commands[m_core.state()];
-    if (command != entry + 1)
-        m_core.edit([&](Project &) { command = quint8(entry + 1); });
+    const int s = m_core.state();
+    if (m_core.project().mousecursor.commands[s] != entry + 1)
+        m_core.edit([&](Project &project) { project.mousecursor.commands[s] = quint8(entry + 1); });
     return entry;
 }
 
@@ -247,10 +247,10 @@ int CursorPanel::commandEntry(int entryCount) const
 
 bool CursorPanel::repairCommand(int entryCount)
 {
-    quint8 &command = m_core.project().mousecursor.commands[m_core.state()];
-    if (!commandEditable() || command <= entryCount)
+    const int s = m_core.state();
+    if (!commandEditable() || m_core.project().mousecursor.commands[s] <= entryCount)
         return false;
-    m_core.edit([&](Project &) { command = 1; });
+    m_core.edit([&](Project &project) { project.mousecursor.commands[s] = 1; });
     return true;
 }
 

@@ -218,9 +218,8 @@ void TwoPicturePanel::setMarker(TPoint v)
     });
 }
 
-void TwoPicturePanel::setSize(int width, int height)
+void TwoPicturePanel::setSize(Project &p, int width, int height)
 {
-    Project &p = m_core.project();
     if (m_policy.kind == FrameEditorKind::Character) {
         CharacterDefinition &c = p.characters.at(m_core.element());
         c.width[m_core.state()] = quint16(width);
@@ -757,7 +756,7 @@ bool TwoPicturePanel::acceptsDrop(QPoint p, const MediaDrag &drag) const
         && drag.category == kImageCategory && p.y() >= 36;
 }
 
-bool TwoPicturePanel::fitTo(const QString &picture)
+bool TwoPicturePanel::fitTo(Project &project, const QString &picture)
 {
     int pw = 0, ph = 0;
     // A picture that cannot be read leaves the size as it is.
@@ -766,7 +765,7 @@ bool TwoPicturePanel::fitTo(const QString &picture)
     // The size boxes stop at 4096, but a fitted element takes the picture's
     // own size, as far as the stored Word holds it.
     constexpr int kLargestSize = 65535;
-    setSize(std::clamp(pw, 10, kLargestSize), std::clamp(ph, 10, kLargestSize));
+    setSize(project, std::clamp(pw, 10, kLargestSize), std::clamp(ph, 10, kLargestSize));
     return true;
 }
 
@@ -795,7 +794,8 @@ TwoPicturePanel::DropResult TwoPicturePanel::drop(QPoint p, const MediaDrag &dra
     }
     bool resized = false;
     m_core.edit([&](Project &project) {
-        if (m_policy.fitRule && project.gameSettings.fitImages && wasEmpty && fitTo(drag.name)) {
+        if (m_policy.fitRule && project.gameSettings.fitImages && wasEmpty
+            && fitTo(project, drag.name)) {
             f.x1 = f.y1 = f.x2 = f.y2 = 0;
             resized = true;
         }
@@ -823,7 +823,7 @@ TwoPicturePanel::DropResult TwoPicturePanel::dropOnFrame(int target, const Media
     clearPick();
     if (drag.category == kImageCategory && m_policy.fitRule
         && m_core.project().gameSettings.fitImages && wasEmpty
-        && m_core.edit([&](Project &) { return fitTo(drag.name); }))
+        && m_core.edit([&](Project &project) { return fitTo(project, drag.name); }))
         return DropResult::StoredAndResized;
     return DropResult::Stored;
 }
@@ -849,8 +849,8 @@ QString TwoPicturePanel::applySize(bool width, const QString &text, bool *change
         return QString::number(stored);
     value = std::clamp(value, 10, 4096);
     if (value != stored) {
-        m_core.edit([&](Project &) {
-            setSize(width ? value : elementWidth(), width ? elementHeight() : value);
+        m_core.edit([&](Project &project) {
+            setSize(project, width ? value : elementWidth(), width ? elementHeight() : value);
         });
         *changed = true;
     }

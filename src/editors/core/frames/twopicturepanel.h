@@ -175,8 +175,8 @@ private:
     bool elementEmpty() const;
     // These two change the element without telling: they run only inside
     // an edit of the core.
-    bool fitTo(const QString &picture);
-    void setSize(int width, int height);
+    bool fitTo(Project &project, const QString &picture);
+    void setSize(Project &project, int width, int height);
     void setMarker(TPoint p);
     bool clampToSize();
     bool previewPlaying() const { return m_core.preview().playing; }

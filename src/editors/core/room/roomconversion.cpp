@@ -40,17 +40,18 @@ QString wideningOffsetText(const WideningOffset &offset)
 
 void widenOpenRoom(RoomEditor &editor, const WideningChoice &choice)
 {
-    Room *room = editor.room();
-    if (!room)
+    if (!editor.room())
         return;
-    Project &project = editor.document().project();
-    const WideningOffset offset = wideningOffset(project, editor.roomSlot());
-    const int cell = project.resWidth / 32;
-    room->width = project.viewWidth;
+    const Project &shown = editor.document().project();
+    const WideningOffset offset = wideningOffset(shown, editor.roomSlot());
+    const int cell = shown.resWidth / 32;
+    editor.editOpenRoomPlacements(
+        [&](Project &project, Room &room) { room.width = project.viewWidth; });
     if (cell > 0)
-        editor.setRoomWidthCells(project.viewWidth / cell);
+        editor.setRoomWidthCells(shown.viewWidth / cell);
     const int dx = offset.pixels;
-    editor.editOpenRoomPlacements([&](Room &) {
+    editor.editOpenRoomPlacements([&](Project &project, Room &opened) {
+        Room *room = &opened;
         if (choice.objects) {
             room->placedObjects.forEachUsed([&](int slot, PlacedObject &o) {
                 if (slot <= kMovedObjects)

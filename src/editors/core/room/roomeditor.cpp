@@ -95,8 +95,7 @@ public:
 private:
     void apply(const QPoint &v)
     {
-        Project &p = m_editor.project();
-        m_editor.editPlacements([&](Room &r) {
+        m_editor.editPlacements([&](Project &p, Room &r) {
             if (m_kind == PendingUndo::Character) {
                 PlacedCharacter *c = p.roomChars.get(p.roomChars.findFirst(m_instance));
                 if (c)
@@ -167,19 +166,9 @@ RoomEditor::RoomEditor(ProjectDocument &document, Messages &messages, QObject *p
 
 RoomEditor::~RoomEditor() = default;
 
-Project &RoomEditor::project()
-{
-    return m_document.project();
-}
-
 const Project &RoomEditor::project() const
 {
     return m_document.project();
-}
-
-Room *RoomEditor::room()
-{
-    return project().rooms.get(m_roomSlot);
 }
 
 const Room *RoomEditor::room() const
@@ -204,7 +193,7 @@ QString RoomEditor::caption() const
     return r ? uiText(UiText::RoomParen) + r->name + QLatin1Char(')') : uiText(UiText::RoomNone);
 }
 
-void RoomEditor::editOpenRoomPlacements(const std::function<void(Room &)> &change)
+void RoomEditor::editOpenRoomPlacements(const std::function<void(Project &, Room &)> &change)
 {
     editPlacements(change);
 }
@@ -269,7 +258,7 @@ void RoomEditor::loadRoom(const QString &name)
     m_hover = m_hover2 = {};
     m_uiReady = true;
     setPage(pageForMode(m_mode));
-    Room &r = *room();
+    const Room &r = *room();
     TPoint &cam = m_document.session().camPos;
     cam.x = std::min(cam.x, r.width - project().resWidth);
     cam.y = std::min(cam.y, r.height - project().resHeight);
@@ -607,7 +596,7 @@ void RoomEditor::pushPending()
         return;
     const PendingUndo p = *m_pending;
     m_pending.reset();
-    Room *r = room();
+    const Room *r = room();
     if (!r)
         return;
     switch (p.kind) {
@@ -670,7 +659,7 @@ void RoomEditor::doubleClick()
 
 bool RoomEditor::keyDown(int key)
 {
-    Room *r = room();
+    const Room *r = room();
     if (!r)
         return false;
     if (m_mode == RoomMode::ItemField) {
@@ -723,23 +712,20 @@ bool RoomEditor::keyDown(int key)
 void RoomEditor::moveSelectionBy(int dx, int dy)
 {
     const RoomElement sel = validSelection();
-    Room &r = *room();
-    TPoint *pos = nullptr;
-    bool locked = false;
-    if (sel.kind == RoomElement::Object) {
-        pos = &r.placedObjects.at(sel.slot).position;
-        locked = r.placedObjects.at(sel.slot).locked;
-    } else if (sel.kind == RoomElement::Character) {
-        pos = &project().roomChars.at(sel.slot).position;
-        locked = project().roomChars.at(sel.slot).locked;
-    }
-    if (!pos || locked)
+    if (sel.kind != RoomElement::Object && sel.kind != RoomElement::Character)
         return;
-    editPlacements([&](Room &) {
-        if ((dx < 0 && pos->x > 0) || (dx > 0 && pos->x < r.width - 10))
-            pos->x += dx;
-        else if ((dy < 0 && pos->y > 0) || (dy > 0 && pos->y < r.height - 10))
-            pos->y += dy;
+    const bool object = sel.kind == RoomElement::Object;
+    const bool locked = object ? room()->placedObjects.at(sel.slot).locked
+                               : project().roomChars.at(sel.slot).locked;
+    if (locked)
+        return;
+    editPlacements([&](Project &p, Room &r) {
+        TPoint &pos =
+            object ? r.placedObjects.at(sel.slot).position : p.roomChars.at(sel.slot).position;
+        if ((dx < 0 && pos.x > 0) || (dx > 0 && pos.x < r.width - 10))
+            pos.x += dx;
+        else if ((dy < 0 && pos.y > 0) || (dy > 0 && pos.y < r.height - 10))
+            pos.y += dy;
         else
             return false;
         return true;
@@ -816,8 +802,8 @@ int RoomEditor::dropElement(const TreeDragElement &element, QPoint panel)
 {
     if (!acceptsElementDrop(element))
         return 0;
-    Room &r = *room();
-    Project &p = project();
+    const Room &r = *room();
+    const Project &p = project();
     const int q = magnification();
     const int x = panel.x() / q, y = panel.y() / q;
     const QString &text = element.name;
@@ -842,9 +828,9 @@ int RoomEditor::dropElement(const TreeDragElement &element, QPoint panel)
                 }
             });
         }
-        editPlacements([&](Room &) {
-            PlacedObject *o = r.placedObjects.fill(slot, name);
-            p.keywordLists.addName(KwPlacedObjects, name);
+        editPlacements([&](Project &edited, Room &editedRoom) {
+            PlacedObject *o = editedRoom.placedObjects.fill(slot, name);
+            edited.keywordLists.addName(KwPlacedObjects, name);
             o->source = text;
             o->state = 1;
             o->viewstyle = ViewStyle::InFront;
@@ -868,9 +854,9 @@ int RoomEditor::dropElement(const TreeDragElement &element, QPoint panel)
     int b = 1;
     while (p.roomChars.containsCI(name))
         name = text + QString::number(b++);
-    editPlacements([&](Room &) {
-        PlacedCharacter *c = p.roomChars.fill(slot, name);
-        p.keywordLists.addName(KwPlacedCharacters, name);
+    editPlacements([&](Project &edited, Room &) {
+        PlacedCharacter *c = edited.roomChars.fill(slot, name);
+        edited.keywordLists.addName(KwPlacedCharacters, name);
         c->source = text;
         c->startdirection = 1;
         c->script = QStringList();
@@ -996,7 +982,7 @@ void RoomEditor::showSelectedInEditor()
 
 void RoomEditor::removeBackground()
 {
-    Room *r = room();
+    const Room *r = room();
     if (!r || !ask(UiText::RemoveBackground))
         return;
     editRoom([](Room &room) { room.mainimage.clear(); });
@@ -1004,7 +990,7 @@ void RoomEditor::removeBackground()
 
 void RoomEditor::removeParallaxBackground()
 {
-    Room *r = room();
+    const Room *r = room();
     if (!r || !ask(UiText::RemoveParallaxbackground))
         return;
     editRoom([](Room &room) { room.paraimage.clear(); });
@@ -1160,11 +1146,10 @@ void RoomEditor::setRoomWidthCells(int cells)
 {
     if (!m_uiReady)
         return;
-    editRoom([&](Room &r) {
-        const Project &p = project();
+    editRoom([&](Project &p, Room &r) {
         r.width = sliderCell(p.resWidth) * cells;
         clampScroll(1);
-        clampRoomContents();
+        clampRoomContents(p, r);
         r.position.x = std::max(0, std::min(r.position.x, r.width - p.viewWidth));
         r.position.y = std::min(r.position.y, r.height - p.resHeight);
         TPoint &cam = m_document.session().camPos;
@@ -1177,11 +1162,10 @@ void RoomEditor::setRoomHeightCells(int cells)
 {
     if (!m_uiReady)
         return;
-    editRoom([&](Room &r) {
-        const Project &p = project();
+    editRoom([&](Project &p, Room &r) {
         r.height = sliderCell(p.resWidth) * cells;
         clampScroll(1);
-        clampRoomContents();
+        clampRoomContents(p, r);
         r.position.x = std::min(r.position.x, r.width - p.resWidth);
         r.position.y = std::min(r.position.y, r.height - p.resHeight);
         TPoint &cam = m_document.session().camPos;
@@ -1190,12 +1174,9 @@ void RoomEditor::setRoomHeightCells(int cells)
     });
 }
 
-void RoomEditor::clampRoomContents()
+void RoomEditor::clampRoomContents(Project &p, Room &room)
 {
-    Room *r = room();
-    if (!r)
-        return;
-    const Project &p = project();
+    Room *r = &room;
     // Worked out wide: the positions, rows and lines come from the file and
     // may lie anywhere in int.
     const qint64 walkCell = p.walkCell;
@@ -1212,7 +1193,7 @@ void RoomEditor::clampRoomContents()
         0, render::saturated(std::min<qint64>(r->position.x, qint64(r->width) - p.resWidth)));
     r->position.y = std::max(
         0, render::saturated(std::min<qint64>(r->position.y, qint64(r->height) - p.resHeight)));
-    project().roomChars.forEachUsed([&](int, PlacedCharacter &c) {
+    p.roomChars.forEachUsed([&](int, PlacedCharacter &c) {
         if (c.iswhere != r->name)
             return;
         pullBack(c.position.x, qint64(r->width) - 10);

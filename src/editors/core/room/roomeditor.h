@@ -97,14 +97,13 @@ public:
     ProjectDocument &document() { return m_document; }
     // Changes the open room's placements from outside the editor (a
     // conversion) and tells the document, as every edit here does.
-    void editOpenRoomPlacements(const std::function<void(Room &)> &change);
+    void editOpenRoomPlacements(const std::function<void(Project &, Room &)> &change);
     // Removing and reordering placements goes through the life cycle, so
     // its listeners (the script editor's recent list) follow the slots.
     // Without one the editor uses a life cycle of its own that nobody
     // listens to.
     void setLifecycle(ElementLifecycle *lifecycle) { m_lifecycle = lifecycle; }
     int roomSlot() const { return m_roomSlot; }
-    Room *room();
     const Room *room() const;
     bool uiReady() const { return m_uiReady; }
     // The window's caption.
@@ -258,7 +257,6 @@ private:
     class PositionCommand;
     class WalkmapCommand;
 
-    Project &project();
     const Project &project() const;
     int magnification() const;
     double cellSize() const;
@@ -282,6 +280,8 @@ private:
     // nothing always does), and then tell the document, so no edit can leave
     // the project unmodified. Nothing runs without an open room, or without a
     // selection of the kind a selected one needs.
+    // A change that also touches the placed characters takes the project
+    // beside the room: change(Project &, Room &).
     template<typename Change>
     bool editRoom(Change &&change); // change(Room &)
     template<typename Change>
@@ -297,6 +297,9 @@ private:
     // anything, tells the document `notice` and the views.
     template<typename Change, typename Select>
     bool editAndTell(const ProjectChange &notice, Change &change, Select select);
+    // editRoom and editPlacements, told `notice`.
+    template<typename Change>
+    bool editOpenRoom(const ProjectChange &notice, Change &change);
     void emitChanged() { emit stateChanged(); }
     void writeScriptHandover(const QString &key);
     void clampScroll(int divisor);
@@ -307,7 +310,7 @@ private:
     bool ask(UiText text, const QString &middle = {}, std::optional<UiText> tail = {});
     void resetPen();
     // Keeps the room's contents inside its size; runs inside the size edits.
-    void clampRoomContents();
+    static void clampRoomContents(Project &project, Room &room);
 
     ProjectDocument &m_document;
     Messages &m_messages;

@@ -16,6 +16,7 @@
 #include <QSize>
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -64,22 +65,35 @@ bool RoomEditor::editAndTell(const ProjectChange &notice, Change &change, Select
 }
 
 template<typename Change>
+bool RoomEditor::editOpenRoom(const ProjectChange &notice, Change &change)
+{
+    if constexpr (std::is_invocable_v<Change &, Project &, Room &>) {
+        // The placed characters live in the project, beside the room.
+        auto both = [&](Project &p) {
+            return changeMade(change, p, p.rooms.at(m_roomSlot));
+        };
+        return editAndTell(notice, both, [](Project &p) -> Project & { return p; });
+    } else {
+        return editAndTell(notice, change,
+                           [this](Project &p) -> Room & { return p.rooms.at(m_roomSlot); });
+    }
+}
+
+template<typename Change>
 bool RoomEditor::editRoom(Change &&change)
 {
     const Room *r = room();
     return r
-        && editAndTell(
+        && editOpenRoom(
                ProjectChange::ofElement(ProjectChange::ElementEdited, ElementKind::Room, r->name),
-               change, [this](Project &p) -> Room & { return p.rooms.at(m_roomSlot); });
+               change);
 }
 
 template<typename Change>
 bool RoomEditor::editPlacements(Change &&change)
 {
     const Room *r = room();
-    return r
-        && editAndTell(ProjectChange::of(ProjectChange::PlacementsChanged, r->name), change,
-                       [this](Project &p) -> Room & { return p.rooms.at(m_roomSlot); });
+    return r && editOpenRoom(ProjectChange::of(ProjectChange::PlacementsChanged, r->name), change);
 }
 
 template<typename Change>

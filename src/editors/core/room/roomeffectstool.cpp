@@ -142,7 +142,7 @@ void RoomEffectsTool::drag(QPoint view)
     const Room &r = room();
     const int x = view.x(), y = view.y();
     const int walkCell = std::max(1, project().walkCell);
-    editRoom([&](Room &edited) {
+    editRoom([&](Project &p, Room &edited) {
         EffectShape &fx = edited.fxshape[m_handle.shape];
         switch (m_handle.kind) {
         case Handle::Centre: {
@@ -159,7 +159,7 @@ void RoomEffectsTool::drag(QPoint view)
                     e.y += dy;
             }
             m_anchor = view;
-            project().updateShapeCentre(m_editor.roomSlot(), m_handle.shape);
+            p.updateShapeCentre(m_editor.roomSlot(), m_handle.shape);
             break;
         }
         case Handle::Corner: {
@@ -170,7 +170,7 @@ void RoomEffectsTool::drag(QPoint view)
             if (0 < ny && ny < r.height)
                 e.y = ny;
             m_anchor = view;
-            project().updateShapeCentre(m_editor.roomSlot(), m_handle.shape);
+            p.updateShapeCentre(m_editor.roomSlot(), m_handle.shape);
             break;
         }
         case Handle::MirrorLine: {

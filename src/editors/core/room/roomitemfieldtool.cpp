@@ -128,7 +128,7 @@ void RoomItemFieldTool::cancel()
 
 void RoomEditor::removeItemField()
 {
-    Room *r = room();
+    const Room *r = room();
     if (!r || !r->has_itemmap || !ask(UiText::DeleteInventoryfield))
         return;
     editRoom([](Room &room) { room.has_itemmap = false; });

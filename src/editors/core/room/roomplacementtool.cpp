@@ -120,18 +120,19 @@ void RoomPlacementTool::drag(QPoint view)
         break;
     }
     case RoomElement::Character: {
-        PlacedCharacter &c = project().roomChars.at(sel.slot);
+        const PlacedCharacter &c = project().roomChars.at(sel.slot);
         if (c.locked)
             return;
         const int nx = c.position.x + x - m_anchor.x(), ny = c.position.y + y - m_anchor.y();
         m_anchor = view;
-        editPlacements([&](Room &) {
-            const TPoint before = c.position;
+        editPlacements([&](Project &p, Room &) {
+            PlacedCharacter &moved = p.roomChars.at(sel.slot);
+            const TPoint before = moved.position;
             if (0 <= nx && nx < r.width - 10)
-                c.position.x = nx;
+                moved.position.x = nx;
             if (0 <= ny && ny < r.height - 10)
-                c.position.y = ny;
-            return !(c.position == before);
+                moved.position.y = ny;
+            return !(moved.position == before);
         });
         break;
     }

@@ -43,8 +43,8 @@ protected:
     using PendingUndo = RoomEditor::PendingUndo;
 
     // Only called while a room is open.
-    Room &room() { return *m_editor.room(); }
-    Project &project() { return m_editor.project(); }
+    const Room &room() const { return *m_editor.room(); }
+    const Project &project() const { return m_editor.project(); }
     ProjectDocument &document() { return m_editor.m_document; }
     QPoint scroll() const { return m_editor.m_scroll; }
     int magnification() const { return m_editor.magnification(); }

@@ -130,7 +130,7 @@ void RoomEditor::copyScript()
 
 void RoomEditor::pasteScript()
 {
-    Room *r = room();
+    const Room *r = room();
     if (!r || m_copiedCell.x() < 0 || m_copiedCell == m_cursorCell)
         return;
     const QStringList *source = r->walkmap.script(m_copiedCell.x(), m_copiedCell.y());
@@ -146,7 +146,7 @@ void RoomEditor::pasteScript()
 
 void RoomEditor::eraseScript()
 {
-    Room *r = room();
+    const Room *r = room();
     const QPoint c = m_cursorCell;
     if (!r || !r->walkmap.hasScript(c.x(), c.y()))
         return;
@@ -159,7 +159,7 @@ void RoomEditor::eraseScript()
 
 void RoomEditor::editCellScript()
 {
-    Room *r = room();
+    const Room *r = room();
     if (!r || m_mode != RoomMode::Walkmap)
         return;
     const QPoint c = m_cursorCell;

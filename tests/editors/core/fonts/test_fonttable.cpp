@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/writableproject.h"
 #include <functional>
 #include <limits>
 
@@ -69,7 +70,7 @@ TEST(FontTableTest, AddingGivesArial12InTheFirstFreeSlotUntilTheTableIsFull)
     EXPECT_TRUE(doc.isModified());
 
     ProjectDocument full;
-    fill(full.project(), fullTable());
+    fill(writableProject(full), fullTable());
     FontEditor fullEditor(full);
     fullEditor.select(5);
     EXPECT_FALSE(fullEditor.canAdd());
@@ -109,7 +110,7 @@ TEST(FontTableTest, DeletingPacksTheTableAndRenumbersEveryCharacter)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ProjectDocument doc;
-        Project &p = doc.project();
+        Project &p = writableProject(doc);
         fill(p, c.fonts, c.before);
         FontEditor editor(doc);
         editor.select(c.row);
@@ -124,7 +125,7 @@ TEST(FontTableTest, DeletingPacksTheTableAndRenumbersEveryCharacter)
         EXPECT_TRUE(doc.isModified());
     }
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     fill(p, { "A" });
     FontEditor editor(doc);
     EXPECT_FALSE(editor.removeSelected()) << "nothing selected";
@@ -153,7 +154,7 @@ TEST(FontTableTest, MovingExchangesTwoFontsAndTheirNumbersInOnePass)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);
         ProjectDocument doc;
-        Project &p = doc.project();
+        Project &p = writableProject(doc);
         fill(p, { "A", "B", "C" }, { 1, 2, 3, 0 });
         FontEditor editor(doc);
         editor.select(c.row);
@@ -171,7 +172,7 @@ TEST(FontTableTest, MovingExchangesTwoFontsAndTheirNumbersInOnePass)
 TEST(FontEditorTest, PropertiesGoToTheSelectedFontOnlyAndFacesMustBeInstalled)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     fill(p, { "A", "B" });
     FontEditor editor(doc);
     editor.setSizeItem(10);

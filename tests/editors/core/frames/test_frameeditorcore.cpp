@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/printers.h"
+#include "support/writableproject.h"
 
 using namespace bramblet;
 
@@ -29,7 +30,7 @@ class FrameCoreTest : public testing::TestWithParam<FrameEditorKind>
 protected:
     void SetUp() override
     {
-        Project &p = doc.project();
+        Project &p = writableProject(doc);
         p.objects.fill(2500, "door");
         p.characters.fill(7, "hero");
         p.items.fill(3, "key");
@@ -63,7 +64,7 @@ protected:
         AnimationFrame f;
         f.image1 = image;
         f.scriptLine = adapter->hasScriptLines() ? line : QString();
-        adapter->setFrame(doc.project(), core->element(), state, frame, f);
+        adapter->setFrame(writableProject(doc), core->element(), state, frame, f);
     }
     bool cursor() const { return GetParam() == FrameEditorKind::Cursor; }
 
@@ -101,7 +102,7 @@ TEST_P(FrameCoreTest, MarksFollowWhatAFrameHolds)
     if (GetParam() == FrameEditorKind::Object || GetParam() == FrameEditorKind::Character) {
         AnimationFrame f;
         f.image2 = "b";
-        adapter->setFrame(doc.project(), core->element(), 2, 5, f);
+        adapter->setFrame(writableProject(doc), core->element(), 2, 5, f);
         EXPECT_EQ(frameMarkText(core->markAt(5)), "O")
             << "a second picture alone counts as a picture";
     }
@@ -112,7 +113,7 @@ TEST_P(FrameCoreTest, PreviewLoopEndsAtTheLastPictureAndIgnoresScriptOnlyFrames)
     put(1, 1, "a");
     put(1, 5, "b");
     put(1, 7, {}, "say hi");
-    adapter->setSpeed(doc.project(), core->element(), 1, 9);
+    adapter->setSpeed(writableProject(doc), core->element(), 1, 9);
     core->resetPreview();
     EXPECT_EQ(preview.lastFrame, 5);
     EXPECT_EQ(preview.ticksPerFrame, 9);
@@ -179,7 +180,7 @@ TEST_P(FrameCoreTest, CopyMoveAndRemoveFrames)
         f.x1 = 3;
         f.y2 = 4;
     }
-    adapter->setFrame(doc.project(), core->element(), state, 2, f);
+    adapter->setFrame(writableProject(doc), core->element(), state, 2, f);
     put(state, 5, {}, "line only");
     core->selectState(state);
     core->selectFrame(2);
@@ -211,7 +212,7 @@ TEST_P(FrameCoreTest, CopyMoveAndRemoveFrames)
 
 TEST_P(FrameCoreTest, StateCopyCarriesEachEditorsExtras)
 {
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     const int last = adapter->frameCount();
     put(2, 1, "a");
     put(2, 3, "c");
@@ -309,8 +310,8 @@ protected:
 
 TEST_F(FrameHandoverTest, NamesOpenExactlyAndAnythingElseLeavesTheEditorEmpty)
 {
-    doc.project().objects.fill(2500, "door");
-    doc.project().objects.fill(12, "Door");
+    writableProject(doc).objects.fill(2500, "door");
+    writableProject(doc).objects.fill(12, "Door");
     struct Case
     {
         HandoverRequest request;
@@ -342,9 +343,9 @@ TEST_F(FrameHandoverTest, NamesOpenExactlyAndAnythingElseLeavesTheEditorEmpty)
 
 TEST_F(FrameHandoverTest, DeletingTheOpenElementEmptiesTheEditor)
 {
-    doc.project().objects.fill(4, "door");
+    writableProject(doc).objects.fill(4, "door");
     core.applyHandover({ HandoverRequest::Show, "door" });
-    doc.project().objects.free(4);
+    writableProject(doc).objects.free(4);
     EXPECT_FALSE(core.hasElement());
     core.revalidate();
     EXPECT_EQ(core.element(), -1);

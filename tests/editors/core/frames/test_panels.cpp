@@ -15,6 +15,7 @@
 
 #include "support/printers.h"
 #include "support/sizedimages.h"
+#include "support/writableproject.h"
 
 using namespace bramblet;
 using namespace bramblet::render;
@@ -52,12 +53,12 @@ protected:
             const QString path = file(QString::fromLatin1(name), w, h);
             cache.cacheImage(QStringLiteral("sys_") + QLatin1String(name), path);
         }
-        doc.project().objects.fill(1, "door");
+        writableProject(doc).objects.fill(1, "door");
         door().width = 100;
         door().height = 100;
         hero().width[1] = 40;
         hero().height[1] = 100;
-        doc.project().gameSettings.fitImages = false;
+        writableProject(doc).gameSettings.fitImages = false;
     }
 
     QString file(const QString &name, int w, int h)
@@ -68,15 +69,15 @@ protected:
     }
     void picture(const QString &name, int w, int h)
     {
-        Project &p = doc.project();
+        Project &p = writableProject(doc);
         p.imagePool.fill(p.imagePool.firstFree(), name)->folder = file(name, w, h);
     }
-    ObjectDefinition &door() { return doc.project().objects.at(1); }
+    ObjectDefinition &door() { return writableProject(doc).objects.at(1); }
     CharacterDefinition &hero()
     {
         if (!doc.project().characters.isUsed(1))
-            doc.project().characters.fill(1, "hero");
-        return doc.project().characters.at(1);
+            writableProject(doc).characters.fill(1, "hero");
+        return writableProject(doc).characters.at(1);
     }
     QStringList draw(TwoPicturePanel &panel)
     {
@@ -337,11 +338,11 @@ TEST_F(ObjectPanelTest, ArrowsGreyAtTheEndsAndScrollThumbOnlyWithARange)
 TEST_F(CharacterPanelTest, FootMarkerIsHalfSizeInLowGamesAndHiddenWhilePlaying)
 {
     hero().middle[1] = { 20, 100 };
-    doc.project().resHeight = 480;
+    writableProject(doc).resHeight = 480;
     draw(panel);
     const QPoint o = panel.geometry.drawOrigin;
     EXPECT_EQ(panel.geometry.marker, (Rect { o.x() + 12, o.y() + 92, o.x() + 28, o.y() + 108 }));
-    doc.project().resHeight = 240;
+    writableProject(doc).resHeight = 240;
     draw(panel);
     EXPECT_EQ(panel.geometry.marker, (Rect { o.x() + 16, o.y() + 96, o.x() + 24, o.y() + 104 }));
     const Rect last = panel.geometry.marker;
@@ -454,7 +455,7 @@ TEST_F(ObjectPanelTest, DropsOnThePanelPlaceThePictureAndFitAnEmptyObject)
 
     // With fitting on, the first picture of an empty object sizes it.
     door().frame[1][1] = {};
-    doc.project().gameSettings.fitImages = true;
+    writableProject(doc).gameSettings.fitImages = true;
     EXPECT_EQ(panel.drop({ 200, 100 }, a), TwoPicturePanel::DropResult::StoredAndResized);
     EXPECT_EQ(door().width, 30);
     EXPECT_EQ(door().height, 40);
@@ -479,7 +480,7 @@ TEST_F(ObjectPanelTest, FitTakesThePicturesSizeBeyondWhatTheBoxesAccept)
         { "tall", 24, 4500, 24, 4500 },
         { "tiny", 4, 6, 10, 10 },
     };
-    doc.project().gameSettings.fitImages = true;
+    writableProject(doc).gameSettings.fitImages = true;
     for (const auto &c : cases) {
         picture(c.name, c.width, c.height);
         for (const bool onFrameGrid : { false, true }) {
@@ -581,8 +582,8 @@ TEST_F(CharacterPanelTest, ResetTakesItsSizeFromTheGameResolution)
     hero().frame[1][4].x1 = 9;
     hero().frame[2][1].image1 = "b";
     for (const Case &c : cases) {
-        doc.project().resWidth = c.w;
-        doc.project().resHeight = c.h;
+        writableProject(doc).resWidth = c.w;
+        writableProject(doc).resHeight = c.h;
         resetAction(core);
         EXPECT_EQ(hero().width[1], c.width);
         EXPECT_EQ(hero().height[1], c.height);
@@ -655,7 +656,7 @@ TEST(ItemPanelSize, StoredBoxSizesAreClampedAndSnapped)
 
 TEST_F(PanelFixture, ItemArrowsStepTheBoxWithinItsRange)
 {
-    doc.project().items.fill(2, "key");
+    writableProject(doc).items.fill(2, "key");
     auto adapter = makeFrameAdapter(FrameEditorKind::Item);
     FrameEditorCore core(doc, *adapter, preview);
     core.applyHandover({ HandoverRequest::Show, "key" });
@@ -668,7 +669,7 @@ TEST_F(PanelFixture, ItemArrowsStepTheBoxWithinItsRange)
     EXPECT_EQ(widths, (std::vector<int> { 45, 40, 35, 30, 25, 20, 15, 15 }));
     EXPECT_TRUE(panel.acceptsDrop({ 137, 50 }, { kImageCategory, "a", true }));
     EXPECT_FALSE(panel.acceptsDrop({ 138, 50 }, { kImageCategory, "a", true }));
-    adapter->setFrame(doc.project(), 2, 1, 1, { "old", {}, {}, 0, 0, 0, 0 });
+    adapter->setFrame(writableProject(doc), 2, 1, 1, { "old", {}, {}, 0, 0, 0, 0 });
     EXPECT_TRUE(panel.drop({ 20, 50 }, { kImageCategory, "new", true }))
         << "the panel replaces a picture";
     EXPECT_EQ(doc.project().items.at(2).frame[1][1][1], "new");
@@ -676,7 +677,7 @@ TEST_F(PanelFixture, ItemArrowsStepTheBoxWithinItsRange)
 
 TEST_F(PanelFixture, CursorCommandsClickPointAndItemPoint)
 {
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     p.mousecursor = defaultMouseCursor();
     p.commandSettings.verbs[1].command = "Look";
     p.commandSettings.verbs[2].command = "Take";
@@ -772,7 +773,7 @@ namespace {
 TEST_F(PanelFixture, ItemCanvasFillsTheBoxAtItsLargestSize)
 {
     picture("gem", 10, 10);
-    doc.project().items.fill(2, "gem")->frame[1][1][1] = "gem";
+    writableProject(doc).items.fill(2, "gem")->frame[1][1][1] = "gem";
     ItemPanelView view;
     view.item = 2;
     view.preview = &preview;
@@ -798,7 +799,7 @@ TEST_F(PanelFixture, ItemCanvasFillsTheBoxAtItsLargestSize)
 TEST_F(PanelFixture, CursorCanvasMagnifiesWithoutSmoothingAndPlacesTheClickPoint)
 {
     picture("hand", 32, 32);
-    MouseCursor &m = doc.project().mousecursor;
+    MouseCursor &m = writableProject(doc).mousecursor;
     m = defaultMouseCursor();
     m.frame[1][1] = "hand";
     m.clickpoint[1] = { 3, 5 };

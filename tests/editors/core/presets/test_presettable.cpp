@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/wavfile.h"
+#include "support/writableproject.h"
 
 using namespace bramblet;
 
@@ -58,7 +59,7 @@ TEST(PresetTableTest, ExamplesAreAddedOnceInOrderWhileSlotsAreFree)
 TEST(PresetTableTest, ADeletedSlotIsTakenByTheNextNewPresetWithCleanedName)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     presettable::addExamples(p);
     EXPECT_EQ(presettable::remove(p, QStringLiteral("BATHROOM")), 3);
     EXPECT_FALSE(p.keywordLists.contains(KwSoundEffects, QStringLiteral("Bathroom")));
@@ -84,7 +85,7 @@ TEST(PresetTableTest, ADeletedSlotIsTakenByTheNextNewPresetWithCleanedName)
 TEST(PresetEditorTest, ChangesNeedASelectionAndDeletingTheSelectedOneClearsIt)
 {
     ProjectDocument doc;
-    Project &p = doc.project();
+    Project &p = writableProject(doc);
     PresetEditor editor(doc, nullptr);
     EXPECT_EQ(editor.addExamples().size(), 7);
     EXPECT_TRUE(doc.isModified());
