@@ -514,7 +514,9 @@ TEST_F(LifecycleFixture, EachCommandTellsItsOwnKindOnceAfterTheChange)
             EXPECT_TRUE(told.isEmpty());
             continue;
         }
-        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.size(), 1);
+        if (told.size() != 1)
+            continue;
         EXPECT_EQ(told[0].kind, *c.told);
         EXPECT_EQ(told[0].element, c.element);
         EXPECT_EQ(told[0].name, c.name);

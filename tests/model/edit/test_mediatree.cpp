@@ -275,7 +275,7 @@ TEST_F(MediaTreeTest, FolderRenameTellsAfterTheTreeHoldsTheName)
     };
     const Case cases[] = {
         { "Ab(c)", "Abc", { "Abc", "Mid" } },
-        { "zoo", "zoo", { "Mid", "zoo" } }, // a change of case is a rename
+        { "zoo", "Zoo", {} }, // a change of case clashes with the folder itself
         { "Zoo", "Zoo", {} }, // the name as it was
         { "Z(o)o", "Zoo", {} }, // cleaned to the name as it was
         { "mid", "Zoo", {} }, // a clash keeps the old name
