@@ -89,11 +89,6 @@ bool asciiEndsWithCI(const QString &s, const QString &suffix)
     return s.size() >= suffix.size() && asciiEqualsCI(s.right(suffix.size()), suffix);
 }
 
-int asciiIndexOfCI(const QString &haystack, const QString &needle, int from)
-{
-    return int(asciiLower(haystack).indexOf(asciiLower(needle), from));
-}
-
 int roundHalfEven(double v)
 {
     return int(std::nearbyint(v));

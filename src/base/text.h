@@ -16,7 +16,6 @@ bool asciiEqualsCI(const QString &a, const QString &b);
 int asciiCompareCI(const QString &a, const QString &b);
 bool asciiStartsWithCI(const QString &s, const QString &prefix);
 bool asciiEndsWithCI(const QString &s, const QString &suffix);
-int asciiIndexOfCI(const QString &haystack, const QString &needle, int from = 0);
 
 // Halves go to the even neighbour; every "round" in the program uses this.
 int roundHalfEven(double v);

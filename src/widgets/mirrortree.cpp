@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QSet>
 
+#include <utility>
+
 namespace bramblet {
 
 MirrorTree::MirrorTree(QWidget *parent)
@@ -20,17 +22,6 @@ MirrorTree::MirrorTree(QWidget *parent)
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
-    // Escape ends an edit too: finish on every close of the editor.
-    connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
-        if (!m_renameDone)
-            return;
-        auto done = std::move(m_renameDone);
-        m_renameDone = nullptr;
-        QTreeWidgetItem *i = item(m_renaming);
-        m_renaming = nullptr;
-        if (i)
-            done(i->text(0));
-    });
 }
 
 MirrorTree::~MirrorTree()
@@ -115,6 +106,29 @@ void MirrorTree::startRename(const TreeNode *n, std::function<void(const QString
         i->setFlags(i->flags() | Qt::ItemIsEditable);
     }
     editItem(i, 0);
+}
+
+void MirrorTree::commitData(QWidget *editor)
+{
+    QTreeWidget::commitData(editor);
+    // Enter, or the editor left for another place: the text is taken. Escape
+    // closes the editor without this.
+    if (m_renameDone)
+        m_renameAccepted = true;
+}
+
+void MirrorTree::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeWidget::closeEditor(editor, hint);
+    if (!m_renameDone)
+        return;
+    auto done = std::move(m_renameDone);
+    m_renameDone = nullptr;
+    const bool accepted = std::exchange(m_renameAccepted, false);
+    QTreeWidgetItem *i = item(m_renaming);
+    m_renaming = nullptr;
+    if (accepted && i)
+        done(i->text(0));
 }
 
 void MirrorTree::dragMoveEvent(QDragMoveEvent *event)

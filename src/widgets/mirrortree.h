@@ -28,7 +28,8 @@ public:
     TreeNode *nodeAt(const QPoint &viewportPos) const;
 
     // Starts the in-place edit of a node's caption; `finished` receives the
-    // typed text once the edit ends.
+    // typed text once the edit is accepted (Enter, or the editor left by a
+    // click elsewhere). Escape cancels: `finished` is never called.
     void startRename(const TreeNode *node, std::function<void(const QString &)> finished);
     bool renaming() const { return bool(m_renameDone); }
 
@@ -44,6 +45,8 @@ signals:
     void aboutToBeDestroyed();
 
 protected:
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -53,6 +56,7 @@ private:
     QHash<const TreeNode *, QTreeWidgetItem *> m_items;
     std::function<void(const QString &)> m_renameDone;
     const TreeNode *m_renaming = nullptr;
+    bool m_renameAccepted = false;
 };
 
 } // namespace bramblet

@@ -3,10 +3,12 @@
 #include "editors/frames/twopicturepage.h"
 #include "editors/script/scriptwindow.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mediatreecontroller.h"
 #include "mainwindow/projecttreecontroller.h"
 #include "model/data/project.h"
 #include "model/document/handover.h"
 #include "model/document/projectdocument.h"
+#include "model/edit/mediatree.h"
 #include "model/format/treetext.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
@@ -20,9 +22,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "support/mainwindowtest.h"
 #include "support/writableproject.h"
@@ -55,10 +60,12 @@ protected:
     {
         return tree()->item(findTreeNode(&project.projectTree, text, image));
     }
+    // The in-place editor open in a tree, if any.
+    static QLineEdit *openEditor(MirrorTree *view) { return view->findChild<QLineEdit *>(); }
     // Types a name into the open in-place editor and presses Enter.
-    void typeName(const QString &name)
+    void typeName(const QString &name, MirrorTree *view = nullptr)
     {
-        auto *edit = tree()->findChild<QLineEdit *>();
+        auto *edit = openEditor(view ? view : tree());
         ASSERT_NE(edit, nullptr);
         edit->setText(name);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -109,6 +116,134 @@ TEST_F(ProjectTreeTest, InsertCommandCreatesShowsAndRenamesTheElement)
     EXPECT_TRUE(project.rooms.findFirst(QStringLiteral("Hall")));
     EXPECT_NE(item(QStringLiteral("Hall"), TreeImage::room), nullptr);
     EXPECT_TRUE(window->statusText(1).endsWith(QStringLiteral("Room: 1")));
+}
+
+// The in-place editor of both trees, driven by keys: Escape cancels whether
+// or not something was typed, Enter or a click on another node takes the
+// text, and a name that stays as it was is no edit. A taken rename is told
+// once, after the name is stored.
+TEST_F(ProjectTreeTest, EscapeCancelsTheInPlaceRenameOfBothTreesEnterTakesIt)
+{
+    MirrorTree *media = window->mediaPool();
+    window->action(Command::InsertRoom)->trigger();
+    typeName(QStringLiteral("Yard"));
+    window->action(Command::InsertRoom)->trigger();
+    typeName(QStringLiteral("Hall"));
+    controller->addFolder();
+    typeName(QStringLiteral("Props"));
+    media->selectNode(project.mediaTree.root(int(MediaKind::Sounds)));
+    window->mediaTree()->addFolder();
+    typeName(QStringLiteral("Steps"), media);
+    ASSERT_FALSE(tree()->renaming());
+    ASSERT_FALSE(media->renaming());
+
+    const auto popupRename = [this](const char *room) {
+        return [this, room] {
+            TreeNode *n = findTreeNode(&project.projectTree, QLatin1String(room), TreeImage::room);
+            tree()->selectNode(n);
+            controller->contextMenuFor(n)
+                ->findChild<QAction *>(QStringLiteral("gamepoolrename"))
+                ->trigger();
+        };
+    };
+    const auto f2 = [](MirrorTree *view, const Tree &model, const char *folder) {
+        return [view, &model, folder] {
+            view->selectNode(findTreeNode(&model, QLatin1String(folder), TreeImage::folder));
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_F2);
+        };
+    };
+    const auto clickOn = [this](const char *room) {
+        return [this, room] {
+            const QRect r = tree()->visualItemRect(item(QLatin1String(room), TreeImage::room));
+            QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, r.center());
+        };
+    };
+    struct Case
+    {
+        const char *what;
+        MirrorTree *view;
+        const Tree *model;
+        int image;
+        std::function<void()> start;
+        const char *typed;
+        std::function<void()> end; // closes the editor
+        const char *nameAfter;
+        std::optional<ProjectChange::Kind> told;
+    };
+    const auto press = [](MirrorTree *view, Qt::Key key) {
+        return [view, key] {
+            QTest::keyClick(openEditor(view), key);
+        };
+    };
+    const auto escape = press(tree(), Qt::Key_Escape);
+    const auto enter = press(tree(), Qt::Key_Return);
+    const auto mediaEscape = press(media, Qt::Key_Escape);
+    const auto mediaEnter = press(media, Qt::Key_Return);
+    const Tree *rooms = &project.projectTree;
+    const Tree *sounds = &project.mediaTree;
+    const int room = TreeImage::room, folder = TreeImage::folder;
+    const Case cases[] = {
+        { "popup, typed, Escape", tree(), rooms, room, popupRename("Yard"), "Court", escape, "Yard",
+          std::nullopt },
+        { "popup, nothing typed, Escape", tree(), rooms, room, popupRename("Yard"), "", escape,
+          "Yard", std::nullopt },
+        { "popup, nothing typed, Enter", tree(), rooms, room, popupRename("Yard"), "", enter,
+          "Yard", std::nullopt },
+        { "F2 on a folder, typed, Escape", tree(), rooms, folder, f2(tree(), *rooms, "Props"),
+          "Things", escape, "Props", std::nullopt },
+        { "new room's own rename, typed, Escape", tree(), rooms, room,
+          [this] { window->action(Command::InsertRoom)->trigger(); }, "Attic", escape, "Room3",
+          std::nullopt },
+        { "media folder, typed, Escape", media, sounds, folder, f2(media, *sounds, "Steps"),
+          "Birds", mediaEscape, "Steps", std::nullopt },
+        { "media folder, nothing typed, Enter", media, sounds, folder, f2(media, *sounds, "Steps"),
+          "", mediaEnter, "Steps", std::nullopt },
+        { "media folder, typed, Enter", media, sounds, folder, f2(media, *sounds, "Steps"), "Birds",
+          mediaEnter, "Birds", ProjectChange::MediaChanged },
+        { "F2 on a folder, typed, Enter", tree(), rooms, folder, f2(tree(), *rooms, "Props"),
+          "Things", enter, "Things", ProjectChange::ElementRenamed },
+        { "popup, typed, Enter", tree(), rooms, room, popupRename("Yard"), "Court", enter, "Court",
+          ProjectChange::ElementRenamed },
+        { "popup, typed, a click on another node", tree(), rooms, room, popupRename("Court"),
+          "Garden", clickOn("Hall"), "Garden", ProjectChange::ElementRenamed },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        ASSERT_TRUE(c.view->renaming());
+        document.notify(ProjectChange::ProjectSaved);
+        QList<ProjectChange::Kind> told;
+        bool storedAtNotice = false, modifiedAtNotice = false;
+        const auto connection = QObject::connect(
+            &document, &ProjectDocument::changed, [&](const ProjectChange &change) {
+                told << change.kind;
+                storedAtNotice =
+                    findTreeNode(c.model, QLatin1String(c.nameAfter), c.image) != nullptr;
+                modifiedAtNotice = document.isModified();
+            });
+        QLineEdit *edit = openEditor(c.view);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(c.typed));
+        c.end();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QObject::disconnect(connection);
+
+        EXPECT_FALSE(c.view->renaming());
+        EXPECT_NE(findTreeNode(c.model, QLatin1String(c.nameAfter), c.image), nullptr);
+        EXPECT_NE(c.view->item(findTreeNode(c.model, QLatin1String(c.nameAfter), c.image)),
+                  nullptr);
+        EXPECT_EQ(document.isModified(), c.told.has_value());
+        if (c.told) {
+            EXPECT_EQ(told, QList<ProjectChange::Kind> { *c.told });
+            EXPECT_TRUE(storedAtNotice);
+            EXPECT_TRUE(modifiedAtNotice);
+        } else {
+            EXPECT_TRUE(told.isEmpty());
+        }
+    }
 }
 
 TEST_F(ProjectTreeTest, RefusedRenameShowsTheOldNameAgain)

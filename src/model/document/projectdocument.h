@@ -16,7 +16,6 @@ namespace bramblet {
 struct Project;
 struct CopiedAction;
 class ProjectDocument;
-class ElementLifecycle;
 class ScriptSession;
 class ProjectFile;
 class Packages;
@@ -51,7 +50,6 @@ bool changeMade(Change &change, Args &&...args)
 class WholeProjectKey
 {
     WholeProjectKey() = default;
-    friend class ElementLifecycle;
     friend class ScriptSession;
     friend class ProjectFile;
     friend class Packages;

@@ -122,8 +122,6 @@ struct ElementLifecycle::Changes
 
 ElementLifecycle::ElementLifecycle(ProjectDocument &document, Messages &messages)
     : m_document(document)
-    , m_project(document.wholeProject(WholeProjectKey()))
-    , m_tree(document.wholeProject(WholeProjectKey()).projectTree)
     , m_messages(messages)
 {
     m_read = [this](const QString &key) {
@@ -156,9 +154,19 @@ QString ElementLifecycle::defaultWord(ElementKind kind)
     return uiText(elementKindInfo(kind).defaultWordText);
 }
 
+const Project &ElementLifecycle::project() const
+{
+    return m_document.project();
+}
+
+const Tree &ElementLifecycle::tree() const
+{
+    return project().projectTree;
+}
+
 int ElementLifecycle::countCI(ElementKind kind, const QString &name) const
 {
-    return withTable(m_project, kind, [&](const auto &t) { return t.countCI(name); });
+    return withTable(project(), kind, [&](const auto &t) { return t.countCI(name); });
 }
 
 bool ElementLifecycle::nameUsedCI(ElementKind kind, const QString &name) const
@@ -168,7 +176,7 @@ bool ElementLifecycle::nameUsedCI(ElementKind kind, const QString &name) const
 
 int ElementLifecycle::firstFreeSlot(ElementKind kind) const
 {
-    return withTable(m_project, kind, [](const auto &t) { return t.firstFree(); });
+    return withTable(project(), kind, [](const auto &t) { return t.firstFree(); });
 }
 
 QString ElementLifecycle::defaultName(ElementKind kind)
@@ -212,116 +220,59 @@ QString ElementLifecycle::cleanName(const QString &typed)
     return s;
 }
 
-void ElementLifecycle::fillNewElement(ElementKind kind, int slot, const QString &name)
+namespace {
+
+void fillNewElement(Project &p, ElementKind kind, int slot, const QString &name)
 {
     switch (kind) {
     case ElementKind::Character:
-        defaultCharacter(*m_project.characters.fill(slot, name), m_project);
+        defaultCharacter(*p.characters.fill(slot, name), p);
         break;
     case ElementKind::Script:
-        m_project.cutscenes.fill(slot, name)->script = QStringList();
+        p.cutscenes.fill(slot, name)->script = QStringList();
         break;
     case ElementKind::Item:
-        defaultItem(*m_project.items.fill(slot, name));
+        defaultItem(*p.items.fill(slot, name));
         break;
     case ElementKind::Object:
-        defaultObject(*m_project.objects.fill(slot, name));
+        defaultObject(*p.objects.fill(slot, name));
         break;
     case ElementKind::Room:
-        defaultRoom(*m_project.rooms.fill(slot, name), m_project);
+        defaultRoom(*p.rooms.fill(slot, name), p);
         break;
     }
 }
 
-TreeNode *ElementLifecycle::addGamepoolEntry(ElementKind kind, const QString &name,
-                                             TreeNode *selected)
+// A new element's name goes into the keyword list of its kind, where it
+// has one.
+void addKeyword(Project &p, ElementKind kind, const QString &name)
 {
-    TreeNode *parent = nullptr;
-    if (selected && treeContains(m_tree, selected) && nodeCategory(m_tree, selected) == kind)
-        parent = isFolderOrRoot(selected) ? selected : selected->parent;
-    if (!parent)
-        parent = m_tree.root(int(kind));
-    return m_tree.addChild(parent, name, elementImageIndex(kind));
-}
-
-void ElementLifecycle::treeTouched()
-{
-    m_document.edit(ProjectChange::ElementMoved, [this](Project &) { sortTreeByText(m_tree); });
-    notify([](LifecycleListener *l) { l->treeChanged(); });
-}
-
-TreeNode *ElementLifecycle::createElement(ElementKind kind, TreeNode *selected)
-{
-    if (m_tree.rootCount() <= int(kind))
-        return nullptr;
-    const QString name = defaultName(kind);
-    const int slot = firstFreeSlot(kind);
-    if (!slot) {
-        m_messages.error(uiText(elementKindInfo(kind).limitText));
-        return nullptr;
-    }
-    notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    fillNewElement(kind, slot, name);
-    KeywordLists &kw = m_project.keywordLists;
+    KeywordLists &kw = p.keywordLists;
     if (kind == ElementKind::Script)
         kw.addName(KwScripts, name);
     else if (kind == ElementKind::Item)
         kw.addName(KwItems, name);
     else if (kind == ElementKind::Room)
         kw.addName(KwRooms, name);
-    TreeNode *node = addGamepoolEntry(kind, name, selected);
-    ++m_next[int(kind)];
-    notify([&](LifecycleListener *l) { l->elementCreated(kind, name); });
-    treeTouched();
-    return node;
 }
 
-TreeNode *ElementLifecycle::createFolder(TreeNode *selected)
+// Adds the node of a new element: into the selected folder or root of its
+// category, beside a selected element of it, else under the kind's root.
+TreeNode *addGamepoolEntry(Tree &tree, ElementKind kind, const QString &name, TreeNode *selected)
 {
-    if (!selected || !treeContains(m_tree, selected))
-        return nullptr;
-    TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
-    if (!parent || parent->level() > kMaxFolderLevel - 1)
-        return nullptr;
-    TreeNode *node = m_tree.addChild(parent, uiText(UiText::Folder) + QString::number(m_nextFolder),
-                                     TreeImage::folder);
-    ++m_nextFolder;
-    treeTouched();
-    return node;
+    TreeNode *parent = nullptr;
+    if (selected && treeContains(tree, selected) && nodeCategory(tree, selected) == kind)
+        parent = isFolderOrRoot(selected) ? selected : selected->parent;
+    if (!parent)
+        parent = tree.root(int(kind));
+    return tree.addChild(parent, name, elementImageIndex(kind));
 }
 
-QString ElementLifecycle::renameNode(TreeNode *node, const QString &typed)
+} // namespace
+
+void ElementLifecycle::treeTouched()
 {
-    if (!node || node->level() == 0)
-        return node ? node->text : QString();
-    // Every rename counts as an edit, whether it is taken or not.
-    m_document.edit(ProjectChange::of(ProjectChange::ElementRenamed, node->text), [](Project &) {});
-    const QString oldName = node->text;
-    const QString name = cleanName(typed);
-    if (name.isEmpty() || name == oldName)
-        return oldName;
-
-    if (!asciiEqualsCI(name, oldName)) {
-        bool clash = false;
-        m_tree.forEach([&](TreeNode *n) {
-            clash = n != node && n->imageIndex == node->imageIndex && asciiEqualsCI(n->text, name);
-            return !clash;
-        });
-        if (const auto kind = elementKindOf(node); kind && !clash)
-            clash = nameUsedCI(*kind, name);
-        if (clash) {
-            m_messages.error(kindWord(node) + QStringLiteral(" \"") + name + QStringLiteral("\" ")
-                             + uiText(UiText::AlreadyExists));
-            return oldName;
-        }
-    }
-
-    notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    node->text = name;
-    if (const auto kind = elementKindOf(node))
-        renameElement(*kind, oldName, name);
-    treeTouched();
-    return name;
+    notify([](LifecycleListener *l) { l->treeChanged(); });
 }
 
 namespace {
@@ -367,19 +318,95 @@ void renameReferences(Project &project, ElementKind kind, const QString &oldName
 }
 } // namespace
 
-void ElementLifecycle::renameElement(ElementKind kind, const QString &oldName,
-                                     const QString &newName)
+TreeNode *ElementLifecycle::createElement(ElementKind kind, TreeNode *selected)
 {
-    if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
-        return;
-    m_document.edit(ProjectChange::ofElement(ProjectChange::ElementRenamed, kind, newName, oldName),
-                    [&](Project &project) { renameReferences(project, kind, oldName, newName); });
-    notify([&](LifecycleListener *l) { l->elementRenamed(kind, oldName, newName); });
-    if (kind == ElementKind::Object)
-        oneTimeNotice(QStringLiteral("RenameObj"), UiText::Caution);
-    else if (kind == ElementKind::Character)
-        oneTimeNotice(QStringLiteral("RenameChr"),
-                      UiText::CautionAllInstancenamesForCharactersWhich);
+    if (tree().rootCount() <= int(kind))
+        return nullptr;
+    const QString name = defaultName(kind);
+    const int slot = firstFreeSlot(kind);
+    if (!slot) {
+        m_messages.error(uiText(elementKindInfo(kind).limitText));
+        return nullptr;
+    }
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    TreeNode *node = nullptr;
+    m_document.edit(ProjectChange::ofElement(ProjectChange::ElementCreated, kind, name),
+                    [&](Project &p) {
+                        fillNewElement(p, kind, slot, name);
+                        addKeyword(p, kind, name);
+                        node = addGamepoolEntry(p.projectTree, kind, name, selected);
+                        sortTreeByText(p.projectTree);
+                    });
+    ++m_next[int(kind)];
+    notify([&](LifecycleListener *l) { l->elementCreated(kind, name); });
+    treeTouched();
+    return node;
+}
+
+TreeNode *ElementLifecycle::createFolder(TreeNode *selected)
+{
+    if (!selected || !treeContains(tree(), selected))
+        return nullptr;
+    TreeNode *parent = isFolderOrRoot(selected) ? selected : selected->parent;
+    if (!parent || parent->level() > kMaxFolderLevel - 1)
+        return nullptr;
+    const QString name = uiText(UiText::Folder) + QString::number(m_nextFolder);
+    TreeNode *node = nullptr;
+    m_document.edit(ProjectChange::of(ProjectChange::ElementCreated, name), [&](Project &p) {
+        node = p.projectTree.addChild(parent, name, TreeImage::folder);
+        sortTreeByText(p.projectTree);
+    });
+    ++m_nextFolder;
+    treeTouched();
+    return node;
+}
+
+QString ElementLifecycle::renameNode(TreeNode *node, const QString &typed)
+{
+    if (!node || node->level() == 0)
+        return node ? node->text : QString();
+    // A name that stays as it was is no edit: nothing is stored or told.
+    const QString oldName = node->text;
+    const QString name = cleanName(typed);
+    if (name.isEmpty() || name == oldName)
+        return oldName;
+
+    if (!asciiEqualsCI(name, oldName)) {
+        bool clash = false;
+        tree().forEach([&](const TreeNode *n) {
+            clash = n != node && n->imageIndex == node->imageIndex && asciiEqualsCI(n->text, name);
+            return !clash;
+        });
+        if (const auto kind = elementKindOf(node); kind && !clash)
+            clash = nameUsedCI(*kind, name);
+        if (clash) {
+            m_messages.error(kindWord(node) + QStringLiteral(" \"") + name + QStringLiteral("\" ")
+                             + uiText(UiText::AlreadyExists));
+            return oldName;
+        }
+    }
+
+    notify([](LifecycleListener *l) { l->beforeElementChange(); });
+    const auto kind = elementKindOf(node);
+    ProjectChange notice = ProjectChange::of(ProjectChange::ElementRenamed, name);
+    notice.element = kind;
+    notice.oldName = oldName;
+    m_document.edit(notice, [&](Project &p) {
+        node->text = name;
+        if (kind)
+            renameReferences(p, *kind, oldName, name);
+        sortTreeByText(p.projectTree);
+    });
+    if (kind) {
+        notify([&](LifecycleListener *l) { l->elementRenamed(*kind, oldName, name); });
+        if (*kind == ElementKind::Object)
+            oneTimeNotice(QStringLiteral("RenameObj"), UiText::Caution);
+        else if (*kind == ElementKind::Character)
+            oneTimeNotice(QStringLiteral("RenameChr"),
+                          UiText::CautionAllInstancenamesForCharactersWhich);
+    }
+    treeTouched();
+    return name;
 }
 
 void ElementLifecycle::oneTimeNotice(const QString &key, UiText text)
@@ -390,9 +417,9 @@ void ElementLifecycle::oneTimeNotice(const QString &key, UiText text)
     m_write(key, QStringLiteral("yes"));
 }
 
-void ElementLifecycle::removeRoomChars(const QString &room, Changes &changes)
+void ElementLifecycle::removeRoomChars(Project &project, const QString &room, Changes &changes)
 {
-    RoomCharTable &chars = m_project.roomChars;
+    RoomCharTable &chars = project.roomChars;
     int i = RoomCharTable::first;
     while (i <= RoomCharTable::last) {
         const PlacedCharacter *c = chars.get(i);
@@ -400,7 +427,7 @@ void ElementLifecycle::removeRoomChars(const QString &room, Changes &changes)
             ++i;
             continue;
         }
-        m_project.keywordLists.removeName(KwPlacedCharacters, c->instance);
+        project.keywordLists.removeName(KwPlacedCharacters, c->instance);
         // The placed characters behind it move down one place so the list
         // stays packed; slot i then holds the next one and is looked at
         // again.
@@ -418,9 +445,12 @@ void ElementLifecycle::removeRoomChars(const QString &room, Changes &changes)
 void ElementLifecycle::deleteRoomChar(const QString &room)
 {
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    Changes changes(m_project);
-    removeRoomChars(room, changes);
-    report(changes);
+    Changes changes(project());
+    m_document.edit(ProjectChange::of(ProjectChange::PlacementsChanged, room), [&](Project &p) {
+        removeRoomChars(p, room, changes);
+        return changes.removed;
+    });
+    report(project(), changes);
 }
 
 std::map<int, int> ElementLifecycle::rotation(int from, int to)
@@ -439,9 +469,8 @@ std::map<int, int> ElementLifecycle::rotation(int from, int to)
     return m;
 }
 
-void ElementLifecycle::rotateRoomChars(int from, int to, Changes &changes)
+void ElementLifecycle::rotateRoomChars(RoomCharTable &chars, int from, int to, Changes &changes)
 {
-    RoomCharTable &chars = m_project.roomChars;
     const int step = from > to ? -1 : 1;
     for (int k = from; k != to; k += step) {
         chars.swap(k, k + step);
@@ -449,82 +478,82 @@ void ElementLifecycle::rotateRoomChars(int from, int to, Changes &changes)
     }
 }
 
-void ElementLifecycle::removePlacedObject(const QString &room, int slot)
+void ElementLifecycle::removePlacedObject(Project &project, const QString &room, int slot)
 {
-    const int r = m_project.rooms.findFirst(room);
-    if (!r || !m_project.rooms.at(r).placedObjects.isUsed(slot))
+    const int r = project.rooms.findFirst(room);
+    if (!r || !project.rooms.at(r).placedObjects.isUsed(slot))
         return;
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    auto &objects = m_project.rooms.at(r).placedObjects;
-    m_project.keywordLists.removeName(KwPlacedObjects, objects.key(slot));
+    auto &objects = project.rooms.at(r).placedObjects;
+    project.keywordLists.removeName(KwPlacedObjects, objects.key(slot));
     const int last = objects.highestUsed();
     for (int k = slot; k < last; ++k)
         objects.swap(k, k + 1);
     objects.free(last);
     std::map<int, int> renumbered = rotation(slot, last);
     renumbered[slot] = 0;
-    Changes changes(m_project);
+    Changes changes(project);
     changes.objectsChanged(room, renumbered);
-    report(changes);
+    report(project, changes);
 }
 
-void ElementLifecycle::movePlacedObject(const QString &room, int from, int to)
+void ElementLifecycle::movePlacedObject(Project &project, const QString &room, int from, int to)
 {
-    const int r = m_project.rooms.findFirst(room);
+    const int r = project.rooms.findFirst(room);
     if (!r || from == to)
         return;
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    auto &objects = m_project.rooms.at(r).placedObjects;
+    auto &objects = project.rooms.at(r).placedObjects;
     const int step = from > to ? -1 : 1;
     for (int k = from; k != to; k += step)
         objects.swap(k, k + step);
-    Changes changes(m_project);
+    Changes changes(project);
     changes.objectsChanged(room, rotation(from, to));
-    report(changes);
+    report(project, changes);
 }
 
-void ElementLifecycle::removePlacedCharacter(int slot)
+void ElementLifecycle::removePlacedCharacter(Project &project, int slot)
 {
-    RoomCharTable &chars = m_project.roomChars;
+    RoomCharTable &chars = project.roomChars;
     if (!chars.isUsed(slot))
         return;
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    Changes changes(m_project);
-    m_project.keywordLists.removeName(KwPlacedCharacters, chars.key(slot));
+    Changes changes(project);
+    project.keywordLists.removeName(KwPlacedCharacters, chars.key(slot));
     const int last = chars.highestUsed();
-    rotateRoomChars(slot, last, changes);
+    rotateRoomChars(chars, slot, last, changes);
     chars.free(last);
     changes.charRemoved(last);
-    report(changes);
+    report(project, changes);
 }
 
-void ElementLifecycle::movePlacedCharacter(int from, int to)
+void ElementLifecycle::movePlacedCharacter(Project &project, int from, int to)
 {
     if (from == to)
         return;
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    Changes changes(m_project);
-    rotateRoomChars(from, to, changes);
-    report(changes);
+    Changes changes(project);
+    rotateRoomChars(project.roomChars, from, to, changes);
+    report(project, changes);
 }
 
-void ElementLifecycle::deleteSlot(ElementKind kind, int slot, Changes &changes)
+void ElementLifecycle::deleteSlot(Project &project, ElementKind kind, int slot, Changes &changes)
 {
-    KeywordLists &kw = m_project.keywordLists;
-    const QString name = withTable(m_project, kind, [&](auto &t) { return t.key(slot); });
+    KeywordLists &kw = project.keywordLists;
+    const QString name = withTable(project, kind, [&](auto &t) { return t.key(slot); });
     if (name.isEmpty())
         return;
     switch (kind) {
     case ElementKind::Item:
         kw.removeName(KwItems, name);
-        m_project.items.free(slot);
+        project.items.free(slot);
         break;
     case ElementKind::Script:
         kw.removeName(KwScripts, name);
-        m_project.cutscenes.free(slot);
+        project.cutscenes.free(slot);
         break;
     case ElementKind::Object:
-        m_project.rooms.forEachUsed([&](int, Room &r) {
+        project.rooms.forEachUsed([&](int, Room &r) {
             QList<int> gone;
             r.placedObjects.forEachUsed([&](int s, PlacedObject &o) {
                 if (o.source == name)
@@ -536,58 +565,41 @@ void ElementLifecycle::deleteSlot(ElementKind kind, int slot, Changes &changes)
             }
             changes.objectsRemoved(r.name, gone);
         });
-        m_project.objects.free(slot);
+        project.objects.free(slot);
         break;
     case ElementKind::Character: {
         QList<int> gone;
-        m_project.roomChars.forEachUsed([&](int s, PlacedCharacter &c) {
+        project.roomChars.forEachUsed([&](int s, PlacedCharacter &c) {
             if (c.source == name)
                 gone.append(s);
         });
         for (int s : gone) {
-            kw.removeName(KwPlacedCharacters, m_project.roomChars.key(s));
-            m_project.roomChars.free(s);
+            kw.removeName(KwPlacedCharacters, project.roomChars.key(s));
+            project.roomChars.free(s);
             changes.charRemoved(s);
         }
-        m_project.characters.free(slot);
+        project.characters.free(slot);
         break;
     }
     case ElementKind::Room: {
-        Room &r = m_project.rooms.at(slot);
+        Room &r = project.rooms.at(slot);
         r.script.reset();
         kw.removeName(KwRooms, name);
         r.placedObjects.forEachUsed(
             [&](int, PlacedObject &o) { kw.removeName(KwPlacedObjects, o.instance); });
         r.placedObjects.clear();
         r.walkmap.clearAllScripts();
-        removeRoomChars(name, changes);
-        m_project.rooms.free(slot);
+        removeRoomChars(project, name, changes);
+        project.rooms.free(slot);
         break;
     }
     }
     changes.deleted[int(kind)].append(name);
 }
 
-int ElementLifecycle::deleteElement(ElementKind kind, const QString &name)
-{
-    notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    Changes changes(m_project);
-    int n = 0;
-    while (const int s = withTable(m_project, kind, [&](auto &t) { return t.findFirst(name); })) {
-        deleteSlot(kind, s, changes);
-        ++n;
-    }
-    report(changes);
-    return n;
-}
-
-void ElementLifecycle::report(const Changes &changes)
+void ElementLifecycle::report(const Project &project, const Changes &changes)
 {
     const std::map<int, int> renumbered = changes.charRenumbering();
-    if (changes.deleted.isEmpty() && changes.objectChanges.isEmpty() && renumbered.empty())
-        return;
-    if (!changes.deleted.isEmpty() || changes.removed)
-        m_document.notify(ProjectChange::ElementsDeleted);
     for (auto it = changes.deleted.constBegin(); it != changes.deleted.constEnd(); ++it) {
         const ElementKind kind = ElementKind(it.key());
         const QStringList &names = it.value();
@@ -598,7 +610,7 @@ void ElementLifecycle::report(const Changes &changes)
     for (const auto &change : changes.objectChanges) {
         const auto &room = change.first;
         const auto &placed = change.second;
-        if (m_project.rooms.findFirst(room))
+        if (project.rooms.findFirst(room))
             notify([&](LifecycleListener *l) { l->placedObjectsChanged(room, placed); });
     }
     if (!renumbered.empty())
@@ -607,10 +619,10 @@ void ElementLifecycle::report(const Changes &changes)
 
 bool ElementLifecycle::deleteNode(TreeNode *node)
 {
-    if (!node || node->level() == 0 || !treeContains(m_tree, node))
+    if (!node || node->level() == 0 || !treeContains(tree(), node))
         return false;
     const bool folder = isFolderOrRoot(node);
-    if (!m_project.silentDelete) {
+    if (!project().silentDelete) {
         QString question;
         if (folder && node->childCount() > 0)
             question = uiText(UiText::DeleteTheSubfolder) + u' ' + node->text + u' '
@@ -625,39 +637,49 @@ bool ElementLifecycle::deleteNode(TreeNode *node)
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
     if (m_cutNode && isInSubtree(node, m_cutNode))
         clearCut();
-    Changes changes(m_project);
-    if (folder) {
-        const ElementKind kind = nodeCategory(m_tree, node);
-        m_tree.remove(node);
-        // Whatever no node of the kind names any more goes with the folder.
-        const int image = elementImageIndex(kind);
-        QSet<QString> shown;
-        m_tree.forEach([&](TreeNode *n) {
-            if (n->imageIndex == image)
-                shown.insert(asciiLower(n->text));
-            return true;
-        });
-        const std::vector<int> used =
-            withTable(m_project, kind, [](auto &t) { return t.usedSlots(); });
-        for (int s : used) {
-            const QString name = withTable(m_project, kind, [&](auto &t) { return t.key(s); });
-            if (!name.isEmpty() && !shown.contains(asciiLower(name)))
-                deleteSlot(kind, s, changes);
-        }
-    } else {
-        const ElementKind kind = *elementKindOf(node);
-        const QString name = node->text;
-        while (const int s = withTable(m_project, kind, [&](auto &t) { return t.findFirst(name); }))
-            deleteSlot(kind, s, changes);
-        m_tree.remove(node);
-    }
-    report(changes);
+    const ElementKind kind = nodeCategory(tree(), node);
+    Changes changes(project());
+    m_document.edit(ProjectChange::ofElement(ProjectChange::ElementsDeleted, kind, node->text),
+                    [&](Project &p) {
+                        Tree &t = p.projectTree;
+                        if (folder) {
+                            t.remove(node);
+                            deleteUnshown(p, kind, changes);
+                        } else {
+                            const QString name = node->text;
+                            while (const int s = withTable(
+                                       p, kind, [&](auto &table) { return table.findFirst(name); }))
+                                deleteSlot(p, kind, s, changes);
+                            t.remove(node);
+                        }
+                        sortTreeByText(t);
+                    });
+    report(project(), changes);
     treeTouched();
     return true;
 }
 
-QString ElementLifecycle::uniqueInstanceCopy(const QString &instance,
-                                             const QSet<QString> &taken) const
+void ElementLifecycle::deleteUnshown(Project &p, ElementKind kind, Changes &changes)
+{
+    // Whatever no node of the kind names any more goes with its folder.
+    const int image = elementImageIndex(kind);
+    QSet<QString> shown;
+    p.projectTree.forEach([&](const TreeNode *n) {
+        if (n->imageIndex == image)
+            shown.insert(asciiLower(n->text));
+        return true;
+    });
+    const std::vector<int> used = withTable(p, kind, [](auto &t) { return t.usedSlots(); });
+    for (int s : used) {
+        const QString name = withTable(p, kind, [&](auto &t) { return t.key(s); });
+        if (!name.isEmpty() && !shown.contains(asciiLower(name)))
+            deleteSlot(p, kind, s, changes);
+    }
+}
+
+namespace {
+
+QString uniqueInstanceCopy(const QString &instance, const QSet<QString> &taken)
 {
     int m = 1;
     while (taken.contains(asciiLower(instance + QString::number(m))))
@@ -665,32 +687,32 @@ QString ElementLifecycle::uniqueInstanceCopy(const QString &instance,
     return instance + QString::number(m);
 }
 
-void ElementLifecycle::copyElement(ElementKind kind, int source, int target, const QString &name)
+void copyElement(Project &p, ElementKind kind, int source, int target, const QString &name)
 {
     switch (kind) {
     case ElementKind::Script:
-        m_project.cutscenes.fill(target, m_project.cutscenes.at(source));
-        m_project.cutscenes.setKey(target, name);
+        p.cutscenes.fill(target, p.cutscenes.at(source));
+        p.cutscenes.setKey(target, name);
         break;
     case ElementKind::Item:
-        m_project.items.fill(target, m_project.items.at(source));
-        m_project.items.setKey(target, name);
+        p.items.fill(target, p.items.at(source));
+        p.items.setKey(target, name);
         break;
     case ElementKind::Character:
-        m_project.characters.fill(target, m_project.characters.at(source));
-        m_project.characters.setKey(target, name);
+        p.characters.fill(target, p.characters.at(source));
+        p.characters.setKey(target, name);
         break;
     case ElementKind::Object:
-        m_project.objects.fill(target, m_project.objects.at(source));
-        m_project.objects.setKey(target, name);
+        p.objects.fill(target, p.objects.at(source));
+        p.objects.setKey(target, name);
         break;
     case ElementKind::Room: {
-        Room *copy = m_project.rooms.fill(target, m_project.rooms.at(source));
-        m_project.rooms.setKey(target, name);
+        Room *copy = p.rooms.fill(target, p.rooms.at(source));
+        p.rooms.setKey(target, name);
         // Every placed object of the copy gets an instance name of its own,
         // unique in the project ignoring case.
         QSet<QString> taken;
-        m_project.rooms.forEachUsed([&](int, const Room &r) {
+        p.rooms.forEachUsed([&](int, const Room &r) {
             r.placedObjects.forEachUsed(
                 [&](int, const PlacedObject &o) { taken.insert(asciiLower(o.instance)); });
         });
@@ -698,40 +720,40 @@ void ElementLifecycle::copyElement(ElementKind kind, int source, int target, con
             const QString fresh = uniqueInstanceCopy(copy->placedObjects.key(s), taken);
             copy->placedObjects.setKey(s, fresh);
             taken.insert(asciiLower(fresh));
-            m_project.keywordLists.add(KwPlacedObjects, fresh);
+            p.keywordLists.add(KwPlacedObjects, fresh);
         }
-        m_project.keywordLists.sort(KwPlacedObjects);
+        p.keywordLists.sort(KwPlacedObjects);
         break;
     }
     }
 }
 
+} // namespace
+
 TreeNode *ElementLifecycle::duplicateNode(TreeNode *node)
 {
     const auto kind = elementKindOf(node);
-    if (!kind || !treeContains(m_tree, node) || m_tree.rootCount() <= int(*kind))
+    if (!kind || !treeContains(tree(), node) || tree().rootCount() <= int(*kind))
         return nullptr;
     const int source =
-        withTable(m_project, *kind, [&](auto &t) { return t.findFirst(node->text); });
+        withTable(project(), *kind, [&](auto &t) { return t.findFirst(node->text); });
     if (!source)
         return nullptr;
-    const QString sourceName = node->text;
-    const QString name = uniqueCopyName(*kind, sourceName);
+    const QString name = uniqueCopyName(*kind, node->text);
     const int target = firstFreeSlot(*kind);
     if (!target) {
         m_messages.error(uiText(elementKindInfo(*kind).limitText));
         return nullptr;
     }
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    copyElement(*kind, source, target, name);
-    KeywordLists &kw = m_project.keywordLists;
-    if (*kind == ElementKind::Script)
-        kw.addName(KwScripts, name);
-    else if (*kind == ElementKind::Item)
-        kw.addName(KwItems, name);
-    else if (*kind == ElementKind::Room)
-        kw.addName(KwRooms, name);
-    TreeNode *copy = addGamepoolEntry(*kind, name, node);
+    TreeNode *copy = nullptr;
+    m_document.edit(ProjectChange::ofElement(ProjectChange::ElementCreated, *kind, name),
+                    [&](Project &p) {
+                        copyElement(p, *kind, source, target, name);
+                        addKeyword(p, *kind, name);
+                        copy = addGamepoolEntry(p.projectTree, *kind, name, node);
+                        sortTreeByText(p.projectTree);
+                    });
     const ElementKind k = *kind;
     notify([&](LifecycleListener *l) { l->elementCreated(k, name); });
     treeTouched();
@@ -742,37 +764,47 @@ bool ElementLifecycle::canDrop(const TreeNode *dragged, const TreeNode *target) 
 {
     if (!dragged || !target || dragged->level() == 0 || isInSubtree(dragged, target))
         return false;
-    const ElementKind category = nodeCategory(m_tree, dragged);
+    const ElementKind category = nodeCategory(tree(), dragged);
     if (target->level() == 0)
-        return target == m_tree.root(int(category));
-    if (!isFolderOrRoot(target) || nodeCategory(m_tree, target) != category)
+        return target == tree().root(int(category));
+    if (!isFolderOrRoot(target) || nodeCategory(tree(), target) != category)
         return false;
     return target->level() < kMaxFolderLevel || !isFolderOrRoot(dragged);
 }
 
-bool ElementLifecycle::dropNode(TreeNode *dragged, TreeNode *target)
+bool ElementLifecycle::moveNode(TreeNode *node, TreeNode *target)
 {
-    if (!treeContains(m_tree, dragged) || !treeContains(m_tree, target)
-        || !canDrop(dragged, target))
-        return false;
-    if (!moveNodeToFirstChild(dragged, target))
+    if (!m_document.edit(ProjectChange::ElementMoved, [&](Project &p) {
+            if (!moveNodeToFirstChild(node, target))
+                return false;
+            sortTreeByText(p.projectTree);
+            return true;
+        }))
         return false;
     treeTouched();
     return true;
 }
 
+bool ElementLifecycle::dropNode(TreeNode *dragged, TreeNode *target)
+{
+    if (!treeContains(tree(), dragged) || !treeContains(tree(), target)
+        || !canDrop(dragged, target))
+        return false;
+    return moveNode(dragged, target);
+}
+
 void ElementLifecycle::cutNode(TreeNode *node)
 {
-    if (!node || node->level() == 0 || !treeContains(m_tree, node))
+    if (!node || node->level() == 0 || !treeContains(tree(), node))
         return;
     m_cutNode = node;
-    m_cutCategory = nodeCategory(m_tree, node);
+    m_cutCategory = nodeCategory(tree(), node);
     notify([](LifecycleListener *l) { l->treeChanged(); });
 }
 
 TreeNode *ElementLifecycle::cutMarkedNode() const
 {
-    return treeContains(m_tree, m_cutNode) ? m_cutNode : nullptr;
+    return treeContains(tree(), m_cutNode) ? m_cutNode : nullptr;
 }
 
 void ElementLifecycle::clearCut()
@@ -783,20 +815,17 @@ void ElementLifecycle::clearCut()
 bool ElementLifecycle::canPaste(const TreeNode *target) const
 {
     const TreeNode *cut = cutMarkedNode();
-    return cut && isFolderOrRoot(target) && nodeCategory(m_tree, target) == m_cutCategory
+    return cut && isFolderOrRoot(target) && nodeCategory(tree(), target) == m_cutCategory
         && !isInSubtree(cut, target);
 }
 
 bool ElementLifecycle::pasteNode(TreeNode *target)
 {
-    if (!treeContains(m_tree, target) || !canPaste(target))
+    if (!treeContains(tree(), target) || !canPaste(target))
         return false;
     TreeNode *cut = m_cutNode;
     clearCut();
-    if (!moveNodeToFirstChild(cut, target))
-        return false;
-    treeTouched();
-    return true;
+    return moveNode(cut, target);
 }
 
 } // namespace bramblet

@@ -53,8 +53,9 @@ public:
 // The one place through which project elements are created, renamed,
 // moved, duplicated and deleted. It keeps the element arrays, the keyword
 // lists and the project tree in step and reports every change to its
-// listeners; it never touches a widget. Commands that change anything set
-// the project's modified flag.
+// listeners; it never touches a widget. Each command is one edit of the
+// document, told under its own kind once the change is stored; a command
+// that changes nothing tells nobody and leaves the modified flag alone.
 class ElementLifecycle
 {
 public:
@@ -67,9 +68,6 @@ public:
     ElementLifecycle(ProjectDocument &document, Messages &messages);
 
     ProjectDocument &document() { return m_document; }
-
-    Project &project() { return m_project; }
-    Tree &tree() { return m_tree; }
 
     void setSettings(SettingReader read, SettingWriter write);
     void addListener(LifecycleListener *listener);
@@ -105,9 +103,10 @@ public:
     // deeper than level 7.
     TreeNode *createFolder(TreeNode *selected);
 
-    // Ends an in-place rename of `node`: cleans the text, refuses a clash
-    // with another node of the same kind (message), and carries a new name
-    // into the element and everything that refers to it. Answers the text
+    // Ends an accepted in-place rename of `node`: cleans the text, refuses a
+    // clash with another node of the same kind (message), and carries a new
+    // name into the element and everything that refers to it. A name that
+    // stays as it was (also after a refusal) is no edit. Answers the text
     // the node now has.
     QString renameNode(TreeNode *node, const QString &typed);
 
@@ -139,23 +138,18 @@ public:
     void clearCut();
 
     // --- element operations without the tree ---------------------------
-    // Carries a rename from `oldName` to `newName` into the arrays and the
-    // keyword lists (names compared exactly), with the one-time notices.
-    void renameElement(ElementKind kind, const QString &oldName, const QString &newName);
-    // Deletes every slot of the kind holding exactly `name`, with its
-    // placements and scripts. Answers how many slots went.
-    int deleteElement(ElementKind kind, const QString &name);
     // Removes every placed character standing in `room`, keeping the placed
     // characters packed.
     void deleteRoomChar(const QString &room);
 
-    // The room editor's own edits of the drawing order. Removing packs the
+    // The room editor's own edits of the drawing order, run on the project
+    // its edit hands it (the edit tells the document). Removing packs the
     // slots behind the removed one; moving rotates the slots between the
     // two places. The listeners hear of every slot that changed.
-    void removePlacedObject(const QString &room, int slot);
-    void movePlacedObject(const QString &room, int from, int to);
-    void removePlacedCharacter(int slot);
-    void movePlacedCharacter(int from, int to);
+    void removePlacedObject(Project &project, const QString &room, int slot);
+    void movePlacedObject(Project &project, const QString &room, int from, int to);
+    void removePlacedCharacter(Project &project, int slot);
+    void movePlacedCharacter(Project &project, int from, int to);
 
 private:
     struct Changes;
@@ -168,25 +162,23 @@ private:
             f(l);
     }
 
+    const Project &project() const;
+    const Tree &tree() const;
     int firstFreeSlot(ElementKind kind) const;
     bool nameUsedCI(ElementKind kind, const QString &name) const;
     int countCI(ElementKind kind, const QString &name) const;
     QString uniqueCopyName(ElementKind kind, const QString &source) const;
-    void fillNewElement(ElementKind kind, int slot, const QString &name);
-    void copyElement(ElementKind kind, int source, int target, const QString &name);
-    QString uniqueInstanceCopy(const QString &instance, const QSet<QString> &taken) const;
-    TreeNode *addGamepoolEntry(ElementKind kind, const QString &name, TreeNode *selected);
-    void deleteSlot(ElementKind kind, int slot, Changes &changes);
-    void removeRoomChars(const QString &room, Changes &changes);
-    void rotateRoomChars(int from, int to, Changes &changes);
+    void deleteSlot(Project &project, ElementKind kind, int slot, Changes &changes);
+    void deleteUnshown(Project &project, ElementKind kind, Changes &changes);
+    void removeRoomChars(Project &project, const QString &room, Changes &changes);
+    void rotateRoomChars(RoomCharTable &chars, int from, int to, Changes &changes);
     static std::map<int, int> rotation(int from, int to);
-    void report(const Changes &changes);
+    bool moveNode(TreeNode *node, TreeNode *target);
+    void report(const Project &project, const Changes &changes);
     void oneTimeNotice(const QString &key, UiText text);
     void treeTouched();
 
     ProjectDocument &m_document;
-    Project &m_project;
-    Tree &m_tree;
     Messages &m_messages;
     SettingReader m_read;
     SettingWriter m_write;

@@ -241,9 +241,11 @@ QString finishMediaFolderRename(ProjectDocument &document, TreeNode *folder, con
     const Tree &tree = document.project().mediaTree;
     const QString name = mediaFolderNameAfterEdit(tree, folder->text, typed);
     document.edit(ProjectChange::MediaChanged, [&](Project &project) {
-        Tree &tree = project.mediaTree;
+        if (folder->text == name)
+            return false;
         folder->text = name;
-        sortTreeByText(tree);
+        sortTreeByText(project.mediaTree);
+        return true;
     });
     return name;
 }

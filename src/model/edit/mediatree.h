@@ -80,10 +80,10 @@ TreeNode *newMediaFolder(ProjectDocument &document, MediaTreeState &state, TreeN
 // forbidden characters removed; a clash with another folder or root
 // (ignoring case), an empty result, "." or ".." keep the old name.
 QString mediaFolderNameAfterEdit(const Tree &tree, const QString &oldName, const QString &typed);
-// Ends an in-place edit of `folder` (a node of `tree`): the folder takes the
-// name mediaFolderNameAfterEdit gives, the tree is sorted again, and then
-// the change is told (every rename counts as one, even back to the old
-// name). Answers the name kept.
+// Ends an accepted in-place edit of `folder` (a node of the media tree): the
+// folder takes the name mediaFolderNameAfterEdit gives, the tree is sorted
+// again, and then the change is told. A name that stays as it was is no
+// edit: nothing is told and the modified flag stays. Answers the name kept.
 QString finishMediaFolderRename(ProjectDocument &document, TreeNode *folder, const QString &typed);
 
 // Whether `dragged` may be dropped on (or pasted into) `target`.

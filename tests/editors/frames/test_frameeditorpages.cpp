@@ -7,7 +7,9 @@
 #include "editors/renderpanel.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
+#include "model/edit/lifecycle.h"
 #include "model/edit/projectreset.h"
+#include "model/format/treetext.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
@@ -137,6 +139,46 @@ TEST_F(ObjectPageTest, ANameAskedForDuringItsRenameOpensOnceTheRenameLands)
                                         "bush"));
     EXPECT_EQ(page.core().element(), 5);
     EXPECT_TRUE(page.findChild<QSlider *>()->isEnabled());
+}
+
+// The tree hands a new element's name over as it makes it; the page waits
+// for the element and opens it once the project tree's command has stored
+// it, whether it was created or duplicated.
+TEST_F(ObjectPageTest, ANameAskedForBeforeItsElementExistsOpensOnceItIsMade)
+{
+    struct Case
+    {
+        const char *what, *name;
+        std::function<void(ElementLifecycle &, Project &)> make;
+    };
+    const Case cases[] = {
+        { "create", "Object1",
+          [](ElementLifecycle &life, Project &) {
+              life.createElement(ElementKind::Object, nullptr);
+          } },
+        { "duplicate", "bush1",
+          [](ElementLifecycle &life, Project &p) {
+              life.duplicateNode(p.projectTree.addChild(
+                  p.projectTree.root(int(ElementKind::Object)), "bush", TreeImage::object));
+          } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectDocument fresh;
+        resetProject(fresh);
+        writableProject(fresh).objects.fill(5, "bush");
+        FrameEditorEnv freshEnv = env;
+        freshEnv.document = &fresh;
+        ObjectEditorPage page(freshEnv, preview);
+        page.handover({ HandoverRequest::Show, QLatin1String(c.name) });
+        ASSERT_FALSE(page.core().hasElement());
+        ElementLifecycle life(fresh, messages);
+        c.make(life, writableProject(fresh));
+        // The first free slot, before the source's.
+        EXPECT_EQ(page.core().element(), 1);
+        EXPECT_EQ(fresh.project().objects.at(1).name, QLatin1String(c.name));
+        EXPECT_TRUE(page.findChild<QSlider *>()->isEnabled());
+    }
 }
 
 TEST_F(ObjectPageTest, ClosingTheWindowStopsThePreviewAndItsFrameSounds)

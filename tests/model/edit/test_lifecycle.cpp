@@ -7,7 +7,10 @@
 #include "support/documenttest.h"
 
 #include "support/writableproject.h"
+#include <QList>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace bramblet;
 
@@ -372,13 +375,155 @@ TEST_F(LifecycleFixture, RenamePropagatesToReferencesButNotInstancesOrScripts)
     EXPECT_EQ(msgs.shown.size(), 2);
 }
 
-TEST_F(LifecycleFixture, RenameMarksModifiedEvenWhenRefused)
+// --- what each command tells -------------------------------------------------
+
+// Every command of the life cycle is one edit of the document: told once,
+// under its own kind, after the change (a listener at the notice already
+// sees the new element or name and the modified flag). A command that
+// leaves everything as it was tells nobody and keeps the project unmodified.
+TEST_F(LifecycleFixture, EachCommandTellsItsOwnKindOnceAfterTheChange)
 {
-    make(ElementKind::Room, "Hall");
-    TreeNode *b = make(ElementKind::Room, "Yard");
-    doc.notify(ProjectChange::ProjectSaved);
-    EXPECT_EQ(life.renameNode(b, "hall"), "Yard");
-    EXPECT_TRUE(doc.isModified());
+    using Kind = ProjectChange::Kind;
+    struct Case
+    {
+        const char *what;
+        std::function<void(LifecycleFixture &)> run;
+        std::optional<Kind> told; // nothing told when empty
+        std::optional<ElementKind> element;
+        QString name, oldName;
+        // What a listener must find at the notice.
+        std::function<bool(const Project &)> seen;
+    };
+    const auto roomNamed = [](const char *name) {
+        return [=](const Project &p) {
+            return p.rooms.findFirst(name) > 0
+                && findTreeNode(&p.projectTree, name, TreeImage::room) != nullptr;
+        };
+    };
+    const auto nothing = [](const Project &) {
+        return true;
+    };
+    const Case cases[] = {
+        { "create room", [](auto &f) { f.create(ElementKind::Room); }, Kind::ElementCreated,
+          ElementKind::Room, "Room3", "",
+          [&](const Project &p) {
+              return roomNamed("Room3")(p) && p.keywordLists.contains(KwRooms, "Room3");
+          } },
+        { "duplicate the last room",
+          [](auto &f) { f.life.duplicateNode(f.node("Yard", TreeImage::room)); },
+          Kind::ElementCreated, ElementKind::Room, "Yard1", "", roomNamed("Yard1") },
+        { "new folder", [](auto &f) { f.life.createFolder(f.root(ElementKind::Object)); },
+          Kind::ElementCreated, std::nullopt, "Folder2", "",
+          [](const Project &p) {
+              return findTreeNode(&p.projectTree, "Folder2", TreeImage::folder) != nullptr;
+          } },
+        { "rename the last room",
+          [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), "Court"); },
+          Kind::ElementRenamed, ElementKind::Room, "Court", "Yard",
+          [&](const Project &p) {
+              return roomNamed("Court")(p) && !p.rooms.findFirst("Yard")
+                  && p.roomChars.at(2).iswhere == "Court";
+          } },
+        { "rename an object in a folder",
+          [](auto &f) { f.life.renameNode(f.node("Door", TreeImage::object), "Gate"); },
+          Kind::ElementRenamed, ElementKind::Object, "Gate", "Door",
+          [](const Project &p) {
+              return p.objects.findFirst("Gate") > 0
+                  && p.rooms.at(p.rooms.findFirst("Yard")).placedObjects.at(7).source == "Gate";
+          } },
+        { "change of case only",
+          [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), "YARD"); },
+          Kind::ElementRenamed, ElementKind::Room, "YARD", "Yard", roomNamed("YARD") },
+        { "rename a folder",
+          [](auto &f) { f.life.renameNode(f.node("Folder1", TreeImage::folder), "Props"); },
+          Kind::ElementRenamed, std::nullopt, "Props", "Folder1",
+          [](const Project &p) {
+              return findTreeNode(&p.projectTree, "Props", TreeImage::folder) != nullptr;
+          } },
+        { "same name", [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), "Yard"); },
+          std::nullopt, std::nullopt, "", "", nothing },
+        { "cleans to the same name",
+          [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), " (Yard); "); },
+          std::nullopt, std::nullopt, "", "", nothing },
+        { "cleans to nothing",
+          [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), "{}"); }, std::nullopt,
+          std::nullopt, "", "", nothing },
+        { "refused: clash",
+          [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), "hall"); }, std::nullopt,
+          std::nullopt, "", "", nothing },
+        { "delete the last room",
+          [](auto &f) { f.life.deleteNode(f.node("Yard", TreeImage::room)); },
+          Kind::ElementsDeleted, ElementKind::Room, "Yard", "",
+          [](const Project &p) {
+              return !p.rooms.findFirst("Yard")
+                  && !findTreeNode(&p.projectTree, "Yard", TreeImage::room)
+                  && !p.roomChars.isUsed(2) && p.roomChars.at(1).instance == "a";
+          } },
+        { "delete a folder with its object",
+          [](auto &f) { f.life.deleteNode(f.node("Folder1", TreeImage::folder)); },
+          Kind::ElementsDeleted, ElementKind::Object, "Folder1", "",
+          [](const Project &p) {
+              return !p.objects.findFirst("Door")
+                  && !p.rooms.at(p.rooms.findFirst("Yard")).placedObjects.isUsed(7);
+          } },
+        { "drop into a folder",
+          [](auto &f) {
+              f.life.dropNode(f.node("Lamp", TreeImage::object),
+                              f.node("Folder1", TreeImage::folder));
+          },
+          Kind::ElementMoved, std::nullopt, "", "",
+          [](const Project &p) {
+              return findTreeNode(&p.projectTree, "Lamp", TreeImage::object)->parent->text
+                  == "Folder1";
+          } },
+        { "placed characters of a room", [](auto &f) { f.life.deleteRoomChar("Hall"); },
+          Kind::PlacementsChanged, std::nullopt, "Hall", "",
+          [](const Project &p) {
+              return p.roomChars.at(1).instance == "b";
+          } },
+        { "a room without placed characters", [](auto &f) { f.life.deleteRoomChar("Attic"); },
+          std::nullopt, std::nullopt, "", "", nothing },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A project of its own for every row.
+        struct Row : LifecycleFixture
+        {
+            void TestBody() override { }
+        } f;
+        f.SetUp();
+        f.make(ElementKind::Room, "Hall");
+        f.make(ElementKind::Room, "Yard");
+        TreeNode *folder = f.life.createFolder(f.root(ElementKind::Object));
+        f.make(ElementKind::Object, "Lamp");
+        f.make(ElementKind::Object, "Door", folder);
+        f.place("Yard", 7, "Door", "door");
+        f.placeChar(1, "Bob", "a", "Hall");
+        f.placeChar(2, "Bob", "b", "Yard");
+        f.doc.notify(ProjectChange::ProjectSaved);
+        QList<ProjectChange> told;
+        bool seen = false, modifiedAtNotice = false;
+        QObject::connect(&f.doc, &ProjectDocument::changed, [&](const ProjectChange &change) {
+            told << change;
+            seen = c.seen(f.doc.project());
+            modifiedAtNotice = f.doc.isModified();
+        });
+        c.run(f);
+        EXPECT_EQ(f.doc.isModified(), c.told.has_value());
+        if (!c.told) {
+            EXPECT_TRUE(told.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(told.size(), 1);
+        if (told.size() != 1)
+            continue;
+        EXPECT_EQ(told[0].kind, *c.told);
+        EXPECT_EQ(told[0].element, c.element);
+        EXPECT_EQ(told[0].name, c.name);
+        EXPECT_EQ(told[0].oldName, c.oldName);
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(modifiedAtNotice);
+    }
 }
 
 // --- delete -----------------------------------------------------------------

@@ -267,23 +267,50 @@ TEST_F(MediaTreeTest, AddingFilesTellsAfterTheTreeIsSorted)
 
 TEST_F(MediaTreeTest, FolderRenameTellsAfterTheTreeHoldsTheName)
 {
-    TreeNode *zoo = newMediaFolder(document, state, root(MediaKind::Images));
-    zoo->text = QStringLiteral("Zoo");
-    newMediaFolder(document, state, root(MediaKind::Images))->text = QStringLiteral("Mid");
-    sortTreeByText(tree);
-    document.notify(ProjectChange::ProjectSaved);
-    int told = 0;
-    QStringList atNotice;
-    QObject::connect(&document, &ProjectDocument::changed, [&](const ProjectChange &change) {
-        ++told;
-        EXPECT_EQ(change.kind, ProjectChange::MediaChanged);
-        for (const auto &child : root(MediaKind::Images)->children)
-            atNotice << child->text;
-    });
-    EXPECT_EQ(finishMediaFolderRename(document, zoo, QStringLiteral("Ab(c)")), "Abc");
-    EXPECT_EQ(told, 1);
-    EXPECT_EQ(atNotice, (QStringList { "Abc", "Mid" }));
-    EXPECT_TRUE(document.isModified());
+    struct Case
+    {
+        const char *typed;
+        const char *kept;
+        QStringList atNotice; // empty: nothing told, the project stays unmodified
+    };
+    const Case cases[] = {
+        { "Ab(c)", "Abc", { "Abc", "Mid" } },
+        { "zoo", "Zoo", {} }, // a change of case clashes with the folder itself
+        { "Zoo", "Zoo", {} }, // the name as it was
+        { "Z(o)o", "Zoo", {} }, // cleaned to the name as it was
+        { "mid", "Zoo", {} }, // a clash keeps the old name
+        { "<>", "Zoo", {} }, // nothing left
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ProjectDocument doc;
+        Project &p = writableProject(doc);
+        resetMediaTree(p);
+        MediaTreeState folders;
+        TreeNode *images = p.mediaTree.root(int(MediaKind::Images));
+        newMediaFolder(doc, folders, images)->text = QStringLiteral("Mid");
+        TreeNode *zoo = newMediaFolder(doc, folders, images);
+        zoo->text = QStringLiteral("Zoo");
+        sortTreeByText(p.mediaTree);
+        doc.notify(ProjectChange::ProjectSaved);
+        int told = 0;
+        QStringList atNotice;
+        bool modifiedAtNotice = false;
+        QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &change) {
+            ++told;
+            EXPECT_EQ(change.kind, ProjectChange::MediaChanged);
+            for (const auto &child : images->children)
+                atNotice << child->text;
+            modifiedAtNotice = doc.isModified();
+        });
+        EXPECT_EQ(finishMediaFolderRename(doc, zoo, QString::fromUtf8(c.typed)),
+                  QLatin1String(c.kept));
+        EXPECT_EQ(zoo->text, QLatin1String(c.kept));
+        EXPECT_EQ(told, c.atNotice.isEmpty() ? 0 : 1);
+        EXPECT_EQ(atNotice, c.atNotice);
+        EXPECT_EQ(modifiedAtNotice, !c.atNotice.isEmpty());
+        EXPECT_EQ(doc.isModified(), !c.atNotice.isEmpty());
+    }
 }
 
 TEST_F(MediaTreeTest, MovesStayInTheirCategoryAndOutOfTheirOwnSubtree)

@@ -926,11 +926,11 @@ void RoomEditor::removeSelectedPlacement(RoomElement::Kind kind)
         return;
     writeScriptHandover(Handovers::kFree);
     m_selected = {};
-    editPlacements([&](Room &r) {
+    editPlacements([&](Project &p, Room &r) {
         if (object)
-            lifecycle().removePlacedObject(r.name, sel.slot);
+            lifecycle().removePlacedObject(p, r.name, sel.slot);
         else
-            lifecycle().removePlacedCharacter(sel.slot);
+            lifecycle().removePlacedCharacter(p, sel.slot);
     });
 }
 
@@ -939,11 +939,11 @@ void RoomEditor::setSelectedToBack()
     const RoomElement sel = validSelection();
     if (sel.kind != RoomElement::Object && sel.kind != RoomElement::Character)
         return;
-    editPlacements([&](Room &r) {
+    editPlacements([&](Project &p, Room &r) {
         if (sel.kind == RoomElement::Object)
-            lifecycle().movePlacedObject(r.name, sel.slot, 1);
+            lifecycle().movePlacedObject(p, r.name, sel.slot, 1);
         else
-            lifecycle().movePlacedCharacter(sel.slot, 1);
+            lifecycle().movePlacedCharacter(p, sel.slot, 1);
         // The selection follows the element it named.
         m_selected.slot = 1;
     });
@@ -959,11 +959,11 @@ void RoomEditor::setSelectedToFront()
         last = project().roomChars.highestUsed();
     if (!last || sel.slot > last)
         return;
-    editPlacements([&](Room &r) {
+    editPlacements([&](Project &p, Room &r) {
         if (sel.kind == RoomElement::Object)
-            lifecycle().movePlacedObject(r.name, sel.slot, last);
+            lifecycle().movePlacedObject(p, r.name, sel.slot, last);
         else
-            lifecycle().movePlacedCharacter(sel.slot, last);
+            lifecycle().movePlacedCharacter(p, sel.slot, last);
         m_selected.slot = last;
     });
 }

@@ -1502,11 +1502,11 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase { "removeObject",
                    selectLamp,
                    [](RoomEditorTest &t) { t.editor.removeSelectedObject(); },
-                   { ProjectChange::ElementsDeleted, kPlaced } },
+                   { kPlaced } },
         EditCase { "removeCharacter",
                    selectBob,
                    [](RoomEditorTest &t) { t.editor.removeSelectedCharacter(); },
-                   { ProjectChange::ElementsDeleted, kPlaced } },
+                   { kPlaced } },
         EditCase { "toBack",
                    [](RoomEditorTest &t) {
                        t.place(1, "a", "Lamp", { 0, 0 });
