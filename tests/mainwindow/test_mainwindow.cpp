@@ -1234,6 +1234,24 @@ TEST_F(MainWindowTest, ClosingWaitsForTheGameBuild)
     EXPECT_TRUE(tryClose());
 }
 
+// A build refused by its checks says why and leaves no step in the status
+// bar: "Checking Project..." does not stay there.
+TEST_F(MainWindowTest, ARefusedBuildLeavesTheStatusBarEmpty)
+{
+    const QString kit = dir.filePath(QStringLiteral("kit"));
+    ASSERT_TRUE(buildfixture::makeRuntimeKit(kit));
+    setIni(SettingsKey::runtimeKit, kit);
+    project = std::move(*buildfixture::referenceProject(dir.filePath(QStringLiteral("media"))));
+    project.fonts.get(1)->size = 41;
+    MainWindow &w = make();
+    w.action(Command::MakeGame)->trigger();
+    EXPECT_FALSE(w.gameBuild().running());
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("The font 1 \"DejaVu Sans\" has the size 41; only sizes from 6 to 40 "
+                             "can be built."));
+    EXPECT_EQ(w.statusText(2), QString());
+}
+
 TEST_F(MainWindowTest, FullScreenRoomViewFillsTheScreenAndLeavingKeepsTheMainWindowMaximised)
 {
     MainWindow &w = make();
