@@ -226,6 +226,47 @@ TEST_F(MainWindowTest, ModeCommandsAreExclusive)
     EXPECT_EQ(editor.mode(), RoomMode::None);
 }
 
+// Cascade steps the open windows down and to the right, each over the one
+// before; Tile lays them side by side, none over another. Both start from
+// places that are neither.
+TEST_F(MainWindowTest, CascadeStepsTheOpenWindowsAndTileLaysThemSideBySide)
+{
+    MainWindow &w = make();
+    w.resize(1400, 900);
+    QList<DockedEditorWindow *> open;
+    for (DockedWindow d : { DockedWindow::Item, DockedWindow::Mouse }) {
+        w.action(toggleCommandOf(d))->trigger();
+        open << w.dockedWindow(d);
+        ASSERT_TRUE(open.last()->isVisible());
+    }
+    const auto scatter = [&] {
+        open[0]->move(500, 300);
+        open[1]->move(40, 420);
+    };
+    // The windows' frames, left to right.
+    const auto frames = [&] {
+        QList<QRect> r { open[0]->geometry(), open[1]->geometry() };
+        std::sort(r.begin(), r.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+        return r;
+    };
+
+    scatter();
+    w.action(Command::CascadeWindows)->trigger();
+    QList<QRect> r = frames();
+    EXPECT_GT(r[1].x(), r[0].x());
+    EXPECT_GT(r[1].y(), r[0].y()) << "each window a step lower";
+    EXPECT_TRUE(r[1].intersects(r[0])) << "and over the one before";
+    EXPECT_LT(r[1].x() - r[0].x(), r[0].width() / 2);
+
+    scatter();
+    w.action(Command::TileWindows)->trigger();
+    r = frames();
+    EXPECT_EQ(r[1].y(), r[0].y()) << "side by side";
+    EXPECT_GE(r[1].left(), r[0].right() + 1) << "none over another";
+    const QRect panel(QPoint(0, 0), w.backPanel()->viewport()->size());
+    EXPECT_TRUE(panel.contains(r[0]) && panel.contains(r[1]));
+}
+
 TEST_F(MainWindowTest, ToolbarToggleAndSplitters)
 {
     MainWindow &w = make();
