@@ -199,6 +199,11 @@ TEST(FontEditorTest, PropertiesGoToTheSelectedFontOnlyAndFacesMustBeInstalled)
     EXPECT_EQ(p.fonts.key(2), QStringLiteral("B"));
     EXPECT_TRUE(editor.setFace(QStringLiteral("DejaVu Sans"), installed));
     EXPECT_EQ(p.fonts.findFirstCI(QStringLiteral("dejavu sans")), 2);
+    // The face it has already is no change.
+    EXPECT_EQ(
+        fontChanges(
+            doc, [&] { EXPECT_FALSE(editor.setFace(QStringLiteral("DejaVu Sans"), installed)); }),
+        0);
     EXPECT_EQ(editor.lines().last(), QStringLiteral("2 - DejaVu Sans (40)"));
 
     editor.select(7);
