@@ -92,10 +92,8 @@ bool GameBuildCommand::checksAndSave(const QStringList &kitFiles, SavedParts *pa
         return false;
     }
     status(uiText(UiText::CheckingScripts));
-    if (!checkAllScripts(p, m_messages)) {
-        status(QString());
+    if (!checkAllScripts(p, m_messages))
         return false;
-    }
     const bool android = kitFiles == androidRuntimeFiles();
     if (const QString collisions = collidingNamesText(p, android); !collisions.isEmpty())
         m_messages.message(collisions, uiText(UiText::Warning), Messages::Icon::Warning);
@@ -164,7 +162,27 @@ bool GameBuildCommand::targetAllowed(const QString &folder)
     return true;
 }
 
+template<typename Job>
+std::optional<Job> GameBuildCommand::endFirstPhase(std::optional<Job> job)
+{
+    // However the first phase stopped (a check, the save, the target, a
+    // question), the status line no longer says what it was doing.
+    if (!job)
+        status(QString());
+    return job;
+}
+
 std::optional<DesktopBuildJob> GameBuildCommand::prepareDesktop()
+{
+    return endFirstPhase(desktopJob());
+}
+
+std::optional<AndroidBuildJob> GameBuildCommand::prepareAndroid()
+{
+    return endFirstPhase(androidJob());
+}
+
+std::optional<DesktopBuildJob> GameBuildCommand::desktopJob()
 {
     SavedParts parts;
     if (!checksAndSave(desktopRuntimeFiles(), &parts))
@@ -221,7 +239,7 @@ QString GameBuildCommand::androidDoneText(const QString &folder)
     return uiText(UiText::AndroidDataSetWasWrittenTo).arg(QDir::toNativeSeparators(folder));
 }
 
-std::optional<AndroidBuildJob> GameBuildCommand::prepareAndroid()
+std::optional<AndroidBuildJob> GameBuildCommand::androidJob()
 {
     SavedParts parts;
     if (!checksAndSave(androidRuntimeFiles(), &parts))

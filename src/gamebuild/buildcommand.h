@@ -35,7 +35,8 @@ public:
 
     // Checks, saves and asks for the target. Returns the job of the second
     // phase, or nothing when a check failed (its message shown) or the
-    // dialog was cancelled. The target holds the marker file afterwards.
+    // dialog was cancelled, and then the status line is empty. The target
+    // holds the marker file afterwards.
     std::optional<DesktopBuildJob> prepareDesktop();
 
     // Tells the result and updates the session; asks to start the game
@@ -57,6 +58,12 @@ public:
     static QString foreignFolderQuestion(const QString &folder);
 
 private:
+    // The first phase's steps; nothing when one refused or was cancelled.
+    std::optional<DesktopBuildJob> desktopJob();
+    std::optional<AndroidBuildJob> androidJob();
+    // The one way out of the first phase: a refusal empties the status line.
+    template<typename Job>
+    std::optional<Job> endFirstPhase(std::optional<Job> job);
     // The parts the save wrote, read back for the build.
     bool checksAndSave(const QStringList &kitFiles, SavedParts *parts);
     // The file chosen for the game program or package: "" when cancelled.

@@ -189,3 +189,75 @@ TEST_F(GameBuildRunnerTest, TheAndroidSetLeavesTheProjectFolderAlone)
     EXPECT_TRUE(m_window.isEnabled());
     EXPECT_FALSE(m_runner->running());
 }
+
+// However the first phase is refused or cancelled, the status line that
+// said "Checking Project..." is empty afterwards and the box is gone.
+TEST_F(GameBuildRunnerTest, EveryRefusalOfTheFirstPhaseEmptiesTheStatusLine)
+{
+    const QString game = m_dir.filePath("games/Moor.exe");
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString target;
+        QString message;
+        bool android = false;
+    } cases[] = {
+        { "missing media file", [&] { QFile::remove(m_dir.filePath("media/hello.wav")); }, game,
+          "The File " + m_dir.filePath("media/hello.wav") + " does not exist." },
+        { "no font", [&] { writableProject(*m_doc).fonts.free(1); }, game,
+          "You have to define a font first." },
+        { "font size 41", [&] { writableProject(*m_doc).fonts.get(1)->size = 41; }, game,
+          "The font 1 \"DejaVu Sans\" has the size 41; only sizes from 6 to 40 can be built." },
+        { "no start script", [&] { writableProject(*m_doc).gameSettings.startScript.clear(); },
+          game, "You have to define a cutscene as a startscript." },
+        { "missing runtime", [&] { QFile::remove(m_dir.filePath("kit/engine.dat")); }, game,
+          "The game runtime is incomplete. These files are missing:\n"
+              + m_dir.filePath("kit/engine.dat") },
+        { "script error",
+          [&] {
+              writableProject(*m_doc).cutscenes.fill(3, "broken")->script =
+                  Script(QStringList { "speech(bob;no end" });
+          },
+          game,
+          {} },
+        { "refused target",
+          {},
+          m_dir.filePath("kit/Moor.exe"),
+          GameBuildCommand::refusedTargetText() },
+        { "cancelled dialog", {}, QString(), {} },
+        { "Android set without a font", [&] { writableProject(*m_doc).fonts.free(1); },
+          m_dir.filePath("games/Moor.apk"), "You have to define a font first.", true },
+        { "Android set into the kit",
+          {},
+          m_dir.filePath("kit/Moor.apk"),
+          GameBuildCommand::refusedTargetText(),
+          true },
+        { "foreign folder not confirmed",
+          [&] { writeFile(m_dir.filePath("foreign/letter.txt"), "mine"); },
+          m_dir.filePath("foreign/Moor.exe"),
+          GameBuildCommand::foreignFolderQuestion(m_dir.filePath("foreign")) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        m_statuses.clear();
+        m_messages.shown.clear();
+        m_messages.fileAnswers = { c.target };
+        m_messages.answers = { Messages::Answer::No };
+        if (c.arrange)
+            c.arrange();
+        if (c.android)
+            m_runner->makeAndroidSet();
+        else
+            m_runner->makeGame();
+        EXPECT_FALSE(m_runner->running());
+        EXPECT_TRUE(m_statuses.contains("Checking Project..."));
+        ASSERT_FALSE(m_statuses.isEmpty());
+        EXPECT_EQ(m_statuses.last(), "");
+        EXPECT_FALSE(m_infoShown);
+        if (!c.message.isEmpty())
+            EXPECT_EQ(m_messages.lastText(), c.message);
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("games/vuzevoduv")));
+    }
+}

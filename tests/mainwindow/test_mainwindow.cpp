@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -48,8 +49,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "support/plainpicture.h"
 #include "support/writableproject.h"
@@ -224,6 +227,69 @@ TEST_F(MainWindowTest, ModeCommandsAreExclusive)
     EXPECT_EQ(caption(Command::CameraMode), uiText(UiText::TurnCamviewOn));
     EXPECT_FALSE(w.action(Command::CameraMode)->isChecked());
     EXPECT_EQ(editor.mode(), RoomMode::None);
+
+    // Each command switches its own mode on, and the one before off.
+    const struct
+    {
+        Command command;
+        RoomMode mode;
+        UiText off;
+    } modes[] = {
+        { Command::WalkmapMode, RoomMode::Walkmap, UiText::TurnWalkmapOff },
+        { Command::DepthMode, RoomMode::Depth, UiText::TurnDeepmapOff },
+        { Command::ItemFieldMode, RoomMode::ItemField, UiText::TurnInventoryfieldOff },
+        { Command::EffectsMode, RoomMode::Effects, UiText::TurnFxShapesOff },
+        { Command::CameraMode, RoomMode::Camera, UiText::TurnCamviewOff },
+    };
+    for (const auto &m : modes) {
+        SCOPED_TRACE(int(m.mode));
+        w.action(m.command)->trigger();
+        EXPECT_EQ(editor.mode(), m.mode);
+        EXPECT_EQ(caption(m.command), uiText(m.off));
+        for (const auto &other : modes)
+            EXPECT_EQ(w.action(other.command)->isChecked(), other.command == m.command);
+    }
+}
+
+// Cascade steps the open windows down and to the right, each over the one
+// before; Tile lays them side by side, none over another. Both start from
+// places that are neither.
+TEST_F(MainWindowTest, CascadeStepsTheOpenWindowsAndTileLaysThemSideBySide)
+{
+    MainWindow &w = make();
+    w.resize(1400, 900);
+    QList<DockedEditorWindow *> open;
+    for (DockedWindow d : { DockedWindow::Item, DockedWindow::Mouse }) {
+        w.action(toggleCommandOf(d))->trigger();
+        open << w.dockedWindow(d);
+        ASSERT_TRUE(open.last()->isVisible());
+    }
+    const auto scatter = [&] {
+        open[0]->move(500, 300);
+        open[1]->move(40, 420);
+    };
+    // The windows' frames, left to right.
+    const auto frames = [&] {
+        QList<QRect> r { open[0]->geometry(), open[1]->geometry() };
+        std::sort(r.begin(), r.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+        return r;
+    };
+
+    scatter();
+    w.action(Command::CascadeWindows)->trigger();
+    QList<QRect> r = frames();
+    EXPECT_GT(r[1].x(), r[0].x());
+    EXPECT_GT(r[1].y(), r[0].y()) << "each window a step lower";
+    EXPECT_TRUE(r[1].intersects(r[0])) << "and over the one before";
+    EXPECT_LT(r[1].x() - r[0].x(), r[0].width() / 2);
+
+    scatter();
+    w.action(Command::TileWindows)->trigger();
+    r = frames();
+    EXPECT_EQ(r[1].y(), r[0].y()) << "side by side";
+    EXPECT_GE(r[1].left(), r[0].right() + 1) << "none over another";
+    const QRect panel(QPoint(0, 0), w.backPanel()->viewport()->size());
+    EXPECT_TRUE(panel.contains(r[0]) && panel.contains(r[1]));
 }
 
 TEST_F(MainWindowTest, ToolbarToggleAndSplitters)
@@ -922,9 +988,20 @@ TEST_F(MainWindowTest, ScriptCheckReportsTheFirstFaultOrThatNoneWasFound)
 TEST_F(MainWindowTest, SetupCommandsOpenTheirWindowsOverTheMainWindow)
 {
     MainWindow &w = make();
-    for (Command command : { Command::SetupCommands, Command::SetupGame }) {
-        SCOPED_TRACE(int(command));
-        QAction *a = w.action(command);
+    const struct
+    {
+        Command command;
+        const char *window; // each command its own
+    } cases[] = {
+        { Command::SetupCommands, "bramblet::CommandListForm" },
+        { Command::SetupGame, "bramblet::GameSetupForm" },
+        { Command::LanguageTools, "bramblet::LanguageToolWindow" },
+        { Command::Fonts, "bramblet::FontWindow" },
+        { Command::SoundPresets, "bramblet::PresetWindow" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        QAction *a = w.action(c.command);
         ASSERT_TRUE(a->isEnabled());
         a->trigger();
         EXPECT_FALSE(w.isEnabled());
@@ -932,6 +1009,7 @@ TEST_F(MainWindowTest, SetupCommandsOpenTheirWindowsOverTheMainWindow)
         // or nothing could ever close it again.
         QWidget *tool = shownWindowBesides(&w, "bramblet::ToolWindow");
         ASSERT_NE(tool, nullptr);
+        EXPECT_TRUE(tool->inherits(c.window)) << tool->metaObject()->className();
         EXPECT_TRUE(tool->isEnabled());
         tool->close();
         EXPECT_TRUE(w.isEnabled());
@@ -988,6 +1066,152 @@ TEST_F(MainWindowTest, OpeningWithMissingMediaShowsTheMissingFilesWindow)
     missing->close();
     EXPECT_FALSE(document.session().projectBusy);
     EXPECT_TRUE(w.isEnabled());
+}
+
+// Each command that asks for a file or folder asks with its own dialog,
+// told apart by its caption, its filter or the name it offers; cancelled,
+// it changes nothing.
+TEST_F(MainWindowTest, EachFileCommandAsksWithItsOwnDialog)
+{
+    MainWindow &w = make();
+    w.formActivate();
+    messages.fileAnswers << dir.filePath(QStringLiteral("Moor.adv"));
+    ASSERT_TRUE(w.saveProjectAs());
+    const struct
+    {
+        Command command;
+        std::optional<UiText> caption; // none: the dialog has no caption of its own
+        const char *filter; // part of its filter
+        const char *offered; // the name a save dialog offers
+    } cases[] = {
+        { Command::ProjectOpen, {}, "(*.adv)", "" },
+        { Command::ProjectSaveAs, {}, "(*.adv)", "Moor" },
+        { Command::ProjectMerge, UiText::Merge, "(*.adv)", "" },
+        { Command::ProjectImport, {}, "(*.adz)", "" },
+        { Command::ProjectExport, {}, "(*.adz)", "Moor" },
+        { Command::ImportCharacter, {}, "(*.adc)", "" },
+        { Command::ImportRoom, {}, "(*.adr)", "" },
+        { Command::InsertPicture, UiText::AddImagefile, "*.png", "" },
+        { Command::InsertSound, UiText::AddSoundfile, "*.ogg", "" },
+        { Command::InsertMusic, UiText::AddMusicfile, "*.umx", "" },
+        { Command::InsertVideo, UiText::AddVideofile, "*.avi", "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        messages.dialogs.clear();
+        w.action(c.command)->trigger();
+        ASSERT_EQ(messages.dialogs.size(), 1);
+        const RecordingMessages::Dialog &d = messages.dialogs[0];
+        if (c.caption)
+            EXPECT_EQ(d.caption, uiText(*c.caption));
+        EXPECT_TRUE(d.filter.contains(QLatin1String(c.filter))) << d.filter.toStdString();
+        EXPECT_EQ(QFileInfo(d.suggested).completeBaseName(), QLatin1String(c.offered));
+        EXPECT_FALSE(document.isModified());
+    }
+    messages.dialogs.clear();
+    w.action(Command::RuntimeKit)->trigger();
+    ASSERT_EQ(messages.dialogs.size(), 1);
+    EXPECT_EQ(messages.dialogs[0].caption, uiText(UiText::FolderOfTheGameRuntime));
+}
+
+namespace {
+
+// Stands in for the system's viewer of local files.
+class FileViewer : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+} // namespace
+
+// The commands that ask for no file, each run once on one window, each
+// with a result another command's handler would not give; Exit comes last.
+TEST_F(MainWindowTest, EachCommandWithoutADialogLeavesItsOwnMark)
+{
+    MainWindow &w = make();
+    w.formActivate();
+    const QString file = dir.filePath(QStringLiteral("Moor.adv"));
+    messages.fileAnswers << file;
+    ASSERT_TRUE(w.saveProjectAs());
+    FileViewer viewer;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    const auto addRoom = [&] {
+        document.edit(ProjectChange::ElementCreated, [](Project &p) {
+            return p.rooms.fill(1, QStringLiteral("Hall")) != nullptr;
+        });
+    };
+    const struct
+    {
+        Command command;
+        std::function<void()> arrange;
+        std::function<void()> check;
+    } cases[] = {
+        { Command::ProjectSave, addRoom,
+          [&] {
+              EXPECT_TRUE(messages.dialogs.isEmpty()) << "saved under its name";
+              EXPECT_FALSE(document.isModified());
+              EXPECT_EQ(w.windowTitle(), QStringLiteral("Bramblet (Moor)"));
+          } },
+        { Command::ToolBarSave,
+          [&] {
+              document.edit(ProjectChange::ElementsDeleted, [](Project &p) {
+                  p.rooms.free(1);
+                  return true;
+              });
+          },
+          [&] {
+              EXPECT_TRUE(messages.dialogs.isEmpty());
+              EXPECT_FALSE(document.isModified());
+          } },
+        { Command::ProjectNew,
+          [&] {
+              addRoom();
+              messages.answers = { Messages::Answer::No }; // save the changes?
+          },
+          [&] {
+              EXPECT_EQ(project.rooms.count(), 0);
+              EXPECT_FALSE(document.isModified());
+              EXPECT_EQ(w.windowTitle(), QStringLiteral("Bramblet (New Project)"));
+          } },
+        { Command::SetupMouse, [&] { w.action(Command::ToggleMouseWindow)->trigger(); },
+          [&] {
+              // Shown already, it stays shown where the toggle would hide it.
+              EXPECT_TRUE(w.dockedWindow(DockedWindow::Mouse)->isVisible());
+              EXPECT_EQ(caption(Command::ToggleMouseWindow), uiText(UiText::HideMousewindow));
+          } },
+        { Command::English, [&] { w.action(Command::German)->trigger(); },
+          [&] {
+              EXPECT_EQ(uiLanguage(), QStringLiteral("EN"));
+              EXPECT_EQ(ini("Lang"), QStringLiteral("EN"));
+              EXPECT_TRUE(w.action(Command::English)->isChecked());
+          } },
+        { Command::Manual,
+          {},
+          [&] {
+              EXPECT_EQ(viewer.opened,
+                        QList<QUrl> { QUrl::fromLocalFile(dir.filePath("Manual.html")) });
+          } },
+        { Command::Exit,
+          {},
+          [&] {
+              EXPECT_FALSE(w.isVisible());
+          } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(w.action(c.command)->objectName().toStdString());
+        if (c.arrange)
+            c.arrange();
+        messages.dialogs.clear();
+        ASSERT_TRUE(w.isVisible());
+        w.action(c.command)->trigger();
+        c.check();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    setUiLanguage(QStringLiteral("EN"));
 }
 
 TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
@@ -1234,6 +1458,44 @@ TEST_F(MainWindowTest, ClosingWaitsForTheGameBuild)
     EXPECT_TRUE(tryClose());
 }
 
+// A build refused by its checks says why and leaves no step in the status
+// bar: "Checking Project..." does not stay there. The game and the Android
+// set each check for their own runtime files.
+TEST_F(MainWindowTest, ARefusedBuildLeavesTheStatusBarEmpty)
+{
+    const QString kit = dir.filePath(QStringLiteral("kit"));
+    ASSERT_TRUE(buildfixture::makeRuntimeKit(kit));
+    QFile::remove(kit + QStringLiteral("/engine.da2"));
+    QFile::remove(kit + QStringLiteral("/scanlines.png"));
+    setIni(SettingsKey::runtimeKit, kit);
+    project = std::move(*buildfixture::referenceProject(dir.filePath(QStringLiteral("media"))));
+    MainWindow &w = make();
+    const struct
+    {
+        Command command;
+        const char *missing;
+    } cases[] = {
+        { Command::MakeGame, "engine.da2" },
+        { Command::MakeAndroidSet, "scanlines.png" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.missing);
+        w.action(c.command)->trigger();
+        EXPECT_FALSE(w.gameBuild().running());
+        EXPECT_EQ(messages.lastText(),
+                  "The game runtime is incomplete. These files are missing:\n" + kit + '/'
+                      + QLatin1String(c.missing));
+        EXPECT_EQ(w.statusText(2), QString());
+    }
+
+    project.fonts.get(1)->size = 41;
+    w.action(Command::MakeGame)->trigger();
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("The font 1 \"DejaVu Sans\" has the size 41; only sizes from 6 to 40 "
+                             "can be built."));
+    EXPECT_EQ(w.statusText(2), QString());
+}
+
 TEST_F(MainWindowTest, FullScreenRoomViewFillsTheScreenAndLeavingKeepsTheMainWindowMaximised)
 {
     MainWindow &w = make();
@@ -1267,3 +1529,5 @@ TEST_F(MainWindowTest, FullScreenRoomViewFillsTheScreenAndLeavingKeepsTheMainWin
     EXPECT_EQ(room->geometry(), before);
     EXPECT_TRUE(w.menuBar()->isVisible());
 }
+
+#include "test_mainwindow.moc"

@@ -103,19 +103,48 @@ protected:
 
 TEST_F(ProjectTreeTest, InsertCommandCreatesShowsAndRenamesTheElement)
 {
-    window->action(Command::InsertRoom)->trigger();
-    EXPECT_TRUE(window->dockedWindow(DockedWindow::Room)->isVisible());
-    ASSERT_TRUE(tree()->renaming());
-    QTreeWidgetItem *room = item(QStringLiteral("Room1"), TreeImage::room);
-    ASSERT_NE(room, nullptr);
-    EXPECT_EQ(room->parent(), tree()->topLevelItem(4));
-    EXPECT_EQ(tree()->currentItem(), room);
+    const struct
+    {
+        Command command;
+        std::optional<DockedWindow> window; // the editor that shows it
+        const char *first; // the name it gets
+        int image;
+        int category; // its top-level node
+        const char *name; // typed
+        const char *counts; // the status bar's element counts after it
+    } cases[] = {
+        { Command::InsertRoom, DockedWindow::Room, "Room1", TreeImage::room, 4, "Hall",
+          "Item: 0 |Object: 0 |Character: 0 |Script: 0 |Room: 1" },
+        { Command::InsertObject, DockedWindow::Object, "Object1", TreeImage::object, 3, "Door",
+          "Item: 0 |Object: 1 |Character: 0 |Script: 0 |Room: 1" },
+        { Command::InsertCharacter, DockedWindow::Character, "Character1", TreeImage::character, 0,
+          "Bob", "Item: 0 |Object: 1 |Character: 1 |Script: 0 |Room: 1" },
+        { Command::InsertItem, DockedWindow::Item, "Item1", TreeImage::item, 2, "Key",
+          "Item: 1 |Object: 1 |Character: 1 |Script: 0 |Room: 1" },
+        { Command::InsertScript, DockedWindow::Script, "Script1", TreeImage::script, 1, "Intro",
+          "Item: 1 |Object: 1 |Character: 1 |Script: 1 |Room: 1" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        window->action(c.command)->trigger();
+        if (c.window)
+            EXPECT_TRUE(window->dockedWindow(*c.window)->isVisible());
+        ASSERT_TRUE(tree()->renaming());
+        QTreeWidgetItem *created = item(QLatin1String(c.first), c.image);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(created->parent(), tree()->topLevelItem(c.category));
+        EXPECT_EQ(tree()->currentItem(), created);
 
-    typeName(QStringLiteral("Hall;"));
-    EXPECT_FALSE(tree()->renaming());
+        typeName(QLatin1String(c.name) + u';');
+        EXPECT_FALSE(tree()->renaming());
+        EXPECT_NE(item(QLatin1String(c.name), c.image), nullptr);
+        EXPECT_EQ(window->statusText(1), QLatin1String(c.counts));
+    }
     EXPECT_TRUE(project.rooms.findFirst(QStringLiteral("Hall")));
-    EXPECT_NE(item(QStringLiteral("Hall"), TreeImage::room), nullptr);
-    EXPECT_TRUE(window->statusText(1).endsWith(QStringLiteral("Room: 1")));
+    EXPECT_TRUE(project.objects.findFirst(QStringLiteral("Door")));
+    EXPECT_TRUE(project.characters.findFirst(QStringLiteral("Bob")));
+    EXPECT_TRUE(project.items.findFirst(QStringLiteral("Key")));
+    EXPECT_TRUE(project.cutscenes.findFirst(QStringLiteral("Intro")));
 }
 
 // The in-place editor of both trees, driven by keys: Escape cancels whether

@@ -235,6 +235,17 @@ FontWindow::FontWindow(ProjectDocument &document, QWidget *parent)
         m_editor.setFading(v);
         propertyChanged(false, false);
     });
+    // A stored fading beyond the slider's end shows the slider at that end,
+    // where a drag or a key that leaves it there changes no value: what the
+    // user put it to is stored all the same.
+    connect(m_fading, &QSlider::actionTriggered, this, [this] {
+        if (!m_loading)
+            m_editor.setFading(m_fading->sliderPosition());
+    });
+    connect(m_fading, &QSlider::sliderReleased, this, [this] {
+        if (!m_loading)
+            m_editor.setFading(m_fading->value());
+    });
     connect(m_charset, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (m_loading || i < 0)
             return;
@@ -316,8 +327,8 @@ void FontWindow::loadControls()
     const GameFont *font = m_editor.selectedFont();
     enableControls(font != nullptr);
     m_loading = true;
-    // Out-of-range stored values are shown clamped but stay stored; with no
-    // font every control goes back to its empty value.
+    // A stored value a list cannot show shows no entry and stays stored; with
+    // no font every control goes back to its empty value.
     const FontControlValues v = font ? fontControlValues(*font) : FontControlValues {};
     fillFaceBox(font ? font->name : QString());
     m_size->setCurrentIndex(v.sizeItem);
@@ -345,16 +356,7 @@ void FontWindow::updateFadingLabel(int fading)
 void FontWindow::drawPreview()
 {
     const GameFont *font = m_editor.selectedFont();
-    FontLook look;
-    if (font) {
-        look = fontLook(*font);
-        // What the controls show, so a clamped value is drawn as shown.
-        look.size = m_size->currentIndex() + 6;
-        look.style = m_style->currentIndex();
-        look.shadow = m_shadow->currentIndex();
-        look.fill = m_fill->currentIndex();
-        look.charset = m_charset->currentIndex();
-    }
+    const FontLook look = font ? fontLook(*font) : FontLook {};
     m_previewImage = fontpreview::draw(font ? &look : nullptr);
     m_preview->setPixmap(QPixmap::fromImage(m_previewImage));
 }

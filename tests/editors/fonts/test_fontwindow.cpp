@@ -7,10 +7,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 
+#include "support/printers.h"
 #include "support/writableproject.h"
 #include <gtest/gtest.h>
 
@@ -74,7 +76,7 @@ TEST(FontWindowTest, LoadingAFontWritesNothingBackAndAFullTableCannotAdd)
     w.show();
     EXPECT_FALSE(child<QPushButton>(w, "addfont")->isEnabled());
     w.list()->setCurrentRow(1);
-    EXPECT_EQ(child<QComboBox>(w, "size")->currentText(), QStringLiteral("6"));
+    EXPECT_EQ(child<QComboBox>(w, "size")->currentIndex(), -1) << "no size is chosen";
     EXPECT_EQ(child<QSlider>(w, "fadebar")->value(), 2000);
     EXPECT_EQ(p.fonts.at(2).size, 3);
     EXPECT_EQ(p.fonts.at(2).fading, 9000);
@@ -166,4 +168,126 @@ TEST(FontWindowTest, WithNoFontSelectedTheGreyedControlsShowTheirEmptyValues)
     EXPECT_TRUE(stored.bold);
     EXPECT_EQ(stored.style, 2);
     EXPECT_EQ(stored.fading, 1500);
+}
+
+// A stored size outside the list shows no size; choosing any size then
+// stores it, 40 and 6 included, as one told change. The font is the middle
+// one of three, so the list line and the stored font must both follow it.
+TEST(FontWindowTest, ASizeTheListCannotShowIsStoredByChoosingAnySize)
+{
+    const struct
+    {
+        int stored;
+        QString shown;
+    } cases[] = {
+        { 5, "" }, { 6, "6" }, { 40, "40" }, { 41, "" }, { 2147483647, "" }, { -12, "" },
+    };
+    for (const auto &c : cases) {
+        for (const int chosen : { 40, 6 }) {
+            SCOPED_TRACE(std::to_string(c.stored) + " -> " + std::to_string(chosen));
+            ProjectDocument doc;
+            Project &p = writableProject(doc);
+            for (int slot = 1; slot <= 3; ++slot) {
+                GameFont f = fonttable::newFont();
+                f.size = slot == 2 ? c.stored : 20 + slot;
+                p.fonts.fill(slot, f);
+            }
+            FontWindow w(doc);
+            w.show();
+            w.list()->setCurrentRow(1);
+            auto *size = child<QComboBox>(w, "size");
+            EXPECT_EQ(size->currentText(), c.shown);
+            EXPECT_FALSE(doc.isModified());
+
+            QList<int> seen; // font 2's size at each notice
+            QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &ch) {
+                EXPECT_EQ(ch.kind, ProjectChange::FontsChanged);
+                seen << doc.project().fonts.at(2).size;
+            });
+            size->setCurrentIndex(size->findText(QString::number(chosen)));
+            const bool changes = chosen != c.stored;
+            EXPECT_EQ(p.fonts.at(2).size, chosen);
+            EXPECT_EQ(seen, changes ? QList<int> { chosen } : QList<int> {});
+            EXPECT_EQ(doc.isModified(), changes);
+            EXPECT_EQ(w.list()->item(1)->text(), QStringLiteral("2 - Arial (%1)").arg(chosen));
+            EXPECT_EQ(p.fonts.at(1).size, 21);
+            EXPECT_EQ(p.fonts.at(3).size, 23);
+        }
+    }
+}
+
+// The other lists, like the size, show no entry for a value outside them,
+// and the entry nearest to it stores; the fading slider stands at its end,
+// and putting it there stores that end.
+TEST(FontWindowTest, EveryListStoresItsNearestEntryForAValueOutsideIt)
+{
+    using Read = int (*)(const GameFont &);
+    const Read spacing = [](const GameFont &f) {
+        return f.spacing;
+    };
+    const Read style = [](const GameFont &f) {
+        return f.style;
+    };
+    const Read shadow = [](const GameFont &f) {
+        return f.shadow;
+    };
+    const Read fill = [](const GameFont &f) {
+        return f.fill;
+    };
+    const Read charset = [](const GameFont &f) {
+        return int(f.charset);
+    };
+    const struct
+    {
+        const char *control;
+        std::function<void(GameFont &)> store;
+        Read read;
+        int nearest; // the list's entry
+        int stores; // the value it stores
+    } cases[] = {
+        { "cb_abstand", [](GameFont &f) { f.spacing = 6; }, spacing, 10, 5 },
+        { "cb_abstand", [](GameFont &f) { f.spacing = -9; }, spacing, 0, -5 },
+        { "style", [](GameFont &f) { f.style = 4; }, style, 3, 3 },
+        { "schatten", [](GameFont &f) { f.shadow = -1; }, shadow, 0, 0 },
+        { "fill", [](GameFont &f) { f.fill = 5; }, fill, 3, 3 },
+        { "zeichensatz", [](GameFont &f) { f.charset = 12; }, charset, 9, 9 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.stores));
+        ProjectDocument doc;
+        Project &p = writableProject(doc);
+        p.fonts.fill(1, fonttable::newFont());
+        GameFont odd = fonttable::newFont();
+        c.store(odd);
+        p.fonts.fill(2, odd);
+        FontWindow w(doc);
+        w.show();
+        w.list()->setCurrentRow(1);
+        auto *list = child<QComboBox>(w, c.control);
+        EXPECT_EQ(list->currentIndex(), -1);
+        int told = 0;
+        QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &ch) {
+            told += ch.kind == ProjectChange::FontsChanged;
+        });
+        list->setCurrentIndex(c.nearest);
+        EXPECT_EQ(c.read(p.fonts.at(2)), c.stores);
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(doc.isModified());
+    }
+
+    ProjectDocument doc;
+    Project &p = writableProject(doc);
+    GameFont slow = fonttable::newFont();
+    slow.fading = 9000;
+    p.fonts.fill(1, fonttable::newFont());
+    p.fonts.fill(2, slow);
+    FontWindow w(doc);
+    w.show();
+    w.list()->setCurrentRow(1);
+    auto *fading = child<QSlider>(w, "fadebar");
+    EXPECT_EQ(fading->value(), 2000);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(fading, &end);
+    EXPECT_EQ(p.fonts.at(2).fading, 2000);
+    EXPECT_TRUE(doc.isModified());
 }

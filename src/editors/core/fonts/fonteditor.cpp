@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
+#include "platform/fonts/fontresolver.h"
 
 #include <algorithm>
 
@@ -80,18 +81,29 @@ bool FontEditor::moveSelected(fonttable::Direction direction)
     });
 }
 
+namespace {
+
+// Stores `value` unless the field holds it already; answers whether it did.
+template<typename T>
+bool assign(T &field, T value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
 template<typename F>
-void FontEditor::change(F &&f)
+bool FontEditor::change(F &&f)
 {
     if (m_row < 0)
-        return;
+        return false;
     const int number = m_row + 1;
-    editFonts([&](Project &project) {
+    return editFonts([&](Project &project) {
         GameFont *font = project.fonts.get(number);
-        if (!font)
-            return false;
-        f(*font);
-        return true;
+        return font && f(*font);
     });
 }
 
@@ -105,54 +117,57 @@ bool FontEditor::setFace(const QString &face, const QStringList &installed)
         return false;
     // The name is the table's key: it changes through the table.
     return editFonts([&](Project &project) {
+        if (project.fonts.key(m_row + 1) == face)
+            return false;
         project.fonts.setKey(m_row + 1, face);
         return true;
     });
 }
 
-void FontEditor::setSizeItem(int item)
+bool FontEditor::setSizeItem(int item)
 {
-    change([&](GameFont &f) { f.size = item + 6; });
+    return change(
+        [&](GameFont &f) { return assign(f.size, item + fonts::kSmallestGameFontPoints); });
 }
 
-void FontEditor::setSpacingItem(int item)
+bool FontEditor::setSpacingItem(int item)
 {
-    change([&](GameFont &f) { f.spacing = item - 5; });
+    return change([&](GameFont &f) { return assign(f.spacing, item - 5); });
 }
 
-void FontEditor::setBold(bool on)
+bool FontEditor::setBold(bool on)
 {
-    change([&](GameFont &f) { f.bold = on; });
+    return change([&](GameFont &f) { return assign(f.bold, on); });
 }
 
-void FontEditor::setItalic(bool on)
+bool FontEditor::setItalic(bool on)
 {
-    change([&](GameFont &f) { f.italic = on; });
+    return change([&](GameFont &f) { return assign(f.italic, on); });
 }
 
-void FontEditor::setStyle(int style)
+bool FontEditor::setStyle(int style)
 {
-    change([&](GameFont &f) { f.style = style; });
+    return change([&](GameFont &f) { return assign(f.style, style); });
 }
 
-void FontEditor::setShadow(int shadow)
+bool FontEditor::setShadow(int shadow)
 {
-    change([&](GameFont &f) { f.shadow = shadow; });
+    return change([&](GameFont &f) { return assign(f.shadow, shadow); });
 }
 
-void FontEditor::setFill(int fill)
+bool FontEditor::setFill(int fill)
 {
-    change([&](GameFont &f) { f.fill = fill; });
+    return change([&](GameFont &f) { return assign(f.fill, fill); });
 }
 
-void FontEditor::setFading(int fading)
+bool FontEditor::setFading(int fading)
 {
-    change([&](GameFont &f) { f.fading = fading; });
+    return change([&](GameFont &f) { return assign(f.fading, fading); });
 }
 
-void FontEditor::setCharsetItem(int item)
+bool FontEditor::setCharsetItem(int item)
 {
-    change([&](GameFont &f) { f.charset = quint16(item); });
+    return change([&](GameFont &f) { return assign(f.charset, quint16(item)); });
 }
 
 } // namespace bramblet

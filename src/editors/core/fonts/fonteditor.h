@@ -41,15 +41,18 @@ public:
     // Stores a face picked from `installed`; an empty name or one that is
     // not installed is not stored. Returns whether it was stored.
     bool setFace(const QString &face, const QStringList &installed);
-    void setSizeItem(int item); // size = item + 6
-    void setSpacingItem(int item); // spacing = item - 5
-    void setBold(bool on);
-    void setItalic(bool on);
-    void setStyle(int style);
-    void setShadow(int shadow);
-    void setFill(int fill);
-    void setFading(int fading);
-    void setCharsetItem(int item);
+    // Each stores its value in the selected font and answers whether that
+    // changed the font: the value the font holds already, or no selection,
+    // stores and tells nothing.
+    bool setSizeItem(int item); // size = item + 6
+    bool setSpacingItem(int item); // spacing = item - 5
+    bool setBold(bool on);
+    bool setItalic(bool on);
+    bool setStyle(int style);
+    bool setShadow(int shadow);
+    bool setFill(int fill);
+    bool setFading(int fading);
+    bool setCharsetItem(int item);
 
 private:
     // One edit of the font table: `f` changes the project and may move the
@@ -57,9 +60,10 @@ private:
     // line selected after the change.
     template<typename F>
     bool editFonts(F &&f);
-    // Changes the selected font's record; nothing without a selection.
+    // Changes the selected font's record; `f` answers whether it changed
+    // anything. Nothing without a selection.
     template<typename F>
-    void change(F &&f);
+    bool change(F &&f);
 
     ProjectDocument &m_document;
     const Project &m_project;

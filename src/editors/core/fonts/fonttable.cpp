@@ -94,20 +94,34 @@ int moveFont(Project &project, int number, Direction direction)
 
 } // namespace fonttable
 
+namespace {
+
+// The entry of a list of `count` items that shows `value`, the first item
+// showing `first`; -1 (no entry) for a value the list cannot show, so that
+// choosing any entry is a change the list reports.
+int listItem(int value, int first, int count)
+{
+    // In 64 bits: a damaged file may hold any int.
+    const qint64 item = qint64(value) - first;
+    return item >= 0 && item < count ? int(item) : -1;
+}
+
+} // namespace
+
 FontControlValues fontControlValues(const GameFont &f)
 {
     FontControlValues v;
     v.bold = f.bold;
     v.italic = f.italic;
-    // Clamped before the offset: a damaged file may hold any int.
-    v.sizeItem = std::clamp(f.size, fonts::kSmallestGameFontPoints, fonts::kLargestGameFontPoints)
-        - fonts::kSmallestGameFontPoints;
-    v.spacingItem = std::clamp(f.spacing, -5, 5) + 5;
-    v.styleItem = std::clamp(f.style, 0, 3);
-    v.shadowItem = std::clamp(f.shadow, 0, 3);
-    v.fillItem = std::clamp(f.fill, 0, 3);
+    v.sizeItem = listItem(f.size, fonts::kSmallestGameFontPoints,
+                          fonts::kLargestGameFontPoints - fonts::kSmallestGameFontPoints + 1);
+    v.spacingItem = listItem(f.spacing, -5, 11);
+    v.styleItem = listItem(f.style, 0, 4);
+    v.shadowItem = listItem(f.shadow, 0, 4);
+    v.fillItem = listItem(f.fill, 0, 4);
+    // A slider has no "none": it stands at its nearer end.
     v.fading = std::clamp(f.fading, 0, 2000);
-    v.charsetItem = std::clamp(int(f.charset), 0, 9);
+    v.charsetItem = listItem(f.charset, 0, 10);
     return v;
 }
 

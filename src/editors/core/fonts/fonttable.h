@@ -40,22 +40,25 @@ int moveFont(Project &project, int number, Direction direction);
 
 } // namespace fonttable
 
-// The values the font editor's controls show for a stored font: each one
-// within its control's range, whatever the project file held. Only for
-// showing: the stored values stay as they are until the user changes one.
-// Built without a font, they are what the controls show while no font is
-// selected: the values of a window just opened, never those of the last font.
+// The values the font editor's controls show for a stored font. A list
+// shows no entry (-1) for a value outside it, whatever the project file
+// held: showing the nearest entry would make choosing that entry no change,
+// and so store nothing. The fading slider stands at its nearer end. Only
+// for showing: the stored values stay as they are until the user changes
+// one. Built without a font, they are what the controls show while no font
+// is selected: the values of a window just opened, never those of the last
+// font.
 struct FontControlValues
 {
     bool bold = false;
     bool italic = false;
-    int sizeItem = 2; // size - 6, 0..34
-    int spacingItem = 0; // spacing + 5, 0..10
-    int styleItem = 0; // 0..3
-    int shadowItem = 0; // 0..3
-    int fillItem = 0; // 0..3
+    int sizeItem = 2; // size - 6, 0..34 or -1
+    int spacingItem = 0; // spacing + 5, 0..10 or -1
+    int styleItem = 0; // 0..3 or -1
+    int shadowItem = 0; // 0..3 or -1
+    int fillItem = 0; // 0..3 or -1
     int fading = 0; // 0..2000
-    int charsetItem = 0; // 0..9
+    int charsetItem = 0; // 0..9 or -1
 };
 FontControlValues fontControlValues(const GameFont &font);
 

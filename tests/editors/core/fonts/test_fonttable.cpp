@@ -8,6 +8,7 @@
 #include "support/writableproject.h"
 #include <functional>
 #include <limits>
+#include <tuple>
 
 using namespace bramblet;
 
@@ -198,41 +199,94 @@ TEST(FontEditorTest, PropertiesGoToTheSelectedFontOnlyAndFacesMustBeInstalled)
     EXPECT_EQ(p.fonts.key(2), QStringLiteral("B"));
     EXPECT_TRUE(editor.setFace(QStringLiteral("DejaVu Sans"), installed));
     EXPECT_EQ(p.fonts.findFirstCI(QStringLiteral("dejavu sans")), 2);
+    // The face it has already is no change.
+    EXPECT_EQ(
+        fontChanges(
+            doc, [&] { EXPECT_FALSE(editor.setFace(QStringLiteral("DejaVu Sans"), installed)); }),
+        0);
     EXPECT_EQ(editor.lines().last(), QStringLiteral("2 - DejaVu Sans (40)"));
 
     editor.select(7);
     EXPECT_EQ(editor.selectedFont(), nullptr);
 }
 
-TEST(FontEditorTest, ControlsShowStoredValuesWithinTheirRanges)
+// A list shows no entry for a stored value outside it: were it to show the
+// nearest entry, choosing that entry would be no change and store nothing.
+TEST(FontEditorTest, ListsShowNoEntryForAStoredValueOutsideThem)
 {
-    GameFont f;
-    f.size = 3;
-    f.spacing = 9;
-    f.style = -1;
-    f.shadow = 7;
-    f.fill = 4;
-    f.fading = 5000;
-    f.charset = 12;
-    const FontControlValues v = fontControlValues(f);
-    EXPECT_EQ(v.sizeItem, 0);
-    EXPECT_EQ(v.spacingItem, 10);
-    EXPECT_EQ(v.styleItem, 0);
-    EXPECT_EQ(v.shadowItem, 3);
-    EXPECT_EQ(v.fillItem, 3);
-    EXPECT_EQ(v.fading, 2000);
-    EXPECT_EQ(v.charsetItem, 9);
-    f.size = 100;
-    EXPECT_EQ(fontControlValues(f).sizeItem, 34);
-    // The ends of the int range stay at the ends of the lists.
-    f.size = std::numeric_limits<int>::min();
-    f.spacing = std::numeric_limits<int>::max();
-    EXPECT_EQ(fontControlValues(f).sizeItem, 0);
-    EXPECT_EQ(fontControlValues(f).spacingItem, 10);
-    f.size = std::numeric_limits<int>::max();
-    f.spacing = std::numeric_limits<int>::min();
-    EXPECT_EQ(fontControlValues(f).sizeItem, 34);
-    EXPECT_EQ(fontControlValues(f).spacingItem, 0);
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    using Store = void (*)(GameFont &, int);
+    const Store size = [](GameFont &f, int v) {
+        f.size = v;
+    };
+    const Store spacing = [](GameFont &f, int v) {
+        f.spacing = v;
+    };
+    const Store style = [](GameFont &f, int v) {
+        f.style = v;
+    };
+    const Store shadow = [](GameFont &f, int v) {
+        f.shadow = v;
+    };
+    const Store fillStyle = [](GameFont &f, int v) {
+        f.fill = v;
+    };
+    const Store charset = [](GameFont &f, int v) {
+        f.charset = quint16(v);
+    };
+    const Store fading = [](GameFont &f, int v) {
+        f.fading = v;
+    };
+    using V = FontControlValues;
+    const struct
+    {
+        Store store;
+        int V::*shown;
+        int stored;
+        int item;
+    } cases[] = {
+        { size, &V::sizeItem, 5, -1 },
+        { size, &V::sizeItem, 6, 0 },
+        { size, &V::sizeItem, 40, 34 },
+        { size, &V::sizeItem, 41, -1 },
+        { size, &V::sizeItem, most, -1 },
+        { size, &V::sizeItem, least, -1 },
+        { spacing, &V::spacingItem, -6, -1 },
+        { spacing, &V::spacingItem, -5, 0 },
+        { spacing, &V::spacingItem, 5, 10 },
+        { spacing, &V::spacingItem, 6, -1 },
+        { spacing, &V::spacingItem, least, -1 },
+        { style, &V::styleItem, -1, -1 },
+        { style, &V::styleItem, 3, 3 },
+        { style, &V::styleItem, 4, -1 },
+        { shadow, &V::shadowItem, 0, 0 },
+        { shadow, &V::shadowItem, 7, -1 },
+        { fillStyle, &V::fillItem, -1, -1 },
+        { fillStyle, &V::fillItem, 3, 3 },
+        { fillStyle, &V::fillItem, 4, -1 },
+        { charset, &V::charsetItem, 9, 9 },
+        { charset, &V::charsetItem, 10, -1 },
+        // The slider has no empty place: it stands at its nearer end.
+        { fading, &V::fading, 2000, 2000 },
+        { fading, &V::fading, 5000, 2000 },
+        { fading, &V::fading, -1, 0 },
+    };
+    const auto items = [](const V &v) {
+        return std::tuple(v.bold, v.italic, v.sizeItem, v.spacingItem, v.styleItem, v.shadowItem,
+                          v.fillItem, v.fading, v.charsetItem);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        GameFont f = fonttable::newFont();
+        c.store(f, c.stored);
+        V shown = fontControlValues(f);
+        EXPECT_EQ(shown.*c.shown, c.item);
+        // Every other control shows the new font's value.
+        V plain = fontControlValues(fonttable::newFont());
+        shown.*c.shown = plain.*c.shown = 0;
+        EXPECT_EQ(items(shown), items(plain));
+    }
 
     const std::pair<int, UiText> speeds[] = {
         { 0, UiText::None },          { 1, UiText::VeryFast },  { 299, UiText::VeryFast },
@@ -242,4 +296,45 @@ TEST(FontEditorTest, ControlsShowStoredValuesWithinTheirRanges)
     };
     for (const auto &[fading, text] : speeds)
         EXPECT_EQ(fadingSpeedText(fading), text) << fading;
+}
+
+// Whatever size a font was stored with, choosing a size from the list
+// stores it, once told and after the change; choosing the size it holds
+// already stores and tells nothing.
+TEST(FontEditorTest, ChoosingASizeStoresItWhateverSizeWasStored)
+{
+    const struct
+    {
+        int stored;
+        int shown; // the size list's entry
+    } cases[] = {
+        { 5, -1 }, { 6, 0 }, { 40, 34 }, { 41, -1 }, { 2147483647, -1 }, { -12, -1 },
+    };
+    for (const auto &c : cases) {
+        for (const int chosen : { 6, 40 }) {
+            SCOPED_TRACE(std::to_string(c.stored) + " -> " + std::to_string(chosen));
+            ProjectDocument doc;
+            Project &p = writableProject(doc);
+            fill(p, { "A", "B", "C" });
+            // The odd size is the middle font's: neither the first nor the last.
+            p.fonts.get(2)->size = c.stored;
+            FontEditor editor(doc);
+            editor.select(1);
+            EXPECT_EQ(fontControlValues(*editor.selectedFont()).sizeItem, c.shown);
+
+            QList<int> seen; // font 2's size at each notice
+            QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &ch) {
+                EXPECT_EQ(ch.kind, ProjectChange::FontsChanged);
+                seen << doc.project().fonts.at(2).size;
+            });
+            const bool changes = chosen != c.stored;
+            EXPECT_EQ(editor.setSizeItem(chosen - 6), changes);
+            EXPECT_EQ(p.fonts.at(2).size, chosen);
+            EXPECT_EQ(seen, changes ? QList<int> { chosen } : QList<int> {});
+            EXPECT_EQ(doc.isModified(), changes);
+            EXPECT_EQ(p.fonts.at(1).size, 10);
+            EXPECT_EQ(p.fonts.at(3).size, 12);
+            EXPECT_EQ(editor.lines().at(1), QStringLiteral("2 - B (%1)").arg(chosen));
+        }
+    }
 }
