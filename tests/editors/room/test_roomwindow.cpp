@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -22,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "support/plainpicture.h"
@@ -304,6 +306,76 @@ TEST_F(RoomWindowTest, QuickClicksAreEachAPress)
     ASSERT_TRUE(undo->isEnabled());
     undo->click();
     EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).position, (TPoint { 100, 100 }));
+}
+
+// A drag cut off on the window itself: the right button goes down (its menu
+// opens and is closed), the view loses the focus, or the window is no longer
+// the active one. The lamp stays where the drag took it, the left button's
+// moves after the cut take it no further, and the undo button takes it back
+// in one step.
+TEST_F(RoomWindowTest, ADragCutOffByTheWindowIsOneUndoStep)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(RoomWindowTest &)> cut;
+    };
+    const Case cases[] = {
+        { "right button",
+          [](RoomWindowTest &t) {
+              const Qt::MouseButtons both = Qt::LeftButton | Qt::RightButton;
+              mouse(t.view(), QEvent::MouseButtonPress, { 130, 125 }, Qt::RightButton, both);
+              mouse(t.view(), QEvent::MouseButtonRelease, { 130, 125 }, Qt::RightButton,
+                    Qt::LeftButton);
+              QMenu *menu = t.window->lastMenu();
+              ASSERT_NE(menu, nullptr);
+              EXPECT_EQ(menu->objectName(), "popupobj");
+              menu->close();
+          } },
+        { "focus lost",
+          [](RoomWindowTest &t) {
+              QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+              QApplication::sendEvent(t.view(), &out);
+          } },
+        { "window deactivated",
+          [](RoomWindowTest &t) {
+              QEvent deactivate(QEvent::WindowDeactivate);
+              QApplication::sendEvent(t.window.get(), &deactivate);
+          } },
+    };
+    QToolButton *undo = child<QToolButton>("undobutton");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacedObject *lamp = p.rooms.at(1).placedObjects.fill(1, "lamp");
+        lamp->source = "Lamp";
+        lamp->position = { 100, 100 };
+        doc.writeHandover(HandoverSlot::Room, "Hall"); // fresh undo stacks
+        window->editor().poll();
+        ASSERT_FALSE(undo->isEnabled());
+        doc.notify(ProjectChange::ProjectSaved);
+        mouse(view(), QEvent::MouseMove, { 110, 110 }, Qt::NoButton, Qt::NoButton);
+        mouse(view(), QEvent::MouseButtonPress, { 110, 110 }, Qt::LeftButton, Qt::LeftButton);
+        mouse(view(), QEvent::MouseMove, { 130, 125 }, Qt::NoButton, Qt::LeftButton);
+        c.cut(*this);
+        mouse(view(), QEvent::MouseMove, { 200, 200 }, Qt::NoButton, Qt::LeftButton);
+        mouse(view(), QEvent::MouseButtonRelease, { 200, 200 }, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(lamp->position, (TPoint { 120, 115 }));
+        EXPECT_TRUE(doc.isModified());
+        EXPECT_EQ(window->editor().positionUndo().count(), 1);
+
+        doc.notify(ProjectChange::ProjectSaved);
+        QList<ProjectChange> seen;
+        const auto connection = QObject::connect(
+            &doc, &ProjectDocument::changed, [&](const ProjectChange &change) { seen << change; });
+        ASSERT_TRUE(undo->isEnabled());
+        undo->click();
+        QObject::disconnect(connection);
+        EXPECT_EQ(lamp->position, (TPoint { 100, 100 }));
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen.front().kind, ProjectChange::PlacementsChanged);
+        EXPECT_TRUE(doc.isModified());
+        EXPECT_FALSE(undo->isEnabled());
+    }
 }
 
 } // namespace
