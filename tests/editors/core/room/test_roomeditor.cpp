@@ -1037,27 +1037,55 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
 TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
 {
     editor.setMode(RoomMode::ItemField);
-    hall().itemspacing = 10; // cells of 60 x 60
+    // Cells 60 x 40 apart: icons 50 x 30 and a spacing of 10.
+    hall().itemheight = 0.6;
+    hall().itemspacing = 10;
     // The view is scrolled: the pointer is in panel pixels, the field in
     // room pixels.
     const int sx = 300, sy = 70;
     editor.setPanelSize({ 640, 360 });
     editor.setScroll({ sx, sy });
-    drag({ 100, 100 }, { 184, 160 }); // 84 - 25 < 60: no field
+    // A band is counted in whole cells, less 25 pixels of its width.
+    drag({ 100, 100 }, { 184, 160 }); // 59 / 60 columns: no field
     EXPECT_FALSE(hall().has_itemmap);
-    drag({ 100, 100 }, { 900, 200 }); // wide: 10 columns, 1 row
+    drag({ 100, 100 }, { 400, 139 }); // 39 / 40 rows: no field
+    EXPECT_FALSE(hall().has_itemmap);
+    drag({ 100, 100 }, { 900, 500 }); // 775 / 60 and 400 / 40: at most 10 x 7
     ASSERT_TRUE(hall().has_itemmap);
-    EXPECT_EQ(hall().itemmap, (ItemField { 100 + sx, 100 + sy, 10, 1 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 100 + sx, 100 + sy, 10, 7 }));
+    hall().has_itemmap = false;
+    drag({ 100, 100 }, { 400, 200 }); // 275 / 60 columns, 100 / 40 rows
+    EXPECT_EQ(hall().itemmap, (ItemField { 100 + sx, 100 + sy, 4, 2 }));
 
-    drag({ 150, 120 }, { 170, 110 }); // moved
-    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 10, 1 }));
-    // The resize handle sits right of the last cell's lower corner.
-    const int hx = 420 + 10 * 60 - sx, hy = 160 + 60 - sy;
-    drag({ hx + 20, hy - 5 }, { hx + 20 - 200, hy + 200 });
-    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 7, 4 }));
-    drag({ 420 + 7 * 60 + 20 - sx, 160 + 4 * 60 - 5 - sy }, { 0, 0 });
-    EXPECT_EQ(hall().itemmap.columns, 1);
-    EXPECT_EQ(hall().itemmap.rows, 1);
+    // Moved, and kept inside the room: at least 0, at most 10 pixels short
+    // of its right and bottom edges.
+    const struct
+    {
+        QPoint from, by;
+        ItemField moved;
+    } moves[] = {
+        { { 150, 120 }, { 20, -10 }, { 420, 160, 4, 2 } },
+        { { 150, 120 }, { -1000, -1000 }, { 0, 0, 4, 2 } },
+        { { 20 - sx, 20 - sy }, { 2000, 2000 }, { 1270, 470, 4, 2 } },
+        { { 1280 - sx, 480 - sy }, { 420 - 1270, 160 - 470 }, { 420, 160, 4, 2 } },
+    };
+    for (const auto &m : moves) {
+        drag(m.from, m.from + m.by);
+        EXPECT_EQ(hall().itemmap, m.moved) << m.by.x() << "," << m.by.y();
+    }
+
+    // The resize handle sits right of the last cell's lower corner; the
+    // field grows and shrinks by whole cells, between 1 x 1 and 10 x 7.
+    const auto handle = [&] {
+        const ItemField &f = hall().itemmap;
+        return QPoint(f.left + f.columns * 60 + 25 - sx, f.top + f.rows * 40 - 5 - sy);
+    };
+    drag(handle(), handle() + QPoint(130, 90)); // 2 columns, 2 rows
+    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 6, 4 }));
+    drag(handle(), handle() + QPoint(1000, 1000));
+    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 10, 7 }));
+    drag(handle(), { 0, 0 });
+    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 1, 1 }));
 
     // Sliders that leave no room per icon count a cell as one pixel.
     hall().itemwidth = 0;

@@ -22,7 +22,8 @@ using namespace bramblet;
 namespace {
 
 // A 640 x 480 game (walk cell 20) with the room Hall (1280 x 480) open, its
-// inventory cells 60 x 60, and the room Yard; the object Lamp is 40 x 60.
+// inventory cells 60 x 40 apart (icons 50 x 30, spacing 10), and the room
+// Yard; the object Lamp is 40 x 60.
 struct RoomToolsTest : testfiles::DocumentTest
 {
     RoomEditor editor { doc, msgs };
@@ -34,6 +35,7 @@ struct RoomToolsTest : testfiles::DocumentTest
             Room *room = p.rooms.fill(slot, name);
             room->width = 1280;
             room->height = 480;
+            room->itemheight = 0.6;
             room->itemspacing = 10;
         }
         ObjectDefinition *lamp = p.objects.fill(1, "Lamp");
@@ -242,7 +244,8 @@ TEST_F(RoomToolsTest, ASmallGameCutsTheHalvedPointer)
     editor.mouseDown({ 201, 203 }, Qt::LeftButton);
     editor.mouseMove({ 1001, 401 }, Qt::LeftButton);
     editor.mouseUp({ 1001, 401 }, Qt::LeftButton);
-    EXPECT_EQ(room(1).itemmap, (ItemField { 100, 101, 6, 1 }));
+    // (400 - 25) / 60 columns, 99 / 40 rows.
+    EXPECT_EQ(room(1).itemmap, (ItemField { 100, 101, 6, 2 }));
 }
 
 // A gesture that changed something, cut off before its button came up.
@@ -533,12 +536,12 @@ INSTANTIATE_TEST_SUITE_P(EveryWayOfCutting, RoomToolsGestureCut,
 
 TEST_F(RoomToolsTest, AFieldDeletedWhileHeldIsLeftAlone)
 {
-    // The field ends at (420, 260); its resize handle is right of that.
+    // The field ends at (420, 240); its resize handle is right of that.
     const struct
     {
         const char *part;
         QPoint pressAt;
-    } cases[] = { { "field", { 320, 220 } }, { "resize handle", { 440, 255 } } };
+    } cases[] = { { "field", { 320, 220 } }, { "resize handle", { 440, 235 } } };
     p.silentDelete = true;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.part);
