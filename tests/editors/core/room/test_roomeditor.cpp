@@ -1427,6 +1427,10 @@ constexpr auto kRoom = ProjectChange::ElementEdited;
 constexpr auto kScript = ProjectChange::ScriptChanged;
 const auto nothing = [](RoomEditorTest &) {
 };
+// The effects page on the last of the three shapes.
+const auto lastShape = [](RoomEditorTest &t) {
+    t.editor.chooseEffectsShape(3);
+};
 
 } // namespace
 
@@ -1460,17 +1464,22 @@ INSTANTIATE_TEST_SUITE_P(
                    nothing,
                    [](RoomEditorTest &t) {
                        t.editor.dropElement({ ElementKind::Object, "Lamp" }, { 100, 200 });
+                       EXPECT_EQ(t.hall().placedObjects.at(1).position, (TPoint { 100, 200 }));
                    },
                    { kPlaced } },
         EditCase { "dropCharacter",
                    nothing,
                    [](RoomEditorTest &t) {
                        t.editor.dropElement({ ElementKind::Character, "Bob" }, { 100, 200 });
+                       EXPECT_EQ(t.p.roomChars.at(1).position, (TPoint { 100, 200 }));
                    },
                    { kPlaced } },
         EditCase { "arrowKey",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.keyDown(Qt::Key_Right); },
+                   [](RoomEditorTest &t) {
+                       t.editor.keyDown(Qt::Key_Right);
+                       EXPECT_EQ(t.hall().placedObjects.at(1).position, (TPoint { 101, 100 }));
+                   },
                    { kPlaced } },
         EditCase { "arrowKeyLocked",
                    [](RoomEditorTest &t) {
@@ -1486,6 +1495,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 130, 120 }, Qt::LeftButton);
+                       EXPECT_EQ(t.hall().placedObjects.at(1).position, (TPoint { 120, 110 }));
                    },
                    { kPlaced } },
         EditCase { "undoPosition",
@@ -1493,11 +1503,17 @@ INSTANTIATE_TEST_SUITE_P(
                        t.place(1, "lamp", "Lamp", { 100, 100 });
                        t.drag({ 110, 110 }, { 130, 120 });
                    },
-                   [](RoomEditorTest &t) { t.editor.undoPosition(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.undoPosition();
+                       EXPECT_EQ(t.hall().placedObjects.at(1).position, (TPoint { 100, 100 }));
+                   },
                    { kPlaced } },
         EditCase { "objectLocked",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.setObjectLocked(true); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setObjectLocked(true);
+                       EXPECT_TRUE(t.hall().placedObjects.at(1).locked);
+                   },
                    { kPlaced } },
         EditCase { "objectLockedWithoutSelection",
                    nothing,
@@ -1505,35 +1521,62 @@ INSTANTIATE_TEST_SUITE_P(
                    {} },
         EditCase { "objectState",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.setObjectState(2); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setObjectState(2);
+                       EXPECT_EQ(t.hall().placedObjects.at(1).state, 2);
+                   },
                    { kPlaced } },
         EditCase { "objectViewStyle",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.setObjectViewStyle(ViewStyle::Behind); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setObjectViewStyle(ViewStyle::Behind);
+                       EXPECT_EQ(t.hall().placedObjects.at(1).viewstyle, ViewStyle::Behind);
+                   },
                    { kPlaced } },
         EditCase { "characterLocked",
                    selectBob,
-                   [](RoomEditorTest &t) { t.editor.setCharacterLocked(true); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setCharacterLocked(true);
+                       EXPECT_TRUE(t.p.roomChars.at(1).locked);
+                   },
                    { kPlaced } },
         EditCase { "characterUnmoveable",
-                   selectBob,
-                   [](RoomEditorTest &t) { t.editor.setCharacterUnmoveable(true); },
+                   [](RoomEditorTest &t) {
+                       selectBob(t);
+                       t.p.roomChars.at(1).moveable = true;
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.setCharacterUnmoveable(true);
+                       EXPECT_FALSE(t.p.roomChars.at(1).moveable);
+                   },
                    { kPlaced } },
         EditCase { "characterDirection",
                    selectBob,
-                   [](RoomEditorTest &t) { t.editor.setCharacterDirection(3); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setCharacterDirection(3);
+                       EXPECT_EQ(t.p.roomChars.at(1).startdirection, 3);
+                   },
                    { kPlaced } },
         EditCase { "snapCharacter",
                    selectBob,
-                   [](RoomEditorTest &t) { t.editor.snapCharacter(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.snapCharacter();
+                       EXPECT_EQ(t.p.roomChars.at(1).position, (TPoint { 110, 92 }));
+                   },
                    { kPlaced } },
         EditCase { "removeObject",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.removeSelectedObject(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.removeSelectedObject();
+                       EXPECT_FALSE(t.hall().placedObjects.isUsed(1));
+                   },
                    { ProjectChange::ElementsDeleted, kPlaced } },
         EditCase { "removeCharacter",
                    selectBob,
-                   [](RoomEditorTest &t) { t.editor.removeSelectedCharacter(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.removeSelectedCharacter();
+                       EXPECT_FALSE(t.p.roomChars.isUsed(1));
+                   },
                    { ProjectChange::ElementsDeleted, kPlaced } },
         EditCase { "toBack",
                    [](RoomEditorTest &t) {
@@ -1541,7 +1584,10 @@ INSTANTIATE_TEST_SUITE_P(
                        t.place(2, "b", "Lamp", { 0, 0 });
                        t.editor.selectContent("b (obj)");
                    },
-                   [](RoomEditorTest &t) { t.editor.setSelectedToBack(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setSelectedToBack();
+                       EXPECT_EQ(t.hall().placedObjects.at(1).instance, "b");
+                   },
                    { kPlaced } },
         EditCase { "toFront",
                    [](RoomEditorTest &t) {
@@ -1549,31 +1595,62 @@ INSTANTIATE_TEST_SUITE_P(
                        t.place(2, "b", "Lamp", { 0, 0 });
                        t.editor.selectContent("a (obj)");
                    },
-                   [](RoomEditorTest &t) { t.editor.setSelectedToFront(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setSelectedToFront();
+                       EXPECT_EQ(t.hall().placedObjects.at(2).instance, "a");
+                   },
                    { kPlaced } },
         EditCase { "mainImage",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setMainImage("back"); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setMainImage("back");
+                       EXPECT_EQ(t.hall().mainimage, "back");
+                       EXPECT_TRUE(t.hall().paraimage.isEmpty());
+                   },
                    { kRoom } },
         EditCase { "parallaxImage",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setParallaxImage("far"); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setParallaxImage("far");
+                       EXPECT_EQ(t.hall().paraimage, "far");
+                       EXPECT_TRUE(t.hall().mainimage.isEmpty());
+                   },
                    { kRoom } },
         EditCase { "removeBackground",
-                   [](RoomEditorTest &t) { t.hall().mainimage = "back"; },
-                   [](RoomEditorTest &t) { t.editor.removeBackground(); },
+                   [](RoomEditorTest &t) {
+                       t.hall().mainimage = "back";
+                       t.hall().paraimage = "far";
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.removeBackground();
+                       EXPECT_TRUE(t.hall().mainimage.isEmpty());
+                       EXPECT_EQ(t.hall().paraimage, "far");
+                   },
                    { kRoom } },
         EditCase { "removeParallax",
-                   [](RoomEditorTest &t) { t.hall().paraimage = "far"; },
-                   [](RoomEditorTest &t) { t.editor.removeParallaxBackground(); },
+                   [](RoomEditorTest &t) {
+                       t.hall().mainimage = "back";
+                       t.hall().paraimage = "far";
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.removeParallaxBackground();
+                       EXPECT_TRUE(t.hall().paraimage.isEmpty());
+                       EXPECT_EQ(t.hall().mainimage, "back");
+                   },
                    { kRoom } },
         EditCase { "doubleWalkmap",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setDoubleWalkmap(true); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setDoubleWalkmap(true);
+                       EXPECT_TRUE(t.hall().doubleWalkmap);
+                   },
                    { kRoom } },
         EditCase { "zoomFactor",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setZoomFactor(5); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setZoomFactor(5);
+                       EXPECT_EQ(t.hall().zoomfactor, 5);
+                   },
                    { kRoom } },
         EditCase { "zoomFactorOutOfRange",
                    nothing,
@@ -1581,72 +1658,130 @@ INSTANTIATE_TEST_SUITE_P(
                    {} },
         EditCase { "itemIconWidth",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setItemIconWidth(10); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setItemIconWidth(10);
+                       EXPECT_EQ(t.hall().itemwidth, 0.2);
+                       EXPECT_EQ(t.hall().itemheight, 1.0);
+                   },
                    { kRoom } },
         EditCase { "itemIconHeight",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setItemIconHeight(10); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setItemIconHeight(10);
+                       EXPECT_EQ(t.hall().itemheight, 0.2);
+                       EXPECT_EQ(t.hall().itemwidth, 1.0);
+                   },
                    { kRoom } },
         EditCase { "itemSpacing",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setItemSpacing(3); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setItemSpacing(3);
+                       EXPECT_EQ(t.hall().itemspacing, 3);
+                   },
                    { kRoom } },
         EditCase { "startPosition",
-                   nothing,
-                   [](RoomEditorTest &t) { t.editor.setStartPosition(); },
+                   [](RoomEditorTest &t) {
+                       t.doc.session().camPos = { 40, 60 };
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.setStartPosition();
+                       EXPECT_EQ(t.hall().position, (TPoint { 40, 60 }));
+                   },
                    { kRoom } },
         EditCase { "roomWidth",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setRoomWidthCells(40); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setRoomWidthCells(40);
+                       EXPECT_EQ(t.hall().width, 800);
+                       EXPECT_EQ(t.hall().height, 480);
+                   },
                    { kRoom } },
         EditCase { "roomHeight",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setRoomHeightCells(30); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setRoomHeightCells(30);
+                       EXPECT_EQ(t.hall().height, 600);
+                       EXPECT_EQ(t.hall().width, 1280);
+                   },
                    { kRoom } },
         EditCase { "effectsActive",
-                   nothing,
-                   [](RoomEditorTest &t) { t.editor.setEffectsActive(true); },
+                   lastShape,
+                   [](RoomEditorTest &t) {
+                       t.editor.setEffectsActive(true);
+                       EXPECT_TRUE(t.hall().fxshape[3].active);
+                       EXPECT_FALSE(t.hall().fxshape[1].active);
+                   },
                    { kRoom } },
         EditCase { "effectsStyle",
-                   nothing,
-                   [](RoomEditorTest &t) { t.editor.setEffectsStyle(EffectStyle::WallMirror); },
+                   lastShape,
+                   [](RoomEditorTest &t) {
+                       t.editor.setEffectsStyle(EffectStyle::WallMirror);
+                       EXPECT_EQ(t.hall().fxshape[3].style, EffectStyle::WallMirror);
+                       EXPECT_NE(t.hall().fxshape[1].style, EffectStyle::WallMirror);
+                   },
                    { kRoom } },
         EditCase { "effectsStrength",
-                   nothing,
-                   [](RoomEditorTest &t) { t.editor.setEffectsStrength(100); },
+                   lastShape,
+                   [](RoomEditorTest &t) {
+                       t.editor.setEffectsStrength(100);
+                       EXPECT_EQ(t.hall().fxshape[3].strength, 100);
+                       EXPECT_NE(t.hall().fxshape[1].strength, 100);
+                   },
                    { kRoom } },
         EditCase { "effectsUseRoomPos",
-                   nothing,
-                   [](RoomEditorTest &t) { t.editor.setEffectsUseRoomPos(true); },
+                   lastShape,
+                   [](RoomEditorTest &t) {
+                       t.editor.setEffectsUseRoomPos(true);
+                       EXPECT_TRUE(t.hall().fxshape[3].useroompos);
+                       EXPECT_FALSE(t.hall().fxshape[1].useroompos);
+                   },
                    { kRoom } },
         EditCase { "mirrorDrag",
                    [](RoomEditorTest &t) {
                        t.editor.mirrorPress({ 0, 0 });
                    },
                    [](RoomEditorTest &t) {
-                       t.editor.mirrorDrag({ 5, 5 });
+                       t.editor.mirrorDrag({ 5, 3 });
+                       EXPECT_EQ(t.hall().fxshape[1].mirrorview, (TPoint { 0, -1 }));
                    },
                    { kRoom } },
         EditCase { "walkmapFlags",
                    nothing,
                    [](RoomEditorTest &t) {
                        std::vector<quint8> flags(size_t(192 * 96));
-                       flags[0] = 1;
+                       // Column 1 row 2, and the last cell.
+                       flags[1] = flags.back() = 1;
                        t.editor.setWalkmapFlags(flags);
+                       EXPECT_TRUE(t.hall().walkmap.blocked(1, 2));
+                       EXPECT_FALSE(t.hall().walkmap.blocked(2, 1));
+                       EXPECT_TRUE(t.hall().walkmap.blocked(192, 96));
                    },
                    { kRoom } },
-        EditCase {
-            "light", nothing, [](RoomEditorTest &t) { t.editor.setLight(1, 2, 3); }, { kRoom } },
+        EditCase { "light",
+                   nothing,
+                   [](RoomEditorTest &t) {
+                       t.editor.setLight(1, 2, 3);
+                       EXPECT_EQ(t.hall().light.red, 1);
+                       EXPECT_EQ(t.hall().light.green, 2);
+                       EXPECT_EQ(t.hall().light.blue, 3);
+                   },
+                   { kRoom } },
         EditCase { "removeItemField",
                    [](RoomEditorTest &t) { t.hall().has_itemmap = true; },
-                   [](RoomEditorTest &t) { t.editor.removeItemField(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.removeItemField();
+                       EXPECT_FALSE(t.hall().has_itemmap);
+                   },
                    { kRoom } },
         EditCase { "penStroke",
                    [](RoomEditorTest &t) {
                        walkmapAt(t, { 30, 30 });
                    },
                    [](RoomEditorTest &t) {
+                       // The free pen at cell (2, 2) of a blocked map.
                        t.editor.mouseDown({ 30, 30 }, Qt::LeftButton);
+                       EXPECT_FALSE(t.hall().walkmap.blocked(2, 2));
+                       EXPECT_TRUE(t.hall().walkmap.blocked(3, 2));
                    },
                    { kRoom } },
         EditCase { "undoWalkmap",
@@ -1656,7 +1791,10 @@ INSTANTIATE_TEST_SUITE_P(
                        t.editor.setPen(WalkPen::Block);
                        t.stroke({ { 30, 30 } });
                    },
-                   [](RoomEditorTest &t) { t.editor.undoWalkmap(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.undoWalkmap();
+                       EXPECT_FALSE(t.hall().walkmap.blocked(2, 2));
+                   },
                    { kRoom } },
         EditCase { "depthLine",
                    [](RoomEditorTest &t) {
@@ -1666,6 +1804,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 300, 180 }, Qt::LeftButton);
+                       EXPECT_EQ(t.hall().deepline1, 9);
+                       EXPECT_EQ(t.hall().deepline2, 10);
                    },
                    { kRoom } },
         EditCase { "effectsShape",
@@ -1681,6 +1821,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 170, 140 }, Qt::LeftButton);
+                       EXPECT_EQ(t.hall().fxshape[1].corners[1], (TPoint { 120, 90 }));
+                       EXPECT_EQ(t.hall().fxshape[1].corners[4], (TPoint { 120, 190 }));
                    },
                    { kRoom } },
         EditCase { "itemFieldDrawn",
@@ -1691,13 +1833,17 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseUp({ 900, 200 }, Qt::LeftButton);
+                       EXPECT_EQ(t.hall().itemmap, (ItemField { 100, 100, 10, 1 }));
                    },
                    { kRoom } },
         EditCase { "cellScriptMade",
                    [](RoomEditorTest &t) {
                        walkmapAt(t, { 150, 90 });
                    },
-                   [](RoomEditorTest &t) { t.editor.editCellScript(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.editCellScript();
+                       EXPECT_TRUE(t.hall().walkmap.hasScript(8, 5));
+                   },
                    { kScript },
                    "5008005Hall" },
         EditCase { "cellScriptPasted",
@@ -1710,6 +1856,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseDown({ 70, 30 }, Qt::LeftButton);
+                       EXPECT_EQ(*t.hall().walkmap.script(4, 2), QStringList { "on (enter)" });
                    },
                    { kScript },
                    "5004002Hall" },
@@ -1721,6 +1868,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseDown({ 50, 90 }, Qt::LeftButton);
+                       EXPECT_FALSE(t.hall().walkmap.hasScript(3, 5));
                    },
                    { kScript },
                    "5003005Hall" }),
