@@ -286,21 +286,39 @@ TEST_F(RoomEditorTest, ClickingSelectsAndPointsTheScriptEditorAtIt)
 
 TEST_F(RoomEditorTest, DragsStayInsideTheRoomPerAxis)
 {
-    PlacedObject &lamp = place(1, "lamp", "Lamp", { 100, 100 });
-    drag({ 110, 110 }, { 90, 130 });
-    EXPECT_EQ(lamp.position, (TPoint { 80, 120 }));
-    // x may go to 10 - width (exclusive); y beyond height - 10 is refused.
-    drag({ 85, 125 }, { 36, 500 });
-    EXPECT_EQ(lamp.position, (TPoint { 31, 120 }));
-    drag({ 35, 125 }, { -26, 125 }); // -30 is not above 10 - 40
-    EXPECT_EQ(lamp.position, (TPoint { 31, 120 }));
+    // In the 1280 x 480 room an object (Lamp, 40 x 60) may reach 10 pixels
+    // in from every edge: x from 10 - 40 to 1280 - 10, y from 10 - 60 to
+    // 480 - 10, all exclusive; a character from 0 (inclusive) to the same
+    // right and bottom ends. Each drag asks for one axis only; a refused
+    // value leaves that axis where it was.
+    const struct
+    {
+        bool character;
+        TPoint to, stays;
+    } cases[] = {
+        { false, { -29, 100 }, { -29, 100 } },   { false, { -30, 100 }, { 100, 100 } },
+        { false, { 1269, 100 }, { 1269, 100 } }, { false, { 1270, 100 }, { 100, 100 } },
+        { false, { 100, -49 }, { 100, -49 } },   { false, { 100, -50 }, { 100, 100 } },
+        { false, { 100, 469 }, { 100, 469 } },   { false, { 100, 470 }, { 100, 100 } },
+        { true, { 0, 100 }, { 0, 100 } },        { true, { -1, 100 }, { 100, 100 } },
+        { true, { 1269, 100 }, { 1269, 100 } },  { true, { 1270, 100 }, { 100, 100 } },
+        { true, { 100, 0 }, { 100, 0 } },        { true, { 100, -1 }, { 100, 100 } },
+        { true, { 100, 469 }, { 100, 469 } },    { true, { 100, 470 }, { 100, 100 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.character ? "character" : "object") << " to "
+                                        << c.to.x << "," << c.to.y);
+        hall().placedObjects.clear();
+        p.roomChars.clear();
+        TPoint &at = c.character ? placeChar(1, "bob", { 100, 100 }).position
+                                 : place(1, "lamp", "Lamp", { 100, 100 }).position;
+        drag({ 110, 110 }, { 110 + c.to.x - 100, 110 + c.to.y - 100 });
+        EXPECT_EQ(at, c.stays);
+    }
 
-    PlacedCharacter &bob = placeChar(1, "bob", { 300, 100 });
-    drag({ 310, 110 }, { 10, 110 });
-    EXPECT_EQ(bob.position, (TPoint { 0, 100 }));
-    drag({ 5, 110 }, { 0, 110 });
-    EXPECT_EQ(bob.position, (TPoint { 0, 100 }));
-
+    hall().placedObjects.clear();
+    p.roomChars.clear();
+    PlacedObject &lamp = place(1, "lamp", "Lamp", { 31, 120 });
     // A locked object is selected but neither moves nor makes an entry.
     lamp.locked = true;
     const int entries = editor.positionUndo().count();
@@ -325,6 +343,11 @@ TEST_F(RoomEditorTest, DepthHandleDragStepsRowsBetweenTwoAndRowNinetySix)
     drag({ 101, 15 }, { 101, 1900 });
     EXPECT_EQ(lamp.middleplus, 96);
     EXPECT_EQ(lamp.viewpoint, 48);
+    // In a lower room its last row bounds the handle first: 480 / 10.
+    hall().height = 480;
+    drag({ 101, 955 }, { 101, 1900 });
+    EXPECT_EQ(lamp.middleplus, 48);
+    EXPECT_EQ(lamp.viewpoint, 24);
 }
 
 // --- Drops ------------------------------------------------------------------
@@ -983,17 +1006,35 @@ TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
     editor.setMode(RoomMode::Depth);
     editor.setPanelSize({ 640, 360 });
     editor.setScroll({ 150, 120 }); // the view shows the room's last rows
-    hall().deepline1 = 8;
-    hall().deepline2 = 12;
     // Row r is under panel y = 20 r - 130 .. 20 r - 111.
-    drag({ 300, 40 }, { 300, 180 }); // grab line 1 at row 8, to row 15: refused
-    EXPECT_EQ(hall().deepline1, 8);
-    drag({ 300, 40 }, { 300, 100 }); // row 11
-    EXPECT_EQ(hall().deepline1, 11);
-    drag({ 300, 120 }, { 300, 355 }); // line 2 to row 24: not below row 23
-    EXPECT_EQ(hall().deepline2, 12);
-    drag({ 300, 120 }, { 300, 340 }); // row 23
-    EXPECT_EQ(hall().deepline2, 23);
+    const auto rowY = [](int row) {
+        return 20 * row - 120;
+    };
+    // Line 1 stays between row 1 and line 2, line 2 between line 1 and the
+    // room's last row (480 / 20 = 24), both ends exclusive.
+    const struct
+    {
+        const char *what;
+        int grabRow, toRow;
+        int line1, line2;
+    } cases[] = {
+        { "line 1 onto line 2", 8, 12, 8, 12 },
+        { "line 1 just above line 2", 8, 11, 11, 12 },
+        { "line 1 to row 0", 8, 0, 8, 12 },
+        { "line 1 to row 1", 8, 1, 1, 12 },
+        { "line 2 onto line 1", 12, 8, 8, 12 },
+        { "line 2 just below line 1", 12, 9, 8, 9 },
+        { "line 2 to the room's last row", 12, 24, 8, 12 },
+        { "line 2 to the row above it", 12, 23, 8, 23 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        hall().deepline1 = 8;
+        hall().deepline2 = 12;
+        drag({ 300, rowY(c.grabRow) }, { 300, rowY(c.toRow) });
+        EXPECT_EQ(hall().deepline1, c.line1);
+        EXPECT_EQ(hall().deepline2, c.line2);
+    }
 }
 
 TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
