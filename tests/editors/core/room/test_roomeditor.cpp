@@ -1055,6 +1055,7 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
     drag({ 360 - sx, 150 - sy }, { 380 - sx, 140 - sy });
     EXPECT_EQ(fx.corners[1], (TPoint { 320, 80 }));
     EXPECT_EQ(fx.corners[3], (TPoint { 440, 200 }));
+    EXPECT_EQ(fx.corners[4], (TPoint { 320, 200 }));
     EXPECT_EQ(fx.dragCentre, (TPoint { 380, 140 }));
     // Upwards would take the top corners out of the room: only x moves.
     drag({ 380 - sx, 140 - sy }, { 390 - sx, 40 - sy });
@@ -1063,6 +1064,17 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
     drag({ 330 - sx, 80 - sy }, { 10 - sx, -200 - sy });
     EXPECT_EQ(fx.corners[1], (TPoint { 10, 80 }));
     EXPECT_EQ(fx.corners[2], (TPoint { 450, 80 })) << "the other corners stay";
+    // The last corner is a handle too, and bounds the whole shape as the
+    // others do: 20 pixels to the left would take it out of the room.
+    drag({ 330 - sx, 200 - sy }, { 335 - sx, 207 - sy });
+    EXPECT_EQ(fx.corners[4], (TPoint { 335, 207 }));
+    fx.corners[1] = { 300, 90 };
+    fx.corners[4] = { 15, 210 };
+    p.updateShapeCentre(1, 2);
+    const TPoint centre = fx.dragCentre;
+    drag({ centre.x - sx, centre.y - sy }, { centre.x - 20 - sx, centre.y + 10 - sy });
+    EXPECT_EQ(fx.corners[4], (TPoint { 15, 220 }));
+    EXPECT_EQ(fx.corners[1], (TPoint { 300, 100 }));
 
     // The wall mirror's line moves by whole rows, at least row 1.
     fx.style = EffectStyle::WallMirror;
@@ -1073,6 +1085,9 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
     EXPECT_EQ(fx.middle, 12);
     drag({ c.x - sx, 240 - sy }, { c.x - sx, -400 });
     EXPECT_EQ(fx.middle, 1);
+    // At most the room's last row: 480 / 20.
+    drag({ c.x - sx, 20 - sy }, { c.x - sx, 2000 });
+    EXPECT_EQ(fx.middle, 24);
 }
 
 TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
@@ -1184,6 +1199,14 @@ TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
     editor.mouseUp({ 2000, 900 }, Qt::LeftButton);
     editor.setStartPosition();
     EXPECT_EQ(hall().position, (TPoint { 440, 240 }));
+    // Back past the room's top left corner: at least 0 either way. The
+    // handle is now at room (860, 480), panel (560, 380).
+    editor.mouseMove({ 560, 380 }, Qt::NoButton);
+    ASSERT_EQ(editor.hover().toString(), "cam");
+    editor.mouseDown({ 560, 380 }, Qt::LeftButton);
+    editor.mouseMove({ -2000, -1500 }, Qt::LeftButton);
+    editor.mouseUp({ -2000, -1500 }, Qt::LeftButton);
+    EXPECT_EQ(cam, (TPoint { 0, 0 }));
 }
 
 TEST_F(RoomEditorTest, SwitchingModesClearsTheHover)
@@ -1266,6 +1289,8 @@ TEST_F(RoomEditorTest, EffectsPageFollowsTheShapesStyle)
     editor.mirrorPress({ 0, 0 });
     editor.mirrorDrag({ 100, 100 });
     EXPECT_EQ(hall().fxshape[3].mirrorview, (TPoint { 100, 60 }));
+    editor.mirrorDrag({ -1000, -1000 });
+    EXPECT_EQ(hall().fxshape[3].mirrorview, (TPoint { -100, -100 }));
     editor.setEffectsUseRoomPos(true);
     EXPECT_EQ(editor.effectsPage().mirrorFront.x(), 25);
     editor.setEffectsStyle(EffectStyle::ParticleBarrier);
