@@ -1332,6 +1332,8 @@ TEST_F(RoomEditorTest, MinimapDragsTheViewAndTogglesCorners)
     EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 5 * 11));
     editor.minimapMove({ 200, 100 }, view);
     EXPECT_EQ(editor.scroll(), QPoint(1280 - 640, 480 - 360));
+    editor.minimapMove({ -200, -100 }, view);
+    EXPECT_EQ(editor.scroll(), QPoint(0, 0));
     editor.minimapUp();
 }
 
@@ -1940,9 +1942,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "5003005Hall" }),
     [](const testing::TestParamInfo<EditCase> &info) { return std::string(info.param.name); });
 
-TEST_F(RoomEditorTest, ArrowsStopAtTheRightAndBottomEdgesOfTheRoom)
+TEST_F(RoomEditorTest, ArrowsStopAtEveryEdgeOfTheRoom)
 {
-    // Hall is 1280 x 480; a placement keeps 10 pixels inside it.
+    // Hall is 1280 x 480; a placement keeps 10 pixels inside its right and
+    // bottom edges and stops at 0 at its left and top.
     struct
     {
         int key;
@@ -1950,6 +1953,8 @@ TEST_F(RoomEditorTest, ArrowsStopAtTheRightAndBottomEdgesOfTheRoom)
     } cases[] = {
         { Qt::Key_Right, { 1268, 100 }, { 1270, 100 } },
         { Qt::Key_Down, { 100, 468 }, { 100, 470 } },
+        { Qt::Key_Left, { 2, 100 }, { 0, 100 } },
+        { Qt::Key_Up, { 100, 2 }, { 100, 0 } },
     };
     for (const auto &c : cases) {
         for (const bool character : { false, true }) {

@@ -64,6 +64,18 @@ struct RoomToolsTest : testfiles::DocumentTest
         room(slot).has_itemmap = true;
         room(slot).itemmap = field;
     }
+    // Hall's first effects shape, active: 100 x 80 with its centre at
+    // (400, 300).
+    void giveShape()
+    {
+        EffectShape &fx = room(1).fxshape[1];
+        fx.active = true;
+        fx.corners[1] = { 350, 260 };
+        fx.corners[2] = { 450, 260 };
+        fx.corners[3] = { 450, 340 };
+        fx.corners[4] = { 350, 340 };
+        p.updateShapeCentre(1, 1);
+    }
     void pressIn(RoomMode mode, QPoint at)
     {
         editor.setMode(mode);
@@ -152,13 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](RoomToolsTest &t) {
                       t.placeLamp({ 100, 100 });
                       t.editor.selectContent("lamp (obj)");
-                      EffectShape &fx = t.room(1).fxshape[1];
-                      fx.active = true;
-                      fx.corners[1] = { 350, 260 };
-                      fx.corners[2] = { 450, 260 };
-                      fx.corners[3] = { 450, 340 };
-                      fx.corners[4] = { 350, 340 };
-                      t.p.updateShapeCentre(1, 1);
+                      t.giveShape();
                   },
                   RoomMode::Effects,
                   { 400, 300 },
@@ -343,15 +349,7 @@ const Gesture kGestures[] = {
       ProjectChange::ElementEdited },
     { "effectsShape",
       RoomMode::Effects,
-      [](RoomToolsTest &t) {
-          EffectShape &fx = t.room(1).fxshape[1];
-          fx.active = true;
-          fx.corners[1] = { 350, 260 };
-          fx.corners[2] = { 450, 260 };
-          fx.corners[3] = { 450, 340 };
-          fx.corners[4] = { 350, 340 };
-          t.p.updateShapeCentre(1, 1);
-      },
+      [](RoomToolsTest &t) { t.giveShape(); },
       { 400, 300 },
       { 430, 310 },
       { 480, 330 },
