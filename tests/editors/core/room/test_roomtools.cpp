@@ -285,8 +285,9 @@ const Gesture kGestures[] = {
       [](RoomToolsTest &t) {
           t.placeLamp({ 100, 100 });
       },
+      // The pointer stays over the lamp, so a second button takes it again.
       { 110, 110 },
-      { 150, 120 },
+      { 130, 120 },
       { 200, 200 },
       [](RoomToolsTest &t) { return show(t.room(1).placedObjects.at(1).position); },
       &RoomEditor::positionUndo,
