@@ -11,6 +11,8 @@
 #include "projectfile/projectfile.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -306,6 +309,67 @@ TEST_F(RoomWindowTest, QuickClicksAreEachAPress)
     ASSERT_TRUE(undo->isEnabled());
     undo->click();
     EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).position, (TPoint { 100, 100 }));
+}
+
+// Each size, inventory, depth and effects control stores into its own
+// field of the open room, and only there; the effects page works on the
+// last shape. `field` indexes what `fields` lists.
+TEST_F(RoomWindowTest, EachPageControlStoresIntoItsOwnField)
+{
+    const auto fields = [this] {
+        const Room &r = p.rooms.at(1);
+        QStringList f = { QString::number(r.width),        QString::number(r.height),
+                          QString::number(r.itemwidth),    QString::number(r.itemheight),
+                          QString::number(r.itemspacing),  QString::number(r.zoomfactor),
+                          QString::number(r.doubleWalkmap) };
+        for (int s = 1; s <= 3; ++s)
+            f << QString::number(r.fxshape[s].strength) << QString::number(int(r.fxshape[s].style));
+        return f;
+    };
+    const auto slide = [](int value) {
+        return [value](QWidget *w) {
+            static_cast<QSlider *>(w)->setValue(value);
+        };
+    };
+    const auto choose = [](int index) {
+        return [index](QWidget *w) {
+            static_cast<QComboBox *>(w)->setCurrentIndex(index);
+        };
+    };
+    const struct
+    {
+        const char *control;
+        std::function<void(QWidget *)> use;
+        int field;
+        QString stored;
+    } cases[] = {
+        { "tr_width", slide(40), 0, "800" },
+        { "tr_height", slide(30), 1, "600" },
+        { "tr_invwidth", slide(30), 2, "0.6" },
+        { "tr_invheight", slide(40), 3, "0.8" },
+        { "tr_invspace", slide(7), 4, "7" },
+        { "cb_zoomfactor", choose(4), 5, "5" },
+        { "cb_doublewalkmap", [](QWidget *w) { static_cast<QCheckBox *>(w)->click(); }, 6, "1" },
+        { "tr_opaq", slide(100), 11, "100" },
+        { "cb_fxtyp", choose(2), 12, "2" },
+    };
+    child<QToolButton>("bn_fx3")->click();
+    ASSERT_EQ(window->editor().effectsShape(), 3);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        QStringList expected = fields();
+        expected[c.field] = c.stored;
+        doc.notify(ProjectChange::ProjectSaved);
+        QList<ProjectChange> seen;
+        const auto connection = QObject::connect(
+            &doc, &ProjectDocument::changed, [&](const ProjectChange &change) { seen << change; });
+        c.use(child<QWidget>(c.control));
+        QObject::disconnect(connection);
+        EXPECT_EQ(fields(), expected);
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen.front().kind, ProjectChange::ElementEdited);
+        EXPECT_TRUE(doc.isModified());
+    }
 }
 
 // A drag cut off on the window itself: the right button goes down (its menu
