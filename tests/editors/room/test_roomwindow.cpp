@@ -133,6 +133,25 @@ struct RoomWindowTest : ::testing::Test
             return 'b';
         return c.red() < 60 && c.green() < 60 && c.blue() < 60 ? '0' : '?';
     }
+    // Uses the control `name`, which must change `fields` in the one at
+    // `field`, to `stored`, and tell the document `kind` once.
+    void expectStoredAlone(const char *name, const std::function<void(QWidget *)> &use,
+                           const std::function<QStringList()> &fields, int field,
+                           const QString &stored, ProjectChange::Kind kind)
+    {
+        QStringList expected = fields();
+        expected[field] = stored;
+        doc.notify(ProjectChange::ProjectSaved);
+        QList<ProjectChange> seen;
+        const auto connection = QObject::connect(
+            &doc, &ProjectDocument::changed, [&](const ProjectChange &change) { seen << change; });
+        use(child<QWidget>(name));
+        QObject::disconnect(connection);
+        EXPECT_EQ(fields(), expected);
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen.front().kind, kind);
+        EXPECT_TRUE(doc.isModified());
+    }
     template<typename T>
     T *child(const char *name)
     {
@@ -357,18 +376,54 @@ TEST_F(RoomWindowTest, EachPageControlStoresIntoItsOwnField)
     ASSERT_EQ(window->editor().effectsShape(), 3);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.control);
-        QStringList expected = fields();
-        expected[c.field] = c.stored;
-        doc.notify(ProjectChange::ProjectSaved);
-        QList<ProjectChange> seen;
-        const auto connection = QObject::connect(
-            &doc, &ProjectDocument::changed, [&](const ProjectChange &change) { seen << change; });
-        c.use(child<QWidget>(c.control));
-        QObject::disconnect(connection);
-        EXPECT_EQ(fields(), expected);
-        ASSERT_EQ(seen.size(), 1);
-        EXPECT_EQ(seen.front().kind, ProjectChange::ElementEdited);
-        EXPECT_TRUE(doc.isModified());
+        expectStoredAlone(c.control, c.use, fields, c.field, c.stored,
+                          ProjectChange::ElementEdited);
+    }
+}
+
+// The object and character pages: each control stores into its own field
+// of the selected placement, and only there.
+TEST_F(RoomWindowTest, EachPlacementControlStoresIntoItsOwnField)
+{
+    PlacedObject *lamp = p.rooms.at(1).placedObjects.fill(1, "lamp");
+    lamp->source = "Lamp";
+    lamp->viewstyle = ViewStyle::InFront;
+    lamp->state = 1;
+    PlacedCharacter *bob = p.roomChars.fill(1, "bob");
+    bob->iswhere = "Hall";
+    bob->moveable = true;
+    bob->startdirection = 1;
+    doc.notify(ProjectChange::PlacementsChanged, "Hall");
+    const auto fields = [&] {
+        return QStringList {
+            QString::number(lamp->locked),         QString::number(lamp->state),
+            QString::number(int(lamp->viewstyle)), QString::number(bob->locked),
+            QString::number(bob->moveable),        QString::number(bob->startdirection)
+        };
+    };
+    const auto click = [](QWidget *w) {
+        static_cast<QAbstractButton *>(w)->click();
+    };
+    const struct
+    {
+        const char *entry, *control;
+        std::function<void(QWidget *)> use;
+        int field;
+        QString stored;
+    } cases[] = {
+        { "lamp (obj)", "cb_objlocked", click, 0, "1" },
+        { "lamp (obj)", "cb_objstate",
+          [](QWidget *w) { static_cast<QComboBox *>(w)->setCurrentIndex(3); }, 1, "3" },
+        { "lamp (obj)", "rg_viewstyle0", click, 2, "0" },
+        { "bob (chr)", "cb_charlocked", click, 3, "1" },
+        { "bob (chr)", "cb_charstand", click, 4, "0" },
+        { "bob (chr)", "rg_left", click, 5, "4" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        window->editor().selectContent(c.entry);
+        expectStoredAlone(c.control, c.use, fields, c.field, c.stored,
+                          ProjectChange::PlacementsChanged);
     }
 }
 
