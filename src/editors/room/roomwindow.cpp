@@ -782,6 +782,12 @@ bool RoomWindow::viewEvent(QEvent *event)
     case QEvent::Leave:
         m_editor.mouseLeave();
         return false;
+    case QEvent::FocusOut:
+    case QEvent::WindowDeactivate:
+        // A menu, a dialog or another window took the pointer and the keys:
+        // the release of a button held on the view may never come here.
+        m_editor.cutGesture();
+        return false;
     case QEvent::Resize:
         m_editor.setPanelSize(m_panels->roomPanel()->size());
         return false;

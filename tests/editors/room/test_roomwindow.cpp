@@ -11,7 +11,10 @@
 #include "projectfile/projectfile.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -19,9 +22,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "support/plainpicture.h"
@@ -127,6 +132,25 @@ struct RoomWindowTest : ::testing::Test
         if (c.blue() > 150 && c.red() < 100 && c.green() < 100)
             return 'b';
         return c.red() < 60 && c.green() < 60 && c.blue() < 60 ? '0' : '?';
+    }
+    // Uses the control `name`, which must change `fields` in the one at
+    // `field`, to `stored`, and tell the document `kind` once.
+    void expectStoredAlone(const char *name, const std::function<void(QWidget *)> &use,
+                           const std::function<QStringList()> &fields, int field,
+                           const QString &stored, ProjectChange::Kind kind)
+    {
+        QStringList expected = fields();
+        expected[field] = stored;
+        doc.notify(ProjectChange::ProjectSaved);
+        QList<ProjectChange> seen;
+        const auto connection = QObject::connect(
+            &doc, &ProjectDocument::changed, [&](const ProjectChange &change) { seen << change; });
+        use(child<QWidget>(name));
+        QObject::disconnect(connection);
+        EXPECT_EQ(fields(), expected);
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen.front().kind, kind);
+        EXPECT_TRUE(doc.isModified());
     }
     template<typename T>
     T *child(const char *name)
@@ -304,6 +328,173 @@ TEST_F(RoomWindowTest, QuickClicksAreEachAPress)
     ASSERT_TRUE(undo->isEnabled());
     undo->click();
     EXPECT_EQ(p.rooms.at(1).placedObjects.at(1).position, (TPoint { 100, 100 }));
+}
+
+// Each size, inventory, depth and effects control stores into its own
+// field of the open room, and only there; the effects page works on the
+// last shape. `field` indexes what `fields` lists.
+TEST_F(RoomWindowTest, EachPageControlStoresIntoItsOwnField)
+{
+    const auto fields = [this] {
+        const Room &r = p.rooms.at(1);
+        QStringList f = { QString::number(r.width),        QString::number(r.height),
+                          QString::number(r.itemwidth),    QString::number(r.itemheight),
+                          QString::number(r.itemspacing),  QString::number(r.zoomfactor),
+                          QString::number(r.doubleWalkmap) };
+        for (int s = 1; s <= 3; ++s)
+            f << QString::number(r.fxshape[s].strength) << QString::number(int(r.fxshape[s].style));
+        return f;
+    };
+    const auto slide = [](int value) {
+        return [value](QWidget *w) {
+            static_cast<QSlider *>(w)->setValue(value);
+        };
+    };
+    const auto choose = [](int index) {
+        return [index](QWidget *w) {
+            static_cast<QComboBox *>(w)->setCurrentIndex(index);
+        };
+    };
+    const struct
+    {
+        const char *control;
+        std::function<void(QWidget *)> use;
+        int field;
+        QString stored;
+    } cases[] = {
+        { "tr_width", slide(40), 0, "800" },
+        { "tr_height", slide(30), 1, "600" },
+        { "tr_invwidth", slide(30), 2, "0.6" },
+        { "tr_invheight", slide(40), 3, "0.8" },
+        { "tr_invspace", slide(7), 4, "7" },
+        { "cb_zoomfactor", choose(4), 5, "5" },
+        { "cb_doublewalkmap", [](QWidget *w) { static_cast<QCheckBox *>(w)->click(); }, 6, "1" },
+        { "tr_opaq", slide(100), 11, "100" },
+        { "cb_fxtyp", choose(2), 12, "2" },
+    };
+    child<QToolButton>("bn_fx3")->click();
+    ASSERT_EQ(window->editor().effectsShape(), 3);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        expectStoredAlone(c.control, c.use, fields, c.field, c.stored,
+                          ProjectChange::ElementEdited);
+    }
+}
+
+// The object and character pages: each control stores into its own field
+// of the selected placement, and only there.
+TEST_F(RoomWindowTest, EachPlacementControlStoresIntoItsOwnField)
+{
+    PlacedObject *lamp = p.rooms.at(1).placedObjects.fill(1, "lamp");
+    lamp->source = "Lamp";
+    lamp->viewstyle = ViewStyle::InFront;
+    lamp->state = 1;
+    PlacedCharacter *bob = p.roomChars.fill(1, "bob");
+    bob->iswhere = "Hall";
+    bob->moveable = true;
+    bob->startdirection = 1;
+    doc.notify(ProjectChange::PlacementsChanged, "Hall");
+    const auto fields = [&] {
+        return QStringList {
+            QString::number(lamp->locked),         QString::number(lamp->state),
+            QString::number(int(lamp->viewstyle)), QString::number(bob->locked),
+            QString::number(bob->moveable),        QString::number(bob->startdirection)
+        };
+    };
+    const auto click = [](QWidget *w) {
+        static_cast<QAbstractButton *>(w)->click();
+    };
+    const struct
+    {
+        const char *entry, *control;
+        std::function<void(QWidget *)> use;
+        int field;
+        QString stored;
+    } cases[] = {
+        { "lamp (obj)", "cb_objlocked", click, 0, "1" },
+        { "lamp (obj)", "cb_objstate",
+          [](QWidget *w) { static_cast<QComboBox *>(w)->setCurrentIndex(3); }, 1, "3" },
+        { "lamp (obj)", "rg_viewstyle0", click, 2, "0" },
+        { "bob (chr)", "cb_charlocked", click, 3, "1" },
+        { "bob (chr)", "cb_charstand", click, 4, "0" },
+        { "bob (chr)", "rg_left", click, 5, "4" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        window->editor().selectContent(c.entry);
+        expectStoredAlone(c.control, c.use, fields, c.field, c.stored,
+                          ProjectChange::PlacementsChanged);
+    }
+}
+
+// A drag cut off on the window itself: the right button goes down (its menu
+// opens and is closed), the view loses the focus, or the window is no longer
+// the active one. The lamp stays where the drag took it, the left button's
+// moves after the cut take it no further, and the undo button takes it back
+// in one step.
+TEST_F(RoomWindowTest, ADragCutOffByTheWindowIsOneUndoStep)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(RoomWindowTest &)> cut;
+    };
+    const Case cases[] = {
+        { "right button",
+          [](RoomWindowTest &t) {
+              const Qt::MouseButtons both = Qt::LeftButton | Qt::RightButton;
+              mouse(t.view(), QEvent::MouseButtonPress, { 130, 125 }, Qt::RightButton, both);
+              mouse(t.view(), QEvent::MouseButtonRelease, { 130, 125 }, Qt::RightButton,
+                    Qt::LeftButton);
+              QMenu *menu = t.window->lastMenu();
+              ASSERT_NE(menu, nullptr);
+              EXPECT_EQ(menu->objectName(), "popupobj");
+              menu->close();
+          } },
+        { "focus lost",
+          [](RoomWindowTest &t) {
+              QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+              QApplication::sendEvent(t.view(), &out);
+          } },
+        { "window deactivated",
+          [](RoomWindowTest &t) {
+              QEvent deactivate(QEvent::WindowDeactivate);
+              QApplication::sendEvent(t.window.get(), &deactivate);
+          } },
+    };
+    QToolButton *undo = child<QToolButton>("undobutton");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacedObject *lamp = p.rooms.at(1).placedObjects.fill(1, "lamp");
+        lamp->source = "Lamp";
+        lamp->position = { 100, 100 };
+        doc.writeHandover(HandoverSlot::Room, "Hall"); // fresh undo stacks
+        window->editor().poll();
+        ASSERT_FALSE(undo->isEnabled());
+        doc.notify(ProjectChange::ProjectSaved);
+        mouse(view(), QEvent::MouseMove, { 110, 110 }, Qt::NoButton, Qt::NoButton);
+        mouse(view(), QEvent::MouseButtonPress, { 110, 110 }, Qt::LeftButton, Qt::LeftButton);
+        mouse(view(), QEvent::MouseMove, { 130, 125 }, Qt::NoButton, Qt::LeftButton);
+        c.cut(*this);
+        mouse(view(), QEvent::MouseMove, { 200, 200 }, Qt::NoButton, Qt::LeftButton);
+        mouse(view(), QEvent::MouseButtonRelease, { 200, 200 }, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(lamp->position, (TPoint { 120, 115 }));
+        EXPECT_TRUE(doc.isModified());
+        EXPECT_EQ(window->editor().positionUndo().count(), 1);
+
+        doc.notify(ProjectChange::ProjectSaved);
+        QList<ProjectChange> seen;
+        const auto connection = QObject::connect(
+            &doc, &ProjectDocument::changed, [&](const ProjectChange &change) { seen << change; });
+        ASSERT_TRUE(undo->isEnabled());
+        undo->click();
+        QObject::disconnect(connection);
+        EXPECT_EQ(lamp->position, (TPoint { 100, 100 }));
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen.front().kind, ProjectChange::PlacementsChanged);
+        EXPECT_TRUE(doc.isModified());
+        EXPECT_FALSE(undo->isEnabled());
+    }
 }
 
 } // namespace

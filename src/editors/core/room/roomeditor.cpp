@@ -203,12 +203,6 @@ void RoomEditor::writeScriptHandover(const QString &key)
     m_document.writeHandover(HandoverSlot::Script, key);
 }
 
-QString RoomEditor::objectScriptKey(int slot) const
-{
-    const Room *r = room();
-    return r ? ScriptKey::placedObject(r->name, slot).toString() : QString();
-}
-
 // --- The open room -----------------------------------------------------------
 
 bool RoomEditor::poll()
@@ -246,10 +240,10 @@ void RoomEditor::loadRoom(const QString &name)
         return;
     }
     m_uiReady = false;
+    endGesture();
+    // The undo stacks belong to the room shown.
     m_positionUndo.clear();
     m_walkmapUndo.clear();
-    m_pending.reset();
-    cancelGestures();
     resetPen();
     m_roomSlot = slot;
     emit releaseRoomImages();
@@ -269,10 +263,9 @@ void RoomEditor::loadRoom(const QString &name)
 void RoomEditor::releaseRoom()
 {
     setPage(PageContents);
+    endGesture();
     m_positionUndo.clear();
     m_walkmapUndo.clear();
-    m_pending.reset();
-    cancelGestures();
     resetPen();
     m_uiReady = false;
     m_roomSlot = -1;
@@ -297,9 +290,7 @@ void RoomEditor::setMode(RoomMode mode)
     m_mode = mode;
     // What the pointer pointed at in the old mode means nothing in the new.
     m_hover = m_hover2 = {};
-    // A drag cut off by the switch keeps what it changed, as one undo step.
-    pushPending();
-    cancelGestures();
+    endGesture();
     if (m_uiReady) {
         setPage(pageForMode(mode));
     }
@@ -331,12 +322,6 @@ void RoomEditor::clampScroll(int divisor)
         m_scroll.setY(r->height - ph);
     m_scroll.setX(std::max(0, m_scroll.x()));
     m_scroll.setY(std::max(0, m_scroll.y()));
-}
-
-void RoomEditor::setShowCorners(bool on)
-{
-    m_showCorners = on;
-    emitChanged();
 }
 
 void RoomEditor::setWalkmapColor(quint32 rgb)
@@ -549,6 +534,21 @@ void RoomEditor::cancelGestures()
         tool->cancel();
 }
 
+void RoomEditor::endGesture()
+{
+    pushPending();
+    cancelGestures();
+    m_gestureButton = Qt::NoButton;
+}
+
+void RoomEditor::cutGesture()
+{
+    if (m_gestureButton == Qt::NoButton && !m_pending)
+        return;
+    endGesture();
+    emitChanged();
+}
+
 RoomPointer RoomEditor::pointerAt(QPoint panel) const
 {
     // Cut, not rounded, like every position the small game halves.
@@ -561,8 +561,11 @@ void RoomEditor::mouseMove(QPoint panel, Qt::MouseButtons buttons)
     if (m_mode != RoomMode::Walkmap && m_mode != RoomMode::Depth)
         emit statusHint(uiText(UiText::RoomDragDropObjectsAndCharacters));
     mapPointer(panel);
+    // Only the left button's own gesture drags: not one cut off, nor a left
+    // button held down under another button's gesture.
+    const bool dragging = (buttons & Qt::LeftButton) && m_gestureButton == Qt::LeftButton;
     if (room())
-        activeTool().move(pointerAt(panel), buttons & Qt::LeftButton);
+        activeTool().move(pointerAt(panel), dragging);
     emitChanged();
 }
 
@@ -581,11 +584,16 @@ void RoomEditor::selectElement(const RoomElement &e)
 
 RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)
 {
-    m_pending.reset();
+    // Another button while one is held cuts off the gesture under way.
+    cutGesture();
     if (!room())
         return RoomMenu::None;
     mapPointer(panel);
+    m_gestureButton = button;
     const RoomMenu menu = activeTool().press(pointerAt(panel), button);
+    // A menu opened at the press takes the release: the gesture ends here.
+    if (menu != RoomMenu::None)
+        m_gestureButton = Qt::NoButton;
     emitChanged();
     return menu;
 }
@@ -633,6 +641,7 @@ RoomMenu RoomEditor::mouseUp(QPoint panel, Qt::MouseButton button)
 {
     Q_UNUSED(panel);
     pushPending();
+    m_gestureButton = Qt::NoButton;
     RoomTool &tool = activeTool();
     RoomMenu menu = RoomMenu::None;
     if (room())
@@ -889,6 +898,9 @@ void RoomEditor::setParallaxImage(const QString &name)
 
 bool RoomEditor::ask(UiText text, const QString &middle, std::optional<UiText> tail)
 {
+    // The question takes the pointer: whatever the button does meanwhile,
+    // the gesture under way has ended.
+    cutGesture();
     if (project().silentDelete)
         return true;
     const QString question = uiText(text) + middle + (tail ? uiText(*tail) : QString());

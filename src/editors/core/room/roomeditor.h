@@ -127,7 +127,6 @@ public:
     QPoint cursorCell() const { return m_cursorCell; }
     Qt::CursorShape cursor() const { return m_cursor; }
     bool showCorners() const { return m_showCorners; }
-    void setShowCorners(bool on);
     // Blocked cells' colour, 0x00RRGGBB.
     quint32 walkmapColor() const { return m_walkmapColor; }
     void setWalkmapColor(quint32 rgb);
@@ -139,6 +138,11 @@ public:
     RoomMenu mouseDown(QPoint panel, Qt::MouseButton button);
     RoomMenu mouseUp(QPoint panel, Qt::MouseButton button);
     void mouseLeave();
+    // The gesture under way is cut off before its button came up: another
+    // button went down, a question was asked, or the window lost the focus.
+    // It ends as a release ends it: what it changed is one undo step, and
+    // the pointer moving on with the button held changes nothing more.
+    void cutGesture();
     void doubleClick();
     // Answers true when the key was used.
     bool keyDown(int key);
@@ -237,9 +241,6 @@ public:
     std::vector<quint8> walkmapFlags() const;
     void setWalkmapFlags(const std::vector<quint8> &flags);
 
-    // Script key helpers the window and tests share.
-    QString objectScriptKey(int slot) const;
-
 signals:
     // The view, the pages or the selection changed: draw and show again.
     void stateChanged();
@@ -269,12 +270,17 @@ private:
     void mapPointer(QPoint panel);
     void hoverSearch(int x, int y);
     void selectElement(const RoomElement &e);
+    // A gesture's end, at its release or cut off: when it changed what its
+    // snapshot holds, the snapshot becomes one undo step.
     void pushPending();
     // The tool of the mode that is on.
     RoomTool &activeTool();
     RoomPointer pointerAt(QPoint panel) const;
-    // Lets go of every gesture under way: the mode or the room changed.
+    // Lets every tool go of what it holds.
     void cancelGestures();
+    // Every gesture that does not end at its button's release ends here:
+    // what it changed becomes one undo step, and every tool lets go.
+    void endGesture();
     // Every change of the project's data goes through one of these: they run
     // `change`, which returns whether it changed anything (one that returns
     // nothing always does), and then tell the document, so no edit can leave
@@ -326,6 +332,8 @@ private:
     QPoint m_cursorRoomPos, m_cursorCell { 1, 1 };
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     std::unique_ptr<PendingUndo> m_pending;
+    // The button whose gesture is under way.
+    Qt::MouseButton m_gestureButton = Qt::NoButton;
     QUndoStack m_positionUndo, m_walkmapUndo;
     WalkPen m_penMode = WalkPen::Free;
     int m_penSize = 1;

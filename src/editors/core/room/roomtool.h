@@ -2,8 +2,9 @@
 
 // The room editor's tools: one object per mode that owns what its gesture
 // needs from press to release. The editor holds one of each and hands the
-// pointer to the tool of the mode that is on; switching modes or rooms
-// cancels every gesture under way, so no tool acts on what another grabbed.
+// pointer to the tool of the mode that is on; switching modes or rooms, a
+// second button, a question or the focus going cuts off every gesture under
+// way, so no tool acts on what another grabbed.
 // Only the room editor's own source files include this.
 
 #include "editors/core/room/roomeditorinternal.h"
@@ -110,7 +111,7 @@ public:
         cancel();
         return RoomMenu::None;
     }
-    // The mode or the room changed: whatever was grabbed is let go unchanged.
+    // The gesture was cut off: whatever was grabbed is let go where it is.
     virtual void cancel() = 0;
 };
 

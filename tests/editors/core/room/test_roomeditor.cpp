@@ -286,21 +286,39 @@ TEST_F(RoomEditorTest, ClickingSelectsAndPointsTheScriptEditorAtIt)
 
 TEST_F(RoomEditorTest, DragsStayInsideTheRoomPerAxis)
 {
-    PlacedObject &lamp = place(1, "lamp", "Lamp", { 100, 100 });
-    drag({ 110, 110 }, { 90, 130 });
-    EXPECT_EQ(lamp.position, (TPoint { 80, 120 }));
-    // x may go to 10 - width (exclusive); y beyond height - 10 is refused.
-    drag({ 85, 125 }, { 36, 500 });
-    EXPECT_EQ(lamp.position, (TPoint { 31, 120 }));
-    drag({ 35, 125 }, { -26, 125 }); // -30 is not above 10 - 40
-    EXPECT_EQ(lamp.position, (TPoint { 31, 120 }));
+    // In the 1280 x 480 room an object (Lamp, 40 x 60) may reach 10 pixels
+    // in from every edge: x from 10 - 40 to 1280 - 10, y from 10 - 60 to
+    // 480 - 10, all exclusive; a character from 0 (inclusive) to the same
+    // right and bottom ends. Each drag asks for one axis only; a refused
+    // value leaves that axis where it was.
+    const struct
+    {
+        bool character;
+        TPoint to, stays;
+    } cases[] = {
+        { false, { -29, 100 }, { -29, 100 } },   { false, { -30, 100 }, { 100, 100 } },
+        { false, { 1269, 100 }, { 1269, 100 } }, { false, { 1270, 100 }, { 100, 100 } },
+        { false, { 100, -49 }, { 100, -49 } },   { false, { 100, -50 }, { 100, 100 } },
+        { false, { 100, 469 }, { 100, 469 } },   { false, { 100, 470 }, { 100, 100 } },
+        { true, { 0, 100 }, { 0, 100 } },        { true, { -1, 100 }, { 100, 100 } },
+        { true, { 1269, 100 }, { 1269, 100 } },  { true, { 1270, 100 }, { 100, 100 } },
+        { true, { 100, 0 }, { 100, 0 } },        { true, { 100, -1 }, { 100, 100 } },
+        { true, { 100, 469 }, { 100, 469 } },    { true, { 100, 470 }, { 100, 100 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.character ? "character" : "object") << " to "
+                                        << c.to.x << "," << c.to.y);
+        hall().placedObjects.clear();
+        p.roomChars.clear();
+        TPoint &at = c.character ? placeChar(1, "bob", { 100, 100 }).position
+                                 : place(1, "lamp", "Lamp", { 100, 100 }).position;
+        drag({ 110, 110 }, { 110 + c.to.x - 100, 110 + c.to.y - 100 });
+        EXPECT_EQ(at, c.stays);
+    }
 
-    PlacedCharacter &bob = placeChar(1, "bob", { 300, 100 });
-    drag({ 310, 110 }, { 10, 110 });
-    EXPECT_EQ(bob.position, (TPoint { 0, 100 }));
-    drag({ 5, 110 }, { 0, 110 });
-    EXPECT_EQ(bob.position, (TPoint { 0, 100 }));
-
+    hall().placedObjects.clear();
+    p.roomChars.clear();
+    PlacedObject &lamp = place(1, "lamp", "Lamp", { 31, 120 });
     // A locked object is selected but neither moves nor makes an entry.
     lamp.locked = true;
     const int entries = editor.positionUndo().count();
@@ -325,6 +343,11 @@ TEST_F(RoomEditorTest, DepthHandleDragStepsRowsBetweenTwoAndRowNinetySix)
     drag({ 101, 15 }, { 101, 1900 });
     EXPECT_EQ(lamp.middleplus, 96);
     EXPECT_EQ(lamp.viewpoint, 48);
+    // In a lower room its last row bounds the handle first: 480 / 10.
+    hall().height = 480;
+    drag({ 101, 955 }, { 101, 1900 });
+    EXPECT_EQ(lamp.middleplus, 48);
+    EXPECT_EQ(lamp.viewpoint, 24);
 }
 
 // --- Drops ------------------------------------------------------------------
@@ -983,17 +1006,35 @@ TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
     editor.setMode(RoomMode::Depth);
     editor.setPanelSize({ 640, 360 });
     editor.setScroll({ 150, 120 }); // the view shows the room's last rows
-    hall().deepline1 = 8;
-    hall().deepline2 = 12;
     // Row r is under panel y = 20 r - 130 .. 20 r - 111.
-    drag({ 300, 40 }, { 300, 180 }); // grab line 1 at row 8, to row 15: refused
-    EXPECT_EQ(hall().deepline1, 8);
-    drag({ 300, 40 }, { 300, 100 }); // row 11
-    EXPECT_EQ(hall().deepline1, 11);
-    drag({ 300, 120 }, { 300, 355 }); // line 2 to row 24: not below row 23
-    EXPECT_EQ(hall().deepline2, 12);
-    drag({ 300, 120 }, { 300, 340 }); // row 23
-    EXPECT_EQ(hall().deepline2, 23);
+    const auto rowY = [](int row) {
+        return 20 * row - 120;
+    };
+    // Line 1 stays between row 1 and line 2, line 2 between line 1 and the
+    // room's last row (480 / 20 = 24), both ends exclusive.
+    const struct
+    {
+        const char *what;
+        int grabRow, toRow;
+        int line1, line2;
+    } cases[] = {
+        { "line 1 onto line 2", 8, 12, 8, 12 },
+        { "line 1 just above line 2", 8, 11, 11, 12 },
+        { "line 1 to row 0", 8, 0, 8, 12 },
+        { "line 1 to row 1", 8, 1, 1, 12 },
+        { "line 2 onto line 1", 12, 8, 8, 12 },
+        { "line 2 just below line 1", 12, 9, 8, 9 },
+        { "line 2 to the room's last row", 12, 24, 8, 12 },
+        { "line 2 to the row above it", 12, 23, 8, 23 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        hall().deepline1 = 8;
+        hall().deepline2 = 12;
+        drag({ 300, rowY(c.grabRow) }, { 300, rowY(c.toRow) });
+        EXPECT_EQ(hall().deepline1, c.line1);
+        EXPECT_EQ(hall().deepline2, c.line2);
+    }
 }
 
 TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
@@ -1014,6 +1055,7 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
     drag({ 360 - sx, 150 - sy }, { 380 - sx, 140 - sy });
     EXPECT_EQ(fx.corners[1], (TPoint { 320, 80 }));
     EXPECT_EQ(fx.corners[3], (TPoint { 440, 200 }));
+    EXPECT_EQ(fx.corners[4], (TPoint { 320, 200 }));
     EXPECT_EQ(fx.dragCentre, (TPoint { 380, 140 }));
     // Upwards would take the top corners out of the room: only x moves.
     drag({ 380 - sx, 140 - sy }, { 390 - sx, 40 - sy });
@@ -1022,6 +1064,17 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
     drag({ 330 - sx, 80 - sy }, { 10 - sx, -200 - sy });
     EXPECT_EQ(fx.corners[1], (TPoint { 10, 80 }));
     EXPECT_EQ(fx.corners[2], (TPoint { 450, 80 })) << "the other corners stay";
+    // The last corner is a handle too, and bounds the whole shape as the
+    // others do: 20 pixels to the left would take it out of the room.
+    drag({ 330 - sx, 200 - sy }, { 335 - sx, 207 - sy });
+    EXPECT_EQ(fx.corners[4], (TPoint { 335, 207 }));
+    fx.corners[1] = { 300, 90 };
+    fx.corners[4] = { 15, 210 };
+    p.updateShapeCentre(1, 2);
+    const TPoint centre = fx.dragCentre;
+    drag({ centre.x - sx, centre.y - sy }, { centre.x - 20 - sx, centre.y + 10 - sy });
+    EXPECT_EQ(fx.corners[4], (TPoint { 15, 220 }));
+    EXPECT_EQ(fx.corners[1], (TPoint { 300, 100 }));
 
     // The wall mirror's line moves by whole rows, at least row 1.
     fx.style = EffectStyle::WallMirror;
@@ -1032,32 +1085,63 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
     EXPECT_EQ(fx.middle, 12);
     drag({ c.x - sx, 240 - sy }, { c.x - sx, -400 });
     EXPECT_EQ(fx.middle, 1);
+    // At most the room's last row: 480 / 20.
+    drag({ c.x - sx, 20 - sy }, { c.x - sx, 2000 });
+    EXPECT_EQ(fx.middle, 24);
 }
 
 TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
 {
     editor.setMode(RoomMode::ItemField);
-    hall().itemspacing = 10; // cells of 60 x 60
+    // Cells 60 x 40 apart: icons 50 x 30 and a spacing of 10.
+    hall().itemheight = 0.6;
+    hall().itemspacing = 10;
     // The view is scrolled: the pointer is in panel pixels, the field in
     // room pixels.
     const int sx = 300, sy = 70;
     editor.setPanelSize({ 640, 360 });
     editor.setScroll({ sx, sy });
-    drag({ 100, 100 }, { 184, 160 }); // 84 - 25 < 60: no field
+    // A band is counted in whole cells, less 25 pixels of its width.
+    drag({ 100, 100 }, { 184, 160 }); // 59 / 60 columns: no field
     EXPECT_FALSE(hall().has_itemmap);
-    drag({ 100, 100 }, { 900, 200 }); // wide: 10 columns, 1 row
+    drag({ 100, 100 }, { 400, 139 }); // 39 / 40 rows: no field
+    EXPECT_FALSE(hall().has_itemmap);
+    drag({ 100, 100 }, { 900, 500 }); // 775 / 60 and 400 / 40: at most 10 x 7
     ASSERT_TRUE(hall().has_itemmap);
-    EXPECT_EQ(hall().itemmap, (ItemField { 100 + sx, 100 + sy, 10, 1 }));
+    EXPECT_EQ(hall().itemmap, (ItemField { 100 + sx, 100 + sy, 10, 7 }));
+    hall().has_itemmap = false;
+    drag({ 100, 100 }, { 400, 200 }); // 275 / 60 columns, 100 / 40 rows
+    EXPECT_EQ(hall().itemmap, (ItemField { 100 + sx, 100 + sy, 4, 2 }));
 
-    drag({ 150, 120 }, { 170, 110 }); // moved
-    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 10, 1 }));
-    // The resize handle sits right of the last cell's lower corner.
-    const int hx = 420 + 10 * 60 - sx, hy = 160 + 60 - sy;
-    drag({ hx + 20, hy - 5 }, { hx + 20 - 200, hy + 200 });
-    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 7, 4 }));
-    drag({ 420 + 7 * 60 + 20 - sx, 160 + 4 * 60 - 5 - sy }, { 0, 0 });
-    EXPECT_EQ(hall().itemmap.columns, 1);
-    EXPECT_EQ(hall().itemmap.rows, 1);
+    // Moved, and kept inside the room: at least 0, at most 10 pixels short
+    // of its right and bottom edges.
+    const struct
+    {
+        QPoint from, by;
+        ItemField moved;
+    } moves[] = {
+        { { 150, 120 }, { 20, -10 }, { 420, 160, 4, 2 } },
+        { { 150, 120 }, { -1000, -1000 }, { 0, 0, 4, 2 } },
+        { { 20 - sx, 20 - sy }, { 2000, 2000 }, { 1270, 470, 4, 2 } },
+        { { 1280 - sx, 480 - sy }, { 420 - 1270, 160 - 470 }, { 420, 160, 4, 2 } },
+    };
+    for (const auto &m : moves) {
+        drag(m.from, m.from + m.by);
+        EXPECT_EQ(hall().itemmap, m.moved) << m.by.x() << "," << m.by.y();
+    }
+
+    // The resize handle sits right of the last cell's lower corner; the
+    // field grows and shrinks by whole cells, between 1 x 1 and 10 x 7.
+    const auto handle = [&] {
+        const ItemField &f = hall().itemmap;
+        return QPoint(f.left + f.columns * 60 + 25 - sx, f.top + f.rows * 40 - 5 - sy);
+    };
+    drag(handle(), handle() + QPoint(130, 90)); // 2 columns, 2 rows
+    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 6, 4 }));
+    drag(handle(), handle() + QPoint(1000, 1000));
+    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 10, 7 }));
+    drag(handle(), { 0, 0 });
+    EXPECT_EQ(hall().itemmap, (ItemField { 420, 160, 1, 1 }));
 
     // Sliders that leave no room per icon count a cell as one pixel.
     hall().itemwidth = 0;
@@ -1115,6 +1199,14 @@ TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
     editor.mouseUp({ 2000, 900 }, Qt::LeftButton);
     editor.setStartPosition();
     EXPECT_EQ(hall().position, (TPoint { 440, 240 }));
+    // Back past the room's top left corner: at least 0 either way. The
+    // handle is now at room (860, 480), panel (560, 380).
+    editor.mouseMove({ 560, 380 }, Qt::NoButton);
+    ASSERT_EQ(editor.hover().toString(), "cam");
+    editor.mouseDown({ 560, 380 }, Qt::LeftButton);
+    editor.mouseMove({ -2000, -1500 }, Qt::LeftButton);
+    editor.mouseUp({ -2000, -1500 }, Qt::LeftButton);
+    EXPECT_EQ(cam, (TPoint { 0, 0 }));
 }
 
 TEST_F(RoomEditorTest, SwitchingModesClearsTheHover)
@@ -1197,6 +1289,8 @@ TEST_F(RoomEditorTest, EffectsPageFollowsTheShapesStyle)
     editor.mirrorPress({ 0, 0 });
     editor.mirrorDrag({ 100, 100 });
     EXPECT_EQ(hall().fxshape[3].mirrorview, (TPoint { 100, 60 }));
+    editor.mirrorDrag({ -1000, -1000 });
+    EXPECT_EQ(hall().fxshape[3].mirrorview, (TPoint { -100, -100 }));
     editor.setEffectsUseRoomPos(true);
     EXPECT_EQ(editor.effectsPage().mirrorFront.x(), 25);
     editor.setEffectsStyle(EffectStyle::ParticleBarrier);
@@ -1238,6 +1332,8 @@ TEST_F(RoomEditorTest, MinimapDragsTheViewAndTogglesCorners)
     EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 5 * 11));
     editor.minimapMove({ 200, 100 }, view);
     EXPECT_EQ(editor.scroll(), QPoint(1280 - 640, 480 - 360));
+    editor.minimapMove({ -200, -100 }, view);
+    EXPECT_EQ(editor.scroll(), QPoint(0, 0));
     editor.minimapUp();
 }
 
@@ -1399,6 +1495,10 @@ constexpr auto kRoom = ProjectChange::ElementEdited;
 constexpr auto kScript = ProjectChange::ScriptChanged;
 const auto nothing = [](RoomEditorTest &) {
 };
+// The effects page on the last of the three shapes.
+const auto lastShape = [](RoomEditorTest &t) {
+    t.editor.chooseEffectsShape(3);
+};
 
 } // namespace
 
@@ -1432,17 +1532,22 @@ INSTANTIATE_TEST_SUITE_P(
                    nothing,
                    [](RoomEditorTest &t) {
                        t.editor.dropElement({ ElementKind::Object, "Lamp" }, { 100, 200 });
+                       EXPECT_EQ(t.hall().placedObjects.at(1).position, (TPoint { 100, 200 }));
                    },
                    { kPlaced } },
         EditCase { "dropCharacter",
                    nothing,
                    [](RoomEditorTest &t) {
                        t.editor.dropElement({ ElementKind::Character, "Bob" }, { 100, 200 });
+                       EXPECT_EQ(t.p.roomChars.at(1).position, (TPoint { 100, 200 }));
                    },
                    { kPlaced } },
         EditCase { "arrowKey",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.keyDown(Qt::Key_Right); },
+                   [](RoomEditorTest &t) {
+                       t.editor.keyDown(Qt::Key_Right);
+                       EXPECT_EQ(t.hall().placedObjects.at(1).position, (TPoint { 101, 100 }));
+                   },
                    { kPlaced } },
         EditCase { "arrowKeyLocked",
                    [](RoomEditorTest &t) {
@@ -1458,6 +1563,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 130, 120 }, Qt::LeftButton);
+                       EXPECT_EQ(t.hall().placedObjects.at(1).position, (TPoint { 120, 110 }));
                    },
                    { kPlaced } },
         EditCase { "undoPosition",
@@ -1465,11 +1571,17 @@ INSTANTIATE_TEST_SUITE_P(
                        t.place(1, "lamp", "Lamp", { 100, 100 });
                        t.drag({ 110, 110 }, { 130, 120 });
                    },
-                   [](RoomEditorTest &t) { t.editor.undoPosition(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.undoPosition();
+                       EXPECT_EQ(t.hall().placedObjects.at(1).position, (TPoint { 100, 100 }));
+                   },
                    { kPlaced } },
         EditCase { "objectLocked",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.setObjectLocked(true); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setObjectLocked(true);
+                       EXPECT_TRUE(t.hall().placedObjects.at(1).locked);
+                   },
                    { kPlaced } },
         EditCase { "objectLockedWithoutSelection",
                    nothing,
@@ -1477,35 +1589,62 @@ INSTANTIATE_TEST_SUITE_P(
                    {} },
         EditCase { "objectState",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.setObjectState(2); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setObjectState(2);
+                       EXPECT_EQ(t.hall().placedObjects.at(1).state, 2);
+                   },
                    { kPlaced } },
         EditCase { "objectViewStyle",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.setObjectViewStyle(ViewStyle::Behind); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setObjectViewStyle(ViewStyle::Behind);
+                       EXPECT_EQ(t.hall().placedObjects.at(1).viewstyle, ViewStyle::Behind);
+                   },
                    { kPlaced } },
         EditCase { "characterLocked",
                    selectBob,
-                   [](RoomEditorTest &t) { t.editor.setCharacterLocked(true); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setCharacterLocked(true);
+                       EXPECT_TRUE(t.p.roomChars.at(1).locked);
+                   },
                    { kPlaced } },
         EditCase { "characterUnmoveable",
-                   selectBob,
-                   [](RoomEditorTest &t) { t.editor.setCharacterUnmoveable(true); },
+                   [](RoomEditorTest &t) {
+                       selectBob(t);
+                       t.p.roomChars.at(1).moveable = true;
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.setCharacterUnmoveable(true);
+                       EXPECT_FALSE(t.p.roomChars.at(1).moveable);
+                   },
                    { kPlaced } },
         EditCase { "characterDirection",
                    selectBob,
-                   [](RoomEditorTest &t) { t.editor.setCharacterDirection(3); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setCharacterDirection(3);
+                       EXPECT_EQ(t.p.roomChars.at(1).startdirection, 3);
+                   },
                    { kPlaced } },
         EditCase { "snapCharacter",
                    selectBob,
-                   [](RoomEditorTest &t) { t.editor.snapCharacter(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.snapCharacter();
+                       EXPECT_EQ(t.p.roomChars.at(1).position, (TPoint { 110, 92 }));
+                   },
                    { kPlaced } },
         EditCase { "removeObject",
                    selectLamp,
-                   [](RoomEditorTest &t) { t.editor.removeSelectedObject(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.removeSelectedObject();
+                       EXPECT_FALSE(t.hall().placedObjects.isUsed(1));
+                   },
                    { kPlaced } },
         EditCase { "removeCharacter",
                    selectBob,
-                   [](RoomEditorTest &t) { t.editor.removeSelectedCharacter(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.removeSelectedCharacter();
+                       EXPECT_FALSE(t.p.roomChars.isUsed(1));
+                   },
                    { kPlaced } },
         EditCase { "toBack",
                    [](RoomEditorTest &t) {
@@ -1513,7 +1652,10 @@ INSTANTIATE_TEST_SUITE_P(
                        t.place(2, "b", "Lamp", { 0, 0 });
                        t.editor.selectContent("b (obj)");
                    },
-                   [](RoomEditorTest &t) { t.editor.setSelectedToBack(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setSelectedToBack();
+                       EXPECT_EQ(t.hall().placedObjects.at(1).instance, "b");
+                   },
                    { kPlaced } },
         EditCase { "toFront",
                    [](RoomEditorTest &t) {
@@ -1521,31 +1663,62 @@ INSTANTIATE_TEST_SUITE_P(
                        t.place(2, "b", "Lamp", { 0, 0 });
                        t.editor.selectContent("a (obj)");
                    },
-                   [](RoomEditorTest &t) { t.editor.setSelectedToFront(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setSelectedToFront();
+                       EXPECT_EQ(t.hall().placedObjects.at(2).instance, "a");
+                   },
                    { kPlaced } },
         EditCase { "mainImage",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setMainImage("back"); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setMainImage("back");
+                       EXPECT_EQ(t.hall().mainimage, "back");
+                       EXPECT_TRUE(t.hall().paraimage.isEmpty());
+                   },
                    { kRoom } },
         EditCase { "parallaxImage",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setParallaxImage("far"); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setParallaxImage("far");
+                       EXPECT_EQ(t.hall().paraimage, "far");
+                       EXPECT_TRUE(t.hall().mainimage.isEmpty());
+                   },
                    { kRoom } },
         EditCase { "removeBackground",
-                   [](RoomEditorTest &t) { t.hall().mainimage = "back"; },
-                   [](RoomEditorTest &t) { t.editor.removeBackground(); },
+                   [](RoomEditorTest &t) {
+                       t.hall().mainimage = "back";
+                       t.hall().paraimage = "far";
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.removeBackground();
+                       EXPECT_TRUE(t.hall().mainimage.isEmpty());
+                       EXPECT_EQ(t.hall().paraimage, "far");
+                   },
                    { kRoom } },
         EditCase { "removeParallax",
-                   [](RoomEditorTest &t) { t.hall().paraimage = "far"; },
-                   [](RoomEditorTest &t) { t.editor.removeParallaxBackground(); },
+                   [](RoomEditorTest &t) {
+                       t.hall().mainimage = "back";
+                       t.hall().paraimage = "far";
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.removeParallaxBackground();
+                       EXPECT_TRUE(t.hall().paraimage.isEmpty());
+                       EXPECT_EQ(t.hall().mainimage, "back");
+                   },
                    { kRoom } },
         EditCase { "doubleWalkmap",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setDoubleWalkmap(true); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setDoubleWalkmap(true);
+                       EXPECT_TRUE(t.hall().doubleWalkmap);
+                   },
                    { kRoom } },
         EditCase { "zoomFactor",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setZoomFactor(5); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setZoomFactor(5);
+                       EXPECT_EQ(t.hall().zoomfactor, 5);
+                   },
                    { kRoom } },
         EditCase { "zoomFactorOutOfRange",
                    nothing,
@@ -1553,72 +1726,130 @@ INSTANTIATE_TEST_SUITE_P(
                    {} },
         EditCase { "itemIconWidth",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setItemIconWidth(10); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setItemIconWidth(10);
+                       EXPECT_EQ(t.hall().itemwidth, 0.2);
+                       EXPECT_EQ(t.hall().itemheight, 1.0);
+                   },
                    { kRoom } },
         EditCase { "itemIconHeight",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setItemIconHeight(10); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setItemIconHeight(10);
+                       EXPECT_EQ(t.hall().itemheight, 0.2);
+                       EXPECT_EQ(t.hall().itemwidth, 1.0);
+                   },
                    { kRoom } },
         EditCase { "itemSpacing",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setItemSpacing(3); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setItemSpacing(3);
+                       EXPECT_EQ(t.hall().itemspacing, 3);
+                   },
                    { kRoom } },
         EditCase { "startPosition",
-                   nothing,
-                   [](RoomEditorTest &t) { t.editor.setStartPosition(); },
+                   [](RoomEditorTest &t) {
+                       t.doc.session().camPos = { 40, 60 };
+                   },
+                   [](RoomEditorTest &t) {
+                       t.editor.setStartPosition();
+                       EXPECT_EQ(t.hall().position, (TPoint { 40, 60 }));
+                   },
                    { kRoom } },
         EditCase { "roomWidth",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setRoomWidthCells(40); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setRoomWidthCells(40);
+                       EXPECT_EQ(t.hall().width, 800);
+                       EXPECT_EQ(t.hall().height, 480);
+                   },
                    { kRoom } },
         EditCase { "roomHeight",
                    nothing,
-                   [](RoomEditorTest &t) { t.editor.setRoomHeightCells(30); },
+                   [](RoomEditorTest &t) {
+                       t.editor.setRoomHeightCells(30);
+                       EXPECT_EQ(t.hall().height, 600);
+                       EXPECT_EQ(t.hall().width, 1280);
+                   },
                    { kRoom } },
         EditCase { "effectsActive",
-                   nothing,
-                   [](RoomEditorTest &t) { t.editor.setEffectsActive(true); },
+                   lastShape,
+                   [](RoomEditorTest &t) {
+                       t.editor.setEffectsActive(true);
+                       EXPECT_TRUE(t.hall().fxshape[3].active);
+                       EXPECT_FALSE(t.hall().fxshape[1].active);
+                   },
                    { kRoom } },
         EditCase { "effectsStyle",
-                   nothing,
-                   [](RoomEditorTest &t) { t.editor.setEffectsStyle(EffectStyle::WallMirror); },
+                   lastShape,
+                   [](RoomEditorTest &t) {
+                       t.editor.setEffectsStyle(EffectStyle::WallMirror);
+                       EXPECT_EQ(t.hall().fxshape[3].style, EffectStyle::WallMirror);
+                       EXPECT_NE(t.hall().fxshape[1].style, EffectStyle::WallMirror);
+                   },
                    { kRoom } },
         EditCase { "effectsStrength",
-                   nothing,
-                   [](RoomEditorTest &t) { t.editor.setEffectsStrength(100); },
+                   lastShape,
+                   [](RoomEditorTest &t) {
+                       t.editor.setEffectsStrength(100);
+                       EXPECT_EQ(t.hall().fxshape[3].strength, 100);
+                       EXPECT_NE(t.hall().fxshape[1].strength, 100);
+                   },
                    { kRoom } },
         EditCase { "effectsUseRoomPos",
-                   nothing,
-                   [](RoomEditorTest &t) { t.editor.setEffectsUseRoomPos(true); },
+                   lastShape,
+                   [](RoomEditorTest &t) {
+                       t.editor.setEffectsUseRoomPos(true);
+                       EXPECT_TRUE(t.hall().fxshape[3].useroompos);
+                       EXPECT_FALSE(t.hall().fxshape[1].useroompos);
+                   },
                    { kRoom } },
         EditCase { "mirrorDrag",
                    [](RoomEditorTest &t) {
                        t.editor.mirrorPress({ 0, 0 });
                    },
                    [](RoomEditorTest &t) {
-                       t.editor.mirrorDrag({ 5, 5 });
+                       t.editor.mirrorDrag({ 5, 3 });
+                       EXPECT_EQ(t.hall().fxshape[1].mirrorview, (TPoint { 0, -1 }));
                    },
                    { kRoom } },
         EditCase { "walkmapFlags",
                    nothing,
                    [](RoomEditorTest &t) {
                        std::vector<quint8> flags(size_t(192 * 96));
-                       flags[0] = 1;
+                       // Column 1 row 2, and the last cell.
+                       flags[1] = flags.back() = 1;
                        t.editor.setWalkmapFlags(flags);
+                       EXPECT_TRUE(t.hall().walkmap.blocked(1, 2));
+                       EXPECT_FALSE(t.hall().walkmap.blocked(2, 1));
+                       EXPECT_TRUE(t.hall().walkmap.blocked(192, 96));
                    },
                    { kRoom } },
-        EditCase {
-            "light", nothing, [](RoomEditorTest &t) { t.editor.setLight(1, 2, 3); }, { kRoom } },
+        EditCase { "light",
+                   nothing,
+                   [](RoomEditorTest &t) {
+                       t.editor.setLight(1, 2, 3);
+                       EXPECT_EQ(t.hall().light.red, 1);
+                       EXPECT_EQ(t.hall().light.green, 2);
+                       EXPECT_EQ(t.hall().light.blue, 3);
+                   },
+                   { kRoom } },
         EditCase { "removeItemField",
                    [](RoomEditorTest &t) { t.hall().has_itemmap = true; },
-                   [](RoomEditorTest &t) { t.editor.removeItemField(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.removeItemField();
+                       EXPECT_FALSE(t.hall().has_itemmap);
+                   },
                    { kRoom } },
         EditCase { "penStroke",
                    [](RoomEditorTest &t) {
                        walkmapAt(t, { 30, 30 });
                    },
                    [](RoomEditorTest &t) {
+                       // The free pen at cell (2, 2) of a blocked map.
                        t.editor.mouseDown({ 30, 30 }, Qt::LeftButton);
+                       EXPECT_FALSE(t.hall().walkmap.blocked(2, 2));
+                       EXPECT_TRUE(t.hall().walkmap.blocked(3, 2));
                    },
                    { kRoom } },
         EditCase { "undoWalkmap",
@@ -1628,7 +1859,10 @@ INSTANTIATE_TEST_SUITE_P(
                        t.editor.setPen(WalkPen::Block);
                        t.stroke({ { 30, 30 } });
                    },
-                   [](RoomEditorTest &t) { t.editor.undoWalkmap(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.undoWalkmap();
+                       EXPECT_FALSE(t.hall().walkmap.blocked(2, 2));
+                   },
                    { kRoom } },
         EditCase { "depthLine",
                    [](RoomEditorTest &t) {
@@ -1638,6 +1872,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 300, 180 }, Qt::LeftButton);
+                       EXPECT_EQ(t.hall().deepline1, 9);
+                       EXPECT_EQ(t.hall().deepline2, 10);
                    },
                    { kRoom } },
         EditCase { "effectsShape",
@@ -1653,6 +1889,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseMove({ 170, 140 }, Qt::LeftButton);
+                       EXPECT_EQ(t.hall().fxshape[1].corners[1], (TPoint { 120, 90 }));
+                       EXPECT_EQ(t.hall().fxshape[1].corners[4], (TPoint { 120, 190 }));
                    },
                    { kRoom } },
         EditCase { "itemFieldDrawn",
@@ -1663,13 +1901,17 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseUp({ 900, 200 }, Qt::LeftButton);
+                       EXPECT_EQ(t.hall().itemmap, (ItemField { 100, 100, 10, 1 }));
                    },
                    { kRoom } },
         EditCase { "cellScriptMade",
                    [](RoomEditorTest &t) {
                        walkmapAt(t, { 150, 90 });
                    },
-                   [](RoomEditorTest &t) { t.editor.editCellScript(); },
+                   [](RoomEditorTest &t) {
+                       t.editor.editCellScript();
+                       EXPECT_TRUE(t.hall().walkmap.hasScript(8, 5));
+                   },
                    { kScript },
                    "5008005Hall" },
         EditCase { "cellScriptPasted",
@@ -1682,6 +1924,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseDown({ 70, 30 }, Qt::LeftButton);
+                       EXPECT_EQ(*t.hall().walkmap.script(4, 2), QStringList { "on (enter)" });
                    },
                    { kScript },
                    "5004002Hall" },
@@ -1693,14 +1936,16 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseDown({ 50, 90 }, Qt::LeftButton);
+                       EXPECT_FALSE(t.hall().walkmap.hasScript(3, 5));
                    },
                    { kScript },
                    "5003005Hall" }),
     [](const testing::TestParamInfo<EditCase> &info) { return std::string(info.param.name); });
 
-TEST_F(RoomEditorTest, ArrowsStopAtTheRightAndBottomEdgesOfTheRoom)
+TEST_F(RoomEditorTest, ArrowsStopAtEveryEdgeOfTheRoom)
 {
-    // Hall is 1280 x 480; a placement keeps 10 pixels inside it.
+    // Hall is 1280 x 480; a placement keeps 10 pixels inside its right and
+    // bottom edges and stops at 0 at its left and top.
     struct
     {
         int key;
@@ -1708,6 +1953,8 @@ TEST_F(RoomEditorTest, ArrowsStopAtTheRightAndBottomEdgesOfTheRoom)
     } cases[] = {
         { Qt::Key_Right, { 1268, 100 }, { 1270, 100 } },
         { Qt::Key_Down, { 100, 468 }, { 100, 470 } },
+        { Qt::Key_Left, { 2, 100 }, { 0, 100 } },
+        { Qt::Key_Up, { 100, 2 }, { 100, 0 } },
     };
     for (const auto &c : cases) {
         for (const bool character : { false, true }) {

@@ -1,6 +1,7 @@
-// The room editor's gestures belong to the mode they were started in: a
-// press in one mode, then the mode or the room changed while the button is
-// held, must not let the next mode's drag act on what the first one grabbed.
+// The room editor's gestures belong to the mode they were started in, and a
+// gesture cut off before its button came up (another button, a question,
+// the focus gone, the mode or the room changed) ends there, as one undo step:
+// the next mode's drag never acts on what the first one grabbed.
 
 #include "editors/core/room/roomeditor.h"
 
@@ -12,6 +13,8 @@
 #include <QUndoStack>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace bramblet;
@@ -19,7 +22,8 @@ using namespace bramblet;
 namespace {
 
 // A 640 x 480 game (walk cell 20) with the room Hall (1280 x 480) open, its
-// inventory cells 60 x 60, and the room Yard; the object Lamp is 40 x 60.
+// inventory cells 60 x 40 apart (icons 50 x 30, spacing 10), and the room
+// Yard; the object Lamp is 40 x 60.
 struct RoomToolsTest : testfiles::DocumentTest
 {
     RoomEditor editor { doc, msgs };
@@ -31,6 +35,7 @@ struct RoomToolsTest : testfiles::DocumentTest
             Room *room = p.rooms.fill(slot, name);
             room->width = 1280;
             room->height = 480;
+            room->itemheight = 0.6;
             room->itemspacing = 10;
         }
         ObjectDefinition *lamp = p.objects.fill(1, "Lamp");
@@ -58,6 +63,18 @@ struct RoomToolsTest : testfiles::DocumentTest
     {
         room(slot).has_itemmap = true;
         room(slot).itemmap = field;
+    }
+    // Hall's first effects shape, active: 100 x 80 with its centre at
+    // (400, 300).
+    void giveShape()
+    {
+        EffectShape &fx = room(1).fxshape[1];
+        fx.active = true;
+        fx.corners[1] = { 350, 260 };
+        fx.corners[2] = { 450, 260 };
+        fx.corners[3] = { 450, 340 };
+        fx.corners[4] = { 350, 340 };
+        p.updateShapeCentre(1, 1);
     }
     void pressIn(RoomMode mode, QPoint at)
     {
@@ -147,13 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](RoomToolsTest &t) {
                       t.placeLamp({ 100, 100 });
                       t.editor.selectContent("lamp (obj)");
-                      EffectShape &fx = t.room(1).fxshape[1];
-                      fx.active = true;
-                      fx.corners[1] = { 350, 260 };
-                      fx.corners[2] = { 450, 260 };
-                      fx.corners[3] = { 450, 340 };
-                      fx.corners[4] = { 350, 340 };
-                      t.p.updateShapeCentre(1, 1);
+                      t.giveShape();
                   },
                   RoomMode::Effects,
                   { 400, 300 },
@@ -239,76 +250,297 @@ TEST_F(RoomToolsTest, ASmallGameCutsTheHalvedPointer)
     editor.mouseDown({ 201, 203 }, Qt::LeftButton);
     editor.mouseMove({ 1001, 401 }, Qt::LeftButton);
     editor.mouseUp({ 1001, 401 }, Qt::LeftButton);
-    EXPECT_EQ(room(1).itemmap, (ItemField { 100, 101, 6, 1 }));
+    // (400 - 25) / 60 columns, 99 / 40 rows.
+    EXPECT_EQ(room(1).itemmap, (ItemField { 100, 101, 6, 2 }));
 }
 
-TEST_F(RoomToolsTest, WhatADragChangedBeforeTheModeSwitchedCanBeUndone)
+// A gesture that changed something, cut off before its button came up.
+// `state` shows what the gesture moves; the press at `pressAt` in `mode`
+// and a move to `dragTo` change it, and after the cut a move on to `dragOn`
+// with the left button still held and its release must change nothing more.
+struct Gesture
 {
-    struct Case
-    {
-        const char *name;
-        RoomMode mode;
-        std::function<void(RoomToolsTest &)> prepare;
-        QUndoStack &(RoomEditor::*stack)();
-        void (RoomEditor::*undo)();
-        ProjectChange::Kind told;
-        std::function<bool(RoomToolsTest &)> asBefore;
-    };
-    const Case cases[] = {
-        { "object", RoomMode::None,
-          [](RoomToolsTest &t) {
-              t.placeLamp({ 100, 100 });
-          },
-          &RoomEditor::positionUndo, &RoomEditor::undoPosition, ProjectChange::PlacementsChanged,
-          [](RoomToolsTest &t) {
-              return t.room(1).placedObjects.at(1).position == TPoint { 100, 100 };
-          } },
-        { "pen stroke", RoomMode::Walkmap,
-          [](RoomToolsTest &t) {
-              t.room(1).walkmap.setAllBlocked(false);
-              t.editor.setPen(WalkPen::Block);
-          },
-          &RoomEditor::walkmapUndo, &RoomEditor::undoWalkmap, ProjectChange::ElementEdited,
-          [](RoomToolsTest &t) {
-              // The cells under the press and under the drag's end.
-              return !t.room(1).walkmap.blocked(6, 6) && !t.room(1).walkmap.blocked(8, 7);
-          } },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        c.prepare(*this);
-        pressIn(c.mode, { 110, 110 });
-        editor.mouseMove({ 150, 120 }, Qt::LeftButton);
-        EXPECT_FALSE(c.asBefore(*this)) << "the drag changed nothing";
-        editor.setMode(c.mode == RoomMode::None ? RoomMode::Depth : RoomMode::None);
-        editor.mouseUp({ 150, 120 }, Qt::LeftButton);
-        EXPECT_EQ((editor.*c.stack)().count(), 1);
+    const char *name;
+    RoomMode mode;
+    std::function<void(RoomToolsTest &)> prepare;
+    QPoint pressAt, dragTo, dragOn;
+    std::function<std::string(RoomToolsTest &)> state;
+    // The undo stack the gesture's step lands on; none for what the room
+    // editor keeps no undo of.
+    QUndoStack &(RoomEditor::*stack)() = nullptr;
+    // What each move tells; none for the camera, which is not saved.
+    std::optional<ProjectChange::Kind> told;
+    // The Delete key asks a question in the gesture's mode.
+    bool deleteAsks = false;
+};
 
-        doc.notify(ProjectChange::ProjectSaved);
-        std::vector<ProjectChange> seen;
-        const auto connection =
-            QObject::connect(&doc, &ProjectDocument::changed,
-                             [&](const ProjectChange &change) { seen.push_back(change); });
-        (editor.*c.undo)();
-        QObject::disconnect(connection);
-        EXPECT_TRUE(c.asBefore(*this));
-        EXPECT_EQ(seen.size(), 1u);
-        if (seen.empty())
-            continue;
-        EXPECT_EQ(seen.front().kind, c.told);
-        EXPECT_EQ(seen.front().name, "Hall");
-        EXPECT_TRUE(doc.isModified());
-    }
+std::string show(TPoint p)
+{
+    return std::to_string(p.x) + "," + std::to_string(p.y) + " ";
 }
+
+const Gesture kGestures[] = {
+    { "objectDrag",
+      RoomMode::None,
+      [](RoomToolsTest &t) {
+          t.placeLamp({ 100, 100 });
+      },
+      // The pointer stays over the lamp, so a second button takes it again.
+      { 110, 110 },
+      { 130, 120 },
+      { 200, 200 },
+      [](RoomToolsTest &t) { return show(t.room(1).placedObjects.at(1).position); },
+      &RoomEditor::positionUndo,
+      ProjectChange::PlacementsChanged,
+      true },
+    { "depthHandle",
+      RoomMode::None,
+      [](RoomToolsTest &t) {
+          // The handle of sorting row 12 at the lamp's left edge; Delete
+          // then asks about the background.
+          PlacedObject &lamp = t.placeLamp({ 100, 100 });
+          lamp.viewstyle = ViewStyle::Middle;
+          lamp.middleplus = 12;
+          lamp.viewpoint = 6;
+          t.room(1).mainimage = "back";
+      },
+      { 101, 115 },
+      { 101, 145 },
+      { 101, 200 },
+      [](RoomToolsTest &t) {
+          const PlacedObject &lamp = t.room(1).placedObjects.at(1);
+          return show({ lamp.viewpoint, lamp.middleplus });
+      },
+      &RoomEditor::positionUndo,
+      ProjectChange::PlacementsChanged,
+      true },
+    { "penStroke",
+      RoomMode::Walkmap,
+      [](RoomToolsTest &t) {
+          t.room(1).walkmap.setAllBlocked(false);
+          t.editor.setPen(WalkPen::Block);
+      },
+      { 110, 110 },
+      { 150, 120 },
+      { 250, 200 },
+      [](RoomToolsTest &t) {
+          std::string cells;
+          for (int x = 1; x <= 192; ++x)
+              for (int y = 1; y <= 96; ++y)
+                  if (t.room(1).walkmap.blocked(x, y))
+                      cells += show({ x, y });
+          return cells;
+      },
+      &RoomEditor::walkmapUndo,
+      ProjectChange::ElementEdited },
+    { "depthLine",
+      RoomMode::Depth,
+      [](RoomToolsTest &t) {
+          t.room(1).deepline1 = 5;
+          t.room(1).deepline2 = 10;
+      },
+      // Line 1 at row 5, to row 8, on to row 9.
+      { 300, 100 },
+      { 300, 150 },
+      { 300, 170 },
+      [](RoomToolsTest &t) {
+          return show({ t.room(1).deepline1, t.room(1).deepline2 });
+      },
+      nullptr,
+      ProjectChange::ElementEdited },
+    { "effectsShape",
+      RoomMode::Effects,
+      [](RoomToolsTest &t) { t.giveShape(); },
+      { 400, 300 },
+      { 430, 310 },
+      { 480, 330 },
+      [](RoomToolsTest &t) {
+          const EffectShape &fx = t.room(1).fxshape[1];
+          std::string s = show(fx.dragCentre);
+          for (int k = 1; k <= 4; ++k)
+              s += show(fx.corners[k]);
+          return s;
+      },
+      nullptr,
+      ProjectChange::ElementEdited },
+    { "itemField",
+      RoomMode::ItemField,
+      [](RoomToolsTest &t) {
+          t.giveField(1, { 300, 200, 2, 1 });
+      },
+      { 320, 220 },
+      { 350, 240 },
+      { 400, 260 },
+      [](RoomToolsTest &t) {
+          const ItemField &f = t.room(1).itemmap;
+          return show({ f.left, f.top }) + show({ f.columns, f.rows });
+      },
+      nullptr,
+      ProjectChange::ElementEdited,
+      true },
+    { "camera",
+      RoomMode::Camera,
+      [](RoomToolsTest &t) {
+          t.doc.session().camPos = { 0, 0 };
+      },
+      // The camera's handle is its middle, (420, 240); two cells and then
+      // four more.
+      { 330, 250 },
+      { 375, 250 },
+      { 450, 250 },
+      [](RoomToolsTest &t) { return show(t.doc.session().camPos); },
+      nullptr,
+      std::nullopt },
+};
+
+// A way a gesture is cut off while its button is held.
+struct Cut
+{
+    const char *name;
+    std::function<void(RoomToolsTest &, const Gesture &)> cut;
+    bool needsQuestion = false;
+    bool emptiesStacks = false;
+};
+
+RoomMode otherMode(RoomMode mode)
+{
+    return mode == RoomMode::None ? RoomMode::Depth : RoomMode::None;
+}
+
+const Cut kCuts[] = {
+    { "secondButton",
+      [](RoomToolsTest &t, const Gesture &g) {
+          // The right button goes down and up where the drag is; the left
+          // is held throughout.
+          t.editor.mouseDown(g.dragTo, Qt::RightButton);
+          t.editor.mouseMove(g.dragOn, Qt::LeftButton | Qt::RightButton);
+          t.editor.mouseUp(g.dragOn, Qt::RightButton);
+      } },
+    { "question",
+      [](RoomToolsTest &t, const Gesture &) {
+          t.msgs.answers << Messages::Answer::No;
+          EXPECT_TRUE(t.editor.keyDown(Qt::Key_Delete));
+          EXPECT_EQ(t.msgs.shown.size(), 1) << "Delete asks";
+      },
+      true },
+    { "focusLost",
+      [](RoomToolsTest &t, const Gesture &) {
+          t.editor.cutGesture();
+      } },
+    { "modeSwitched",
+      [](RoomToolsTest &t, const Gesture &g) {
+          t.editor.setMode(otherMode(g.mode));
+      } },
+    { "modeLeftAndTakenAgain",
+      [](RoomToolsTest &t, const Gesture &g) {
+          t.editor.setMode(otherMode(g.mode));
+          t.editor.setMode(g.mode);
+      } },
+    { "roomLoadedAgain", [](RoomToolsTest &t, const Gesture &) { t.open("Hall"); }, false, true },
+};
+
+struct GestureCut
+{
+    Gesture gesture;
+    Cut cut;
+};
+
+void PrintTo(const GestureCut &c, std::ostream *os)
+{
+    *os << c.gesture.name << " cut by " << c.cut.name;
+}
+
+std::vector<GestureCut> everyGestureCut()
+{
+    std::vector<GestureCut> all;
+    for (const Gesture &g : kGestures)
+        for (const Cut &c : kCuts)
+            if (g.deleteAsks || !c.needsQuestion)
+                all.push_back({ g, c });
+    return all;
+}
+
+struct RoomToolsGestureCut : RoomToolsTest, testing::WithParamInterface<GestureCut>
+{
+    std::vector<ProjectChange> seen;
+    void SetUp() override
+    {
+        RoomToolsTest::SetUp();
+        QObject::connect(&doc, &ProjectDocument::changed,
+                         [this](const ProjectChange &change) { seen.push_back(change); });
+    }
+    // What was told since the last look: once, or (`atEveryStep`) at least
+    // once, each of `kind`; nothing without one.
+    void expectTold(std::optional<ProjectChange::Kind> kind, bool atEveryStep = false)
+    {
+        if (!kind || !atEveryStep)
+            EXPECT_EQ(seen.size(), kind ? 1u : 0u);
+        else
+            EXPECT_FALSE(seen.empty());
+        for (const ProjectChange &change : seen) {
+            EXPECT_EQ(change.kind, kind.value_or(ProjectChange::ProjectSaved));
+            EXPECT_EQ(change.name, "Hall");
+        }
+        seen.clear();
+    }
+};
+
+TEST_P(RoomToolsGestureCut, EndsAsOneUndoStepAndGoesNoFurther)
+{
+    const Gesture &g = GetParam().gesture;
+    const Cut &c = GetParam().cut;
+    g.prepare(*this);
+    const std::string original = g.state(*this);
+    doc.notify(ProjectChange::ProjectSaved);
+    seen.clear();
+    pressIn(g.mode, g.pressAt);
+    editor.mouseMove(g.dragTo, Qt::LeftButton);
+    const std::string dragged = g.state(*this);
+    ASSERT_NE(dragged, original) << "the drag changed nothing";
+    // Each step of a drag is an edit that tells (the pen paints at the press
+    // too).
+    expectTold(g.told, true);
+    EXPECT_EQ(doc.isModified(), g.told.has_value());
+
+    c.cut(*this, g);
+    editor.mouseMove(g.dragOn, Qt::LeftButton);
+    editor.mouseUp(g.dragOn, Qt::LeftButton);
+    EXPECT_EQ(g.state(*this), dragged) << "the gesture went on after the cut";
+    expectTold(std::nullopt);
+    EXPECT_EQ(doc.isModified(), g.told.has_value());
+
+    const int steps = g.stack && !c.emptiesStacks ? 1 : 0;
+    for (auto stack : { &RoomEditor::positionUndo, &RoomEditor::walkmapUndo })
+        EXPECT_EQ((editor.*stack)().count(), stack == g.stack ? steps : 0);
+    if (!steps)
+        return;
+    (editor.*g.stack)().undo();
+    EXPECT_EQ(g.state(*this), original);
+    expectTold(g.told);
+    EXPECT_TRUE(doc.isModified());
+    doc.notify(ProjectChange::ProjectSaved);
+    seen.clear();
+    (editor.*g.stack)().redo();
+    EXPECT_EQ(g.state(*this), dragged);
+    expectTold(g.told);
+    EXPECT_TRUE(doc.isModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOfCutting, RoomToolsGestureCut,
+                         testing::ValuesIn(everyGestureCut()),
+                         [](const testing::TestParamInfo<GestureCut> &info) {
+                             return std::string(info.param.gesture.name) + "_"
+                                 + info.param.cut.name;
+                         });
 
 TEST_F(RoomToolsTest, AFieldDeletedWhileHeldIsLeftAlone)
 {
-    // The field ends at (420, 260); its resize handle is right of that.
+    // The field ends at (420, 240); its resize handle is right of that.
     const struct
     {
         const char *part;
         QPoint pressAt;
-    } cases[] = { { "field", { 320, 220 } }, { "resize handle", { 440, 255 } } };
+    } cases[] = { { "field", { 320, 220 } }, { "resize handle", { 440, 235 } } };
     p.silentDelete = true;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.part);
