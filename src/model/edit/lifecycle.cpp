@@ -365,11 +365,21 @@ QString ElementLifecycle::renameNode(TreeNode *node, const QString &typed)
 {
     if (!node || node->level() == 0)
         return node ? node->text : QString();
-    // A name that stays as it was is no edit: nothing is stored or told.
     const QString oldName = node->text;
+    const auto kind = elementKindOf(node);
+    ProjectChange notice = ProjectChange::of(ProjectChange::ElementRenamed, oldName);
+    notice.element = kind;
+    notice.oldName = oldName;
+    // A rename the author took counts as a change even when the name stays
+    // (nothing typed, a refused clash): only Escape leaves the project as
+    // it was, and that never reaches here.
+    const auto keepOldName = [&] {
+        m_document.edit(notice, [](Project &) {});
+        return oldName;
+    };
     const QString name = cleanName(typed);
     if (name.isEmpty() || name == oldName)
-        return oldName;
+        return keepOldName();
 
     if (!asciiEqualsCI(name, oldName)) {
         bool clash = false;
@@ -377,20 +387,17 @@ QString ElementLifecycle::renameNode(TreeNode *node, const QString &typed)
             clash = n != node && n->imageIndex == node->imageIndex && asciiEqualsCI(n->text, name);
             return !clash;
         });
-        if (const auto kind = elementKindOf(node); kind && !clash)
+        if (kind && !clash)
             clash = nameUsedCI(*kind, name);
         if (clash) {
             m_messages.error(kindWord(node) + QStringLiteral(" \"") + name + QStringLiteral("\" ")
                              + uiText(UiText::AlreadyExists));
-            return oldName;
+            return keepOldName();
         }
     }
 
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    const auto kind = elementKindOf(node);
-    ProjectChange notice = ProjectChange::of(ProjectChange::ElementRenamed, name);
-    notice.element = kind;
-    notice.oldName = oldName;
+    notice.name = name;
     m_document.edit(notice, [&](Project &p) {
         node->text = name;
         if (kind)

@@ -240,12 +240,11 @@ QString finishMediaFolderRename(ProjectDocument &document, TreeNode *folder, con
 {
     const Tree &tree = document.project().mediaTree;
     const QString name = mediaFolderNameAfterEdit(tree, folder->text, typed);
+    // A taken edit counts as a change even when the name stays (a refused
+    // clash, nothing typed): only Escape leaves the project as it was.
     document.edit(ProjectChange::MediaChanged, [&](Project &project) {
-        if (folder->text == name)
-            return false;
         folder->text = name;
         sortTreeByText(project.mediaTree);
-        return true;
     });
     return name;
 }

@@ -380,7 +380,8 @@ TEST_F(LifecycleFixture, RenamePropagatesToReferencesButNotInstancesOrScripts)
 // Every command of the life cycle is one edit of the document: told once,
 // under its own kind, after the change (a listener at the notice already
 // sees the new element or name and the modified flag). A command that
-// leaves everything as it was tells nobody and keeps the project unmodified.
+// leaves everything as it was tells nobody and keeps the project unmodified;
+// a rename the author took is a change even when the name stays.
 TEST_F(LifecycleFixture, EachCommandTellsItsOwnKindOnceAfterTheChange)
 {
     using Kind = ProjectChange::Kind;
@@ -440,17 +441,19 @@ TEST_F(LifecycleFixture, EachCommandTellsItsOwnKindOnceAfterTheChange)
           [](const Project &p) {
               return findTreeNode(&p.projectTree, "Props", TreeImage::folder) != nullptr;
           } },
+        // A taken rename that keeps the name still counts as one.
         { "same name", [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), "Yard"); },
-          std::nullopt, std::nullopt, "", "", nothing },
+          Kind::ElementRenamed, ElementKind::Room, "Yard", "Yard", roomNamed("Yard") },
         { "cleans to the same name",
           [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), " (Yard); "); },
-          std::nullopt, std::nullopt, "", "", nothing },
+          Kind::ElementRenamed, ElementKind::Room, "Yard", "Yard", roomNamed("Yard") },
         { "cleans to nothing",
-          [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), "{}"); }, std::nullopt,
-          std::nullopt, "", "", nothing },
+          [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), "{}"); },
+          Kind::ElementRenamed, ElementKind::Room, "Yard", "Yard", roomNamed("Yard") },
         { "refused: clash",
-          [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), "hall"); }, std::nullopt,
-          std::nullopt, "", "", nothing },
+          [](auto &f) { f.life.renameNode(f.node("Yard", TreeImage::room), "hall"); },
+          Kind::ElementRenamed, ElementKind::Room, "Yard", "Yard",
+          [&](const Project &p) { return roomNamed("Yard")(p) && roomNamed("Hall")(p); } },
         { "delete the last room",
           [](auto &f) { f.life.deleteNode(f.node("Yard", TreeImage::room)); },
           Kind::ElementsDeleted, ElementKind::Room, "Yard", "",
