@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/data/mediapool.h"
 #include "projectfile/feedbackhooks.h"
 
 #include <QString>
@@ -34,8 +35,16 @@ public:
 
     // What one import of a character or room may take out of its package
     // and the archives inside it, all together.
+    // Each picture counts with what it takes on disk, and their number is
+    // bounded too: never more than an image pool can hold.
     static constexpr qint64 kImportLimit = qint64(1) << 30;
+    static constexpr int kImportFileLimit = kMediaEntries;
     qint64 importLimit = kImportLimit;
+    int importFileLimit = kImportFileLimit;
+
+    // Removes what imports and exports ended by force left in the work
+    // folder's "temp" folder (each import does it first, too).
+    void removeLeftScratchFolders();
 
     // Each command asks for the file through the messages' file dialog when
     // `file` is empty. True when it completed.
@@ -69,12 +78,13 @@ private:
     struct NamedText;
     bool writeElementPackage(const QString &target, QList<NamedText> texts,
                              const QStringList &pictures, const char *imagesMember);
-    bool addImportedImages(const ImageImport &import);
+    bool writeImportedImages(ImageImport &import);
+    void addImportedImages(const ImageImport &import);
     struct ElementImportKind;
     struct ElementImport;
     bool beginElementImport(const ElementImportKind &kind, const QString &file,
                             std::optional<Busy> &busy, ElementImport &in);
-    void addElementNode(ElementKind kind, const QString &name, int image);
+    static void addElementNode(Project &project, ElementKind kind, const QString &name, int image);
 
     ProjectDocument &m_doc;
     Project &m_project;

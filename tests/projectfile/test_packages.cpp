@@ -675,8 +675,11 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
                       { "list.gfx", good["list.gfx"] } },
                     9));
     const qint64 texts = good["char.dat"].size() + good["list.gfx"].size();
-    const qint64 total = texts + inner.size() + picture.size();
+    // A picture counts with the whole blocks it takes on disk.
+    const qint64 pictureOnDisk = 8192;
+    const qint64 total = texts + inner.size() + pictureOnDisk;
     ASSERT_LT(inner.size(), picture.size());
+    ASSERT_GT(pictureOnDisk, picture.size());
     // The same at full size: 2.6 KB that unpack to nearly 1 GiB of pictures
     // in an archive of 1 MB. The fuzz target's first byte chooses the kind.
     const QByteArray seed =
@@ -694,6 +697,8 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
     } cases[] = {
         { "everything fits", "Nest", total, "", 0 },
         { "the pictures are one byte too many", "Nest", total - 1, "Nest.adc (gfx.chr)", total },
+        { "the picture's bytes fit, its blocks do not", "Nest",
+          texts + inner.size() + picture.size(), "Nest.adc (gfx.chr)", total },
         { "the archive is one byte too many", "Nest", texts + inner.size() - 1, "Nest.adc",
           texts + inner.size() },
         { "the texts are one byte too many", "Nest", texts - 1, "Nest.adc", texts },
@@ -733,6 +738,81 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
         EXPECT_EQ(folderListing(m_dir.path()), before);
         EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Chars/" + name));
         EXPECT_EQ(dstDoc->project().characters.count(), 0);
+        EXPECT_TRUE(changes.empty());
+        EXPECT_FALSE(dstDoc->isModified());
+    }
+}
+
+TEST_F(PackageExchange, ManyTinyPicturesCountWholeBlocksAndTheirNumberIsBounded)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
+    auto good = membersOf(fileBytes(m_out + "/Good.adc"));
+    // Three one-byte pictures, each costing a block on disk.
+    const QByteArray list = "C:\\m\\p1.png\r\nC:\\m\\p2.png\r\nC:\\m\\p3.png\r\n";
+    const QByteArray inner = zipOf({ { "p1.png", "1" }, { "p2.png", "2" }, { "p3.png", "3" } });
+    writeFile(m_out + "/Tiny.adc",
+              zipOf({ { "char.dat", good["char.dat"] }, { "gfx.chr", inner }, { "list.gfx", list } }));
+    const qint64 fits = good["char.dat"].size() + list.size() + inner.size() + 3 * 4096;
+    // One more member than an image pool holds, at the default limits: 2 KB
+    // that would write 15001 files. The fuzz target's first byte chooses
+    // the kind.
+    const QByteArray seed =
+        fileBytes(BRAMBLET_SOURCE_DIR "/tests/fuzz/corpus/package_import/many_files");
+    ASSERT_GT(seed.size(), 1);
+    ASSERT_LT(seed.size(), 100 * 1024);
+    writeFile(m_out + "/Crowd.adc", seed.mid(1));
+
+    const struct
+    {
+        const char *name;
+        const char *package;
+        qint64 limit;
+        int files;
+        QString refusal; // empty when the import goes through
+    } cases[] = {
+        { "at both limits", "Tiny", fits, 3, {} },
+        { "one byte short of the last block", "Tiny", fits - 1, 3,
+          QStringLiteral("The package \"Tiny.adc (gfx.chr)\" cannot be imported: its parts are too "
+                         "large together (%1 bytes).")
+              .arg(fits) },
+        { "one file too many", "Tiny", fits, 2,
+          "The package \"Tiny.adc (gfx.chr)\" cannot be imported: it holds 3 files; one import "
+          "takes at most 2." },
+        { "more files than an image pool holds", "Crowd", Packages::kImportLimit,
+          Packages::kImportFileLimit,
+          "The package \"Crowd.adc (gfx.chr)\" cannot be imported: it holds 15001 files; one "
+          "import takes at most 15000." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QLatin1String(c.package);
+        QDir(m_work + "/Imported Chars").removeRecursively();
+        auto dstDoc = freshDocument();
+        std::vector<ProjectChange> changes;
+        QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                         [&](const ProjectChange &change) { changes.push_back(change); });
+        const QStringList before = folderListing(m_dir.path());
+        RecordingMessages r;
+        Packages in(*dstDoc, r, m_work);
+        in.importLimit = c.limit;
+        in.importFileLimit = c.files;
+        const bool imported = in.importCharacter(m_out + "/" + name + ".adc");
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(imported) << r.lastText().toStdString();
+            for (const char *p : { "p1.png", "p2.png", "p3.png" })
+                EXPECT_TRUE(QFileInfo::exists(m_work + "/Imported Chars/Tiny/" + p)) << p;
+            EXPECT_EQ(dstDoc->project().imagePool.count(), 3);
+            EXPECT_EQ(dstDoc->project().characters.findFirst(name), 1);
+            EXPECT_TRUE(dstDoc->isModified());
+            continue;
+        }
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(r.lastText(), c.refusal);
+        EXPECT_EQ(folderListing(m_dir.path()), before);
+        EXPECT_EQ(dstDoc->project().characters.count(), 0);
+        EXPECT_EQ(dstDoc->project().imagePool.count(), 0);
         EXPECT_TRUE(changes.empty());
         EXPECT_FALSE(dstDoc->isModified());
     }
