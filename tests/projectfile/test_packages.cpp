@@ -818,6 +818,129 @@ TEST_F(PackageExchange, ManyTinyPicturesCountWholeBlocksAndTheirNumberIsBounded)
     }
 }
 
+namespace {
+
+// The captions of a node's children, in the tree's order.
+QStringList childTexts(const TreeNode *node)
+{
+    QStringList texts;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        texts << node->child(i)->text;
+    return texts;
+}
+
+} // namespace
+
+TEST_F(PackageExchange, ImportsSortTheTreesTheyTouchAndTellWhatTheyAdded)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    Packages out(*srcDoc, m, m_work);
+    const QString guenther = QString::fromUtf8("Günther");
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/" + guenther + ".adc"));
+    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Keller.adr"));
+
+    // Every level the imports add to holds names before and after theirs.
+    auto dstDoc = freshDocument();
+    Project &dst = writableProject(*dstDoc);
+    Tree &tree = dst.projectTree;
+    for (const char *name : { "Bert", "Moritz" }) {
+        dst.characters.fill(dst.characters.firstFree(), name);
+        tree.addChild(tree.root(int(ElementKind::Character)), name,
+                             TreeImage::character);
+    }
+    for (const char *name : { "Atrium", "Zelle" }) {
+        dst.rooms.fill(dst.rooms.firstFree(), name);
+        tree.addChild(tree.root(int(ElementKind::Room)), name, TreeImage::room);
+    }
+    for (const char *name : { "Anchor", "Window" }) {
+        dst.objects.fill(dst.objects.firstFree(), name);
+        tree.addChild(tree.root(int(ElementKind::Object)), name, TreeImage::object);
+    }
+    dst.mediaTree.addChild(dst.mediaTree.root(0), "Alpha", TreeImage::folder);
+    addImage(dst, "kiwi", "kiwi.png");
+    dst.mediaTree.addChild(dst.mediaTree.root(0), "Zoo", TreeImage::folder);
+    dst.gameSettings.backups = false;
+    // Saved and opened again first, so only the imports make a difference.
+    auto saveIn = [&](ProjectDocument &doc, const char *folder) {
+        doc.session().projectFolder = m_dir.filePath(folder);
+        QDir().mkpath(doc.session().projectFolder);
+        RecordingMessages r;
+        EXPECT_TRUE(ProjectFile(doc, r, m_work).save()) << r.lastText().toStdString();
+        return doc.session().projectFolder + "/" + doc.project().gameSettings.projectName + ".adv";
+    };
+    auto openAgain = [&](const QString &path) {
+        auto doc = freshDocument();
+        RecordingMessages r;
+        EXPECT_TRUE(ProjectFile(*doc, r, m_work).open(path, false)) << r.lastText().toStdString();
+        return doc;
+    };
+    dstDoc = openAgain(saveIn(*dstDoc, "before"));
+    const Tree &projectTree = dstDoc->project().projectTree;
+    const Tree &mediaTree = dstDoc->project().mediaTree;
+    const TreeNode *images = mediaTree.root(0);
+
+    // What a listener sees at each notice.
+    struct Told
+    {
+        ProjectChange change;
+        int pictures;
+        bool folderShown, elementThere;
+    };
+    std::vector<Told> told;
+    QObject::connect(dstDoc.get(), &ProjectDocument::changed, [&](const ProjectChange &change) {
+        const Project &p = dstDoc->project();
+        told.push_back({ change, p.imagePool.count(),
+                         findTreeNode(&p.mediaTree, change.name.isEmpty() ? guenther : "Keller",
+                                      TreeImage::folder)
+                             != nullptr,
+                         p.characters.containsCI(guenther) });
+    });
+
+    RecordingMessages r;
+    Packages in(*dstDoc, r, m_work);
+    ASSERT_TRUE(in.importCharacter(m_out + "/" + guenther + ".adc")) << r.lastText().toStdString();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].change.kind, ProjectChange::MediaChanged);
+    EXPECT_EQ(told[0].pictures, 3); // kiwi, hero_stand, Hero_Walk
+    EXPECT_TRUE(told[0].folderShown);
+    EXPECT_FALSE(told[0].elementThere);
+    EXPECT_EQ(told[1].change.kind, ProjectChange::ElementCreated);
+    EXPECT_EQ(told[1].change.element, std::optional<ElementKind>(ElementKind::Character));
+    EXPECT_EQ(told[1].change.name, guenther);
+    EXPECT_TRUE(told[1].elementThere);
+    EXPECT_TRUE(dstDoc->isModified());
+
+    told.clear();
+    ASSERT_TRUE(in.importRoom(m_out + "/Keller.adr")) << r.lastText().toStdString();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].change.kind, ProjectChange::MediaChanged);
+    EXPECT_EQ(told[0].pictures, 6); // and hall, door_closed, door_open
+    EXPECT_EQ(told[1].change.kind, ProjectChange::ElementCreated);
+    EXPECT_EQ(told[1].change.element, std::optional<ElementKind>(ElementKind::Room));
+    EXPECT_EQ(told[1].change.name, "Keller");
+
+    EXPECT_EQ(childTexts(projectTree.root(int(ElementKind::Character))),
+              (QStringList { "Bert", guenther, "Moritz" }));
+    EXPECT_EQ(childTexts(projectTree.root(int(ElementKind::Room))),
+              (QStringList { "Atrium", "Keller", "Zelle" }));
+    EXPECT_EQ(childTexts(projectTree.root(int(ElementKind::Object))),
+              (QStringList { "Anchor", "Door", "Window" }));
+    EXPECT_EQ(childTexts(images), (QStringList { "Alpha", guenther, "Keller", "kiwi", "Zoo" }));
+    EXPECT_EQ(childTexts(findTreeNode(&mediaTree, guenther, TreeImage::folder)),
+              (QStringList { "hero_stand", "hero_walk" }));
+    EXPECT_EQ(childTexts(findTreeNode(&mediaTree, "Keller", TreeImage::folder)),
+              (QStringList { "door_closed", "door_open", "hall" }));
+
+    // What the trees show is what the file keeps: save, open, save again.
+    const QString name = dstDoc->project().gameSettings.projectName;
+    const QString imported = saveIn(*dstDoc, "imported");
+    const auto first = archiveParts(imported, name);
+    const auto second = archiveParts(saveIn(*openAgain(imported), "again"), name);
+    for (int part = 0; part < 4; ++part)
+        expectSameBytes(second[size_t(part)], first[size_t(part)], part + 1);
+}
+
 TEST_F(PackageExchange, AnImportWithoutPicturesMakesItsFolderUnlessALinkStandsThere)
 {
     // A character and a room that use no picture at all.
