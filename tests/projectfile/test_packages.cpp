@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
@@ -457,12 +459,19 @@ TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
         const char *member;
         bool inner; // inside gfx.chr
         bool link;
+        const char *shown = nullptr; // as the message shows it, when not as it is
     } cases[] = {
-        { "../evil.png", true, false },   { "sub/evil.png", true, false },
-        { "sub\\evil.png", true, false }, { "/tmp/evil.png", true, false },
-        { "C:evil.png", true, false },    { "..", true, false },
-        { "evil.png", true, true },       { "../char.dat", false, false },
+        { "../evil.png", true, false },
+        { "sub/evil.png", true, false },
+        { "sub\\evil.png", true, false },
+        { "/tmp/evil.png", true, false },
+        { "C:evil.png", true, false },
+        { "..", true, false },
+        { "evil.png", true, true },
+        { "../char.dat", false, false },
         { "char.dat", false, true },
+        { "../\x1b[2J\nevil.png", true, false, "\"../\\x1B[2J\\x0Aevil.png\" is not a plain" },
+        { "\x7f.png", true, true, "\"\\x7F.png\" is a link" },
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -489,7 +498,8 @@ TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
         const QStringList before = folderListing(m_dir.path());
         RecordingMessages bad;
         EXPECT_FALSE(Packages(*dstDoc, bad, m_work).importCharacter(package));
-        EXPECT_TRUE(bad.lastText().contains(member)) << bad.lastText().toStdString();
+        EXPECT_TRUE(bad.lastText().contains(c.shown ? QString::fromUtf8(c.shown) : member))
+            << bad.lastText().toStdString();
         EXPECT_TRUE(bad.lastText().contains(name + ".adc")) << bad.lastText().toStdString();
         EXPECT_EQ(folderListing(m_dir.path()), before);
         EXPECT_EQ(dst->characters.count(), 0);
@@ -982,7 +992,8 @@ TEST_F(PackageExchange, AnImportWithoutPicturesMakesItsFolderUnlessALinkStandsTh
                              [&](const ProjectChange &change) { changes.push_back(change); });
             RecordingMessages r;
             EXPECT_FALSE(import(*dstDoc, r));
-            EXPECT_TRUE(r.lastText().contains("is a link")) << r.lastText().toStdString();
+            // The folder is named once.
+            EXPECT_EQ(r.lastText(), '"' + folder + "\" could not be written: it is a link");
             EXPECT_EQ(dstDoc->project().characters.count() + dstDoc->project().rooms.count(), 0);
             EXPECT_TRUE(changes.empty());
             EXPECT_FALSE(dstDoc->isModified());
@@ -1064,6 +1075,8 @@ TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
         auto dstDoc = freshDocument();
         RecordingMessages r;
         EXPECT_FALSE(Packages(*dstDoc, r, work2).importCharacter(m_out + "/Hero.adc"));
+        EXPECT_EQ(r.lastText(), '"' + work2 + "/Imported Chars/Hero\" could not be written: \""
+                                    + work2 + "/Imported Chars\" is a link");
         EXPECT_EQ(dstDoc->project().characters.count(), 0);
         outsideUntouched();
     }
@@ -1082,6 +1095,111 @@ TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
         EXPECT_FALSE(QFileInfo(project).isSymLink());
         outsideUntouched();
     }
+}
+
+TEST_F(PackageExchange, ScratchFoldersAreNeverMadeThroughALink)
+{
+    auto srcDoc = source();
+    writableProject(*srcDoc).gameSettings.projectName = "Castle";
+    QDir().mkpath(m_dir.filePath("proj"));
+    srcDoc->session().projectFolder = m_dir.filePath("proj");
+    RecordingMessages m;
+    Packages out(*srcDoc, m, m_work);
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Hero.adc"));
+    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
+    ProjectFile file(*srcDoc, m, m_work);
+    ASSERT_TRUE(out.exportProject(file, m_out + "/Castle.adz")) << m.lastText().toStdString();
+
+    // The work folder's scratch folder leads elsewhere.
+    const QString work = m_dir.filePath("linked");
+    const QString outside = m_dir.filePath("outside");
+    QDir().mkpath(work);
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, work + "/temp"));
+    const QString refusal = '"' + work + "/temp\" could not be written: it is a link";
+    const struct
+    {
+        const char *name;
+        std::function<bool(Packages &, ProjectFile &)> run;
+    } cases[] = {
+        { "character import", [&](Packages &p, ProjectFile &) {
+             return p.importCharacter(m_out + "/Hero.adc");
+         } },
+        { "room import", [&](Packages &p, ProjectFile &) {
+             return p.importRoom(m_out + "/Hall.adr");
+         } },
+        { "project import", [&](Packages &p, ProjectFile &f) {
+             return p.importProject(f, m_out + "/Castle.adz");
+         } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dstDoc = freshDocument();
+        std::vector<ProjectChange> changes;
+        QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                         [&](const ProjectChange &change) { changes.push_back(change); });
+        RecordingMessages r;
+        Packages in(*dstDoc, r, work);
+        ProjectFile dstFile(*dstDoc, r, work);
+        EXPECT_FALSE(c.run(in, dstFile));
+        EXPECT_EQ(r.lastText(), refusal);
+        EXPECT_TRUE(QDir(outside).isEmpty());
+        EXPECT_TRUE(changes.empty());
+        EXPECT_FALSE(dstDoc->isModified());
+    }
+    // An export builds its archives in the same place.
+    RecordingMessages r;
+    EXPECT_FALSE(Packages(*srcDoc, r, work).exportCharacter("Hero", m_out + "/Again.adc"));
+    EXPECT_EQ(r.lastText(), refusal);
+    EXPECT_FALSE(QFileInfo::exists(m_out + "/Again.adc"));
+    EXPECT_TRUE(QDir(outside).isEmpty());
+}
+
+TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Hero.adc"));
+
+    const QString temp = m_work + "/temp";
+    const QString outside = m_dir.filePath("outside");
+    writeFile(outside + "/victim", "precious");
+    // A scratch folder whose owner still runs: its lock is held.
+    writeFile(temp + "/import-Live99/pictures", "in use");
+    QLockFile live(temp + "/import-Live99/owner.lock");
+    live.setStaleLockTime(0);
+    ASSERT_TRUE(live.tryLock(0));
+    // One whose owner was ended: its lock names a process that is gone.
+    writeFile(temp + "/import-Dead01/pictures", "left");
+    writeFile(temp + "/import-Dead01/owner.lock",
+              "2147483646\nbramblet\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    // One from before scratch folders had locks, and an export's.
+    writeFile(temp + "/import-Ab12Cd/pictures", "left");
+    writeFile(temp + "/export-Ef34Gh/1", "left");
+    // Names that only look like ours, and a link named like one.
+    writeFile(temp + "/import-Ab12Cd.txt", "a file of the user's");
+    writeFile(temp + "/import-Toolong7/keep", "keep");
+    writeFile(temp + "/imports/keep", "keep");
+    writeFile(temp + "/Import-Xy12Zz/keep", "keep");
+    writeFile(temp + "/temp.tmp", "keep");
+    ASSERT_TRUE(QFile::link(outside, temp + "/import-Ln12Ab"));
+
+    auto dstDoc = freshDocument();
+    RecordingMessages r;
+    ASSERT_TRUE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Hero.adc"))
+        << r.lastText().toStdString();
+    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                   QDir::Name),
+              (QStringList { "Import-Xy12Zz", "import-Ab12Cd.txt", "import-Live99",
+                             "import-Ln12Ab", "import-Toolong7", "imports", "temp.tmp" }));
+    EXPECT_EQ(fileBytes(temp + "/import-Live99/pictures"), "in use");
+    EXPECT_EQ(fileBytes(outside + "/victim"), "precious");
+
+    // The start of the editor does the same.
+    live.unlock();
+    Packages(*dstDoc, r, m_work).removeLeftScratchFolders();
+    EXPECT_FALSE(QFileInfo::exists(temp + "/import-Live99"));
+    EXPECT_TRUE(QFileInfo::exists(temp + "/import-Toolong7/keep"));
 }
 
 TEST_F(PackageExchange, PackageNamesMustGiveAName)
