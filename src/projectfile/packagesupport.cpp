@@ -223,9 +223,9 @@ QString PictureArchive::open(const ZipReader &package, int index, const QString 
     // is: an archive packed inside the archive cannot make the import take
     // more than it may in all.
     if (m_zip.entries().size() > budget.fileLimit)
-        return damagedText(m_shown, uiText(UiText::ItHoldsFiles)
-                                        .arg(m_zip.entries().size())
-                                        .arg(budget.fileLimit));
+        return damagedText(
+            m_shown,
+            uiText(UiText::ItHoldsFiles).arg(m_zip.entries().size()).arg(budget.fileLimit));
     qint64 pictures = 0;
     for (int i = 0; i < m_zip.entries().size(); ++i) {
         const ZipEntry &e = m_zip.entries()[i];

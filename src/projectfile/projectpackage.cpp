@@ -241,7 +241,8 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             if (asciiEndsWithCI(folder, QStringLiteral(".zip")))
                 folder.chop(4);
             if (!isPlainMemberName(folder)) {
-                m_messages.error(damagedText(shown, uiText(UiText::NamesNoFolder).arg(shownName(zipName))));
+                m_messages.error(
+                    damagedText(shown, uiText(UiText::NamesNoFolder).arg(shownName(zipName))));
                 return false;
             }
             const QString zipPath = scratch.filePath(QString::number(++scratchFiles));

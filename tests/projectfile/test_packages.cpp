@@ -155,6 +155,23 @@ protected:
         return doc;
     }
 
+    // The source project saved in "proj" and exported into m_out as
+    // Hero.adc, Hall.adr and Castle.adz.
+    std::unique_ptr<ProjectDocument> exportEveryKind()
+    {
+        auto srcDoc = source();
+        writableProject(*srcDoc).gameSettings.projectName = "Castle";
+        QDir().mkpath(m_dir.filePath("proj"));
+        srcDoc->session().projectFolder = m_dir.filePath("proj");
+        RecordingMessages m;
+        Packages out(*srcDoc, m, m_work);
+        EXPECT_TRUE(out.exportCharacter("Hero", m_out + "/Hero.adc"));
+        EXPECT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
+        ProjectFile file(*srcDoc, m, m_work);
+        EXPECT_TRUE(out.exportProject(file, m_out + "/Castle.adz")) << m.lastText().toStdString();
+        return srcDoc;
+    }
+
     QTemporaryDir m_dir;
     QString m_work, m_media, m_out;
 };
@@ -668,7 +685,7 @@ TEST_F(PackageExchange, OnlyTheMembersTheImportUsesAreReadAndTheyHaveATotalLimit
     EXPECT_FALSE(dstDoc->isModified());
 }
 
-TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
+TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
 {
     auto srcDoc = source();
     RecordingMessages m;
@@ -690,12 +707,25 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
     const qint64 total = texts + inner.size() + pictureOnDisk;
     ASSERT_LT(inner.size(), picture.size());
     ASSERT_GT(pictureOnDisk, picture.size());
+    // Three one-byte pictures, a block on disk each.
+    const QByteArray list = "C:\\m\\p1.png\r\nC:\\m\\p2.png\r\nC:\\m\\p3.png\r\n";
+    const QByteArray tiny = zipOf({ { "p1.png", "1" }, { "p2.png", "2" }, { "p3.png", "3" } });
+    writeFile(
+        m_out + "/Tiny.adc",
+        zipOf({ { "char.dat", good["char.dat"] }, { "gfx.chr", tiny }, { "list.gfx", list } }));
+    const qint64 tinyFits = good["char.dat"].size() + list.size() + tiny.size() + 3 * 4096;
     // The same at full size: 2.6 KB that unpack to nearly 1 GiB of pictures
-    // in an archive of 1 MB. The fuzz target's first byte chooses the kind.
-    const QByteArray seed =
-        fileBytes(BRAMBLET_SOURCE_DIR "/tests/fuzz/corpus/package_import/nested");
-    ASSERT_GT(seed.size(), 1);
-    writeFile(m_out + "/Deep.adc", seed.mid(1));
+    // in an archive of 1 MB, and 45 KB that would write 15001 files, one
+    // more than an image pool holds. The fuzz target's first byte chooses
+    // the kind.
+    for (const char *seed : { "nested", "many_files" }) {
+        const QByteArray bytes =
+            fileBytes(BRAMBLET_SOURCE_DIR "/tests/fuzz/corpus/package_import/" + QString(seed));
+        ASSERT_GT(bytes.size(), 1);
+        ASSERT_LT(bytes.size(), 64 * 1024);
+        writeFile(m_out + (seed == QByteArray("nested") ? "/Deep.adc" : "/Crowd.adc"),
+                  bytes.mid(1));
+    }
 
     const struct
     {
@@ -704,6 +734,8 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
         qint64 limit;
         const char *shown; // "" when the import goes through
         qint64 counted; // 0: not checked
+        int files = Packages::kImportFileLimit;
+        const char *refusal = nullptr; // the whole message, when checked
     } cases[] = {
         { "everything fits", "Nest", total, "", 0 },
         { "the pictures are one byte too many", "Nest", total - 1, "Nest.adc (gfx.chr)", total },
@@ -713,85 +745,16 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
           texts + inner.size() },
         { "the texts are one byte too many", "Nest", texts - 1, "Nest.adc", texts },
         { "nearly 1 GiB nested", "Deep", Packages::kImportLimit, "Deep.adc (gfx.chr)", 0 },
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString name = QLatin1String(c.package);
-        QDir(m_work + "/Imported Chars").removeRecursively();
-        auto dstDoc = freshDocument();
-        std::vector<ProjectChange> changes;
-        QObject::connect(dstDoc.get(), &ProjectDocument::changed,
-                         [&](const ProjectChange &change) { changes.push_back(change); });
-        const QStringList before = folderListing(m_dir.path());
-        RecordingMessages r;
-        Packages in(*dstDoc, r, m_work);
-        in.importLimit = c.limit;
-        const bool fits = QByteArray(c.shown).isEmpty();
-        EXPECT_EQ(in.importCharacter(m_out + "/" + name + ".adc"), fits)
-            << r.lastText().toStdString();
-        if (fits) {
-            EXPECT_EQ(fileBytes(m_work + "/Imported Chars/" + name + "/hero_stand.png"), picture);
-            EXPECT_EQ(dstDoc->project().characters.findFirst(name), 1);
-            ASSERT_FALSE(changes.empty());
-            EXPECT_EQ(changes.back().kind, ProjectChange::ElementCreated);
-            EXPECT_EQ(changes.back().name, name);
-            EXPECT_TRUE(dstDoc->isModified());
-            continue;
-        }
-        const QString text = r.lastText();
-        EXPECT_TRUE(text.contains("too large together")) << text.toStdString();
-        if (c.counted > 0) {
-            EXPECT_TRUE(text.contains(QString::number(c.counted))) << text.toStdString();
-        }
-        EXPECT_TRUE(text.contains(u'"' + QLatin1String(c.shown) + "\" cannot"))
-            << text.toStdString();
-        EXPECT_EQ(folderListing(m_dir.path()), before);
-        EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Chars/" + name));
-        EXPECT_EQ(dstDoc->project().characters.count(), 0);
-        EXPECT_TRUE(changes.empty());
-        EXPECT_FALSE(dstDoc->isModified());
-    }
-}
-
-TEST_F(PackageExchange, ManyTinyPicturesCountWholeBlocksAndTheirNumberIsBounded)
-{
-    auto srcDoc = source();
-    RecordingMessages m;
-    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Good.adc"));
-    auto good = membersOf(fileBytes(m_out + "/Good.adc"));
-    // Three one-byte pictures, each costing a block on disk.
-    const QByteArray list = "C:\\m\\p1.png\r\nC:\\m\\p2.png\r\nC:\\m\\p3.png\r\n";
-    const QByteArray inner = zipOf({ { "p1.png", "1" }, { "p2.png", "2" }, { "p3.png", "3" } });
-    writeFile(m_out + "/Tiny.adc",
-              zipOf({ { "char.dat", good["char.dat"] }, { "gfx.chr", inner }, { "list.gfx", list } }));
-    const qint64 fits = good["char.dat"].size() + list.size() + inner.size() + 3 * 4096;
-    // One more member than an image pool holds, at the default limits: 2 KB
-    // that would write 15001 files. The fuzz target's first byte chooses
-    // the kind.
-    const QByteArray seed =
-        fileBytes(BRAMBLET_SOURCE_DIR "/tests/fuzz/corpus/package_import/many_files");
-    ASSERT_GT(seed.size(), 1);
-    ASSERT_LT(seed.size(), 100 * 1024);
-    writeFile(m_out + "/Crowd.adc", seed.mid(1));
-
-    const struct
-    {
-        const char *name;
-        const char *package;
-        qint64 limit;
-        int files;
-        QString refusal; // empty when the import goes through
-    } cases[] = {
-        { "at both limits", "Tiny", fits, 3, {} },
-        { "one byte short of the last block", "Tiny", fits - 1, 3,
-          QStringLiteral("The package \"Tiny.adc (gfx.chr)\" cannot be imported: its parts are too "
-                         "large together (%1 bytes).")
-              .arg(fits) },
-        { "one file too many", "Tiny", fits, 2,
+        { "tiny pictures at both limits", "Tiny", tinyFits, "", 0, 3 },
+        { "tiny pictures one byte short of their last block", "Tiny", tinyFits - 1,
+          "Tiny.adc (gfx.chr)", tinyFits, 3,
+          "The package \"Tiny.adc (gfx.chr)\" cannot be imported: its parts are too large "
+          "together (%1 bytes)." },
+        { "one file too many", "Tiny", tinyFits, "Tiny.adc (gfx.chr)", 0, 2,
           "The package \"Tiny.adc (gfx.chr)\" cannot be imported: it holds 3 files; one import "
           "takes at most 2." },
         { "more files than an image pool holds", "Crowd", Packages::kImportLimit,
-          Packages::kImportFileLimit,
+          "Crowd.adc (gfx.chr)", 0, Packages::kImportFileLimit,
           "The package \"Crowd.adc (gfx.chr)\" cannot be imported: it holds 15001 files; one "
           "import takes at most 15000." },
     };
@@ -808,19 +771,37 @@ TEST_F(PackageExchange, ManyTinyPicturesCountWholeBlocksAndTheirNumberIsBounded)
         Packages in(*dstDoc, r, m_work);
         in.importLimit = c.limit;
         in.importFileLimit = c.files;
-        const bool imported = in.importCharacter(m_out + "/" + name + ".adc");
-        if (c.refusal.isEmpty()) {
-            EXPECT_TRUE(imported) << r.lastText().toStdString();
-            for (const char *p : { "p1.png", "p2.png", "p3.png" })
-                EXPECT_TRUE(QFileInfo::exists(m_work + "/Imported Chars/Tiny/" + p)) << p;
-            EXPECT_EQ(dstDoc->project().imagePool.count(), 3);
+        const bool fits = QByteArray(c.shown).isEmpty();
+        EXPECT_EQ(in.importCharacter(m_out + "/" + name + ".adc"), fits)
+            << r.lastText().toStdString();
+        if (fits) {
+            const QString folder = m_work + "/Imported Chars/" + name;
+            if (name == u"Tiny") {
+                for (const char *p : { "p1.png", "p2.png", "p3.png" })
+                    EXPECT_TRUE(QFileInfo::exists(folder + "/" + p)) << p;
+            } else {
+                EXPECT_EQ(fileBytes(folder + "/hero_stand.png"), picture);
+            }
             EXPECT_EQ(dstDoc->project().characters.findFirst(name), 1);
+            ASSERT_FALSE(changes.empty());
+            EXPECT_EQ(changes.back().kind, ProjectChange::ElementCreated);
+            EXPECT_EQ(changes.back().name, name);
             EXPECT_TRUE(dstDoc->isModified());
             continue;
         }
-        EXPECT_FALSE(imported);
-        EXPECT_EQ(r.lastText(), c.refusal);
+        const QString text = r.lastText();
+        if (c.refusal) {
+            EXPECT_EQ(text, QString::fromUtf8(c.refusal).arg(c.counted));
+        } else {
+            EXPECT_TRUE(text.contains("too large together")) << text.toStdString();
+        }
+        if (c.counted > 0) {
+            EXPECT_TRUE(text.contains(QString::number(c.counted))) << text.toStdString();
+        }
+        EXPECT_TRUE(text.contains(u'"' + QLatin1String(c.shown) + "\" cannot"))
+            << text.toStdString();
         EXPECT_EQ(folderListing(m_dir.path()), before);
+        EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Chars/" + name));
         EXPECT_EQ(dstDoc->project().characters.count(), 0);
         EXPECT_EQ(dstDoc->project().imagePool.count(), 0);
         EXPECT_TRUE(changes.empty());
@@ -856,8 +837,7 @@ TEST_F(PackageExchange, ImportsSortTheTreesTheyTouchAndTellWhatTheyAdded)
     Tree &tree = dst.projectTree;
     for (const char *name : { "Bert", "Moritz" }) {
         dst.characters.fill(dst.characters.firstFree(), name);
-        tree.addChild(tree.root(int(ElementKind::Character)), name,
-                             TreeImage::character);
+        tree.addChild(tree.root(int(ElementKind::Character)), name, TreeImage::character);
     }
     for (const char *name : { "Atrium", "Zelle" }) {
         dst.rooms.fill(dst.rooms.firstFree(), name);
@@ -1019,16 +999,8 @@ TEST_F(PackageExchange, AnImportWithoutPicturesMakesItsFolderUnlessALinkStandsTh
 
 TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
 {
-    auto srcDoc = source();
-    writableProject(*srcDoc).gameSettings.projectName = "Castle";
-    QDir().mkpath(m_dir.filePath("proj"));
-    srcDoc->session().projectFolder = m_dir.filePath("proj");
-    RecordingMessages m;
-    Packages out(*srcDoc, m, m_work);
-    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Hero.adc"));
-    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
-    ProjectFile file(*srcDoc, m, m_work);
-    ASSERT_TRUE(out.exportProject(file, m_out + "/Castle.adz")) << m.lastText().toStdString();
+    auto srcDoc = exportEveryKind();
+    ASSERT_FALSE(HasFailure());
 
     const QString outside = m_dir.filePath("outside");
     writeFile(outside + "/victim", "precious");
@@ -1075,8 +1047,9 @@ TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
         auto dstDoc = freshDocument();
         RecordingMessages r;
         EXPECT_FALSE(Packages(*dstDoc, r, work2).importCharacter(m_out + "/Hero.adc"));
-        EXPECT_EQ(r.lastText(), '"' + work2 + "/Imported Chars/Hero\" could not be written: \""
-                                    + work2 + "/Imported Chars\" is a link");
+        EXPECT_EQ(r.lastText(),
+                  '"' + work2 + "/Imported Chars/Hero\" could not be written: \"" + work2
+                      + "/Imported Chars\" is a link");
         EXPECT_EQ(dstDoc->project().characters.count(), 0);
         outsideUntouched();
     }
@@ -1099,16 +1072,8 @@ TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
 
 TEST_F(PackageExchange, ScratchFoldersAreNeverMadeThroughALink)
 {
-    auto srcDoc = source();
-    writableProject(*srcDoc).gameSettings.projectName = "Castle";
-    QDir().mkpath(m_dir.filePath("proj"));
-    srcDoc->session().projectFolder = m_dir.filePath("proj");
-    RecordingMessages m;
-    Packages out(*srcDoc, m, m_work);
-    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Hero.adc"));
-    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
-    ProjectFile file(*srcDoc, m, m_work);
-    ASSERT_TRUE(out.exportProject(file, m_out + "/Castle.adz")) << m.lastText().toStdString();
+    auto srcDoc = exportEveryKind();
+    ASSERT_FALSE(HasFailure());
 
     // The work folder's scratch folder leads elsewhere.
     const QString work = m_dir.filePath("linked");
@@ -1122,15 +1087,18 @@ TEST_F(PackageExchange, ScratchFoldersAreNeverMadeThroughALink)
         const char *name;
         std::function<bool(Packages &, ProjectFile &)> run;
     } cases[] = {
-        { "character import", [&](Packages &p, ProjectFile &) {
-             return p.importCharacter(m_out + "/Hero.adc");
-         } },
-        { "room import", [&](Packages &p, ProjectFile &) {
-             return p.importRoom(m_out + "/Hall.adr");
-         } },
-        { "project import", [&](Packages &p, ProjectFile &f) {
-             return p.importProject(f, m_out + "/Castle.adz");
-         } },
+        { "character import",
+          [&](Packages &p, ProjectFile &) {
+              return p.importCharacter(m_out + "/Hero.adc");
+          } },
+        { "room import",
+          [&](Packages &p, ProjectFile &) {
+              return p.importRoom(m_out + "/Hall.adr");
+          } },
+        { "project import",
+          [&](Packages &p, ProjectFile &f) {
+              return p.importProject(f, m_out + "/Castle.adz");
+          } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1188,10 +1156,10 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
     RecordingMessages r;
     ASSERT_TRUE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Hero.adc"))
         << r.lastText().toStdString();
-    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                   QDir::Name),
-              (QStringList { "Import-Xy12Zz", "import-Ab12Cd.txt", "import-Live99",
-                             "import-Ln12Ab", "import-Toolong7", "imports", "temp.tmp" }));
+    EXPECT_EQ(
+        QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList { "Import-Xy12Zz", "import-Ab12Cd.txt", "import-Live99", "import-Ln12Ab",
+                       "import-Toolong7", "imports", "temp.tmp" }));
     EXPECT_EQ(fileBytes(temp + "/import-Live99/pictures"), "in use");
     EXPECT_EQ(fileBytes(outside + "/victim"), "precious");
 

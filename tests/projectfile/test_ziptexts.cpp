@@ -111,7 +111,9 @@ TEST(ZipTexts, NamesFromOutsideShowTheirControlCharactersEscaped)
     } cases[] = {
         { "hero.png", "hero.png" },
         { QString::fromUtf8("Grüße ß.png"), QString::fromUtf8("Grüße ß.png") },
-        { QString("a\x01" "b\x1f.png"), "a\\x01b\\x1F.png" },
+        { QString("a\x01"
+                  "b\x1f.png"),
+          "a\\x01b\\x1F.png" },
         { QString("line\r\nbreak\x7f"), "line\\x0D\\x0Abreak\\x7F" },
         { QStringView(u"\u0085x").toString(), "\\x85x" },
         { QStringView(u"evil\u202Egnp.exe").toString(), "evil\\u202Egnp.exe" },
