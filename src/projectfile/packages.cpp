@@ -28,7 +28,7 @@ using namespace packaging;
 
 Packages::Packages(ProjectDocument &document, Messages &messages, QString workDir)
     : m_doc(document)
-    , m_project(document.wholeProject(WholeProjectKey()))
+    , m_project(document.project())
     , m_session(document.session())
     , m_messages(messages)
     , m_workDir(std::move(workDir))

@@ -87,7 +87,7 @@ private:
     static void addElementNode(Project &project, ElementKind kind, const QString &name, int image);
 
     ProjectDocument &m_doc;
-    Project &m_project;
+    const Project &m_project; // every change goes through an edit of m_doc
     SessionState &m_session;
     Messages &m_messages;
     QString m_workDir;
