@@ -187,11 +187,15 @@ bool Packages::exportRoom(const QString &name, const QString &file)
 // pool does not know yet are noted for addImportedImages().
 bool Packages::writeImportedImages(ImageImport &import)
 {
+    // A set beside the list: a package may name thousands of pictures.
+    QSet<QString> noted;
     for (const QString &line : import.list) {
         const QString name = lastPathPart(line);
         if (import.images.has(name) && findMediaByFile(m_project.imagePool, name) < 0
-            && !import.added.contains(name))
+            && !noted.contains(name)) {
+            noted.insert(name);
             import.added << name;
+        }
     }
     if (m_project.imagePool.count() + import.added.size() > kMediaEntries) {
         m_messages.error(uiText(mediaKindInfo(MediaKind::Images).poolFullText));

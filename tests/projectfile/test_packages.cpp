@@ -715,8 +715,8 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
         zipOf({ { "char.dat", good["char.dat"] }, { "gfx.chr", tiny }, { "list.gfx", list } }));
     const qint64 tinyFits = good["char.dat"].size() + list.size() + tiny.size() + 3 * 4096;
     // The same at full size: 2.6 KB that unpack to nearly 1 GiB of pictures
-    // in an archive of 1 MB, and 45 KB that would write 15001 files, one
-    // more than an image pool holds. The fuzz target's first byte chooses
+    // in an archive of 1 MB, and 12 KB that would write 4097 files, one
+    // more than an import takes. The fuzz target's first byte chooses
     // the kind.
     for (const char *seed : { "nested", "many_files" }) {
         const QByteArray bytes =
@@ -753,10 +753,10 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
         { "one file too many", "Tiny", tinyFits, "Tiny.adc (gfx.chr)", 0, 2,
           "The package \"Tiny.adc (gfx.chr)\" cannot be imported: it holds 3 files; one import "
           "takes at most 2." },
-        { "more files than an image pool holds", "Crowd", Packages::kImportLimit,
+        { "one file more than the default allows", "Crowd", Packages::kImportLimit,
           "Crowd.adc (gfx.chr)", 0, Packages::kImportFileLimit,
-          "The package \"Crowd.adc (gfx.chr)\" cannot be imported: it holds 15001 files; one "
-          "import takes at most 15000." },
+          "The package \"Crowd.adc (gfx.chr)\" cannot be imported: it holds 4097 files; one "
+          "import takes at most 4096." },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
