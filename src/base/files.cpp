@@ -134,16 +134,21 @@ namespace {
 // `target` below `base`), each of which must be a real folder: a link among
 // them would lead what is written there elsewhere. The reason it failed, or
 // nothing.
-QString makeRealFolders(const QString &base, const QString &target)
+QString makeRealFolders(const QString &base, const QString &target, const QString &named)
 {
     QString folder = base;
     for (const QString &part : target.mid(base.size() + 1).split(u'/')) {
         folder += u'/' + part;
         const QFileInfo info(folder);
+        // The message names the path written already; a folder above it is
+        // named only when it is the one at fault.
+        const QString which = folder == named
+            ? QStringLiteral("it")
+            : QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(folder));
         if (info.isSymLink())
-            return QStringLiteral("%1 is a link").arg(QDir::toNativeSeparators(folder));
+            return QStringLiteral("%1 is a link").arg(which);
         if (!info.exists() && !QDir().mkdir(folder))
-            return QStringLiteral("%1 cannot be made").arg(QDir::toNativeSeparators(folder));
+            return QStringLiteral("%1 cannot be made").arg(which);
     }
     return {};
 }
@@ -159,23 +164,18 @@ std::optional<QString> pathBelow(const QString &root, const QString &path, QStri
     return target;
 }
 
-QString failureAt(const QString &path, const QString &why)
-{
-    return QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), why);
-}
-
 } // namespace
 
 bool makeFolderInside(const QString &root, const QString &folder, QString *error)
 {
     QString base;
     const auto target = pathBelow(root, folder, &base);
-    QString why = target ? makeRealFolders(base, *target)
+    QString why = target ? makeRealFolders(base, *target, *target)
                          : QStringLiteral("outside %1").arg(QDir::toNativeSeparators(base));
     if (why.isEmpty())
         return true;
     if (error)
-        *error = failureAt(folder, why);
+        *error = why;
     return false;
 }
 
@@ -185,7 +185,7 @@ bool writeFileInside(const QString &root, const QString &path,
     QString reason;
     auto fail = [&](const QString &why) {
         if (error)
-            *error = failureAt(path, why);
+            *error = why;
         return false;
     };
     QString base;
@@ -195,7 +195,7 @@ bool writeFileInside(const QString &root, const QString &path,
     const QString &target = *found;
     const QString folder = target.left(target.lastIndexOf(u'/'));
     if (folder != base) {
-        if (const QString why = makeRealFolders(base, folder); !why.isEmpty())
+        if (const QString why = makeRealFolders(base, folder, target); !why.isEmpty())
             return fail(why);
     }
     QTemporaryFile file(folder + QStringLiteral("/.write-XXXXXX"));

@@ -47,7 +47,8 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 // Makes `folder` below `root` with every folder between them, as the
 // writes below do: a folder among them that is a link refuses, so nothing
 // made there lands outside `root`. `root` itself must exist. `error`, when
-// given, receives the folder and the reason.
+// given, receives the reason, which names a folder only when it is another
+// than `folder` (the message around it names `folder` itself).
 bool makeFolderInside(const QString &root, const QString &folder, QString *error = nullptr);
 
 // Writes a file into a folder that files from outside land in (imports):
@@ -56,7 +57,8 @@ bool makeFolderInside(const QString &root, const QString &folder, QString *error
 // file itself, never written through; a folder between `root` and `path`
 // that is a link refuses the write, so nothing lands outside `root`.
 // `fill` returns false (and may set the reason) to give up; the old file
-// stays. `error`, when given, receives the path and the reason.
+// stays. `error`, when given, receives the reason, which names a folder
+// only when it is another than `path`.
 bool writeFileInside(const QString &root, const QString &path,
                      const std::function<bool(QIODevice &, QString *reason)> &fill,
                      QString *error = nullptr);

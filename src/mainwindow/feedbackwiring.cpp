@@ -73,6 +73,7 @@ void MainWindow::createCommands()
 
     m_packages = std::make_unique<Packages>(m_document, m_messages, work);
     m_packages->hooks = commandFeedback(true);
+    m_packages->removeLeftScratchFolders();
     // The element imports show their element in the trees but, unlike a
     // merge, leave the status bar's counts to the next full refresh.
     m_packages->hooks.changed = [this] {

@@ -28,11 +28,16 @@ using namespace packaging;
 
 Packages::Packages(ProjectDocument &document, Messages &messages, QString workDir)
     : m_doc(document)
-    , m_project(document.wholeProject(WholeProjectKey()))
+    , m_project(document.project())
     , m_session(document.session())
     , m_messages(messages)
     , m_workDir(std::move(workDir))
 {
+}
+
+void Packages::removeLeftScratchFolders()
+{
+    packaging::removeLeftScratchFolders(m_workDir);
 }
 
 QString Packages::characterFolder(const QString &name) const
@@ -178,19 +183,21 @@ bool Packages::exportRoom(const QString &name, const QString &file)
                                pictures, kRoomImages);
 }
 
-// Writes the package's pictures into the import folder, then gives each
-// picture the pool does not know an entry and a node under the media-tree
-// folder of the element's name.
-bool Packages::addImportedImages(const ImageImport &import)
+// Writes the package's pictures into the import folder. The pictures the
+// pool does not know yet are noted for addImportedImages().
+bool Packages::writeImportedImages(ImageImport &import)
 {
-    QStringList wanted;
+    // A set beside the list: a package may name thousands of pictures.
+    QSet<QString> noted;
     for (const QString &line : import.list) {
         const QString name = lastPathPart(line);
         if (import.images.has(name) && findMediaByFile(m_project.imagePool, name) < 0
-            && !wanted.contains(name))
-            wanted << name;
+            && !noted.contains(name)) {
+            noted.insert(name);
+            import.added << name;
+        }
     }
-    if (m_project.imagePool.count() + wanted.size() > kMediaEntries) {
+    if (m_project.imagePool.count() + import.added.size() > kMediaEntries) {
         m_messages.error(uiText(mediaKindInfo(MediaKind::Images).poolFullText));
         return false;
     }
@@ -206,32 +213,46 @@ bool Packages::addImportedImages(const ImageImport &import)
         m_messages.error(problem);
         return false;
     }
-    // The element's folder is there afterwards even when every picture was
-    // in the pool already.
-    TreeNode *root = m_project.mediaTree.root(mediaKindInfo(MediaKind::Images).treeRoot);
-    if (!root)
-        return true;
-    TreeNode *folder = nullptr;
-    m_project.mediaTree.forEach([&](TreeNode *n) {
-        if (!folder && n != root && n->imageIndex == kFolderImageIndex && isInSubtree(root, n)
-            && asciiEqualsCI(n->text, import.treeFolder))
-            folder = n;
-        return folder == nullptr;
-    });
-    if (!folder) {
-        folder = m_project.mediaTree.addChild(root, import.treeFolder, kFolderImageIndex);
-        moveNodeToFirstChild(folder, root);
-    }
-    for (const QString &name : wanted) {
-        if (addMedia(m_project, m_doc.session(), MediaKind::Images, import.folder + u'/' + name,
-                     m_messages)
-            < 0)
-            continue;
-        TreeNode *node =
-            m_project.mediaTree.addChild(folder, mediaEntryName(name), TreeImage::image);
-        moveNodeToFirstChild(node, folder);
-    }
     return true;
+}
+
+// Gives each written picture the pool did not know an entry and a node
+// under the media-tree folder of the element's name, which is there
+// afterwards even when every picture was in the pool already. One edit
+// that tells MediaChanged once, when it changed anything.
+void Packages::addImportedImages(const ImageImport &import)
+{
+    m_doc.edit(ProjectChange::MediaChanged, [&](Project &project) {
+        Tree &tree = project.mediaTree;
+        TreeNode *root = tree.root(mediaKindInfo(MediaKind::Images).treeRoot);
+        if (!root)
+            return false;
+        TreeNode *folder = nullptr;
+        tree.forEach([&](TreeNode *n) {
+            if (!folder && n != root && n->imageIndex == kFolderImageIndex && isInSubtree(root, n)
+                && asciiEqualsCI(n->text, import.treeFolder))
+                folder = n;
+            return folder == nullptr;
+        });
+        bool changed = false;
+        if (!folder) {
+            folder = tree.addChild(root, import.treeFolder, kFolderImageIndex);
+            moveNodeToFirstChild(folder, root);
+            changed = true;
+        }
+        for (const QString &name : import.added) {
+            if (addMedia(project, m_doc.session(), MediaKind::Images, import.folder + u'/' + name,
+                         m_messages)
+                < 0)
+                continue;
+            TreeNode *node = tree.addChild(folder, mediaEntryName(name), TreeImage::image);
+            moveNodeToFirstChild(node, folder);
+            changed = true;
+        }
+        if (changed)
+            sortTreeByText(tree);
+        return changed;
+    });
 }
 
 // What both element imports do first: ask for the package, find the
@@ -262,6 +283,7 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
     }
 
     busy.emplace(*this);
+    removeLeftScratchFolders();
     in.shown = QFileInfo(package).fileName();
     ZipReader zip;
     ZipError zipError;
@@ -276,7 +298,7 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
     QStringList wanted;
     for (const char *member : texts)
         wanted << QLatin1String(member);
-    ImportBudget budget { importLimit };
+    ImportBudget budget { importLimit, importFileLimit };
     in.outer = readMembers(zip, in.shown, wanted, budget);
     if (!in.outer.error.isEmpty()) {
         m_messages.error(in.outer.error);
@@ -300,11 +322,12 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
     return true;
 }
 
-// A new element's node, first under its kind's root of the project tree.
-void Packages::addElementNode(ElementKind kind, const QString &name, int image)
+// A new element's node under its kind's root of the project tree, which is
+// sorted again, as every new element sorts it.
+void Packages::addElementNode(Project &project, ElementKind kind, const QString &name, int image)
 {
-    if (TreeNode *root = m_project.projectTree.root(int(kind))) {
-        TreeNode *node = m_project.projectTree.addChild(root, name, image);
+    if (TreeNode *root = project.projectTree.root(int(kind))) {
+        TreeNode *node = project.projectTree.addChild(root, name, image);
         moveNodeToFirstChild(node, root);
     }
 }
@@ -332,15 +355,17 @@ bool Packages::importCharacter(const QString &file)
         m_messages.error(damagedText(shown, memberLineText(QLatin1String(kCharacterDat), e)));
         return false;
     }
-    if (!addImportedImages(images))
+    if (!writeImportedImages(images))
         return false;
+    addImportedImages(images);
 
     character.name = name;
     m_doc.edit(
         ProjectChange::ofElement(ProjectChange::ElementCreated, ElementKind::Character, name),
         [&](Project &project) {
             project.characters.fill(in.slot, character);
-            addElementNode(ElementKind::Character, name, TreeImage::character);
+            addElementNode(project, ElementKind::Character, name, TreeImage::character);
+            sortTreeByText(project.projectTree);
         });
     if (hooks.changed)
         hooks.changed();
@@ -460,8 +485,9 @@ bool Packages::importRoom(const QString &file)
         instances.insert(asciiLower(instance));
     }
 
-    if (!addImportedImages(images))
+    if (!writeImportedImages(images))
         return false;
+    addImportedImages(images);
 
     room.name = name;
     for (int s = 1; s <= 3; ++s)
@@ -474,7 +500,7 @@ bool Packages::importRoom(const QString &file)
                            continue; // a second definition of the same name in the package
                        o.name = final;
                        project.objects.fill(project.objects.firstFree(), o);
-                       addElementNode(ElementKind::Object, final, TreeImage::object);
+                       addElementNode(project, ElementKind::Object, final, TreeImage::object);
                    }
                    Room *stored = project.rooms.fill(in.slot, room);
                    KeywordLists &lists = project.keywordLists;
@@ -483,7 +509,8 @@ bool Packages::importRoom(const QString &file)
                    stored->placedObjects.forEachUsed(
                        [&](int, const PlacedObject &o) { lists.add(KwPlacedObjects, o.instance); });
                    lists.sort(KwPlacedObjects);
-                   addElementNode(ElementKind::Room, name, TreeImage::room);
+                   addElementNode(project, ElementKind::Room, name, TreeImage::room);
+                   sortTreeByText(project.projectTree);
                });
     if (hooks.changed)
         hooks.changed();

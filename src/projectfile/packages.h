@@ -34,8 +34,19 @@ public:
 
     // What one import of a character or room may take out of its package
     // and the archives inside it, all together.
+    // Each picture counts with what it takes on disk, and their number is
+    // bounded too, so a package of very many tiny pictures cannot keep the
+    // import writing files for minutes: a character uses at most 2160
+    // pictures (36 actions of 30 frames with two each), a room's objects
+    // seldom more.
     static constexpr qint64 kImportLimit = qint64(1) << 30;
+    static constexpr int kImportFileLimit = 4096;
     qint64 importLimit = kImportLimit;
+    int importFileLimit = kImportFileLimit;
+
+    // Removes what imports and exports ended by force left in the work
+    // folder's "temp" folder (each import does it first, too).
+    void removeLeftScratchFolders();
 
     // Each command asks for the file through the messages' file dialog when
     // `file` is empty. True when it completed.
@@ -69,15 +80,16 @@ private:
     struct NamedText;
     bool writeElementPackage(const QString &target, QList<NamedText> texts,
                              const QStringList &pictures, const char *imagesMember);
-    bool addImportedImages(const ImageImport &import);
+    bool writeImportedImages(ImageImport &import);
+    void addImportedImages(const ImageImport &import);
     struct ElementImportKind;
     struct ElementImport;
     bool beginElementImport(const ElementImportKind &kind, const QString &file,
                             std::optional<Busy> &busy, ElementImport &in);
-    void addElementNode(ElementKind kind, const QString &name, int image);
+    static void addElementNode(Project &project, ElementKind kind, const QString &name, int image);
 
     ProjectDocument &m_doc;
-    Project &m_project;
+    const Project &m_project; // every change goes through an edit of m_doc
     SessionState &m_session;
     Messages &m_messages;
     QString m_workDir;

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace bramblet::packaging {
@@ -24,13 +27,13 @@ QString lastPathPart(const QString &path)
 
 QString damagedText(const QString &package, const QString &why)
 {
-    return uiText(UiText::PackageCannotBeImported).arg(package, why);
+    return uiText(UiText::PackageCannotBeImported).arg(shownName(package), why);
 }
 
 // An archive inside a package, as messages name it: "Hero.adc (gfx.chr)".
 QString innerName(const QString &outer, const QString &member)
 {
-    return outer + QStringLiteral(" (") + member + u')';
+    return shownName(outer) + QStringLiteral(" (") + shownName(member) + u')';
 }
 
 QString missingMemberText(const QString &member)
@@ -45,7 +48,7 @@ QString memberLineText(const QString &member, const ProjectFileError &e)
 
 QString cannotWriteText(const QString &path, const QString &error)
 {
-    return uiText(UiText::CouldNotBeWritten).arg(QDir::toNativeSeparators(path), error);
+    return uiText(UiText::CouldNotBeWritten).arg(shownName(QDir::toNativeSeparators(path)), error);
 }
 
 QString missingFilesText(const QStringList &paths)
@@ -102,16 +105,81 @@ ArchiveMembers readMembers(const ZipReader &zip, const QString &shown, const QSt
     return m;
 }
 
-std::unique_ptr<QTemporaryDir> scratchFolder(const QString &workDir, const char *prefix,
-                                             QString *problem)
+namespace {
+
+constexpr qint64 kFileBlock = 4096;
+constexpr char kScratchOwner[] = "owner.lock";
+// What QTemporaryDir makes of "<prefix>-XXXXXX" for both prefixes in use.
+const QRegularExpression &scratchName()
 {
-    const QString root = workDir + QStringLiteral("/temp");
-    QDir().mkpath(root);
-    auto dir = std::make_unique<QTemporaryDir>(root + u'/' + QLatin1String(prefix)
-                                               + QStringLiteral("-XXXXXX"));
-    if (!dir->isValid() && problem)
-        *problem = cannotWriteText(root, dir->errorString());
-    return dir;
+    static const QRegularExpression name(QStringLiteral("^(import|export)-[A-Za-z0-9]{6}$"));
+    return name;
+}
+
+QString tempFolderOf(const QString &workDir)
+{
+    return workDir + QStringLiteral("/temp");
+}
+
+} // namespace
+
+qint64 diskCost(qint64 size)
+{
+    return std::max<qint64>(1, (size + kFileBlock - 1) / kFileBlock) * kFileBlock;
+}
+
+ScratchFolder::ScratchFolder(const QString &workDir, const char *prefix)
+{
+    const QString root = tempFolderOf(workDir);
+    QString error;
+    if (!makeFolderInside(workDir, root, &error)) {
+        m_problem = cannotWriteText(root, error);
+        return;
+    }
+    m_dir = std::make_unique<QTemporaryDir>(root + u'/' + QLatin1String(prefix)
+                                            + QStringLiteral("-XXXXXX"));
+    if (!m_dir->isValid()) {
+        m_problem = cannotWriteText(root, m_dir->errorString());
+        return;
+    }
+    const QString owner = m_dir->filePath(QLatin1String(kScratchOwner));
+    m_owner = std::make_unique<QLockFile>(owner);
+    m_owner->setStaleLockTime(0);
+    if (!m_owner->tryLock(0))
+        m_problem = cannotWriteText(owner, qt_error_string());
+}
+
+ScratchFolder::~ScratchFolder() = default;
+
+QString ScratchFolder::path() const
+{
+    return m_dir ? m_dir->path() : QString();
+}
+
+QString ScratchFolder::filePath(const QString &name) const
+{
+    return m_dir ? m_dir->filePath(name) : QString();
+}
+
+void removeLeftScratchFolders(const QString &workDir)
+{
+    const QString temp = tempFolderOf(workDir);
+    const QFileInfo info(temp);
+    if (info.isSymLink() || !info.isDir())
+        return;
+    for (const QFileInfo &entry :
+         QDir(temp).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isSymLink() || !scratchName().match(entry.fileName()).hasMatch())
+            continue;
+        // A lock whose owner is gone is taken over; one held means that
+        // import still runs, in this editor or another program.
+        QLockFile owner(QDir(entry.filePath()).filePath(QLatin1String(kScratchOwner)));
+        owner.setStaleLockTime(0);
+        if (!owner.tryLock(0))
+            continue;
+        owner.unlock();
+        QDir(entry.filePath()).removeRecursively();
+    }
 }
 
 QString copyMemberInside(const ZipReader &zip, int index, const QString &root, const QString &path,
@@ -137,12 +205,11 @@ QString PictureArchive::open(const ZipReader &package, int index, const QString 
     if (entry.size > budget.left())
         return tooLargeTogether(packageShown, budget.used + entry.size);
     m_shown = innerName(packageShown, entry.name);
-    QString problem;
-    m_scratch = scratchFolder(workDir, "import", &problem);
-    if (!m_scratch->isValid())
-        return problem;
+    m_scratch = std::make_unique<ScratchFolder>(workDir, "import");
+    if (!m_scratch->problem().isEmpty())
+        return m_scratch->problem();
     const QString path = m_scratch->filePath(QStringLiteral("pictures"));
-    problem =
+    QString problem =
         copyMemberInside(package, index, m_scratch->path(), path, packageShown, budget.left());
     if (!problem.isEmpty())
         return problem;
@@ -155,10 +222,14 @@ QString PictureArchive::open(const ZipReader &package, int index, const QString 
     // Every picture is written, so all of them count, before the first one
     // is: an archive packed inside the archive cannot make the import take
     // more than it may in all.
+    if (m_zip.entries().size() > budget.fileLimit)
+        return damagedText(
+            m_shown,
+            uiText(UiText::ItHoldsFiles).arg(m_zip.entries().size()).arg(budget.fileLimit));
     qint64 pictures = 0;
     for (int i = 0; i < m_zip.entries().size(); ++i) {
         const ZipEntry &e = m_zip.entries()[i];
-        pictures += e.size;
+        pictures += diskCost(e.size);
         if (!m_index.contains(e.name)) {
             m_index.insert(e.name, i);
             m_names << e.name;
@@ -254,7 +325,7 @@ QString exportFailureText(const QString &target, const ArchiveWriteFailure &fail
 }
 
 ScratchArchives::ScratchArchives(const QString &workDir)
-    : m_dir(scratchFolder(workDir, "export", &m_problem))
+    : m_dir(workDir, "export")
     , m_time(QDateTime::currentDateTime())
 {
 }
@@ -262,7 +333,7 @@ ScratchArchives::ScratchArchives(const QString &workDir)
 bool ScratchArchives::add(ZipWriter &into, const QString &name,
                           const std::function<bool(ZipWriter &)> &fill, ZipMethod method)
 {
-    const QString path = m_dir->filePath(QString::number(++m_files));
+    const QString path = m_dir.filePath(QString::number(++m_files));
     ZipWriter inner(path);
     if (!inner.open() || !fill(inner) || !inner.commit()) {
         // A failure of an archive inside this one was kept already.

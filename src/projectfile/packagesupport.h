@@ -20,10 +20,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QLockFile;
+class QTemporaryDir;
 
 namespace bramblet {
 
@@ -90,13 +92,20 @@ QString missingFilesText(const QStringList &paths);
 
 // What an import of a character or room has taken out of its package and
 // the archives inside it, against what it may take in all: however the
-// archives nest, the import never holds or writes more.
+// archives nest, the import never holds or writes more. Each picture it
+// writes counts with what it costs on disk, and their number has a limit
+// of its own, so a package of very many tiny pictures cannot keep it
+// writing files for minutes.
 struct ImportBudget
 {
     qint64 limit = 0;
+    int fileLimit = 0;
     qint64 used = 0;
     qint64 left() const { return limit - used; }
 };
+
+// What a file of `size` bytes takes on disk: whole blocks, at least one.
+qint64 diskCost(qint64 size);
 
 // The members named in `wanted` (every member when it is empty) of an open
 // archive, refused together when they are larger than what is left of
@@ -105,9 +114,33 @@ ArchiveMembers readMembers(const ZipReader &zip, const QString &shown, const QSt
                            ImportBudget &budget);
 
 // A private scratch folder below the work folder's "temp" folder, removed
-// with the object; `problem` receives the message when it cannot be made.
-std::unique_ptr<QTemporaryDir> scratchFolder(const QString &workDir, const char *prefix,
-                                             QString *problem);
+// with the object. "temp" is refused when it is a link, as every import
+// write is. A lock file inside tells removeLeftScratchFolders() that the
+// folder's owner still runs.
+class ScratchFolder
+{
+public:
+    ScratchFolder(const QString &workDir, const char *prefix);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    // The message when it could not be made; empty when it is there.
+    const QString &problem() const { return m_problem; }
+    QString path() const;
+    QString filePath(const QString &name) const;
+
+private:
+    QString m_problem;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QLockFile> m_owner; // let go before the folder goes
+};
+
+// Removes the scratch folders in the work folder's "temp" folder that an
+// import or export ended by force left behind: only folders named as
+// ScratchFolder names them whose owner no longer runs; nothing else there
+// is touched.
+void removeLeftScratchFolders(const QString &workDir);
 
 // Copies member `index` of `zip` into `path` below `root`, piece by piece;
 // the file appears only once it is complete. The message when it fails
@@ -136,7 +169,7 @@ public:
     QString writeAll(const QString &root, const QString &folder) const;
 
 private:
-    std::unique_ptr<QTemporaryDir> m_scratch;
+    std::unique_ptr<ScratchFolder> m_scratch;
     ZipReader m_zip;
     QStringList m_names;
     QHash<QString, int> m_index; // of each name in the archive
@@ -179,7 +212,7 @@ public:
 
     // The message when the scratch folder could not be made; empty when
     // it is there.
-    QString problem() const { return m_problem; }
+    QString problem() const { return m_dir.problem(); }
     const QDateTime &time() const { return m_time; }
 
     // Adds what `fill` writes into a new scratch archive to `into` as
@@ -190,8 +223,7 @@ public:
     const ArchiveWriteFailure &failure() const { return m_failure; }
 
 private:
-    QString m_problem;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    ScratchFolder m_dir;
     int m_files = 0;
     QDateTime m_time;
     ArchiveWriteFailure m_failure;
@@ -248,6 +280,7 @@ struct Packages::ImageImport
     QString folder; // where the package's pictures are written
     QString treeFolder; // caption of the media-tree folder
     QStringList list; // lines of list.gfx
+    QStringList added; // the pictures the pool does not know yet
     packaging::PictureArchive images; // the inner archive
 };
 

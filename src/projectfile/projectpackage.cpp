@@ -164,13 +164,12 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     // Media archives can be larger than memory: they are taken out piece by
     // piece into a private scratch folder, and every archive inside is
     // checked before anything lands in the import folder.
-    QString scratchProblem;
-    const auto scratchDir = scratchFolder(m_workDir, "import", &scratchProblem);
-    if (!scratchDir->isValid()) {
-        m_messages.error(scratchProblem);
+    removeLeftScratchFolders();
+    const ScratchFolder scratch(m_workDir, "import");
+    if (!scratch.problem().isEmpty()) {
+        m_messages.error(scratch.problem());
         return false;
     }
-    const QTemporaryDir &scratch = *scratchDir;
     ZipReader outer;
     ZipError zipError;
     if (!outer.open(package, &zipError)) {
@@ -242,7 +241,8 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             if (asciiEndsWithCI(folder, QStringLiteral(".zip")))
                 folder.chop(4);
             if (!isPlainMemberName(folder)) {
-                m_messages.error(damagedText(shown, uiText(UiText::NamesNoFolder).arg(zipName)));
+                m_messages.error(
+                    damagedText(shown, uiText(UiText::NamesNoFolder).arg(shownName(zipName))));
                 return false;
             }
             const QString zipPath = scratch.filePath(QString::number(++scratchFiles));

@@ -29,8 +29,8 @@ QString libraryReasonText(const ZipError &error)
         return uiText(UiText::ThereIsNotEnoughMemory);
     case ZipError::Reason::SameName:
         if (error.linked)
-            return uiText(UiText::ItHoldsALinkNamedBeside).arg(error.member);
-        return uiText(UiText::ItHoldsTwoFilesNamed).arg(error.member);
+            return uiText(UiText::ItHoldsALinkNamedBeside).arg(shownName(error.member));
+        return uiText(UiText::ItHoldsTwoFilesNamed).arg(shownName(error.member));
     case ZipError::Reason::Other:
         break;
     }
@@ -39,6 +39,24 @@ QString libraryReasonText(const ZipError &error)
 }
 
 } // namespace
+
+QString shownName(const QString &name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        const auto category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format) {
+            const uint u = c.unicode();
+            const int digits = u < 0x100 ? 2 : 4;
+            shown += (digits == 2 ? QStringLiteral("\\x") : QStringLiteral("\\u"))
+                + QString::number(u, 16).rightJustified(digits, u'0').toUpper();
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
 
 QString zipErrorText(const ZipError &error)
 {
@@ -54,11 +72,11 @@ QString zipErrorText(const ZipError &error)
     case ZipError::Kind::NoSuchMember:
         return uiText(UiText::NoSuchArchiveMember);
     case ZipError::Kind::MemberTooLarge:
-        return uiText(UiText::MemberIsTooLarge).arg(error.member);
+        return uiText(UiText::MemberIsTooLarge).arg(shownName(error.member));
     case ZipError::Kind::TotalTooLarge:
         return uiText(UiText::ItsPartsAreTooLargeTogether).arg(error.detail);
     case ZipError::Kind::MemberDamaged:
-        return uiText(UiText::MemberIsDamaged).arg(error.member);
+        return uiText(UiText::MemberIsDamaged).arg(shownName(error.member));
     }
     return error.detail;
 }
@@ -113,7 +131,8 @@ QString zipMemberProblemText(const QString &archiveName, const ZipMemberProblem 
         why = uiText(UiText::IsTooLargeBytes).arg(problem.size);
         break;
     }
-    return uiText(UiText::FileCannotBeOpened).arg(archiveName, problem.member, why);
+    return uiText(UiText::FileCannotBeOpened)
+        .arg(shownName(archiveName), shownName(problem.member), why);
 }
 
 } // namespace bramblet

@@ -200,6 +200,7 @@ TEST(Folders, WritesInsideAFolderReplaceLinksAndNeverLeaveIt)
         QString why;
         EXPECT_FALSE(writeFileInside(root, path, QByteArray("evil"), &why));
         EXPECT_FALSE(why.isEmpty());
+        EXPECT_FALSE(why.contains(QDir::toNativeSeparators(path))) << why.toStdString();
         EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden),
                   QStringList { "victim.png" });
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("evil.png")));
@@ -210,12 +211,22 @@ TEST(Folders, WritesInsideAFolderReplaceLinksAndNeverLeaveIt)
         << error.toStdString();
     EXPECT_TRUE(QFileInfo(root + "/Imports/Empty/Inner").isDir());
     EXPECT_TRUE(makeFolderInside(root, root + "/Imports/Empty/Inner")); // already there
-    for (const QString &folder :
-         { root + "/Imports/Linked", root + "/Imports/Linked/Sub", root + "/../Beside", root }) {
+    // The reason names a folder only when it is not the one asked for,
+    // which the message around it names already.
+    const struct
+    {
+        QString folder, reason;
+    } refused[] = {
+        { root + "/Imports/Linked", "it is a link" },
+        { root + "/Imports/Linked/Sub", '"' + root + "/Imports/Linked\" is a link" },
+        { root + "/../Beside", "outside " + root },
+        { root, "outside " + root },
+    };
+    for (const auto &[folder, reason] : refused) {
         SCOPED_TRACE(folder.toStdString());
         QString why;
         EXPECT_FALSE(makeFolderInside(root, folder, &why));
-        EXPECT_TRUE(why.contains(QDir::toNativeSeparators(folder))) << why.toStdString();
+        EXPECT_EQ(why, reason);
         EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList { "victim.png" });
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("Beside")));

@@ -386,7 +386,7 @@ TEST_F(ProjectCommands, PartsTooLargeTogetherAreRefused)
     m_messages.answers = { Messages::Answer::No };
     EXPECT_FALSE(commands(*doc)->open(huge));
     EXPECT_EQ(m_messages.lastText(),
-              QStringLiteral("The file \"huge.adv\" cannot be opened as a project: Its parts are "
+              QStringLiteral("The file \"huge.adv\" cannot be opened as a project: its parts are "
                              "too large together (%1 bytes).")
                   .arg(qint64(4 * 270) << 20));
     EXPECT_EQ(p->rooms.key(1), "Mine");

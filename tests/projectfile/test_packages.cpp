@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
@@ -151,6 +153,23 @@ protected:
         o.script = QStringList { "on(click)", "{ speech(Hero;Locked.) }" };
         hall->placedObjects.fill(3, o);
         return doc;
+    }
+
+    // The source project saved in "proj" and exported into m_out as
+    // Hero.adc, Hall.adr and Castle.adz.
+    std::unique_ptr<ProjectDocument> exportEveryKind()
+    {
+        auto srcDoc = source();
+        writableProject(*srcDoc).gameSettings.projectName = "Castle";
+        QDir().mkpath(m_dir.filePath("proj"));
+        srcDoc->session().projectFolder = m_dir.filePath("proj");
+        RecordingMessages m;
+        Packages out(*srcDoc, m, m_work);
+        EXPECT_TRUE(out.exportCharacter("Hero", m_out + "/Hero.adc"));
+        EXPECT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
+        ProjectFile file(*srcDoc, m, m_work);
+        EXPECT_TRUE(out.exportProject(file, m_out + "/Castle.adz")) << m.lastText().toStdString();
+        return srcDoc;
     }
 
     QTemporaryDir m_dir;
@@ -457,12 +476,19 @@ TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
         const char *member;
         bool inner; // inside gfx.chr
         bool link;
+        const char *shown = nullptr; // as the message shows it, when not as it is
     } cases[] = {
-        { "../evil.png", true, false },   { "sub/evil.png", true, false },
-        { "sub\\evil.png", true, false }, { "/tmp/evil.png", true, false },
-        { "C:evil.png", true, false },    { "..", true, false },
-        { "evil.png", true, true },       { "../char.dat", false, false },
+        { "../evil.png", true, false },
+        { "sub/evil.png", true, false },
+        { "sub\\evil.png", true, false },
+        { "/tmp/evil.png", true, false },
+        { "C:evil.png", true, false },
+        { "..", true, false },
+        { "evil.png", true, true },
+        { "../char.dat", false, false },
         { "char.dat", false, true },
+        { "../\x1b[2J\nevil.png", true, false, "\"../\\x1B[2J\\x0Aevil.png\" is not a plain" },
+        { "\x7f.png", true, true, "\"\\x7F.png\" is a link" },
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -489,7 +515,8 @@ TEST_F(PackageExchange, UnsafePackagesAreRefusedAndWriteNothing)
         const QStringList before = folderListing(m_dir.path());
         RecordingMessages bad;
         EXPECT_FALSE(Packages(*dstDoc, bad, m_work).importCharacter(package));
-        EXPECT_TRUE(bad.lastText().contains(member)) << bad.lastText().toStdString();
+        EXPECT_TRUE(bad.lastText().contains(c.shown ? QString::fromUtf8(c.shown) : member))
+            << bad.lastText().toStdString();
         EXPECT_TRUE(bad.lastText().contains(name + ".adc")) << bad.lastText().toStdString();
         EXPECT_EQ(folderListing(m_dir.path()), before);
         EXPECT_EQ(dst->characters.count(), 0);
@@ -658,7 +685,7 @@ TEST_F(PackageExchange, OnlyTheMembersTheImportUsesAreReadAndTheyHaveATotalLimit
     EXPECT_FALSE(dstDoc->isModified());
 }
 
-TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
+TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
 {
     auto srcDoc = source();
     RecordingMessages m;
@@ -675,14 +702,30 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
                       { "list.gfx", good["list.gfx"] } },
                     9));
     const qint64 texts = good["char.dat"].size() + good["list.gfx"].size();
-    const qint64 total = texts + inner.size() + picture.size();
+    // A picture counts with the whole blocks it takes on disk.
+    const qint64 pictureOnDisk = 8192;
+    const qint64 total = texts + inner.size() + pictureOnDisk;
     ASSERT_LT(inner.size(), picture.size());
+    ASSERT_GT(pictureOnDisk, picture.size());
+    // Three one-byte pictures, a block on disk each.
+    const QByteArray list = "C:\\m\\p1.png\r\nC:\\m\\p2.png\r\nC:\\m\\p3.png\r\n";
+    const QByteArray tiny = zipOf({ { "p1.png", "1" }, { "p2.png", "2" }, { "p3.png", "3" } });
+    writeFile(
+        m_out + "/Tiny.adc",
+        zipOf({ { "char.dat", good["char.dat"] }, { "gfx.chr", tiny }, { "list.gfx", list } }));
+    const qint64 tinyFits = good["char.dat"].size() + list.size() + tiny.size() + 3 * 4096;
     // The same at full size: 2.6 KB that unpack to nearly 1 GiB of pictures
-    // in an archive of 1 MB. The fuzz target's first byte chooses the kind.
-    const QByteArray seed =
-        fileBytes(BRAMBLET_SOURCE_DIR "/tests/fuzz/corpus/package_import/nested");
-    ASSERT_GT(seed.size(), 1);
-    writeFile(m_out + "/Deep.adc", seed.mid(1));
+    // in an archive of 1 MB, and 12 KB that would write 4097 files, one
+    // more than an import takes. The fuzz target's first byte chooses
+    // the kind.
+    for (const char *seed : { "nested", "many_files" }) {
+        const QByteArray bytes =
+            fileBytes(BRAMBLET_SOURCE_DIR "/tests/fuzz/corpus/package_import/" + QString(seed));
+        ASSERT_GT(bytes.size(), 1);
+        ASSERT_LT(bytes.size(), 64 * 1024);
+        writeFile(m_out + (seed == QByteArray("nested") ? "/Deep.adc" : "/Crowd.adc"),
+                  bytes.mid(1));
+    }
 
     const struct
     {
@@ -691,13 +734,29 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
         qint64 limit;
         const char *shown; // "" when the import goes through
         qint64 counted; // 0: not checked
+        int files = Packages::kImportFileLimit;
+        const char *refusal = nullptr; // the whole message, when checked
     } cases[] = {
         { "everything fits", "Nest", total, "", 0 },
         { "the pictures are one byte too many", "Nest", total - 1, "Nest.adc (gfx.chr)", total },
+        { "the picture's bytes fit, its blocks do not", "Nest",
+          texts + inner.size() + picture.size(), "Nest.adc (gfx.chr)", total },
         { "the archive is one byte too many", "Nest", texts + inner.size() - 1, "Nest.adc",
           texts + inner.size() },
         { "the texts are one byte too many", "Nest", texts - 1, "Nest.adc", texts },
         { "nearly 1 GiB nested", "Deep", Packages::kImportLimit, "Deep.adc (gfx.chr)", 0 },
+        { "tiny pictures at both limits", "Tiny", tinyFits, "", 0, 3 },
+        { "tiny pictures one byte short of their last block", "Tiny", tinyFits - 1,
+          "Tiny.adc (gfx.chr)", tinyFits, 3,
+          "The package \"Tiny.adc (gfx.chr)\" cannot be imported: its parts are too large "
+          "together (%1 bytes)." },
+        { "one file too many", "Tiny", tinyFits, "Tiny.adc (gfx.chr)", 0, 2,
+          "The package \"Tiny.adc (gfx.chr)\" cannot be imported: it holds 3 files; one import "
+          "takes at most 2." },
+        { "one file more than the default allows", "Crowd", Packages::kImportLimit,
+          "Crowd.adc (gfx.chr)", 0, Packages::kImportFileLimit,
+          "The package \"Crowd.adc (gfx.chr)\" cannot be imported: it holds 4097 files; one "
+          "import takes at most 4096." },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -711,11 +770,18 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
         RecordingMessages r;
         Packages in(*dstDoc, r, m_work);
         in.importLimit = c.limit;
+        in.importFileLimit = c.files;
         const bool fits = QByteArray(c.shown).isEmpty();
         EXPECT_EQ(in.importCharacter(m_out + "/" + name + ".adc"), fits)
             << r.lastText().toStdString();
         if (fits) {
-            EXPECT_EQ(fileBytes(m_work + "/Imported Chars/" + name + "/hero_stand.png"), picture);
+            const QString folder = m_work + "/Imported Chars/" + name;
+            if (name == u"Tiny") {
+                for (const char *p : { "p1.png", "p2.png", "p3.png" })
+                    EXPECT_TRUE(QFileInfo::exists(folder + "/" + p)) << p;
+            } else {
+                EXPECT_EQ(fileBytes(folder + "/hero_stand.png"), picture);
+            }
             EXPECT_EQ(dstDoc->project().characters.findFirst(name), 1);
             ASSERT_FALSE(changes.empty());
             EXPECT_EQ(changes.back().kind, ProjectChange::ElementCreated);
@@ -724,7 +790,11 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
             continue;
         }
         const QString text = r.lastText();
-        EXPECT_TRUE(text.contains("too large together")) << text.toStdString();
+        if (c.refusal) {
+            EXPECT_EQ(text, QString::fromUtf8(c.refusal).arg(c.counted));
+        } else {
+            EXPECT_TRUE(text.contains("too large together")) << text.toStdString();
+        }
         if (c.counted > 0) {
             EXPECT_TRUE(text.contains(QString::number(c.counted))) << text.toStdString();
         }
@@ -733,9 +803,132 @@ TEST_F(PackageExchange, OneLimitHoldsForThePackageAndTheArchiveInsideIt)
         EXPECT_EQ(folderListing(m_dir.path()), before);
         EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Chars/" + name));
         EXPECT_EQ(dstDoc->project().characters.count(), 0);
+        EXPECT_EQ(dstDoc->project().imagePool.count(), 0);
         EXPECT_TRUE(changes.empty());
         EXPECT_FALSE(dstDoc->isModified());
     }
+}
+
+namespace {
+
+// The captions of a node's children, in the tree's order.
+QStringList childTexts(const TreeNode *node)
+{
+    QStringList texts;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        texts << node->child(i)->text;
+    return texts;
+}
+
+} // namespace
+
+TEST_F(PackageExchange, ImportsSortTheTreesTheyTouchAndTellWhatTheyAdded)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    Packages out(*srcDoc, m, m_work);
+    const QString guenther = QString::fromUtf8("Günther");
+    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/" + guenther + ".adc"));
+    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Keller.adr"));
+
+    // Every level the imports add to holds names before and after theirs.
+    auto dstDoc = freshDocument();
+    Project &dst = writableProject(*dstDoc);
+    Tree &tree = dst.projectTree;
+    for (const char *name : { "Bert", "Moritz" }) {
+        dst.characters.fill(dst.characters.firstFree(), name);
+        tree.addChild(tree.root(int(ElementKind::Character)), name, TreeImage::character);
+    }
+    for (const char *name : { "Atrium", "Zelle" }) {
+        dst.rooms.fill(dst.rooms.firstFree(), name);
+        tree.addChild(tree.root(int(ElementKind::Room)), name, TreeImage::room);
+    }
+    for (const char *name : { "Anchor", "Window" }) {
+        dst.objects.fill(dst.objects.firstFree(), name);
+        tree.addChild(tree.root(int(ElementKind::Object)), name, TreeImage::object);
+    }
+    dst.mediaTree.addChild(dst.mediaTree.root(0), "Alpha", TreeImage::folder);
+    addImage(dst, "kiwi", "kiwi.png");
+    dst.mediaTree.addChild(dst.mediaTree.root(0), "Zoo", TreeImage::folder);
+    dst.gameSettings.backups = false;
+    // Saved and opened again first, so only the imports make a difference.
+    auto saveIn = [&](ProjectDocument &doc, const char *folder) {
+        doc.session().projectFolder = m_dir.filePath(folder);
+        QDir().mkpath(doc.session().projectFolder);
+        RecordingMessages r;
+        EXPECT_TRUE(ProjectFile(doc, r, m_work).save()) << r.lastText().toStdString();
+        return doc.session().projectFolder + "/" + doc.project().gameSettings.projectName + ".adv";
+    };
+    auto openAgain = [&](const QString &path) {
+        auto doc = freshDocument();
+        RecordingMessages r;
+        EXPECT_TRUE(ProjectFile(*doc, r, m_work).open(path, false)) << r.lastText().toStdString();
+        return doc;
+    };
+    dstDoc = openAgain(saveIn(*dstDoc, "before"));
+    const Tree &projectTree = dstDoc->project().projectTree;
+    const Tree &mediaTree = dstDoc->project().mediaTree;
+    const TreeNode *images = mediaTree.root(0);
+
+    // What a listener sees at each notice.
+    struct Told
+    {
+        ProjectChange change;
+        int pictures;
+        bool folderShown, elementThere;
+    };
+    std::vector<Told> told;
+    QObject::connect(dstDoc.get(), &ProjectDocument::changed, [&](const ProjectChange &change) {
+        const Project &p = dstDoc->project();
+        told.push_back({ change, p.imagePool.count(),
+                         findTreeNode(&p.mediaTree, change.name.isEmpty() ? guenther : "Keller",
+                                      TreeImage::folder)
+                             != nullptr,
+                         p.characters.containsCI(guenther) });
+    });
+
+    RecordingMessages r;
+    Packages in(*dstDoc, r, m_work);
+    ASSERT_TRUE(in.importCharacter(m_out + "/" + guenther + ".adc")) << r.lastText().toStdString();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].change.kind, ProjectChange::MediaChanged);
+    EXPECT_EQ(told[0].pictures, 3); // kiwi, hero_stand, Hero_Walk
+    EXPECT_TRUE(told[0].folderShown);
+    EXPECT_FALSE(told[0].elementThere);
+    EXPECT_EQ(told[1].change.kind, ProjectChange::ElementCreated);
+    EXPECT_EQ(told[1].change.element, std::optional<ElementKind>(ElementKind::Character));
+    EXPECT_EQ(told[1].change.name, guenther);
+    EXPECT_TRUE(told[1].elementThere);
+    EXPECT_TRUE(dstDoc->isModified());
+
+    told.clear();
+    ASSERT_TRUE(in.importRoom(m_out + "/Keller.adr")) << r.lastText().toStdString();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].change.kind, ProjectChange::MediaChanged);
+    EXPECT_EQ(told[0].pictures, 6); // and hall, door_closed, door_open
+    EXPECT_EQ(told[1].change.kind, ProjectChange::ElementCreated);
+    EXPECT_EQ(told[1].change.element, std::optional<ElementKind>(ElementKind::Room));
+    EXPECT_EQ(told[1].change.name, "Keller");
+
+    EXPECT_EQ(childTexts(projectTree.root(int(ElementKind::Character))),
+              (QStringList { "Bert", guenther, "Moritz" }));
+    EXPECT_EQ(childTexts(projectTree.root(int(ElementKind::Room))),
+              (QStringList { "Atrium", "Keller", "Zelle" }));
+    EXPECT_EQ(childTexts(projectTree.root(int(ElementKind::Object))),
+              (QStringList { "Anchor", "Door", "Window" }));
+    EXPECT_EQ(childTexts(images), (QStringList { "Alpha", guenther, "Keller", "kiwi", "Zoo" }));
+    EXPECT_EQ(childTexts(findTreeNode(&mediaTree, guenther, TreeImage::folder)),
+              (QStringList { "hero_stand", "hero_walk" }));
+    EXPECT_EQ(childTexts(findTreeNode(&mediaTree, "Keller", TreeImage::folder)),
+              (QStringList { "door_closed", "door_open", "hall" }));
+
+    // What the trees show is what the file keeps: save, open, save again.
+    const QString name = dstDoc->project().gameSettings.projectName;
+    const QString imported = saveIn(*dstDoc, "imported");
+    const auto first = archiveParts(imported, name);
+    const auto second = archiveParts(saveIn(*openAgain(imported), "again"), name);
+    for (int part = 0; part < 4; ++part)
+        expectSameBytes(second[size_t(part)], first[size_t(part)], part + 1);
 }
 
 TEST_F(PackageExchange, AnImportWithoutPicturesMakesItsFolderUnlessALinkStandsThere)
@@ -779,7 +972,8 @@ TEST_F(PackageExchange, AnImportWithoutPicturesMakesItsFolderUnlessALinkStandsTh
                              [&](const ProjectChange &change) { changes.push_back(change); });
             RecordingMessages r;
             EXPECT_FALSE(import(*dstDoc, r));
-            EXPECT_TRUE(r.lastText().contains("is a link")) << r.lastText().toStdString();
+            // The folder is named once.
+            EXPECT_EQ(r.lastText(), '"' + folder + "\" could not be written: it is a link");
             EXPECT_EQ(dstDoc->project().characters.count() + dstDoc->project().rooms.count(), 0);
             EXPECT_TRUE(changes.empty());
             EXPECT_FALSE(dstDoc->isModified());
@@ -805,16 +999,8 @@ TEST_F(PackageExchange, AnImportWithoutPicturesMakesItsFolderUnlessALinkStandsTh
 
 TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
 {
-    auto srcDoc = source();
-    writableProject(*srcDoc).gameSettings.projectName = "Castle";
-    QDir().mkpath(m_dir.filePath("proj"));
-    srcDoc->session().projectFolder = m_dir.filePath("proj");
-    RecordingMessages m;
-    Packages out(*srcDoc, m, m_work);
-    ASSERT_TRUE(out.exportCharacter("Hero", m_out + "/Hero.adc"));
-    ASSERT_TRUE(out.exportRoom("Hall", m_out + "/Hall.adr"));
-    ProjectFile file(*srcDoc, m, m_work);
-    ASSERT_TRUE(out.exportProject(file, m_out + "/Castle.adz")) << m.lastText().toStdString();
+    auto srcDoc = exportEveryKind();
+    ASSERT_FALSE(HasFailure());
 
     const QString outside = m_dir.filePath("outside");
     writeFile(outside + "/victim", "precious");
@@ -861,6 +1047,9 @@ TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
         auto dstDoc = freshDocument();
         RecordingMessages r;
         EXPECT_FALSE(Packages(*dstDoc, r, work2).importCharacter(m_out + "/Hero.adc"));
+        EXPECT_EQ(r.lastText(),
+                  '"' + work2 + "/Imported Chars/Hero\" could not be written: \"" + work2
+                      + "/Imported Chars\" is a link");
         EXPECT_EQ(dstDoc->project().characters.count(), 0);
         outsideUntouched();
     }
@@ -879,6 +1068,106 @@ TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
         EXPECT_FALSE(QFileInfo(project).isSymLink());
         outsideUntouched();
     }
+}
+
+TEST_F(PackageExchange, ScratchFoldersAreNeverMadeThroughALink)
+{
+    auto srcDoc = exportEveryKind();
+    ASSERT_FALSE(HasFailure());
+
+    // The work folder's scratch folder leads elsewhere.
+    const QString work = m_dir.filePath("linked");
+    const QString outside = m_dir.filePath("outside");
+    QDir().mkpath(work);
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, work + "/temp"));
+    const QString refusal = '"' + work + "/temp\" could not be written: it is a link";
+    const struct
+    {
+        const char *name;
+        std::function<bool(Packages &, ProjectFile &)> run;
+    } cases[] = {
+        { "character import",
+          [&](Packages &p, ProjectFile &) {
+              return p.importCharacter(m_out + "/Hero.adc");
+          } },
+        { "room import",
+          [&](Packages &p, ProjectFile &) {
+              return p.importRoom(m_out + "/Hall.adr");
+          } },
+        { "project import",
+          [&](Packages &p, ProjectFile &f) {
+              return p.importProject(f, m_out + "/Castle.adz");
+          } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dstDoc = freshDocument();
+        std::vector<ProjectChange> changes;
+        QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                         [&](const ProjectChange &change) { changes.push_back(change); });
+        RecordingMessages r;
+        Packages in(*dstDoc, r, work);
+        ProjectFile dstFile(*dstDoc, r, work);
+        EXPECT_FALSE(c.run(in, dstFile));
+        EXPECT_EQ(r.lastText(), refusal);
+        EXPECT_TRUE(QDir(outside).isEmpty());
+        EXPECT_TRUE(changes.empty());
+        EXPECT_FALSE(dstDoc->isModified());
+    }
+    // An export builds its archives in the same place.
+    RecordingMessages r;
+    EXPECT_FALSE(Packages(*srcDoc, r, work).exportCharacter("Hero", m_out + "/Again.adc"));
+    EXPECT_EQ(r.lastText(), refusal);
+    EXPECT_FALSE(QFileInfo::exists(m_out + "/Again.adc"));
+    EXPECT_TRUE(QDir(outside).isEmpty());
+}
+
+TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Hero.adc"));
+
+    const QString temp = m_work + "/temp";
+    const QString outside = m_dir.filePath("outside");
+    writeFile(outside + "/victim", "precious");
+    // A scratch folder whose owner still runs: its lock is held.
+    writeFile(temp + "/import-Live99/pictures", "in use");
+    QLockFile live(temp + "/import-Live99/owner.lock");
+    live.setStaleLockTime(0);
+    ASSERT_TRUE(live.tryLock(0));
+    // One whose owner was ended: its lock names a process that is gone.
+    writeFile(temp + "/import-Dead01/pictures", "left");
+    writeFile(temp + "/import-Dead01/owner.lock",
+              "2147483646\nbramblet\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    // One from before scratch folders had locks, and an export's.
+    writeFile(temp + "/import-Ab12Cd/pictures", "left");
+    writeFile(temp + "/export-Ef34Gh/1", "left");
+    // Names that only look like ours, and a link named like one.
+    writeFile(temp + "/import-Ab12Cd.txt", "a file of the user's");
+    writeFile(temp + "/import-Toolong7/keep", "keep");
+    writeFile(temp + "/imports/keep", "keep");
+    writeFile(temp + "/Import-Xy12Zz/keep", "keep");
+    writeFile(temp + "/temp.tmp", "keep");
+    ASSERT_TRUE(QFile::link(outside, temp + "/import-Ln12Ab"));
+
+    auto dstDoc = freshDocument();
+    RecordingMessages r;
+    ASSERT_TRUE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Hero.adc"))
+        << r.lastText().toStdString();
+    EXPECT_EQ(
+        QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList { "Import-Xy12Zz", "import-Ab12Cd.txt", "import-Live99", "import-Ln12Ab",
+                       "import-Toolong7", "imports", "temp.tmp" }));
+    EXPECT_EQ(fileBytes(temp + "/import-Live99/pictures"), "in use");
+    EXPECT_EQ(fileBytes(outside + "/victim"), "precious");
+
+    // The start of the editor does the same.
+    live.unlock();
+    Packages(*dstDoc, r, m_work).removeLeftScratchFolders();
+    EXPECT_FALSE(QFileInfo::exists(temp + "/import-Live99"));
+    EXPECT_TRUE(QFileInfo::exists(temp + "/import-Toolong7/keep"));
 }
 
 TEST_F(PackageExchange, PackageNamesMustGiveAName)

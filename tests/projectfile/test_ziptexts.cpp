@@ -66,14 +66,73 @@ TEST(ZipTexts, ErrorsAreWordedInTheInterfaceLanguage)
 
 TEST(ZipTexts, ErrorsKeepTheLibrarysReasonAndWordOurOwn)
 {
+    // Our reasons follow a colon, as the library's do: they begin in lower
+    // case, and a member name from the archive is shown with its control
+    // characters escaped.
+    const struct
+    {
+        ZipError error;
+        const char *english, *german;
+    } cases[] = {
+        { { ZipError::Kind::Assembly, {}, {} },
+          "the archive could not be assembled in memory.",
+          "das Archiv konnte nicht im Speicher erstellt werden." },
+        { { ZipError::Kind::NoSuchMember, {}, {} },
+          "no such archive member.",
+          "das Archiv enthält diese Datei nicht." },
+        { { ZipError::Kind::MemberTooLarge, "x.001", {} },
+          "the member \"x.001\" is too large.",
+          "die enthaltene Datei \"x.001\" ist zu groß." },
+        { { ZipError::Kind::TotalTooLarge, {}, "1200000000" },
+          "its parts are too large together (1200000000 bytes).",
+          "seine Teile sind zusammen zu groß (1200000000 Bytes)." },
+        { { ZipError::Kind::MemberDamaged, "x\x01\n.001", {} },
+          "the member \"x\\x01\\x0A.001\" is damaged.",
+          "die enthaltene Datei \"x\\x01\\x0A.001\" ist beschädigt." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.english);
+        setUiLanguage("EN");
+        EXPECT_EQ(zipErrorText(c.error), QString::fromUtf8(c.english));
+        EXPECT_EQ(uiText(UiText::PackageCannotBeImported).arg("Hero.adc", zipErrorText(c.error)),
+                  "The package \"Hero.adc\" cannot be imported: " + QString::fromUtf8(c.english));
+        setUiLanguage("DE");
+        EXPECT_EQ(zipErrorText(c.error), QString::fromUtf8(c.german));
+    }
     setUiLanguage("EN");
-    EXPECT_EQ(zipErrorText({ ZipError::Kind::MemberDamaged, "x.001", {} }),
-              "The member \"x.001\" is damaged.");
-    EXPECT_EQ(zipErrorText({ ZipError::Kind::MemberTooLarge, "x.001", {} }),
-              "The member \"x.001\" is too large.");
-    EXPECT_EQ(zipErrorText({ ZipError::Kind::TotalTooLarge, {}, "1200000000" }),
-              "Its parts are too large together (1200000000 bytes).");
     EXPECT_EQ(zipErrorText({}), "");
+}
+
+TEST(ZipTexts, NamesFromOutsideShowTheirControlCharactersEscaped)
+{
+    const struct
+    {
+        QString name, shown;
+    } cases[] = {
+        { "hero.png", "hero.png" },
+        { QString::fromUtf8("Grüße ß.png"), QString::fromUtf8("Grüße ß.png") },
+        { QString("a\x01"
+                  "b\x1f.png"),
+          "a\\x01b\\x1F.png" },
+        { QString("line\r\nbreak\x7f"), "line\\x0D\\x0Abreak\\x7F" },
+        { QStringView(u"\u0085x").toString(), "\\x85x" },
+        { QStringView(u"evil\u202Egnp.exe").toString(), "evil\\u202Egnp.exe" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        EXPECT_EQ(shownName(c.name), c.shown);
+    }
+    // Every message that names a member shows it so.
+    setUiLanguage("EN");
+    EXPECT_EQ(zipMemberProblemText("p\x02.adv",
+                                   { ZipMemberProblem::Kind::NotPlainName, "../a\x1b.001", 4 }),
+              "The file \"p\\x02.adv\" cannot be opened: its member \"../a\\x1B.001\" is not a "
+              "plain file name.");
+    EXPECT_EQ(zipErrorText({ ZipError::Kind::MemberTooLarge, "b\t.png", {} }),
+              "the member \"b\\x09.png\" is too large.");
+    ZipError twice { ZipError::Kind::Library, "c\x03.png", {} };
+    twice.reason = ZipError::Reason::SameName;
+    EXPECT_EQ(zipErrorText(twice), "it holds two files named \"c\\x03.png\".");
 }
 
 TEST(ZipTexts, WriteFailuresNameTheFileOrMember)

@@ -18,7 +18,6 @@ struct CopiedAction;
 class ProjectDocument;
 class ScriptSession;
 class ProjectFile;
-class Packages;
 class GameBuildCommand;
 struct ResetHooks;
 struct ProjectAccessForTests;
@@ -40,8 +39,8 @@ bool changeMade(Change &change, Args &&...args)
 
 // The key to the whole project, writable, outside an edit. Only the layers
 // that read, build or replace a project as a whole without a window can make
-// one: the file reader and open, reset, merge, the element life cycle, the
-// package import and the game build. The script session holds one too: the
+// one: the file reader and open, reset, merge, the element life cycle and
+// the game build. The script session holds one too: the
 // recent scripts, their top lines and the variable names it collects follow
 // what the script window shows and are kept without a notice, while its
 // edits of a script go through edit(). So does the translation grid's fill:
@@ -52,7 +51,6 @@ class WholeProjectKey
     WholeProjectKey() = default;
     friend class ScriptSession;
     friend class ProjectFile;
-    friend class Packages;
     friend class GameBuildCommand;
     friend void resetProject(ProjectDocument &document, const ResetHooks &hooks);
     friend struct ProjectAccessForTests;

@@ -730,11 +730,11 @@ enum class UiText : int {
     ArchiveIsProtectedByAPassword = 1075, // "the archive is protected by a password."
     ThereIsNotEnoughMemory = 1076, // "there is not enough memory."
     ZipLibraryReports = 1077, // "the ZIP library reports: %1"
-    ArchiveCouldNotBeAssembledIn = 1078, // "The archive could not be assembled in memory."
-    NoSuchArchiveMember = 1079, // "No such archive member."
-    MemberIsTooLarge = 1080, // "The member "%1" is too large."
-    ItsPartsAreTooLargeTogether = 1081, // "Its parts are too large together (%1 bytes)."
-    MemberIsDamaged = 1082, // "The member "%1" is damaged."
+    ArchiveCouldNotBeAssembledIn = 1078, // "the archive could not be assembled in memory."
+    NoSuchArchiveMember = 1079, // "no such archive member."
+    MemberIsTooLarge = 1080, // "the member "%1" is too large."
+    ItsPartsAreTooLargeTogether = 1081, // "its parts are too large together (%1 bytes)."
+    MemberIsDamaged = 1082, // "the member "%1" is damaged."
     CannotBeReadQuoteQuote = 1083, // ""%1" cannot be read"
     ChangedWhileItWasRead = 1084, // ""%1" changed while it was read"
     IsTooLargeForTheArchive = 1085, // ""%1" is too large for the archive"
@@ -788,11 +788,12 @@ enum class UiText : int {
     ItHoldsTwoFilesNamed = 1133, // "it holds two files named "%1"."
     GameIsBeingCreated = 1134, // "The game is being created. Bramblet can be closed when it is done."
     Undo = 1135, // "Undo"
+    ItHoldsFiles = 1136, // "it holds %1 files; one import takes at most %2."
 };
 // clang-format on
 
 inline constexpr int kUiTextCount = 644;
 inline constexpr int kFirstOwnUiText = 1001;
-inline constexpr int kOwnUiTextCount = 135;
+inline constexpr int kOwnUiTextCount = 136;
 
 } // namespace bramblet
