@@ -411,12 +411,12 @@ MainWindowPlace storedMainWindowPlace(const QString &workDir, const QSize &curre
     client = client.expandedTo(kMinMainWindowSize).boundedTo(room);
     QRect outer(QPoint(), client.grownBy(frame));
     outer.moveTopLeft(centredOnMonitor(outer.size(), monitor));
-    outer.moveLeft(std::clamp(outer.left(), available.left(),
-                              std::max(available.left(),
-                                       available.left() + available.width() - outer.width())));
-    outer.moveTop(std::clamp(outer.top(), available.top(),
-                             std::max(available.top(),
-                                      available.top() + available.height() - outer.height())));
+    outer.moveLeft(std::clamp(
+        outer.left(), available.left(),
+        std::max(available.left(), available.left() + available.width() - outer.width())));
+    outer.moveTop(std::clamp(
+        outer.top(), available.top(),
+        std::max(available.top(), available.top() + available.height() - outer.height())));
     return { outer, clampPanelWidth(panelWidth, client.width(), backPanelRoom) };
 }
 

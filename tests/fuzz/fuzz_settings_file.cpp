@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < kDockedWindows; ++i) {
         const DockedWindow w = DockedWindow(i);
         for (bool withSize : { false, true }) {
-            const QRect place = storedDockedWindowPlace(dir.path(), w, QRect(300, 10, 336, 497),
-                                                        withSize);
+            const QRect place =
+                storedDockedWindowPlace(dir.path(), w, QRect(300, 10, 336, 497), withSize);
             for (const QSize &panel : panels) {
                 (void)fitDockedWindowInside(place, panel);
                 (void)keepDockedWindowInside(place, panel, true);

@@ -323,8 +323,8 @@ TEST_F(DockedPageTest, StoredPlacesBeyondAnyScreenOpenInsideTheBackPanel)
         window->show();
         const QRect g = window->geometry();
         // Wholly in the panel, its title bar within reach.
-        EXPECT_TRUE(panel.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x"
-                                       << g.height();
+        EXPECT_TRUE(panel.contains(g))
+            << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
     }
     // The room window stores its size: the stored one, no larger than the
     // back panel.
