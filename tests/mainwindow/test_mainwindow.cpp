@@ -262,6 +262,15 @@ TEST_F(MainWindowTest, ToolbarToggleAndSplitters)
     EXPECT_EQ(w.poolSplitter(), 450);
     w.dragPanelWidth(-5000);
     EXPECT_EQ(w.panelWidth(), kMinPanelWidth);
+    // Dragged wide, the panel leaves the back panel the room its windows
+    // need: the window keeps its width.
+    QCoreApplication::processEvents();
+    const int width = w.width();
+    w.dragPanelWidth(5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.width(), width);
+    EXPECT_GT(w.panelWidth(), kMinPanelWidth);
+    EXPECT_GE(w.backPanel()->width(), w.backPanel()->minimumSizeHint().width());
 }
 
 TEST_F(MainWindowTest, StoredLayoutIsReadBackClamped)
