@@ -627,9 +627,11 @@ int MainWindow::backPanelRoom() const
 void MainWindow::setPanelWidth(int width)
 {
     m_mainpanel->setFixedWidth(width);
-    // The window's smallest size follows at once, before anything resizes it.
-    if (layout())
-        layout()->activate();
+    // The window's smallest size follows at once, before anything resizes
+    // it: the panel's layout tells the window's only through posted events,
+    // first to the central widget, which then tells the window.
+    QCoreApplication::sendPostedEvents(centralWidget(), QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
     formResize();
 }
 
