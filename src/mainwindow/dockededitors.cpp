@@ -55,7 +55,7 @@ void MainWindow::createDockedWindows()
     DockedEditorWindow *roomDock = dockedWindow(DockedWindow::Room);
     roomDock->setWidget(m_roomWindow);
     if (m_setup.lowRenderMode)
-        roomDock->setMaximumWidth(RoomWindow::kLowRenderMaxWidth);
+        roomDock->setMaximumSize(dockedWindowMaximumSize(DockedWindow::Room, true));
     roomDock->onHandover = [this](const HandoverRequest &request) {
         m_roomWindow->editor().handle(request);
     };

@@ -270,7 +270,7 @@ void MainWindow::toggleRoomFullscreen()
     m_drawpanel->show();
     m_mainpanel->show();
     room->setWindowFlag(Qt::FramelessWindowHint, false);
-    room->setMaximumSize(RoomWindow::kMaxSizeAfterFullscreen);
+    room->setMaximumSize(dockedWindowMaximumSize(DockedWindow::Room, m_setup.lowRenderMode));
     room->showNormal();
     room->resize(m_roomWindowSize);
 }
@@ -419,18 +419,24 @@ void MainWindow::formActivate()
     const QString work = m_setup.folders.workDir;
     const QString file = QLatin1String(kSettingsFile);
 
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (readIniValue(file, work, QLatin1String(SettingsKey::mainWindowState))
         != QLatin1String(SettingsValue::maximised)) {
-        QSize size = this->size();
-        if (const auto h = readIniNumber(work, QLatin1String(SettingsKey::mainWindowHeight)))
-            size.setHeight(*h);
-        if (const auto w = readIniNumber(work, QLatin1String(SettingsKey::mainWindowWidth)))
-            size.setWidth(*w);
-        resize(size);
-        const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (s)
-            move(centredOnMonitor(frameGeometry().size(), s->geometry()));
+        if (s) {
+            const QMargins frame = frameMarginsOf(this);
+            const MainWindowPlace place =
+                storedMainWindowPlace(work, size(), m_mainpanel->minimumWidth(), backPanelRoom(),
+                                      frame, s->geometry(), s->availableGeometry());
+            // The panel first: a wide one would hold the window wider than
+            // its place.
+            setPanelWidth(place.panelWidth);
+            resize(place.frame.size().shrunkBy(frame));
+            move(place.frame.topLeft());
+        }
     } else {
+        if (s)
+            setPanelWidth(clampPanelWidth(m_mainpanel->minimumWidth(),
+                                          s->availableGeometry().width(), backPanelRoom()));
         showMaximized();
     }
 
@@ -609,7 +615,23 @@ void MainWindow::dragTreeSplitter(int dy)
 
 void MainWindow::dragPanelWidth(int dx)
 {
-    m_mainpanel->setFixedWidth(clampPanelWidth(m_mainpanel->minimumWidth() + 2 * dx, width()));
+    setPanelWidth(clampPanelWidth(m_mainpanel->minimumWidth() + 2 * dx, width(), backPanelRoom()));
+}
+
+int MainWindow::backPanelRoom() const
+{
+    // The back panel cannot be narrower than its windows' smallest frames.
+    return centralWidget()->minimumSizeHint().width() - m_mainpanel->minimumWidth();
+}
+
+void MainWindow::setPanelWidth(int width)
+{
+    m_mainpanel->setFixedWidth(width);
+    // The window's smallest size follows at once, before anything resizes
+    // it: the panel's layout tells the window's only through posted events,
+    // first to the central widget, which then tells the window.
+    QCoreApplication::sendPostedEvents(centralWidget(), QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
     formResize();
 }
 

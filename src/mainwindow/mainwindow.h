@@ -210,6 +210,10 @@ private:
     FeedbackHooks commandFeedback(bool locksWindow);
     void readCreationSettings();
     void formResize();
+    // The width the window needs beside the left panel: the back panel's
+    // smallest and the drag bar.
+    int backPanelRoom() const;
+    void setPanelWidth(int width);
     void toggleWindow(DockedWindow w);
     // The show/hide command names what its next click does.
     void showWindowCaption(DockedWindow w);

@@ -239,11 +239,12 @@ int clampPoolSplitter(int value)
     return std::clamp(value, kMinPoolSplitter, kMaxPoolSplitter);
 }
 
-int clampPanelWidth(int value, int windowWidth)
+int clampPanelWidth(int value, int windowWidth, int backPanelRoom)
 {
     int high = kMaxPanelWidth;
     if (windowWidth > 0)
-        high = std::clamp(windowWidth - 200, kMinPanelWidth, kMaxPanelWidth);
+        high = std::clamp(windowWidth - std::max(backPanelRoom, kMinBackPanelRoom), kMinPanelWidth,
+                          kMaxPanelWidth);
     return std::clamp(value, kMinPanelWidth, high);
 }
 
@@ -358,7 +359,17 @@ int clampWindowExtent(int value)
     return std::clamp(value, 1, kMaxWindowCoordinate);
 }
 
-QRect storedDockedWindowPlace(const QString &workDir, DockedWindow w, QRect place, bool withSize)
+QSize dockedWindowMaximumSize(DockedWindow w, bool lowRenderMode)
+{
+    if (w != DockedWindow::Room)
+        return { kMaxWindowCoordinate, kMaxWindowCoordinate };
+    if (lowRenderMode)
+        return { kLowRenderRoomWindowMaxWidth, kRoomWindowMaxSize.height() };
+    return kRoomWindowMaxSize;
+}
+
+QRect storedDockedWindowPlace(const QString &workDir, DockedWindow w, QRect place, bool withSize,
+                              const DockedWindowBounds &bounds)
 {
     const QString name = dockedWindowKey(w) + u' ';
     const auto number = [&](const char *what) {
@@ -373,8 +384,40 @@ QRect storedDockedWindowPlace(const QString &workDir, DockedWindow w, QRect plac
             place.setWidth(clampWindowExtent(*v));
         if (const auto v = number("Height"); v && *v > 0)
             place.setHeight(clampWindowExtent(*v));
+        // A window as large as the stored number would take more memory
+        // than the machine has and hide its own title bar.
+        QSize most = bounds.maximum.boundedTo({ kMaxWindowCoordinate, kMaxWindowCoordinate });
+        if (!bounds.backPanel.isEmpty())
+            most = most.boundedTo(bounds.backPanel);
+        place.setSize(place.size().boundedTo(most).expandedTo(bounds.minimum).expandedTo({ 1, 1 }));
     }
+    if (!bounds.backPanel.isEmpty())
+        place.moveTopLeft(fitDockedWindowInside(place, bounds.backPanel));
     return place;
+}
+
+MainWindowPlace storedMainWindowPlace(const QString &workDir, const QSize &current, int panelWidth,
+                                      int backPanelRoom, const QMargins &frame,
+                                      const QRect &monitor, const QRect &available)
+{
+    QSize client = current;
+    if (const auto h = readIniNumber(workDir, QLatin1String(SettingsKey::mainWindowHeight)))
+        client.setHeight(*h);
+    if (const auto w = readIniNumber(workDir, QLatin1String(SettingsKey::mainWindowWidth)))
+        client.setWidth(*w);
+    // The screen wins over the smallest size: a window larger than its
+    // screen hides its menu.
+    const QSize room = available.size().shrunkBy(frame).expandedTo({ 1, 1 });
+    client = client.expandedTo(kMinMainWindowSize).boundedTo(room);
+    QRect outer(QPoint(), client.grownBy(frame));
+    outer.moveTopLeft(centredOnMonitor(outer.size(), monitor));
+    outer.moveLeft(std::clamp(
+        outer.left(), available.left(),
+        std::max(available.left(), available.left() + available.width() - outer.width())));
+    outer.moveTop(std::clamp(
+        outer.top(), available.top(),
+        std::max(available.top(), available.top() + available.height() - outer.height())));
+    return { outer, clampPanelWidth(panelWidth, client.width(), backPanelRoom) };
 }
 
 } // namespace bramblet

@@ -2,6 +2,7 @@
 
 #include "startup/settingskeys.h"
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -142,8 +143,12 @@ inline constexpr int kMaxPoolSplitter = 1750;
 int clampPoolSplitter(int value);
 inline constexpr int kMinPanelWidth = 120;
 inline constexpr int kMaxPanelWidth = 1200;
-// `windowWidth` > 0 also keeps room for the back panel beside the panel.
-int clampPanelWidth(int value, int windowWidth = 0);
+// The least room the back panel keeps beside the left panel.
+inline constexpr int kMinBackPanelRoom = 200;
+// `windowWidth` > 0 also keeps `backPanelRoom` (at least kMinBackPanelRoom)
+// for the back panel beside the panel: a wider panel would push the window
+// wider than its screen.
+int clampPanelWidth(int value, int windowWidth = 0, int backPanelRoom = kMinBackPanelRoom);
 
 struct ShellConfig
 {
@@ -204,10 +209,52 @@ inline constexpr int kMaxWindowCoordinate = 32767;
 int clampWindowCoordinate(int value);
 int clampWindowExtent(int value); // 1..kMaxWindowCoordinate
 
+// The room window is never larger than this; with the small render targets
+// of the low-end mode it is narrower still.
+inline constexpr QSize kRoomWindowMaxSize { 1800, 1000 };
+inline constexpr int kLowRenderRoomWindowMaxWidth = 1242;
+// The largest size of docked window `w`: the room window's caps, the screen's
+// coordinates for the others.
+QSize dockedWindowMaximumSize(DockedWindow w, bool lowRenderMode);
+
+// What a docked window's stored place is brought into.
+struct DockedWindowBounds
+{
+    QSize backPanel; // empty while the back panel is not shown
+    QSize minimum { 1, 1 };
+    QSize maximum { kMaxWindowCoordinate, kMaxWindowCoordinate };
+};
+
 // Where docked window `w` opens: `place` (its default corner and the size it
 // has now) with its stored "<name> Top" and "<name> Left" and, `withSize`,
 // "<name> Width" and "<name> Height" laid over it, each clamped. A missing
-// or unreadable value, and a size below 1, keeps what `place` has.
-QRect storedDockedWindowPlace(const QString &workDir, DockedWindow w, QRect place, bool withSize);
+// or unreadable value, and a size below 1, keeps what `place` has. With
+// `withSize` the size is kept between the bounds' minimum and maximum and
+// no larger than the back panel (the minimum wins); with a back panel the
+// window is then moved wholly inside it, or to its corner when it is
+// larger, so its title bar can be reached.
+QRect storedDockedWindowPlace(const QString &workDir, DockedWindow w, QRect place, bool withSize,
+                              const DockedWindowBounds &bounds = {});
+
+// The smallest main window a stored size opens: its menu, the trees and a
+// part of the back panel.
+inline constexpr QSize kMinMainWindowSize { 640, 480 };
+
+struct MainWindowPlace
+{
+    QRect frame; // the window with its frame
+    int panelWidth; // the left panel's width within it
+};
+
+// Where the main window opens in its normal state: its client size `current`
+// with the stored "Mainform Width" and "Mainform Height" laid over it, kept
+// between kMinMainWindowSize and what `available` (the usable part of the
+// monitor) holds with the frame `frame` around it; the frame centred on
+// `monitor`, then moved wholly onto `available`, so that its title bar and
+// menu can be reached. The left panel `panelWidth` is narrowed to leave the
+// back panel `backPanelRoom` in that width (see clampPanelWidth).
+MainWindowPlace storedMainWindowPlace(const QString &workDir, const QSize &current, int panelWidth,
+                                      int backPanelRoom, const QMargins &frame,
+                                      const QRect &monitor, const QRect &available);
 
 } // namespace bramblet

@@ -54,6 +54,7 @@ DockedEditorWindow::DockedEditorWindow(const DockedWindowSpec &spec, QString wor
     setWidget(m_placeholder);
     if (!spec.minimumSize.isEmpty())
         setMinimumSize(spec.minimumSize);
+    setMaximumSize(dockedWindowMaximumSize(spec.id, false));
     resize(spec.defaultGeometry.size());
     m_pollTimer.setInterval(250);
     connect(&m_pollTimer, &QTimer::timeout, this, &DockedEditorWindow::poll);
@@ -123,13 +124,12 @@ void DockedEditorWindow::applyStoredPlace()
         if (m_spec.defaultIsContentSize)
             g.setSize(g.size().grownBy(contentsMargins()));
     }
-    g = storedDockedWindowPlace(m_workDir, m_spec.id, g, m_spec.storesSize);
-    setGeometry(g);
-    if (QMdiArea *area = mdiArea(); area && area->isVisible()) {
-        const QSize panel = area->viewport()->size();
-        if (!panel.isEmpty())
-            move(fitDockedWindowInside(geometry(), panel));
-    }
+    DockedWindowBounds bounds;
+    bounds.minimum = minimumSize();
+    bounds.maximum = maximumSize();
+    if (QMdiArea *area = mdiArea(); area && area->isVisible())
+        bounds.backPanel = area->viewport()->size();
+    setGeometry(storedDockedWindowPlace(m_workDir, m_spec.id, g, m_spec.storesSize, bounds));
 }
 
 void DockedEditorWindow::closeEvent(QCloseEvent *event)

@@ -33,10 +33,11 @@ QMargins frameMarginsOf(const QWidget *window)
              frame.right() - client.right(), frame.bottom() - client.bottom() };
 }
 
-QRect toolWindowPlace(const QSize &client, const QMargins &frame, const QRect &ownerFrame,
-                      const QRect &screen)
+QRect toolWindowPlace(const QSize &client, const QMargins &frame, const QMargins &ownerMargins,
+                      const QRect &ownerFrame, const QRect &screen)
 {
-    return placeOverOwner(client.grownBy(frame), ownerFrame, screen).marginsRemoved(frame);
+    const QMargins guess = frame.isNull() ? ownerMargins : frame;
+    return placeOverOwner(client.grownBy(guess), ownerFrame, screen).marginsRemoved(guess);
 }
 
 void ToolWindow::openOver(const QList<QWidget *> &blocked)
@@ -53,13 +54,10 @@ void ToolWindow::openOver(const QList<QWidget *> &blocked)
         const QScreen *s =
             owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
         if (s) {
-            // The frame is not known before the window is first shown; the
-            // owner's frame is the best guess until then.
-            QMargins frame = frameMarginsOf(this);
-            if (frame.isNull() && owner)
-                frame = frameMarginsOf(owner);
+            const QMargins ownerMargins = owner ? frameMarginsOf(owner) : QMargins();
             const QRect ownerFrame = owner ? owner->frameGeometry() : s->availableGeometry();
-            setGeometry(toolWindowPlace(size(), frame, ownerFrame, s->availableGeometry()));
+            setGeometry(toolWindowPlace(size(), frameMarginsOf(this), ownerMargins, ownerFrame,
+                                        s->availableGeometry()));
         }
     }
     for (QWidget *w : blocked) {

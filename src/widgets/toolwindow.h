@@ -40,13 +40,15 @@ private:
 // the window was first shown under a window manager.
 QMargins frameMarginsOf(const QWidget *window);
 
-// Where a tool window's client area of size `client` goes so that its frame,
-// `frame` wide around it, stands centred over `ownerFrame` and wholly on
-// `screen` (see placeOverOwner). Worked out and applied as client geometry:
-// a window placed by its frame's corner before the window manager has framed
-// it lands lower by the title bar on its next opening.
-QRect toolWindowPlace(const QSize &client, const QMargins &frame, const QRect &ownerFrame,
-                      const QRect &screen);
+// Where a tool window's client area of size `client` goes so that its frame
+// stands centred over `ownerFrame` and wholly on `screen` (see
+// placeOverOwner). The frame is `frame` wide around it; before the window
+// was first shown that is not known yet (null), and the owner's frame
+// widths `ownerMargins` are the best guess. Worked out and applied as client
+// geometry: a window placed by its frame's corner before the window manager
+// has framed it lands lower by the title bar on its next opening.
+QRect toolWindowPlace(const QSize &client, const QMargins &frame, const QMargins &ownerMargins,
+                      const QRect &ownerFrame, const QRect &screen);
 
 // Keeps a parentless `window` stacked above `owner`'s window, as a child
 // window would be, without inheriting its disabled state.

@@ -328,6 +328,15 @@ TEST_F(MainWindowTest, ToolbarToggleAndSplitters)
     EXPECT_EQ(w.poolSplitter(), 450);
     w.dragPanelWidth(-5000);
     EXPECT_EQ(w.panelWidth(), kMinPanelWidth);
+    // Dragged wide, the panel leaves the back panel the room its windows
+    // need: the window keeps its width.
+    QCoreApplication::processEvents();
+    const int width = w.width();
+    w.dragPanelWidth(5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.width(), width);
+    EXPECT_GT(w.panelWidth(), kMinPanelWidth);
+    EXPECT_GE(w.backPanel()->width(), w.backPanel()->minimumSizeHint().width());
 }
 
 TEST_F(MainWindowTest, StoredLayoutIsReadBackClamped)
@@ -830,6 +839,56 @@ TEST_F(MainWindowTest, DockedWindowsOpenWhollyInsideASmallBackPanel)
     EXPECT_EQ(p->size(), QSize(240, 180));
 }
 
+// Every stored size and corner beyond any screen: the main window, its menu
+// and every docked window open within reach, and none of the windows that
+// store their size is larger than the back panel.
+TEST_F(MainWindowTest, ADamagedSettingsFileOpensEveryWindowWithinReach)
+{
+    const QString intMax = QStringLiteral("2147483647");
+    setIni("Mainform", QStringLiteral("normal"));
+    setIni("Mainform Width", intMax);
+    setIni("Mainform Height", intMax);
+    setIni("Drawpanel", QStringLiteral("1200"));
+    for (int i = 0; i < kDockedWindows; ++i) {
+        const QByteArray name = dockedWindowKey(DockedWindow(i)).toLatin1();
+        setIni(name.constData(), QStringLiteral("an"));
+        for (const char *what : { " Top", " Left", " Width", " Height" })
+            setIni((name + what).constData(), intMax);
+    }
+    setIni("Raum Width", QStringLiteral("32767"));
+    setIni("Raum Height", QStringLiteral("32767"));
+    MainWindow &w = make();
+    w.formActivate();
+
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w.frameGeometry()))
+        << w.x() << "," << w.y() << " " << w.width() << "x" << w.height() << " on "
+        << screen.width() << "x" << screen.height();
+    const QRect menu(w.menuBar()->mapToGlobal(QPoint(0, 0)), w.menuBar()->size());
+    EXPECT_TRUE(w.menuBar()->isVisible());
+    EXPECT_TRUE(screen.contains(menu));
+    EXPECT_LE(w.panelWidth(), w.width() - 200);
+
+    const QRect panel(QPoint(0, 0), w.backPanel()->viewport()->size());
+    ASSERT_FALSE(panel.isEmpty());
+    for (int i = 0; i < kDockedWindows; ++i) {
+        DockedEditorWindow *d = w.dockedWindow(DockedWindow(i));
+        SCOPED_TRACE(d->spec().keyName);
+        ASSERT_TRUE(d->isVisible());
+        const QRect g = d->geometry();
+        EXPECT_TRUE(panel.contains(g.topLeft())) << g.x() << "," << g.y();
+        if (d->spec().storesSize) {
+            EXPECT_TRUE(panel.contains(g) || g.topLeft() == QPoint(0, 0))
+                << g.width() << "x" << g.height();
+            EXPECT_LE(g.width(), std::max(panel.width(), d->minimumWidth()));
+            EXPECT_LE(g.height(), std::max(panel.height(), d->minimumHeight()));
+        }
+    }
+    const QSize room = w.dockedWindow(DockedWindow::Room)->size();
+    EXPECT_LE(room.width(), 1800);
+    EXPECT_LE(room.height(), 1000);
+}
+
 TEST_F(MainWindowTest, ScriptWindowOpensAtItsDesignSizeAndKeepsItsMinimum)
 {
     MainWindow &w = make();
@@ -906,8 +965,8 @@ TEST_F(MainWindowTest, RoomWindowIsCappedInLowRenderModeAndAfterTheFullScreenVie
 
     MainWindow &w = make();
     DockedEditorWindow *room = w.dockedWindow(DockedWindow::Room);
-    room->resize(2400, 1400); // no cap before the first full-screen view
-    EXPECT_EQ(room->size(), QSize(2400, 1400));
+    room->resize(2400, 1400); // capped before the first full-screen view too
+    EXPECT_EQ(room->size(), QSize(1800, 1000));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         w.toggleRoomFullscreen();

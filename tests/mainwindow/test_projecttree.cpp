@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -518,7 +519,12 @@ TEST_F(ProjectTreeTest, MinimiseAndRestoreKeepWhereTheUserPutTheWindows)
                   QStringLiteral("-1"));
     window->action(Command::ToggleScriptWindow)->trigger();
     EXPECT_FALSE(script->hintPanel()->isHidden());
-    EXPECT_EQ(window->dockedWindow(DockedWindow::Script)->geometry(), placed[DockedWindow::Script]);
+    // Its stored place and size, kept within the back panel: this screen's
+    // panel is smaller than the window the user made.
+    const QRect panel(QPoint(0, 0), window->backPanel()->viewport()->size());
+    const QRect reopened = window->dockedWindow(DockedWindow::Script)->geometry();
+    EXPECT_EQ(reopened.size(), placed[DockedWindow::Script].size().boundedTo(panel.size()));
+    EXPECT_TRUE(panel.contains(reopened));
 }
 
 TEST_F(ProjectTreeTest, UndoButtonsShowOurArrowAndSayWhatTheyDo)

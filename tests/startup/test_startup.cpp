@@ -324,6 +324,9 @@ TEST(Geometry, ClampsTreeSplitAndCentring)
     EXPECT_EQ(clampPanelWidth(99999), kMaxPanelWidth);
     EXPECT_EQ(clampPanelWidth(900, 800), 600);
     EXPECT_EQ(clampPanelWidth(900, 100), kMinPanelWidth);
+    // The back panel's own smallest width, never less than the least room.
+    EXPECT_EQ(clampPanelWidth(900, 800, 535), 265);
+    EXPECT_EQ(clampPanelWidth(900, 800, 50), 600);
 
     const TreeSplit s = treeSplit(600, 1000);
     EXPECT_EQ(s.gamepoolHeight, 279);
@@ -448,5 +451,195 @@ TEST(Geometry, StoredDockedWindowPlacesAreReadClamped)
         // Its edges are worked out without leaving the range of int.
         EXPECT_GE(r.right(), r.left());
         EXPECT_GE(r.bottom(), r.top());
+    }
+}
+
+namespace {
+
+// Failures name the rectangle, not its bytes.
+std::string placeText(const QRect &r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width())
+        + "x" + std::to_string(r.height());
+}
+
+// The settings file of one case: each key with a value; null leaves it out.
+void writePlaceKeys(const QString &dir, const QString &prefix,
+                    std::initializer_list<std::pair<const char *, const char *>> values)
+{
+    for (const auto &[what, value] : values) {
+        if (value)
+            setIni(dir, (prefix + QLatin1String(what)).toLatin1().constData(),
+                   QLatin1String(value));
+    }
+}
+
+} // namespace
+
+TEST(Geometry, StoredDockedWindowPlacesAreBroughtIntoTheBackPanel)
+{
+    // The default place and every panel have different x and y, widths and
+    // heights, so a swapped or dropped bound shows.
+    const QRect place(30, 70, 336, 497);
+    const QSize panel(900, 700);
+    const QSize widePanel(2400, 1300);
+    const char *intMax = "2147483647";
+    const char *intMin = "-2147483648";
+    const DockedWindow storingSize[] = { DockedWindow::Preview, DockedWindow::Script,
+                                         DockedWindow::Room };
+    const DockedWindow keepingSize[] = { DockedWindow::Item, DockedWindow::Object,
+                                         DockedWindow::Character, DockedWindow::Mouse };
+    struct Case
+    {
+        const char *name;
+        std::vector<DockedWindow> windows;
+        const char *top, *left, *width, *height;
+        QSize panel;
+        bool lowRenderMode;
+        QSize minimum;
+        QRect expected;
+    };
+    std::vector<DockedWindow> all(storingSize, storingSize + 3);
+    all.insert(all.end(), keepingSize, keepingSize + 4);
+    const std::vector<DockedWindow> sized(storingSize, storingSize + 3);
+    const std::vector<DockedWindow> unsized(keepingSize, keepingSize + 4);
+    const std::vector<DockedWindow> others = { DockedWindow::Preview, DockedWindow::Script };
+    const std::vector<DockedWindow> room = { DockedWindow::Room };
+    const QSize noMinimum(1, 1);
+    // clang-format off
+    const Case cases[] = {
+        // The corner: the upper ends leave the whole window inside the
+        // panel, the lower ends put it at the panel's corner.
+        { "corner beyond the panel", all, intMax, "2147483646", nullptr, nullptr, panel, false,
+          noMinimum, { 900 - 336, 700 - 497, 336, 497 } },
+        { "corner just inside", all, "203", "564", nullptr, nullptr, panel, false, noMinimum,
+          { 564, 203, 336, 497 } },
+        { "corner one beyond", all, "204", "565", nullptr, nullptr, panel, false, noMinimum,
+          { 564, 203, 336, 497 } },
+        { "corner above and left", all, intMin, "-5", nullptr, nullptr, panel, false, noMinimum,
+          { 0, 0, 336, 497 } },
+        { "corner at the panel's", all, "0", "0", nullptr, nullptr, panel, false, noMinimum,
+          { 0, 0, 336, 497 } },
+        // Sizes: the stored ones are kept within the panel and the window's
+        // own caps; the others keep the size they have.
+        { "largest size", sized, "40", "25", intMax, "2147483646", panel, false, noMinimum,
+          { 0, 0, 900, 700 } },
+        { "size of the panel", sized, "40", "25", "900", "700", panel, false, noMinimum,
+          { 0, 0, 900, 700 } },
+        { "one beyond the panel", sized, "40", "25", "901", "701", panel, false, noMinimum,
+          { 0, 0, 900, 700 } },
+        { "largest size ignored", unsized, "40", "25", intMax, intMax, panel, false, noMinimum,
+          { 25, 40, 336, 497 } },
+        { "largest size in a wide panel", others, "40", "25", intMax, intMax, widePanel, false,
+          noMinimum, { 0, 0, 2400, 1300 } },
+        { "room window capped", room, "40", "25", intMax, intMax, widePanel, false, noMinimum,
+          { 25, 40, 1800, 1000 } },
+        { "room window at its caps", room, "40", "25", "1800", "1000", widePanel, false,
+          noMinimum, { 25, 40, 1800, 1000 } },
+        { "room window one beyond", room, "40", "25", "1801", "1001", widePanel, false,
+          noMinimum, { 25, 40, 1800, 1000 } },
+        { "room window in the low-end mode", room, "40", "25", intMax, intMax, widePanel, true,
+          noMinimum, { 25, 40, 1242, 1000 } },
+        { "smallest size", sized, "40", "25", "1", "2", panel, false, noMinimum,
+          { 25, 40, 1, 2 } },
+        { "below the window's minimum", sized, "40", "25", "1", "2", panel, false,
+          QSize(470, 500), { 25, 40, 470, 500 } },
+        // A minimum larger than the panel wins; the title bar stays at the
+        // panel's top.
+        { "minimum beyond the panel", sized, "40", "25", "1", "2", QSize(400, 450), false,
+          QSize(470, 500), { 0, 0, 470, 500 } },
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        for (DockedWindow w : c.windows) {
+            SCOPED_TRACE(std::string(c.name) + ", " + dockedWindowKey(w).toStdString());
+            QTemporaryDir dir;
+            writePlaceKeys(dir.path(), dockedWindowKey(w) + u' ',
+                           { { "Top", c.top },
+                             { "Left", c.left },
+                             { "Width", c.width },
+                             { "Height", c.height } });
+            DockedWindowBounds bounds;
+            bounds.backPanel = c.panel;
+            bounds.minimum = c.minimum;
+            bounds.maximum = dockedWindowMaximumSize(w, c.lowRenderMode);
+            const bool withSize = std::find(sized.begin(), sized.end(), w) != sized.end();
+            const QRect r = storedDockedWindowPlace(dir.path(), w, place, withSize, bounds);
+            EXPECT_EQ(placeText(r), placeText(c.expected));
+        }
+    }
+}
+
+TEST(Geometry, StoredMainWindowPlacesStayOnTheScreen)
+{
+    // A monitor wider than high with the task bar below, and a frame whose
+    // title bar is wider than its other sides.
+    const QRect monitor(0, 0, 1920, 1080);
+    const QRect available(0, 0, 1920, 1040);
+    const QMargins frame(2, 26, 3, 4);
+    const QSize current(1280, 860);
+    const char *intMax = "2147483647";
+    struct Case
+    {
+        const char *name;
+        const char *width, *height;
+        int panelWidth;
+        QMargins frame;
+        QRect monitor, available;
+        QRect expected;
+        int expectedPanel;
+        int backPanelRoom = kMinBackPanelRoom;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { "stored size centred", "1000", "700", 300, {}, monitor, monitor, { 460, 190, 1000, 700 },
+          300 },
+        { "no stored size", nullptr, nullptr, 300, frame, monitor, available,
+          { 317, 95, 1285, 890 }, 300 },
+        { "largest size", intMax, "2147483646", 300, frame, monitor, available,
+          { 0, 0, 1920, 1040 }, 300 },
+        { "beyond the screen", "5000", "3000", 300, frame, monitor, available,
+          { 0, 0, 1920, 1040 }, 300 },
+        { "as large as the screen holds", "1915", "1010", 300, frame, monitor, available,
+          { 0, 0, 1920, 1040 }, 300 },
+        { "one beyond", "1916", "1011", 300, frame, monitor, available, { 0, 0, 1920, 1040 },
+          300 },
+        { "smallest size", "1", "2", 300, frame, monitor, available, { 637, 285, 645, 510 },
+          300 },
+        { "below zero", "-5", "-7", 300, frame, monitor, available, { 637, 285, 645, 510 }, 300 },
+        { "just the smallest", "640", "480", 300, frame, monitor, available,
+          { 637, 285, 645, 510 }, 300 },
+        // Centred on a second monitor, and below a panel at the top of it.
+        { "second monitor", "1000", "700", 300, {}, { 1920, 0, 1600, 1200 },
+          { 1920, 0, 1600, 1200 }, { 2220, 250, 1000, 700 }, 300 },
+        { "panel above", intMax, intMax, 300, frame, monitor, { 0, 32, 1920, 1048 },
+          { 0, 32, 1920, 1048 }, 300 },
+        // A screen smaller than the smallest window: the screen wins.
+        { "small screen", "1", "2", 1200, frame, { 0, 0, 600, 400 }, { 0, 0, 600, 400 },
+          { 0, 0, 600, 400 }, 395 },
+        // The left panel leaves the back panel its room.
+        { "wide panel in a narrow window", "1000", "700", 1200, frame, monitor, available,
+          { 457, 175, 1005, 730 }, 800 },
+        { "wide panel in a wide window", "5000", "700", 1200, frame, monitor, available,
+          { 0, 175, 1920, 730 }, 1200 },
+        { "narrow panel", "1000", "700", 50, frame, monitor, available, { 457, 175, 1005, 730 },
+          kMinPanelWidth },
+        // A back panel whose windows need more than the least room.
+        { "wide back panel", "1000", "700", 1200, frame, monitor, available,
+          { 457, 175, 1005, 730 }, 465, 535 },
+        { "wide back panel, widest window", intMax, "700", 1200, frame, monitor, available,
+          { 0, 175, 1920, 730 }, 1200, 535 },
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        writePlaceKeys(dir.path(), QStringLiteral("Mainform "),
+                       { { "Width", c.width }, { "Height", c.height } });
+        const MainWindowPlace p = storedMainWindowPlace(
+            dir.path(), current, c.panelWidth, c.backPanelRoom, c.frame, c.monitor, c.available);
+        EXPECT_EQ(placeText(p.frame), placeText(c.expected));
+        EXPECT_EQ(p.panelWidth, c.expectedPanel);
+        EXPECT_TRUE(c.available.contains(p.frame)) << placeText(p.frame);
     }
 }

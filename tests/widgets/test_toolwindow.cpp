@@ -22,24 +22,29 @@ TEST(ToolWindowPlace, TheClientGoesInsideAFrameCentredOverTheOwner)
     const struct
     {
         QSize client;
-        QMargins frame;
+        QMargins frame, ownerMargins;
         QRect owner;
         QRect expected;
     } cases[] = {
-        { { 620, 430 }, { 1, 20, 1, 4 }, { 199, 130, 702, 525 }, { 240, 185, 620, 430 } },
+        // Framed: its own frame counts, not the owner's.
+        { { 620, 430 },
+          { 1, 20, 1, 4 },
+          { 3, 30, 3, 6 },
+          { 199, 130, 702, 525 },
+          { 240, 185, 620, 430 } },
         // Pushed down from the screen's top edge: the title bar stays on it.
-        { { 400, 300 }, { 1, 20, 1, 4 }, { 300, -200, 500, 300 }, { 350, 20, 400, 300 } },
+        { { 400, 300 }, { 1, 20, 1, 4 }, {}, { 300, -200, 500, 300 }, { 350, 20, 400, 300 } },
         // Taller than the screen: the frame is shrunk to it, the client within.
-        { { 500, 1200 }, { 2, 24, 2, 2 }, { 0, 0, 1600, 1000 }, { 550, 24, 500, 974 } },
-        // Not framed (yet): the client is the frame.
-        { { 400, 300 }, {}, { 200, 100, 1000, 700 }, { 500, 300, 400, 300 } },
+        { { 500, 1200 }, { 2, 24, 2, 2 }, {}, { 0, 0, 1600, 1000 }, { 550, 24, 500, 974 } },
+        // Not framed yet: the owner's frame is the guess, so the first
+        // opening stands where the later ones will.
+        { { 620, 430 }, {}, { 1, 20, 1, 4 }, { 199, 130, 702, 525 }, { 240, 185, 620, 430 } },
+        // Neither framed: the client is the frame.
+        { { 400, 300 }, {}, {}, { 200, 100, 1000, 700 }, { 500, 300, 400, 300 } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.owner.x());
-        const QRect client = toolWindowPlace(c.client, c.frame, c.owner, screen);
-        EXPECT_EQ(client, c.expected);
-        EXPECT_EQ(client.marginsAdded(c.frame),
-                  placeOverOwner(c.client.grownBy(c.frame), c.owner, screen));
+        EXPECT_EQ(toolWindowPlace(c.client, c.frame, c.ownerMargins, c.owner, screen), c.expected);
     }
 }
 
@@ -54,8 +59,8 @@ TEST(ToolWindowPlace, AWindowOpenedAgainStandsWhereItStood)
     const QRect frame = tool.frameGeometry();
     const QRect client = tool.geometry();
     EXPECT_EQ(client,
-              toolWindowPlace(QSize(300, 180), frameMarginsOf(&tool), owner.frameGeometry(),
-                              tool.screen()->availableGeometry()));
+              toolWindowPlace(QSize(300, 180), frameMarginsOf(&tool), frameMarginsOf(&owner),
+                              owner.frameGeometry(), tool.screen()->availableGeometry()));
     for (int i = 0; i < 2; ++i) {
         tool.close();
         tool.openOver({ &owner });

@@ -37,12 +37,6 @@ public:
                QWidget *parent = nullptr);
     ~RoomWindow() override;
 
-    // The caps of the window that holds this content: narrower with the
-    // small render targets, and bounded again once the full-screen view is
-    // left.
-    static constexpr int kLowRenderMaxWidth = 1242;
-    static constexpr QSize kMaxSizeAfterFullscreen { 1800, 1000 };
-
     RoomEditor &editor() { return m_editor; }
     RoomViewPanels *panels() const { return m_panels; }
 

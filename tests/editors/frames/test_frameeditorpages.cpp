@@ -360,17 +360,17 @@ TEST_F(DockedPageTest, StoredPlacesBeyondAnyScreenOpenInsideTheBackPanel)
     auto *room = new DockedEditorWindow(dockedWindowSpec(DockedWindow::Room), dir.path());
     area.addSubWindow(room);
     const QRect panel(QPoint(0, 0), area.viewport()->size());
+    ASSERT_NE(panel.width(), panel.height());
     for (QWidget *window : { page->parentWidget(), static_cast<QWidget *>(room) }) {
         window->show();
         const QRect g = window->geometry();
-        // Its corner is in the panel and its edges were worked out in range.
-        EXPECT_TRUE(panel.contains(g.topLeft())) << g.x() << "," << g.y();
-        EXPECT_GT(g.right(), g.left());
-        EXPECT_GT(g.bottom(), g.top());
-        EXPECT_LE(g.width(), kMaxWindowCoordinate);
+        // Wholly in the panel, its title bar within reach.
+        EXPECT_TRUE(panel.contains(g))
+            << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
     }
-    // The room window stores its size: the stored one, kept within range.
-    EXPECT_EQ(room->width(), kMaxWindowCoordinate);
+    // The room window stores its size: the stored one, no larger than the
+    // back panel.
+    EXPECT_EQ(room->geometry(), panel);
 }
 
 TEST_F(ObjectPageTest, TheCharacterFontListFollowsTheFontEditor)

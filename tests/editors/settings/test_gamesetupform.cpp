@@ -94,26 +94,78 @@ TEST_F(GameSetupFormTest, LevelBoxIsOfferedOnlyWithoutRooms)
     form.hide();
 }
 
-TEST_F(GameSetupFormTest, NameFieldsDropForbiddenCharacters)
+// Each of the twelve text fields, typed alone, stores into its own setting
+// and no other, dropping what it cannot hold. Every field starts with a
+// value of its own, so a field stored into another one shows.
+TEST_F(GameSetupFormTest, EachTextFieldStoresIntoItsOwnSetting)
 {
-    QLineEdit *room = control<QLineEdit>(form, "ed_taskbarroom");
-    room->setFocus();
-    typeText(room, "Hall(1");
-    EXPECT_EQ(room->text(), "Hall1");
-    EXPECT_EQ(room->cursorPosition(), 5);
-    EXPECT_EQ(project.gameSettings.taskbarRoom, "Hall1");
-    EXPECT_TRUE(document.isModified());
-
-    QLineEdit *loading = control<QLineEdit>(form, "ed_loading");
-    typeText(loading, "in:tro?");
-    EXPECT_EQ(project.loadingImage, "intro");
-
+    using Field = QString &(*)(Project &);
+    const struct
+    {
+        const char *control;
+        Field field;
+        const char *typed, *stored;
+    } rows[] = {
+        { "ed_projectname", [](Project &p) -> QString & { return p.gameSettings.projectName; },
+          "My/Game", "MyGame" },
+        { "ed_loading", [](Project &p) -> QString & { return p.loadingImage; }, "in:tro?",
+          "intro" },
+        { "ed_settings", [](Project &p) -> QString & { return p.gameSettings.settingsImage; },
+          "{menu}", "menu" },
+        { "ed_actionstextheight",
+          [](Project &p) -> QString & { return p.gameSettings.actionTextHeight; }, "-1-2x", "-12" },
+        { "ed_startcutscene", [](Project &p) -> QString & { return p.gameSettings.startScript; },
+          "intro(1)", "intro1" },
+        { "ed_mainscript", [](Project &p) -> QString & { return p.gameSettings.mainScript; },
+          "main;loop", "mainloop" },
+        { "ed_taskbarroom", [](Project &p) -> QString & { return p.gameSettings.taskbarRoom; },
+          "Hall(1", "Hall1" },
+        { "ed_taskbarheight", [](Project &p) -> QString & { return p.gameSettings.taskbarHeight; },
+          "12a", "12" },
+        { "ed_anywhereroom", [](Project &p) -> QString & { return p.gameSettings.anywhereRoom; },
+          "Any*where", "Anywhere" },
+        { "ed_custommenuroom",
+          [](Project &p) -> QString & { return p.gameSettings.customMenuRoom; }, "Menu<1>",
+          "Menu1" },
+        { "ed_textsceneimage", [](Project &p) -> QString & { return p.textSceneImage; },
+          "scene\\\"2", "scene2" },
+        { "ed_coinmenuroom", [](Project &p) -> QString & { return p.gameSettings.coinMenuRoom; },
+          "Vault|7", "Vault7" },
+    };
+    // Every field starts with a value of its own, and every field is open
+    // to typing.
+    GameSettings &s = project.gameSettings;
+    s.taskbar = s.customMenu = s.useTextSceneImage = s.coinMenu = true;
+    for (int i = 0; i < int(std::size(rows)); ++i)
+        rows[i].field(project) = QStringLiteral("was%1").arg(i);
+    // The two number fields start with numbers of their own.
+    s.actionTextHeight = QStringLiteral("-3");
+    s.taskbarHeight = QStringLiteral("61");
+    form.refreshFromModel();
     QString caption;
     QObject::connect(&form, &GameSetupForm::captionChanged, [&](const QString &c) { caption = c; });
-    QLineEdit *name = control<QLineEdit>(form, "ed_projectname");
-    name->clear();
-    typeText(name, "My/Game");
-    EXPECT_EQ(project.gameSettings.projectName, "MyGame");
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.control);
+        QStringList before;
+        for (const auto &other : rows)
+            before << other.field(project);
+        document.notify(ProjectChange::ProjectSaved);
+        QLineEdit *edit = control<QLineEdit>(form, r.control);
+        ASSERT_TRUE(edit->isEnabled());
+        edit->setFocus();
+        edit->selectAll();
+        typeText(edit, QString::fromUtf8(r.typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(r.stored));
+        EXPECT_EQ(edit->cursorPosition(), int(qstrlen(r.stored)));
+        EXPECT_TRUE(document.isModified());
+        for (int i = 0; i < int(std::size(rows)); ++i) {
+            const QString &now = rows[i].field(project);
+            if (&rows[i] == &r)
+                EXPECT_EQ(now, QString::fromUtf8(r.stored));
+            else
+                EXPECT_EQ(now, before[i]) << rows[i].control << " changed too";
+        }
+    }
     EXPECT_EQ(caption, "Bramblet (MyGame)");
 }
 

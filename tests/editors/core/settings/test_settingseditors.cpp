@@ -43,6 +43,19 @@ std::unique_ptr<Project> settingsFixture()
     return p;
 }
 
+// The three action words: link, give, walk.
+QStringList words(const Project &p)
+{
+    const CommandSettings &cs = p.commandSettings;
+    return { cs.linkWord, cs.giveWord, cs.walkWord };
+}
+
+// The two height fields: action text, taskbar.
+QStringList heights(const Project &p)
+{
+    return { p.gameSettings.actionTextHeight, p.gameSettings.taskbarHeight };
+}
+
 struct Editors
 {
     ProjectDocument document { settingsFixture() };
@@ -70,32 +83,85 @@ struct Case
 TEST(SettingsWindowEdits, EachEditTellsOnceAfterTheChange)
 {
     const Case cases[] = {
+        // Each cell changes alone: the other cell of its row stays.
         { "verb cell", [](Editors &e) { e.commands.setVerbCell(3, 1, "Grab"); },
           [](const Project &p) {
-              return p.commandSettings.verbs[3].displayed == "Grab";
+              return p.commandSettings.verbs[3] == VerbRow { "take", "Grab" };
+          } },
+        { "first verb row", [](Editors &e) { e.commands.setVerbCell(1, 0, "inspect"); },
+          [](const Project &p) {
+              return p.commandSettings.verbs[1] == VerbRow { "inspect", "Look at" };
           } },
         { "last verb row", [](Editors &e) { e.commands.setVerbCell(kVerbRows, 0, "sing"); },
           [](const Project &p) {
-              return p.commandSettings.verbs[kVerbRows].command == "sing";
+              return p.commandSettings.verbs[kVerbRows] == VerbRow { "sing", "Hum" };
           } },
-        { "typing a word", [](Editors &e) { e.commands.typeActionWord(ActionWord::Give, "unto"); },
+        // Each word field into its own word, the others as they were.
+        { "typing the link word",
+          [](Editors &e) { e.commands.typeActionWord(ActionWord::Link, "along"); },
           [](const Project &p) {
-              return p.commandSettings.giveWord == "unto";
+              return words(p) == QStringList { "along", uiText(UiText::To_334), "Stroll to" };
           } },
-        { "leaving an emptied word",
+        { "typing the give word",
+          [](Editors &e) { e.commands.typeActionWord(ActionWord::Give, "unto"); },
+          [](const Project &p) {
+              return words(p) == QStringList { uiText(UiText::With), "unto", "Stroll to" };
+          } },
+        { "typing the walk word",
+          [](Editors &e) { e.commands.typeActionWord(ActionWord::Walk, "Run to"); },
+          [](const Project &p) {
+              return words(p)
+                  == QStringList { uiText(UiText::With), uiText(UiText::To_334), "Run to" };
+          } },
+        { "leaving an emptied link word",
+          [](Editors &e) {
+              EXPECT_EQ(e.commands.leaveActionWord(ActionWord::Link, ""), uiText(UiText::With));
+          },
+          [](const Project &p) {
+              return words(p) == QStringList { uiText(UiText::With), "by", "Stroll to" };
+          },
+          [](Editors &e) {
+              e.commands.typeActionWord(ActionWord::Link, "");
+              e.commands.typeActionWord(ActionWord::Give, "by");
+          } },
+        { "leaving an emptied give word",
+          [](Editors &e) {
+              EXPECT_EQ(e.commands.leaveActionWord(ActionWord::Give, ""), uiText(UiText::To_334));
+          },
+          [](const Project &p) {
+              return words(p) == QStringList { "using", uiText(UiText::To_334), "Stroll to" };
+          },
+          [](Editors &e) {
+              e.commands.typeActionWord(ActionWord::Link, "using");
+              e.commands.typeActionWord(ActionWord::Give, "");
+          } },
+        { "leaving an emptied walk word",
           [](Editors &e) {
               EXPECT_EQ(e.commands.leaveActionWord(ActionWord::Walk, ""), uiText(UiText::WalkTo));
           },
           [](const Project &p) {
-              return p.commandSettings.walkWord == uiText(UiText::WalkTo);
+              return words(p)
+                  == QStringList { uiText(UiText::With), uiText(UiText::To_334),
+                                   uiText(UiText::WalkTo) };
           } },
-        { "bool check mark", [](Editors &e) { e.commands.setBoolInitial(1, false); },
+        { "first bool check mark", [](Editors &e) { e.commands.setBoolInitial(0, true); },
           [](const Project &p) {
-              return !p.commandSettings.bools[1].initial;
+              return p.commandSettings.bools[0].initial && p.commandSettings.bools[1].initial;
           } },
-        { "deleting a bool", [](Editors &e) { e.commands.deleteBool(1); },
+        { "last bool check mark", [](Editors &e) { e.commands.setBoolInitial(1, false); },
+          [](const Project &p) {
+              return !p.commandSettings.bools[0].initial && !p.commandSettings.bools[1].initial;
+          } },
+        { "deleting the first bool", [](Editors &e) { e.commands.deleteBool(0); },
           [](const Project &p) {
               return p.commandSettings.bools.size() == 1
+                  && p.commandSettings.bools[0].name == "beta"
+                  && p.keywordLists[KwBools] == QStringList { "beta" };
+          } },
+        { "deleting the last bool", [](Editors &e) { e.commands.deleteBool(1); },
+          [](const Project &p) {
+              return p.commandSettings.bools.size() == 1
+                  && p.commandSettings.bools[0].name == "alpha"
                   && p.keywordLists[KwBools] == QStringList { "alpha" };
           } },
         { "closing the commands window",
@@ -125,7 +191,12 @@ TEST(SettingsWindowEdits, EachEditTellsOnceAfterTheChange)
           } },
         { "typing the taskbar height", [](Editors &e) { e.setup.typeHeight(Height::Taskbar, "7"); },
           [](const Project &p) {
-              return p.gameSettings.taskbarHeight == "7";
+              return heights(p) == QStringList { "12", "7" };
+          } },
+        { "typing the action text height",
+          [](Editors &e) { e.setup.typeHeight(Height::ActionText, "-4"); },
+          [](const Project &p) {
+              return heights(p) == QStringList { "-4", "60" };
           } },
         { "leaving an emptied project name",
           [](Editors &e) { EXPECT_EQ(e.setup.leaveProjectName(), uiText(UiText::NewProject)); },
@@ -139,11 +210,27 @@ TEST(SettingsWindowEdits, EachEditTellsOnceAfterTheChange)
           [](Editors &e) {
               e.setup.typeHeight(Height::Taskbar, "");
           } },
+        { "leaving a taskbar height just below the least",
+          [](Editors &e) { EXPECT_EQ(e.setup.leaveHeight(Height::Taskbar), "50"); },
+          [](const Project &p) {
+              return heights(p) == QStringList { "12", "50" };
+          },
+          [](Editors &e) {
+              e.setup.typeHeight(Height::Taskbar, "49");
+          } },
         { "leaving a taskbar height above half the screen",
           [](Editors &e) { EXPECT_EQ(e.setup.leaveHeight(Height::Taskbar), "240"); },
           [](const Project &p) { return p.gameSettings.taskbarHeight == "240"; },
           [](Editors &e) {
               e.setup.typeHeight(Height::Taskbar, "700");
+          } },
+        { "leaving a taskbar height just above half the screen",
+          [](Editors &e) { EXPECT_EQ(e.setup.leaveHeight(Height::Taskbar), "240"); },
+          [](const Project &p) {
+              return heights(p) == QStringList { "12", "240" };
+          },
+          [](Editors &e) {
+              e.setup.typeHeight(Height::Taskbar, "241");
           } },
         { "leaving an action text height without digits",
           [](Editors &e) { EXPECT_EQ(e.setup.leaveHeight(Height::ActionText), "0"); },
@@ -151,15 +238,42 @@ TEST(SettingsWindowEdits, EachEditTellsOnceAfterTheChange)
           [](Editors &e) {
               e.setup.typeHeight(Height::ActionText, "-");
           } },
-        { "closing game setup with emptied fields", [](Editors &e) { e.setup.finish(1920); },
+        // Closing puts each default back on its own: each row leaves one
+        // field to mend, so that one alone must make the close tell.
+        { "closing game setup with the project name emptied",
+          [](Editors &e) { e.setup.finish(1920); },
           [](const Project &p) {
-              const GameSettings &s = p.gameSettings;
-              return s.projectName == uiText(UiText::NewProject) && s.taskbarHeight == "50"
-                  && s.actionTextHeight == "0";
+              return p.gameSettings.projectName == uiText(UiText::NewProject)
+                  && heights(p) == QStringList { "12", "60" };
           },
           [](Editors &e) {
               e.setup.typeName(Name::ProjectName, "");
+          } },
+        { "closing game setup with the taskbar height emptied",
+          [](Editors &e) { e.setup.finish(1920); },
+          [](const Project &p) {
+              return p.gameSettings.projectName == "Quest"
+                  && heights(p) == QStringList { "12", "50" };
+          },
+          [](Editors &e) {
               e.setup.typeHeight(Height::Taskbar, "");
+          } },
+        { "closing game setup with a taskbar height above half the screen",
+          [](Editors &e) { e.setup.finish(1920); },
+          [](const Project &p) {
+              return p.gameSettings.projectName == "Quest"
+                  && heights(p) == QStringList { "12", "240" };
+          },
+          [](Editors &e) {
+              e.setup.typeHeight(Height::Taskbar, "241");
+          } },
+        { "closing game setup with an action text height without digits",
+          [](Editors &e) { e.setup.finish(1920); },
+          [](const Project &p) {
+              return p.gameSettings.projectName == "Quest"
+                  && heights(p) == QStringList { "0", "60" };
+          },
+          [](Editors &e) {
               e.setup.typeHeight(Height::ActionText, "-");
           } },
         { "choosing a colour",
@@ -184,9 +298,34 @@ TEST(SettingsWindowEdits, EachEditTellsOnceAfterTheChange)
           [](const Project &p) {
               return p.gameSettings.coinMiddleLeft == 189 && p.gameSettings.coinMiddleTop == -11;
           } },
+        { "coin marker kept near the panel's other corner",
+          [](Editors &e) { e.setup.moveCoinMarker(-50, 300); },
+          [](const Project &p) {
+              return p.gameSettings.coinMiddleLeft == -11 && p.gameSettings.coinMiddleTop == 139;
+          } },
+        { "coin marker at its right and upper ends",
+          [](Editors &e) { e.setup.moveCoinMarker(188, -10); },
+          [](const Project &p) {
+              return p.gameSettings.coinMiddleLeft == 188 && p.gameSettings.coinMiddleTop == -10;
+          } },
+        { "coin marker at its left and lower ends",
+          [](Editors &e) { e.setup.moveCoinMarker(-10, 138); },
+          [](const Project &p) {
+              return p.gameSettings.coinMiddleLeft == -10 && p.gameSettings.coinMiddleTop == 138;
+          } },
         { "resolution level", [](Editors &e) { e.setup.setResolutionLevel(4); },
           [](const Project &p) {
               return p.gameSettings.resolutionLevel == 4 && p.resWidth == 1024;
+          } },
+        { "lowest resolution level", [](Editors &e) { e.setup.setResolutionLevel(0); },
+          [](const Project &p) {
+              return p.gameSettings.resolutionLevel == 0 && p.resWidth == 320 && p.resHeight == 200;
+          } },
+        { "highest resolution level",
+          [](Editors &e) { e.setup.setResolutionLevel(kResolutionLevels - 1); },
+          [](const Project &p) {
+              return p.gameSettings.resolutionLevel == kResolutionLevels - 1 && p.resWidth == 1440
+                  && p.resHeight == 1080;
           } },
         { "aspect", [](Editors &e) { e.setup.setAspect(false); },
           [](const Project &p) {
@@ -260,6 +399,7 @@ TEST(SettingsWindowEdits, EditsThatChangeNothingTellNothing)
           } },
         { "bool out of range",
           [](Editors &e) {
+              EXPECT_FALSE(e.commands.setBoolInitial(-1, true));
               EXPECT_FALSE(e.commands.setBoolInitial(2, true));
           } },
         { "closing a packed table", [](Editors &e) { EXPECT_TRUE(e.commands.close(e.messages)); },
@@ -277,6 +417,16 @@ TEST(SettingsWindowEdits, EditsThatChangeNothingTellNothing)
         { "leaving a taskbar height",
           [](Editors &e) {
               EXPECT_EQ(e.setup.leaveHeight(Height::Taskbar), "60");
+          } },
+        // Both ends of the taskbar's range are kept as they are.
+        { "leaving the least taskbar height",
+          [](Editors &e) { EXPECT_EQ(e.setup.leaveHeight(Height::Taskbar), "50"); },
+          [](Editors &e) {
+              e.setup.typeHeight(Height::Taskbar, "50");
+          } },
+        { "closing with the largest taskbar height", [](Editors &e) { e.setup.finish(1920); },
+          [](Editors &e) {
+              e.setup.typeHeight(Height::Taskbar, "240");
           } },
         { "closing game setup",
           [](Editors &e) {
