@@ -788,11 +788,13 @@ enum class UiText : int {
     ItHoldsTwoFilesNamed = 1133, // "it holds two files named "%1"."
     GameIsBeingCreated = 1134, // "The game is being created. Bramblet can be closed when it is done."
     Undo = 1135, // "Undo"
+    FileHoldsNoProject = 1136, // "The file "%1" holds no project: %2"
+    ItHoldsNoProjectPart = 1137, // "it holds no project part (.001 to .004)."
 };
 // clang-format on
 
 inline constexpr int kUiTextCount = 644;
 inline constexpr int kFirstOwnUiText = 1001;
-inline constexpr int kOwnUiTextCount = 135;
+inline constexpr int kOwnUiTextCount = 137;
 
 } // namespace bramblet
