@@ -47,6 +47,32 @@ QString damaged(int part, int line, const QString &what)
         .arg(what);
 }
 
+// The open project a refused file must leave as it was: saved, in a folder
+// of its own, and every part of it.
+struct OpenProject
+{
+    OpenProject(const QString &icon, const QString &folder)
+        : doc(richDocument(icon))
+        , folder(folder)
+    {
+        doc->notify(ProjectChange::ProjectSaved);
+        doc->session().projectFolder = folder;
+        parts = writeProjectParts(doc->project());
+    }
+
+    void expectUntouched() const
+    {
+        EXPECT_EQ(writeProjectParts(doc->project()).data, parts.data);
+        EXPECT_EQ(doc->session().projectFolder, folder);
+        EXPECT_FALSE(doc->isModified());
+        EXPECT_FALSE(doc->session().projectBusy);
+    }
+
+    std::unique_ptr<ProjectDocument> doc;
+    QString folder;
+    ProjectParts parts;
+};
+
 } // namespace
 
 TEST(ProjectDamage, EveryKindStopsTheOpenAndKeepsTheOpenProject)
@@ -172,22 +198,15 @@ TEST(ProjectDamage, EveryKindStopsTheOpenAndKeepsTheOpenProject)
         writeArchive(file, members);
         const QStringList before = folderListing(dir.path());
 
-        auto doc = richDocument(icon);
-        Project *p = &writableProject(*doc);
-        doc->notify(ProjectChange::ProjectSaved);
-        doc->session().projectFolder = dir.filePath("elsewhere");
-        const ProjectParts unchanged = writeProjectParts(*p);
+        const OpenProject open(icon, dir.filePath("elsewhere"));
         RecordingMessages messages;
-        ProjectFile commands(*doc, messages, dir.filePath("work"));
+        ProjectFile commands(*open.doc, messages, dir.filePath("work"));
         EXPECT_FALSE(commands.open(file));
         EXPECT_EQ(messages.lastText(), expected);
         EXPECT_EQ(messages.shown.size(), 1);
         // The open project, every part of it, is still there and still
         // belongs to its own file.
-        EXPECT_EQ(writeProjectParts(*p).data, unchanged.data);
-        EXPECT_EQ(doc->session().projectFolder, dir.filePath("elsewhere"));
-        EXPECT_FALSE(doc->isModified());
-        EXPECT_FALSE(doc->session().projectBusy);
+        open.expectUntouched();
         EXPECT_EQ(folderListing(dir.path()), before);
     }
 }
@@ -240,29 +259,22 @@ TEST(ProjectDamage, ForeignFilesHoldNoProject)
         SCOPED_TRACE(c.file);
         const QString file = dir.filePath(c.file);
         const QStringList before = folderListing(dir.path());
-        auto doc = richDocument(icon);
-        Project *p = &writableProject(*doc);
-        doc->notify(ProjectChange::ProjectSaved);
-        doc->session().projectFolder = dir.filePath("elsewhere");
-        const ProjectParts unchanged = writeProjectParts(*p);
+        const OpenProject open(icon, dir.filePath("elsewhere"));
         int notices = 0;
-        QObject::connect(doc.get(), &ProjectDocument::changed, [&] { ++notices; });
+        QObject::connect(open.doc.get(), &ProjectDocument::changed, [&] { ++notices; });
 
         RecordingMessages opening;
-        EXPECT_FALSE(ProjectFile(*doc, opening, work.path()).open(file));
+        EXPECT_FALSE(ProjectFile(*open.doc, opening, work.path()).open(file));
         EXPECT_EQ(opening.shown.size(), 1);
         EXPECT_EQ(opening.lastText(), c.expected);
 
         // The merge's first run also shows its notice.
         RecordingMessages merging;
-        EXPECT_FALSE(ProjectMergeCommand(*doc, merging, work.path()).run(file));
+        EXPECT_FALSE(ProjectMergeCommand(*open.doc, merging, work.path()).run(file));
         EXPECT_EQ(merging.lastText(), c.expected);
 
-        EXPECT_EQ(writeProjectParts(*p).data, unchanged.data);
-        EXPECT_EQ(doc->session().projectFolder, dir.filePath("elsewhere"));
+        open.expectUntouched();
         EXPECT_EQ(notices, 0);
-        EXPECT_FALSE(doc->isModified());
-        EXPECT_FALSE(doc->session().projectBusy);
         EXPECT_EQ(folderListing(dir.path()), before);
     }
 }
