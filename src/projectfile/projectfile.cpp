@@ -117,7 +117,7 @@ public:
         // A package or any other ZIP archive renamed is no damaged project:
         // a project misses a part, such a file has none of them.
         if (std::all_of(m_members.begin(), m_members.end(), [](int i) { return i < 0; })) {
-            *error = holdsNoProjectText(m_shown, uiText(UiText::ItHoldsNoProjectPart));
+            *error = holdsNoProjectText(m_shown, uiText(UiText::NoneOfItsMembersIsA));
             return false;
         }
         if (const auto problem = m_zip.checkMembers()) {

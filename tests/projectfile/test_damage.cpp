@@ -243,7 +243,7 @@ TEST(ProjectDamage, ForeignFilesHoldNoProject)
     writeArchive(dir.filePath("photos.adv"),
                  { ZipMember { "readme.txt", "hello" }, ZipMember { "hall.png", "png" } });
 
-    const QString noPart = "it holds no project part (.001 to .004).";
+    const QString noPart = "none of its members is a project part (.001 to .004).";
     const struct
     {
         const char *file;
@@ -345,9 +345,10 @@ TEST(ProjectDamage, MessagesFollowTheUiLanguage)
           [](const QString &file) {
               writeArchive(file, { ZipMember { "room.dat", "x" } });
           },
-          "The file \"Castle.adv\" holds no project: it holds no project part (.001 to .004).",
-          "Die Datei \"Castle.adv\" enthält kein Projekt: die Datei enthält keinen Projektteil "
-          "(.001 bis .004)." },
+          "The file \"Castle.adv\" holds no project: none of its members is a project part "
+          "(.001 to .004).",
+          "Die Datei \"Castle.adv\" enthält kein Projekt: keine der enthaltenen Dateien ist "
+          "ein Projektteil (.001 bis .004)." },
         { "a member in a sub-folder",
           [&](const QString &file) {
               writeArchive(file, { ZipMember { "sub/Castle.001", good.data[0] } });

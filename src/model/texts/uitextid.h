@@ -789,7 +789,7 @@ enum class UiText : int {
     GameIsBeingCreated = 1134, // "The game is being created. Bramblet can be closed when it is done."
     Undo = 1135, // "Undo"
     FileHoldsNoProject = 1136, // "The file "%1" holds no project: %2"
-    ItHoldsNoProjectPart = 1137, // "it holds no project part (.001 to .004)."
+    NoneOfItsMembersIsA = 1137, // "none of its members is a project part (.001 to .004)."
 };
 // clang-format on
 

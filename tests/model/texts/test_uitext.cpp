@@ -247,8 +247,8 @@ TEST(UiTextTables, OwnTextsFollowTheStoredTableInBothLanguages)
         { UiText::Characters, "characters", "Charaktere" },
         { UiText::PlacedCharacters, "placed characters", "platzierte Charaktere" },
         // The last entry.
-        { UiText::ItHoldsNoProjectPart, "it holds no project part (.001 to .004).",
-          "die Datei enthält keinen Projektteil (.001 bis .004)." },
+        { UiText::NoneOfItsMembersIsA, "none of its members is a project part (.001 to .004).",
+          "keine der enthaltenen Dateien ist ein Projektteil (.001 bis .004)." },
     };
     LanguageGuard guard;
     for (const auto &c : cases) {
