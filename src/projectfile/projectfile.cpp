@@ -49,6 +49,11 @@ QString cannotOpenText(const QString &shown, const QString &error)
     return uiText(UiText::FileCannotBeOpenedAsA).arg(shown, error);
 }
 
+QString holdsNoProjectText(const QString &shown, const QString &why)
+{
+    return uiText(UiText::FileHoldsNoProject).arg(shown, why);
+}
+
 } // namespace
 
 // ---- The archive ------------------------------------------------------------
@@ -78,11 +83,12 @@ public:
         m_shown = info.fileName();
         ZipError zipError;
         if (!m_zip.open(path, &zipError)) {
-            *error = cannotOpenText(m_shown, zipErrorText(zipError));
-            return false;
-        }
-        if (const auto problem = m_zip.checkMembers()) {
-            *error = zipMemberProblemText(m_shown, *problem);
+            // Also what a ZIP archive cut short gives: its directory at the
+            // end is gone.
+            const bool foreign = zipError.kind == ZipError::Kind::Library
+                && zipError.reason == ZipError::Reason::NotAnArchive;
+            *error = foreign ? holdsNoProjectText(m_shown, zipErrorText(zipError))
+                             : cannotOpenText(m_shown, zipErrorText(zipError));
             return false;
         }
         // Parts go by their extension, so an archive renamed outside the
@@ -107,6 +113,16 @@ public:
                 }
             }
             m_members[size_t(part - 1)] = index;
+        }
+        // A package or any other ZIP archive renamed is no damaged project:
+        // a project misses a part, such a file has none of them.
+        if (std::all_of(m_members.begin(), m_members.end(), [](int i) { return i < 0; })) {
+            *error = holdsNoProjectText(m_shown, uiText(UiText::NoneOfItsMembersIsA));
+            return false;
+        }
+        if (const auto problem = m_zip.checkMembers()) {
+            *error = zipMemberProblemText(m_shown, *problem);
+            return false;
         }
         return true;
     }
@@ -403,6 +419,11 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
         return refuseUntouched(e.text());
     }
 
+    // TGA pictures and Flash videos go before anyone is told of the opened
+    // project, so what a listener sees at the notice is what stays.
+    const bool droppedUnsupported =
+        !m_session.skipMissingCheck && removeUnsupportedMedia(opened, m_session);
+
     m_session.projectBusy = true;
     m_session.openPath = info.absolutePath();
     m_session.gameBuiltBefore = false;
@@ -428,33 +449,33 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
         hooks.busy(false);
 
     if (!m_session.skipMissingCheck) {
-        removeUnsupportedMedia();
+        if (droppedUnsupported)
+            m_messages.message(uiText(UiText::TgaAndSwfFilesAreNo), uiText(UiText::Important),
+                               Messages::Icon::Error);
         checkMissingFiles();
     }
     return true;
 }
 
-void ProjectFile::removeUnsupportedMedia()
+bool ProjectFile::removeUnsupportedMedia(Project &project, SessionState &session)
 {
     bool removed = false;
     auto sweep = [&](MediaKind kind, const char *ending, int imageIndex) {
         QStringList names;
-        m_project.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
+        project.pool(kind).forEachUsed([&](int, const MediaEntry &e) {
             if (asciiEndsWithCI(e.folder, QLatin1String(ending)))
                 names << e.name;
         });
         for (const QString &name : names) {
-            removeMedia(m_project, m_session, kind, name);
-            if (TreeNode *node = findTreeNode(&m_project.mediaTree, name, imageIndex))
-                m_project.mediaTree.remove(node);
+            removeMedia(project, session, kind, name);
+            if (TreeNode *node = findTreeNode(&project.mediaTree, name, imageIndex))
+                project.mediaTree.remove(node);
             removed = true;
         }
     };
     sweep(MediaKind::Images, "tga", TreeImage::image);
     sweep(MediaKind::Videos, "swf", TreeImage::video);
-    if (removed)
-        m_messages.message(uiText(UiText::TgaAndSwfFilesAreNo), uiText(UiText::Important),
-                           Messages::Icon::Error);
+    return removed;
 }
 
 void ProjectFile::checkMissingFiles()

@@ -29,8 +29,10 @@ struct ArchiveRead
 
 // Reads the project archive at `path`. Part n is the member named after the
 // archive with the extension ".00n", else the first member (in name order)
-// whose name ends in ".00n". An archive holding any member that is not a
-// plain file, or is absurdly large, is refused as a whole.
+// whose name ends in ".00n". A file that is no ZIP archive, or one that
+// holds none of the four parts, holds no project; an archive holding any
+// member that is not a plain file, or is absurdly large, is refused as a
+// whole.
 ArchiveRead readProjectArchive(const QString &path);
 
 // The archive's member names and file name for a project name.
@@ -83,7 +85,9 @@ private:
     bool writeArchive();
     void writeBackup(const QString &archive);
     void trimMediaFolderNames();
-    void removeUnsupportedMedia();
+    // Takes TGA pictures and Flash videos out of a project being opened,
+    // with every reference to them; true when there was one.
+    static bool removeUnsupportedMedia(Project &project, SessionState &session);
     void checkMissingFiles();
     void fail(const QString &text);
 

@@ -39,6 +39,16 @@ protected:
     QString m_icon;
 };
 
+// The project advtool saved as `path`, its parts named `name`.
+std::unique_ptr<Project> readSaved(const QString &path, const QString &name)
+{
+    const auto parts = archiveParts(path, name);
+    ProjectParts read;
+    for (int i = 0; i < 4; ++i)
+        read.data[size_t(i)] = parts[size_t(i)];
+    return readParts(stored(read));
+}
+
 } // namespace
 
 TEST_F(AdvTool, NewSaveWritesTheFreshProject)
@@ -188,16 +198,46 @@ TEST_F(AdvTool, ExportImportAndMergeRunWithoutAWindow)
     }
     for (const char *name : { "Both", "Merged" }) {
         SCOPED_TRACE(name);
-        const auto parts = archiveParts(out(QString(name) + ".adv"), name);
-        auto read = readParts(stored([&] {
-            ProjectParts pp;
-            for (int i = 0; i < 4; ++i)
-                pp.data[size_t(i)] = parts[size_t(i)];
-            return pp;
-        }()));
+        auto read = readSaved(out(QString(name) + ".adv"), name);
         EXPECT_TRUE(read->characters.findFirst("Hero"));
         EXPECT_TRUE(read->rooms.findFirst("Hall"));
     }
+    // The package kind goes by the extension, its case ignored.
+    const struct
+    {
+        const char *package;
+        const char *room, *character; // what the saved project gains
+    } kinds[] = {
+        { "Hall.adr", "Hall", nullptr },
+        { "HALL.ADR", "HALL", nullptr },
+        { "Hero.Adc", nullptr, "Hero" },
+        { "Hero.adc", nullptr, "Hero" },
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.package);
+        const bool room = k.room != nullptr;
+        const QString copy = in(k.package);
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(out(room ? "Hall.adr" : "Hero.adc"), copy));
+        const ToolRun r = run({ "import", out("Empty.adv"), copy, out(), "Kind" });
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        auto read = readSaved(out("Kind.adv"), "Kind");
+        EXPECT_EQ(read->rooms.count(), room ? 1 : 0);
+        EXPECT_EQ(read->characters.count(), room ? 0 : 1);
+        if (room)
+            EXPECT_TRUE(read->rooms.findFirst(k.room));
+        else
+            EXPECT_TRUE(read->characters.findFirst(k.character));
+    }
+    ASSERT_TRUE(QFile::copy(out("Hall.adr"), in("Hall.zip")));
+    const ToolRun unknown = run({ "import", out("Empty.adv"), in("Hall.zip"), out(), "Unknown" });
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.startsWith(
+        "advtool: \"" + in("Hall.zip")
+        + "\" is no package: its name ends in none of .adc, .adr and .adz\n"))
+        << unknown.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out("Unknown.adv")));
+
     const QString imported = m_dir.filePath("work/Imported Projects/Src/Src.adv");
     EXPECT_TRUE(QFileInfo::exists(imported));
     EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("work/Imported Projects/Src/IMAGES/hero.png")));

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -356,8 +357,8 @@ TEST_F(ProjectCommands, ArchivesWithUnsafeMembersAreRefusedAndChangeNothing)
     f.close();
     m_messages.answers = { Messages::Answer::No };
     EXPECT_FALSE(commands(*doc)->open(notZip));
-    EXPECT_TRUE(
-        m_messages.lastText().startsWith("The file \"text.adv\" cannot be opened as a project: "));
+    EXPECT_EQ(m_messages.lastText(),
+              "The file \"text.adv\" holds no project: it is not a ZIP archive.");
     EXPECT_EQ(p->rooms.key(1), "Mine");
 }
 
@@ -447,11 +448,39 @@ TEST_F(ProjectCommands, OpenDropsTgaImagesAndSwfVideos)
     const QString archive = QDir(games()).filePath("Castle.adv");
 
     for (const bool skip : { false, true }) {
+        SCOPED_TRACE(skip ? "missing check skipped" : "missing check");
         auto qDoc = freshDocument();
         Project *q = &writableProject(*qDoc);
         qDoc->session().skipMissingCheck = skip;
         m_messages.shown.clear();
+        // What a listener finds at each notice: the entries and tree nodes
+        // of the TGA picture and the Flash video, and the modified flag.
+        struct Seen
+        {
+            ProjectChange::Kind kind;
+            bool tga, swf, tgaNode, swfNode, modified;
+        };
+        QList<Seen> seen;
+        QObject::connect(qDoc.get(), &ProjectDocument::changed, [&](const ProjectChange &c) {
+            seen.append({ c.kind, q->imagePool.findFirst("old") != 0,
+                          q->videoPool.findFirst("flash") != 0,
+                          findTreeNode(&q->mediaTree, "old", TreeImage::image) != nullptr,
+                          findTreeNode(&q->mediaTree, "flash", TreeImage::video) != nullptr,
+                          qDoc->isModified() });
+        });
         ASSERT_TRUE(commands(*qDoc)->open(archive));
+        const auto opened = std::find_if(seen.begin(), seen.end(), [](const Seen &s) {
+            return s.kind == ProjectChange::ProjectOpened;
+        });
+        ASSERT_NE(opened, seen.end());
+        EXPECT_EQ(opened->tga, skip);
+        EXPECT_EQ(opened->swf, skip);
+        EXPECT_EQ(opened->tgaNode, skip);
+        EXPECT_EQ(opened->swfNode, skip);
+        EXPECT_FALSE(opened->modified);
+        // Nothing after the notice takes them away untold.
+        EXPECT_EQ(seen.last().kind, ProjectChange::ProjectOpened);
+        EXPECT_FALSE(qDoc->isModified());
         EXPECT_EQ(q->imagePool.findFirst("old") != 0, skip);
         EXPECT_EQ(q->videoPool.findFirst("flash") != 0, skip);
         EXPECT_EQ(findTreeNode(&q->mediaTree, "old", TreeImage::image) != nullptr, skip);

@@ -7,6 +7,8 @@
 
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "projectfile/mergecommand.h"
+#include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 
 #include "support/writableproject.h"
@@ -44,6 +46,32 @@ QString damaged(int part, int line, const QString &what)
         .arg(line)
         .arg(what);
 }
+
+// The open project a refused file must leave as it was: saved, in a folder
+// of its own, and every part of it.
+struct OpenProject
+{
+    OpenProject(const QString &icon, const QString &folder)
+        : doc(richDocument(icon))
+        , folder(folder)
+    {
+        doc->notify(ProjectChange::ProjectSaved);
+        doc->session().projectFolder = folder;
+        parts = writeProjectParts(doc->project());
+    }
+
+    void expectUntouched() const
+    {
+        EXPECT_EQ(writeProjectParts(doc->project()).data, parts.data);
+        EXPECT_EQ(doc->session().projectFolder, folder);
+        EXPECT_FALSE(doc->isModified());
+        EXPECT_FALSE(doc->session().projectBusy);
+    }
+
+    std::unique_ptr<ProjectDocument> doc;
+    QString folder;
+    ProjectParts parts;
+};
 
 } // namespace
 
@@ -170,22 +198,83 @@ TEST(ProjectDamage, EveryKindStopsTheOpenAndKeepsTheOpenProject)
         writeArchive(file, members);
         const QStringList before = folderListing(dir.path());
 
-        auto doc = richDocument(icon);
-        Project *p = &writableProject(*doc);
-        doc->notify(ProjectChange::ProjectSaved);
-        doc->session().projectFolder = dir.filePath("elsewhere");
-        const ProjectParts unchanged = writeProjectParts(*p);
+        const OpenProject open(icon, dir.filePath("elsewhere"));
         RecordingMessages messages;
-        ProjectFile commands(*doc, messages, dir.filePath("work"));
+        ProjectFile commands(*open.doc, messages, dir.filePath("work"));
         EXPECT_FALSE(commands.open(file));
         EXPECT_EQ(messages.lastText(), expected);
         EXPECT_EQ(messages.shown.size(), 1);
         // The open project, every part of it, is still there and still
         // belongs to its own file.
-        EXPECT_EQ(writeProjectParts(*p).data, unchanged.data);
-        EXPECT_EQ(doc->session().projectFolder, dir.filePath("elsewhere"));
-        EXPECT_FALSE(doc->isModified());
-        EXPECT_FALSE(doc->session().projectBusy);
+        open.expectUntouched();
+        EXPECT_EQ(folderListing(dir.path()), before);
+    }
+}
+
+// Files that hold no project at all are told apart from damaged projects:
+// the message names the file, and neither open nor merge touches the open
+// project.
+TEST(ProjectDamage, ForeignFilesHoldNoProject)
+{
+    QTemporaryDir dir, work;
+    const QString icon = dir.filePath("game.ico");
+    QFile(icon).open(QIODevice::WriteOnly);
+    // Packages as the editor exports them.
+    {
+        auto source = freshDocument();
+        Project &p = writableProject(*source);
+        p.characters.fill(2, "Hero");
+        p.rooms.fill(3, "Hall");
+        RecordingMessages messages;
+        Packages packages(*source, messages, work.path());
+        ASSERT_TRUE(packages.exportRoom("Hall", dir.filePath("Hall.adr")));
+        ASSERT_TRUE(packages.exportCharacter("Hero", dir.filePath("Hero.adc")));
+    }
+    const QByteArray room = fileBytes(dir.filePath("Hall.adr"));
+    const auto write = [&](const QString &name, const QByteArray &data) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    write("Hall.adv", room);
+    // Cut short in the middle: the directory at the end is gone.
+    write("Cut.adv", room.left(room.size() / 2));
+    write("notes.adv", "just some notes");
+    writeArchive(dir.filePath("photos.adv"),
+                 { ZipMember { "readme.txt", "hello" }, ZipMember { "hall.png", "png" } });
+
+    const QString noPart = "none of its members is a project part (.001 to .004).";
+    const struct
+    {
+        const char *file;
+        QString expected;
+    } cases[] = {
+        { "Hall.adv", "The file \"Hall.adv\" holds no project: " + noPart },
+        { "Hero.adc", "The file \"Hero.adc\" holds no project: " + noPart },
+        { "photos.adv", "The file \"photos.adv\" holds no project: " + noPart },
+        { "Cut.adv", "The file \"Cut.adv\" holds no project: it is not a ZIP archive." },
+        { "notes.adv", "The file \"notes.adv\" holds no project: it is not a ZIP archive." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = dir.filePath(c.file);
+        const QStringList before = folderListing(dir.path());
+        const OpenProject open(icon, dir.filePath("elsewhere"));
+        int notices = 0;
+        QObject::connect(open.doc.get(), &ProjectDocument::changed, [&] { ++notices; });
+
+        RecordingMessages opening;
+        EXPECT_FALSE(ProjectFile(*open.doc, opening, work.path()).open(file));
+        EXPECT_EQ(opening.shown.size(), 1);
+        EXPECT_EQ(opening.lastText(), c.expected);
+
+        // The merge's first run also shows its notice.
+        RecordingMessages merging;
+        EXPECT_FALSE(ProjectMergeCommand(*open.doc, merging, work.path()).run(file));
+        EXPECT_EQ(merging.lastText(), c.expected);
+
+        open.expectUntouched();
+        EXPECT_EQ(notices, 0);
         EXPECT_EQ(folderListing(dir.path()), before);
     }
 }
@@ -226,8 +315,8 @@ TEST(ProjectDamage, OwnerlessScriptBlocksAreDroppedNotAttachedElsewhere)
                              " //Room Zürich is next door" }));
 }
 
-// Our own messages follow the UI language; what a library reports stays as
-// the library gives it.
+// Our own messages follow the UI language, also where they word what the
+// zip library reports.
 TEST(ProjectDamage, MessagesFollowTheUiLanguage)
 {
     QTemporaryDir dir;
@@ -243,8 +332,6 @@ TEST(ProjectDamage, MessagesFollowTheUiLanguage)
         std::function<void(const QString &file)> make;
         QString english;
         QString german;
-        // The rest of the text comes from the zip library.
-        bool prefixOnly = false;
     } cases[] = {
         { "not an archive at all",
           [](const QString &file) {
@@ -252,8 +339,16 @@ TEST(ProjectDamage, MessagesFollowTheUiLanguage)
               ASSERT_TRUE(f.open(QIODevice::WriteOnly));
               f.write("just some notes");
           },
-          "The file \"Castle.adv\" cannot be opened as a project: ",
-          "Die Datei \"Castle.adv\" kann nicht als Projekt geöffnet werden: ", true },
+          "The file \"Castle.adv\" holds no project: it is not a ZIP archive.",
+          "Die Datei \"Castle.adv\" enthält kein Projekt: die Datei ist kein ZIP-Archiv." },
+        { "an archive of other files",
+          [](const QString &file) {
+              writeArchive(file, { ZipMember { "room.dat", "x" } });
+          },
+          "The file \"Castle.adv\" holds no project: none of its members is a project part "
+          "(.001 to .004).",
+          "Die Datei \"Castle.adv\" enthält kein Projekt: keine der enthaltenen Dateien ist "
+          "ein Projektteil (.001 bis .004)." },
         { "a member in a sub-folder",
           [&](const QString &file) {
               writeArchive(file, { ZipMember { "sub/Castle.001", good.data[0] } });
@@ -299,13 +394,7 @@ TEST(ProjectDamage, MessagesFollowTheUiLanguage)
             ProjectFile commands(*doc, messages, dir.filePath("work"));
             EXPECT_FALSE(commands.open(file));
             const QString expected = QLatin1String(lang) == "DE" ? c.german : c.english;
-            if (c.prefixOnly) {
-                EXPECT_TRUE(messages.lastText().startsWith(expected))
-                    << messages.lastText().toStdString();
-                EXPECT_GT(messages.lastText().size(), expected.size());
-            } else {
-                EXPECT_EQ(messages.lastText(), expected);
-            }
+            EXPECT_EQ(messages.lastText(), expected);
         }
     }
     setUiLanguage("EN");

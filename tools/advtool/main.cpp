@@ -17,6 +17,7 @@
 #include "platform/imageio.h"
 #include "projectfile/mergecommand.h"
 #include "projectfile/packages.h"
+#include "projectfile/packagesupport.h"
 #include "projectfile/projectfile.h"
 #include "render/paintercanvas.h"
 #include "startup/startup.h"
@@ -34,6 +35,7 @@
 #include <clocale>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace bramblet;
 
@@ -270,6 +272,21 @@ int exportPackage(const Options &o)
         });
 }
 
+enum class PackageKind { Character, Room, Project };
+
+// The kind a package file's extension names, its case ignored as the
+// editor ignores it.
+std::optional<PackageKind> packageKindOf(const QString &file)
+{
+    if (packaging::endsWithExtension(file, packaging::kCharacterExtension))
+        return PackageKind::Character;
+    if (packaging::endsWithExtension(file, packaging::kRoomExtension))
+        return PackageKind::Room;
+    if (packaging::endsWithExtension(file, packaging::kProjectExtension))
+        return PackageKind::Project;
+    return std::nullopt;
+}
+
 // A character or room package is imported into IN.adv, which is then saved
 // as OUTDIR/NAME.adv; a project package replaces IN.adv by the imported
 // project, which lands in the work folder's import folder.
@@ -277,15 +294,20 @@ int importPackage(const Options &o)
 {
     if (o.args.size() != 3 && o.args.size() != 4)
         return usage();
+    const QString package = QFileInfo(o.args[1]).absoluteFilePath();
+    const std::optional<PackageKind> kind = packageKindOf(package);
+    if (!kind)
+        return usage(QStringLiteral("\"%1\" is no package: its name ends in none of %2, %3 and %4")
+                         .arg(o.args[1], QLatin1String(packaging::kCharacterExtension),
+                              QLatin1String(packaging::kRoomExtension),
+                              QLatin1String(packaging::kProjectExtension)));
     return onOpenProject(
         o, [&](ProjectDocument &document, ProjectFile &file, RecordingMessages &messages) {
             Packages packages(document, messages, o.workDir);
-            const QString package = QFileInfo(o.args[1]).absoluteFilePath();
-            if (package.endsWith(QLatin1String(".adz")))
+            if (*kind == PackageKind::Project)
                 return packages.importProject(file, package);
-            const bool imported = package.endsWith(QLatin1String(".adr"))
-                ? packages.importRoom(package)
-                : packages.importCharacter(package);
+            const bool imported = *kind == PackageKind::Room ? packages.importRoom(package)
+                                                             : packages.importCharacter(package);
             return imported && saveIntoArguments(o, 2, document, file, messages);
         });
 }

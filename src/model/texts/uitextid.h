@@ -789,11 +789,13 @@ enum class UiText : int {
     GameIsBeingCreated = 1134, // "The game is being created. Bramblet can be closed when it is done."
     Undo = 1135, // "Undo"
     ItHoldsFiles = 1136, // "it holds %1 files; one import takes at most %2."
+    FileHoldsNoProject = 1137, // "The file "%1" holds no project: %2"
+    NoneOfItsMembersIsA = 1138, // "none of its members is a project part (.001 to .004)."
 };
 // clang-format on
 
 inline constexpr int kUiTextCount = 644;
 inline constexpr int kFirstOwnUiText = 1001;
-inline constexpr int kOwnUiTextCount = 136;
+inline constexpr int kOwnUiTextCount = 138;
 
 } // namespace bramblet

@@ -1,5 +1,6 @@
 #include "base/settingsfile.h"
 #include "editors/core/fonts/fonteditor.h"
+#include "editors/core/previewtick.h"
 #include "editors/frames/framegrids.h"
 #include "editors/frames/scriptlinedialog.h"
 #include "editors/frames/smallpages.h"
@@ -215,7 +216,12 @@ TEST_F(ObjectPageTest, QuickClicksOnTheCanvasButtonsActEveryTime)
     PanelZoom twoSteps(FrameEditorKind::Object);
     twoSteps.zoomIn();
     twoSteps.zoomIn();
-    clickTwiceQuickly(panel, { 164, 24 }); // the zoom-in arrow
+    // The zoom-in arrow, where the panel drew it.
+    IdlePreviewSource none;
+    host.renderPass(none);
+    const render::Rect zoomIn = page.view().geometry.zoomIn;
+    ASSERT_NE(zoomIn.left, kNotDrawn);
+    clickTwiceQuickly(panel, { (zoomIn.left + zoomIn.right) / 2, 24 });
     EXPECT_EQ(page.view().zoom.value(), twoSteps.value());
 
     // Play, then pause again.

@@ -242,8 +242,13 @@ TEST(UiTextTables, OwnTextsFollowTheStoredTableInBothLanguages)
           "Das Spiel konnte nicht erstellt werden.\nSchritt: %1\nDatei: %2\n%3" },
         { UiText::ScriptCouldNotBeHandedTo, "The script could not be handed to the game: %1",
           "Das Skript konnte nicht an das Spiel übergeben werden: %1" },
-        // The last entry, which the undo buttons show.
         { UiText::Undo, "Undo", "Rückgängig" },
+        // The German word for a character is the stored table's.
+        { UiText::Characters, "characters", "Charaktere" },
+        { UiText::PlacedCharacters, "placed characters", "platzierte Charaktere" },
+        // The last entry.
+        { UiText::NoneOfItsMembersIsA, "none of its members is a project part (.001 to .004).",
+          "keine der enthaltenen Dateien ist ein Projektteil (.001 bis .004)." },
     };
     LanguageGuard guard;
     for (const auto &c : cases) {
@@ -277,11 +282,18 @@ TEST(UiText, LanguageSwitchAndNumbersOutsideTheTable)
 TEST(UiTextTables, GermanNamesEachThingOneWay)
 {
     // Words that once stood for things the German table names otherwise
-    // (Video, Drehpunkt, Sprachdatei, Mauszeiger).
-    const char *strayTerms[] = { "Film", "Pivot", "Sprachsample", "Mausfenster" };
+    // (Video, Drehpunkt, Sprachdatei, Mauszeiger, Charakter), in the stored
+    // table and in our own.
+    const char *strayTerms[] = { "Film", "Pivot", "Sprachsample", "Mausfenster", "Figur" };
     const QStringList &de = germanTable();
     for (int n = 1; n <= kUiTextCount; ++n) {
         for (const char *term : strayTerms)
             EXPECT_FALSE(text(de, n).contains(QLatin1String(term))) << n << " " << term;
+    }
+    LanguageGuard guard;
+    setUiLanguage("DE");
+    for (int n = kFirstOwnUiText; n < kFirstOwnUiText + kOwnUiTextCount; ++n) {
+        for (const char *term : strayTerms)
+            EXPECT_FALSE(uiTextNumber(n).contains(QLatin1String(term))) << n << " " << term;
     }
 }

@@ -5,6 +5,7 @@
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/imagecache.h"
+#include "render/bitmapfont.h"
 #include "render/canvas.h"
 
 #include <algorithm>
@@ -77,20 +78,34 @@ PanelZoom::PanelZoom(FrameEditorKind kind)
 {
 }
 
+int PanelZoom::lowestStep() const
+{
+    return m_kind == FrameEditorKind::Character ? kCharacterMinTenths : 0;
+}
+
+int PanelZoom::highestStep() const
+{
+    return m_kind == FrameEditorKind::Character ? kCharacterMaxTenths : kObjectZoomCount - 1;
+}
+
+double PanelZoom::valueAt(int step) const
+{
+    return m_kind == FrameEditorKind::Character ? step / 10.0 : kObjectZooms[step];
+}
+
 double PanelZoom::value() const
 {
-    return m_kind == FrameEditorKind::Character ? m_step / 10.0 : kObjectZooms[m_step];
+    return valueAt(m_step);
 }
 
 bool PanelZoom::canZoomOut() const
 {
-    return m_kind == FrameEditorKind::Character ? m_step > kCharacterMinTenths : m_step > 0;
+    return m_step > lowestStep();
 }
 
 bool PanelZoom::canZoomIn() const
 {
-    return m_kind == FrameEditorKind::Character ? m_step < kCharacterMaxTenths
-                                                : m_step < kObjectZoomCount - 1;
+    return m_step < highestStep();
 }
 
 void PanelZoom::zoomOut()
@@ -114,6 +129,84 @@ bool PanelZoom::outGreyed() const
 bool PanelZoom::inGreyed() const
 {
     return m_kind == FrameEditorKind::Character ? m_step >= 20 : m_step == kObjectZoomCount - 1;
+}
+
+namespace {
+
+QString zoomLabel(double zoom)
+{
+    return QString::number(roundHalfEven(zoom * 100)) + u'%';
+}
+
+// The zoom arrows' pictures are this wide; the zoom-out arrow keeps its
+// place in the button row.
+constexpr int kZoomArrowWidth = 9;
+constexpr int kZoomOutLeft = 120;
+constexpr int kZoomArrowTop = 16;
+constexpr int kZoomLabelTop = 18;
+// Clear columns between an arrow and the label's ink.
+constexpr int kZoomLabelGap = 2;
+
+// The columns a label's glyphs cover, from its pen position: a glyph may
+// start left of its pen and reach beyond its advance. Empty (right < left)
+// without a font.
+struct InkColumns
+{
+    int left = 0, right = -1;
+    int width() const { return right - left + 1; }
+};
+
+InkColumns inkColumns(const BitmapFont *font, const QString &text)
+{
+    InkColumns ink;
+    if (!font || !font->isValid())
+        return ink;
+    bool any = false;
+    int pen = 0;
+    for (char32_t c : text.toUcs4()) {
+        const BitmapFont::Glyph *g = font->glyph(c);
+        if (!g)
+            continue;
+        if (g->width > 0) {
+            const int left = pen + g->dx, right = left + g->width - 1;
+            ink.left = any ? std::min(ink.left, left) : left;
+            ink.right = any ? std::max(ink.right, right) : right;
+            any = true;
+        }
+        pen += g->advance;
+    }
+    return ink;
+}
+
+} // namespace
+
+QString PanelZoom::label() const
+{
+    return zoomLabel(value());
+}
+
+QStringList PanelZoom::labels() const
+{
+    QStringList all;
+    for (int step = lowestStep(); step <= highestStep(); ++step)
+        all << zoomLabel(valueAt(step));
+    return all;
+}
+
+ZoomRow layoutZoomRow(const PanelZoom &zoom, const BitmapFont *font)
+{
+    int slot = 0;
+    for (const QString &label : zoom.labels())
+        slot = std::max(slot, inkColumns(font, label).width());
+    const int slotLeft = kZoomOutLeft + kZoomArrowWidth + kZoomLabelGap;
+    const int inLeft = slotLeft + slot + kZoomLabelGap;
+    const InkColumns ink = inkColumns(font, zoom.label());
+    ZoomRow row;
+    // The hot zones span the whole button row.
+    row.zoomOut = { kZoomOutLeft, 15, kZoomOutLeft + kZoomArrowWidth - 1, 32 };
+    row.zoomIn = { inLeft, 15, inLeft + kZoomArrowWidth - 1, 32 };
+    row.label = QPointF(slotLeft + (slot - ink.width()) / 2 - ink.left, kZoomLabelTop);
+    return row;
 }
 
 // --- Window layout -----------------------------------------------------------------
@@ -338,6 +431,7 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
     const TwoPicturePolicy &pol = m_policy;
     const bool character = pol.kind == FrameEditorKind::Character;
     if (!m_core.hasElement()) {
+        geometry.zoomOut.left = geometry.zoomIn.left = kNotDrawn;
         canvas.frameRect({ 0, 0, W, H }, pol.panelFrame);
         canvas.line(QPointF(0, 35), QPointF(W, 35), pol.panelFrame);
         return;
@@ -500,18 +594,22 @@ void TwoPicturePanel::render(Canvas &canvas, const DrawResources &res)
     if (!character)
         drawCanvasButton(canvas, res, QStringLiteral("pivoton"), 80, 16, FrameZone::PivotButton,
                          hot, hc, true, buttonDown);
-    drawCanvasButton(canvas, res, QLatin1String(kArrowLeftPicture), 120, 16, FrameZone::ZoomOut,
-                     hot, hc, true, buttonDown, zoom.outGreyed() ? 0xFF777777 : 0xFFFFFFFF);
-    drawCanvasButton(canvas, res, QLatin1String(kArrowRightPicture), 160, 16, FrameZone::ZoomIn,
-                     hot, hc, true, buttonDown, zoom.inGreyed() ? 0xFF777777 : 0xFFFFFFFF);
+    const ZoomRow zoomRow = layoutZoomRow(zoom, res.systemFont);
+    geometry.zoomOut = zoomRow.zoomOut;
+    geometry.zoomIn = zoomRow.zoomIn;
+    drawCanvasButton(canvas, res, QLatin1String(kArrowLeftPicture), zoomRow.zoomOut.left,
+                     kZoomArrowTop, FrameZone::ZoomOut, hot, hc, true, buttonDown,
+                     zoom.outGreyed() ? 0xFF777777 : 0xFFFFFFFF);
+    drawCanvasButton(canvas, res, QLatin1String(kArrowRightPicture), zoomRow.zoomIn.left,
+                     kZoomArrowTop, FrameZone::ZoomIn, hot, hc, true, buttonDown,
+                     zoom.inGreyed() ? 0xFF777777 : 0xFFFFFFFF);
     if (character)
         drawCanvasButton(canvas, res, QStringLiteral("helpbutton"), 190, 16, FrameZone::HelpButton,
                          hot, hc, true, buttonDown);
     else if (pivotShown)
         drawCanvasButton(canvas, res, QStringLiteral("pivotcenter"), 190, 18,
                          FrameZone::CentrePivot, hot, hc, true, buttonDown);
-    drawLabel(canvas, res.systemFont, { 129, 18 }, QString::number(roundHalfEven(z * 100)) + u'%',
-              0xFFFFFFFF);
+    drawLabel(canvas, res.systemFont, zoomRow.label, zoom.label(), 0xFFFFFFFF);
     const QPointF tip = character ? QPointF(panelMouse.x() + 5, panelMouse.y() + 15)
                                   : QPointF(panelMouse.x() + 15, panelMouse.y() + 5);
     drawZoneTooltip(canvas, res, hot, tip);
@@ -535,8 +633,8 @@ FrameZone TwoPicturePanel::hotZoneAt(QPoint p) const
         rectRule(FrameZone::HelpCross, geometry.cross, stopped && character && helpCrossShown),
         { FrameZone::ColourButton, 4, 15, 17, 32 },
         { FrameZone::Reload, 30, 15, 45, 32 },
-        { FrameZone::ZoomOut, 120, 15, 128, 32, zoom.canZoomOut() },
-        { FrameZone::ZoomIn, 160, 15, 168, 32, zoom.canZoomIn() },
+        rectRule(FrameZone::ZoomOut, geometry.zoomOut, zoom.canZoomOut()),
+        rectRule(FrameZone::ZoomIn, geometry.zoomIn, zoom.canZoomIn()),
         { FrameZone::PlayPause, 56, 15, 72, 32 },
         { FrameZone::PivotButton, 80, 15, 96, 32, !character },
         { FrameZone::CentrePivot, 190, 15, 213, 32, !character && pivotShown },

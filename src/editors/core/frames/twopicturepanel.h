@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace bramblet {
 
@@ -48,11 +49,30 @@ public:
     // The arrows are drawn grey at the ends of the range.
     bool outGreyed() const;
     bool inGreyed() const;
+    // The zoom as the panel shows it ("100%"), and every such label the
+    // range holds, from the lowest zoom to the highest.
+    QString label() const;
+    QStringList labels() const;
 
 private:
+    int lowestStep() const;
+    int highestStep() const;
+    double valueAt(int step) const;
+
     FrameEditorKind m_kind;
     int m_step; // object: index into the list; character: tenths
 };
+
+// The zoom part of the panel's button row: the zoom-out arrow, the zoom's
+// label and the zoom-in arrow. The label is centred in a slot as wide as the
+// widest label of the range, the glyphs' overhang included, so that no zoom
+// puts its label under an arrow. The arrows' rectangles are their hot zones.
+struct ZoomRow
+{
+    render::Rect zoomOut, zoomIn;
+    QPointF label;
+};
+ZoomRow layoutZoomRow(const PanelZoom &zoom, const render::BitmapFont *font);
 
 // The panel's own scroll bars.
 struct PanelScroll
@@ -88,6 +108,8 @@ struct PanelGeometry
     render::Rect image2 { kNotDrawn, 0, 0, 0 };
     render::Rect marker;
     render::Rect cross;
+    render::Rect zoomOut { kNotDrawn, 0, 0, 0 };
+    render::Rect zoomIn { kNotDrawn, 0, 0, 0 };
 };
 
 // What is picked on the panel: one of the frame's two pictures or the

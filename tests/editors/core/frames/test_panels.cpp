@@ -290,7 +290,7 @@ TEST_F(ObjectPanelTest, PicturesPivotAndFramesAreDrawnWhereTheHitRectanglesSay)
     EXPECT_EQ(panel.geometry.image2.left, kNotDrawn);
     EXPECT_EQ(panel.geometry.marker, (Rect { o.x() + 84, o.y() + 184, o.x() + 116, o.y() + 216 }));
     EXPECT_TRUE(lines.contains(QStringLiteral("text systemfont 4,3 #ffffffff \"leaf\"")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("text systemfont 129,18 #ffffffff \"200%\"")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("text systemfont 131,18 #ffffffff \"200%\"")));
 
     // Playing hides the dashed frames; an empty frame names the drop hint.
     const int dashedStopped = lines.filter("#aaffff00").size();
@@ -302,6 +302,89 @@ TEST_F(ObjectPanelTest, PicturesPivotAndFramesAreDrawnWhereTheHitRectanglesSay)
     EXPECT_TRUE(draw(panel).contains(
         QStringLiteral("text systemfont 4,3 #ffffffff \"%1\"")
             .arg(uiText(UiText::DropImage) + " " + uiText(UiText::Here) + "   v")));
+}
+
+// In the editor's own font, at every zoom of either panel from the lowest to
+// the highest, the arrows are drawn clear of the label's glyphs and their
+// hot zones are where they are drawn.
+TEST_F(PanelFixture, ZoomArrowsStayClearOfTheLabelAtEveryZoom)
+{
+    const QString datfiles = QStringLiteral(BRAMBLET_SOURCE_DIR "/src/resources/datfiles/");
+    BitmapFont systemFont;
+    ASSERT_TRUE(systemFont.load(datfiles + "font.xml", datfiles + "font.png"));
+    systemFont.setName("systemfont");
+    const DrawResources own { &cache, &systemFont, &font2 };
+    // The columns a drawn text's glyphs cover.
+    const auto inkOf = [&](const DrawCall &text) {
+        int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
+        int pen = int(text.a.x());
+        for (char32_t c : text.text.toUcs4()) {
+            const BitmapFont::Glyph *g = systemFont.glyph(c);
+            if (!g)
+                continue;
+            left = std::min(left, pen + g->dx);
+            right = std::max(right, pen + g->dx + g->width - 1);
+            pen += g->advance;
+        }
+        return std::pair { left, right };
+    };
+    const int leftArrow = systemTexture(cache, "arrowleft").id;
+    const int rightArrow = systemTexture(cache, "arrowright").id;
+    hero();
+
+    const struct
+    {
+        FrameEditorKind kind;
+        const char *element;
+        QStringList ends;
+        int zooms;
+    } kinds[] = {
+        { FrameEditorKind::Object, "door", { "25%", "300%" }, 5 },
+        { FrameEditorKind::Character, "hero", { "20%", "300%" }, 29 },
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.element);
+        const bool object = k.kind == FrameEditorKind::Object;
+        FrameEditorCore core { doc, object ? *objectAdapter : *characterAdapter, preview };
+        core.applyHandover({ HandoverRequest::Show, k.element });
+        TwoPicturePanel panel { core, object ? objectPanelPolicy() : characterPanelPolicy(),
+                                &cache };
+        while (panel.zoom.canZoomOut())
+            panel.zoom.zoomOut();
+        QStringList shown;
+        for (bool more = true; more; panel.zoom.zoomIn()) {
+            more = panel.zoom.canZoomIn();
+            canvas.reset();
+            panel.relayout(1500, 1000);
+            panel.render(canvas, own);
+            const DrawCall *label = nullptr;
+            RectF out, in;
+            for (const DrawCall &c : canvas.calls()) {
+                if (c.op == DrawCall::Op::DrawText && c.text.endsWith(u'%'))
+                    label = &c;
+                if (c.op == DrawCall::Op::DrawTexture && c.texture == leftArrow)
+                    out = c.dest;
+                if (c.op == DrawCall::Op::DrawTexture && c.texture == rightArrow)
+                    in = c.dest;
+            }
+            ASSERT_TRUE(label);
+            SCOPED_TRACE(label->text.toStdString());
+            shown << label->text;
+            const auto [inkLeft, inkRight] = inkOf(*label);
+            // A texture covers the columns from its left up to, not
+            // including, its right.
+            EXPECT_LT(out.right - 1, inkLeft);
+            EXPECT_GT(in.left, inkRight);
+            EXPECT_EQ(panel.geometry.zoomOut, (Rect { int(out.left), 15, int(out.right) - 1, 32 }));
+            EXPECT_EQ(panel.geometry.zoomIn, (Rect { int(in.left), 15, int(in.right) - 1, 32 }));
+            EXPECT_EQ(panel.hotZoneAt({ int(in.right) - 1, 20 }),
+                      more ? FrameZone::ZoomIn : FrameZone::None);
+            EXPECT_EQ(panel.hotZoneAt({ (inkLeft + inkRight) / 2, 20 }), FrameZone::None);
+        }
+        EXPECT_EQ(shown.size(), k.zooms);
+        EXPECT_EQ(shown.first(), k.ends.first());
+        EXPECT_EQ(shown.last(), k.ends.last());
+    }
 }
 
 TEST_F(ObjectPanelTest, ArrowsGreyAtTheEndsAndScrollThumbOnlyWithARange)
