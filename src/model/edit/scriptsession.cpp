@@ -139,13 +139,8 @@ ScriptSession::PollResult ScriptSession::poll()
         if (request == m_key)
             return PollResult::Nothing;
         const auto parsed = ScriptKey::parse(request);
-        if (parsed) {
-            const ScriptTarget target = resolveScriptKey(project(), *parsed);
-            if (target.exists) {
-                load(request, *parsed, target);
-                return PollResult::Loaded;
-            }
-        }
+        if (parsed && load(request, *parsed))
+            return PollResult::Loaded;
         // A request for a script that is not there lets the editor go
         // rather than opening an empty script that would be stored nowhere
         // (or into an element that takes the name later).
@@ -154,9 +149,14 @@ ScriptSession::PollResult ScriptSession::poll()
     return PollResult::Released;
 }
 
-void ScriptSession::load(const QString &key, const ScriptKey &parsed, const ScriptTarget &target)
+bool ScriptSession::load(const QString &key, const ScriptKey &parsed)
 {
     const bool rememberTopLine = !m_key.isEmpty() && storeLines(m_key, false);
+    // Found after the store: letting a cell script go may move the other
+    // cell scripts of its room.
+    const ScriptTarget target = resolveScriptKey(project(), parsed);
+    if (!target.exists)
+        return false;
     const QStringList shown = m_lines;
     m_key.clear();
     m_objectInstance.clear();
@@ -206,6 +206,7 @@ void ScriptSession::load(const QString &key, const ScriptKey &parsed, const Scri
     m_key = key;
     m_topLine = parseInt(project().recentScripts[1].topLine).value_or(0);
     m_undoEnabled = false;
+    return true;
 }
 
 void ScriptSession::clearEditor()

@@ -110,7 +110,9 @@ private:
     void storeEditedScript(const QString &key, bool keepCellList);
     static bool addRecent(Project &p, const QString &key, const QString &caption);
     static void removeRecent(Project &p, int i);
-    void load(const QString &key, const ScriptKey &parsed, const ScriptTarget &target);
+    // Stores the script shown, then shows the one `key` addresses; false
+    // when that is not there.
+    bool load(const QString &key, const ScriptKey &parsed);
     // Another editor replaced or removed the walk-map cell script shown.
     void cellScriptReplaced();
     void clearEditor();
