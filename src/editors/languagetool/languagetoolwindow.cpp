@@ -452,22 +452,30 @@ void LanguageToolWindow::textEdited(const QString &text)
 {
     if (m_loading || m_row < 1 || m_row > m_rows.rows.size())
         return;
-    const QString stored = text.isEmpty() ? QStringLiteral(" ") : text;
     setTranslationText(m_document, category(), selectedLanguage(), m_row - 1, text);
-    m_rows.rows[m_row - 1].translatedText = stored;
-    if (QTableWidgetItem *item = m_grid->item(m_row - 1, 4))
-        item->setText(stored);
+    showStoredRow();
 }
 
 void LanguageToolWindow::voiceEdited(const QString &voice)
 {
     if (m_loading || m_row < 1 || m_row > m_rows.rows.size())
         return;
-    const QString stored = voice.isEmpty() ? QStringLiteral(" ") : voice;
     setTranslationVoice(m_document, category(), selectedLanguage(), m_row - 1, voice);
-    m_rows.rows[m_row - 1].translatedVoice = stored;
+    showStoredRow();
+}
+
+void LanguageToolWindow::showStoredRow()
+{
+    // The row shows what the project holds, never only what was typed.
+    const TranslationRow stored =
+        translationRow(m_project, category(), selectedLanguage(), m_row - 1);
+    TranslationRow &row = m_rows.rows[m_row - 1];
+    row.translatedVoice = stored.translatedVoice;
+    row.translatedText = stored.translatedText;
     if (QTableWidgetItem *item = m_grid->item(m_row - 1, 3))
-        item->setText(stored);
+        item->setText(row.translatedVoice);
+    if (QTableWidgetItem *item = m_grid->item(m_row - 1, 4))
+        item->setText(row.translatedText);
 }
 
 void LanguageToolWindow::editKeyReleased(int key)

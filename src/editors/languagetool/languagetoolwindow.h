@@ -78,6 +78,8 @@ private:
     void setEditsEnabled(bool text, bool voice);
     void textEdited(const QString &text);
     void voiceEdited(const QString &voice);
+    // Puts the chosen row's translation, as stored, into the grid.
+    void showStoredRow();
     void editKeyReleased(int key);
     void search(bool down);
     void textEntered(const TextEntryRequest &request, const TextEntryResult &result);

@@ -121,7 +121,9 @@ RoomViewPanels::RoomViewPanels(RenderHost &host, ProjectDocument &document, QWid
 void RoomViewPanels::documentChanged(const ProjectChange &change)
 {
     // Whatever changed may be in the picture; a room that is gone is not
-    // shown any more.
+    // shown any more. What another window remembers of itself is not.
+    if (change.kind == ProjectChange::ViewStateChanged)
+        return;
     if (m_room.roomSlot >= 0 && !project().rooms.get(m_room.roomSlot))
         showRoom(-1);
     else if (change.kind == ProjectChange::ProjectReset)

@@ -110,6 +110,8 @@ RoomWindow::RoomWindow(RenderHost &host, ProjectDocument &document, Messages &me
     connect(&m_editor.walkmapUndo(), &QUndoStack::canUndoChanged, m_undoWalkmap,
             &QWidget::setEnabled);
     connect(&document, &ProjectDocument::changed, this, [this](const ProjectChange &c) {
+        if (c.kind == ProjectChange::ViewStateChanged)
+            return;
         // A room that is gone, or a new project, lets the room go.
         if (m_editor.roomSlot() >= 0
             && (!m_editor.room() || c.kind == ProjectChange::ProjectReset

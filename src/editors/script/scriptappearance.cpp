@@ -179,11 +179,6 @@ void ScriptAppearanceDialog::selectClass(TokenClass c)
     paint(m_swatch, colourFromWindows(m_window.look().colour(editorColour(c))));
 }
 
-QColor ScriptAppearanceDialog::sampleColour(TokenClass c) const
-{
-    return m_colours[size_t(c)];
-}
-
 void ScriptAppearanceDialog::setSampleColour(TokenClass c, const QColor &colour)
 {
     m_colours[size_t(c)] = colour;

@@ -47,7 +47,6 @@ public:
     QComboBox *sizeBox() const { return m_size; }
     QFontComboBox *fontBox() const { return m_fontBox; }
     QLabel *swatchCaption() const { return m_typeCaption; }
-    QColor sampleColour(TokenClass c) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,6 +7,8 @@ namespace bramblet {
 struct RecentScript
 {
     QString key, caption, topLine;
+
+    bool operator==(const RecentScript &) const = default;
 };
 
 } // namespace bramblet

@@ -34,6 +34,13 @@ struct ProjectChange
         // images, backups, ...): it is no edit of the game, so the modified
         // flag stays as it was.
         EditorOptionsChanged,
+        // What the editors remember of what they showed, kept in the project
+        // but no edit of the game: the script window's recent scripts, their
+        // top lines and the variable names it collected, and the "new" mark
+        // a translation entry loses once the language tool showed it. The
+        // modified flag stays as it was; listeners that redraw on any change
+        // pass it by.
+        ViewStateChanged,
     };
 
     Kind kind = SettingsChanged;

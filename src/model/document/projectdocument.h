@@ -16,13 +16,9 @@ namespace bramblet {
 struct Project;
 struct CopiedAction;
 class ProjectDocument;
-class ScriptSession;
 class ProjectFile;
-class GameBuildCommand;
 struct ResetHooks;
 struct ProjectAccessForTests;
-struct TranslationGrid;
-enum class TranslationCategory;
 
 // Runs `change` on `args` and says whether it changed anything: a change that
 // returns nothing always does, one that returns bool may decline.
@@ -39,23 +35,17 @@ bool changeMade(Change &change, Args &&...args)
 
 // The key to the whole project, writable, outside an edit. Only the layers
 // that read, build or replace a project as a whole without a window can make
-// one: the file reader and open, reset, merge, the element life cycle and
-// the game build. The script session holds one too: the
-// recent scripts, their top lines and the variable names it collects follow
-// what the script window shows and are kept without a notice, while its
-// edits of a script go through edit(). So does the translation grid's fill:
-// showing a text once takes its "new" mark off, a seen flag rather than an
-// edit. Everything else changes the project through ProjectDocument::edit.
+// one: the file reader and open (it reads into a project of its own and
+// moves that in whole) and reset. Everything else, the element life cycle,
+// the package imports, merge, the game build, the script session and the
+// language tool's grid included, changes the project through
+// ProjectDocument::edit.
 class WholeProjectKey
 {
     WholeProjectKey() = default;
-    friend class ScriptSession;
     friend class ProjectFile;
-    friend class GameBuildCommand;
     friend void resetProject(ProjectDocument &document, const ResetHooks &hooks);
     friend struct ProjectAccessForTests;
-    friend TranslationGrid fillTranslationGrid(ProjectDocument &document,
-                                               TranslationCategory category, int language);
 };
 
 // What the editor knows about the open project that is never saved with it.

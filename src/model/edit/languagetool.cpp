@@ -51,6 +51,16 @@ QStringList *categoryVoices(LanguageTexts &lang, TranslationCategory category)
     return nullptr;
 }
 
+const QStringList &categoryTexts(const LanguageTexts &lang, TranslationCategory category)
+{
+    return categoryTexts(const_cast<LanguageTexts &>(lang), category);
+}
+
+const QStringList *categoryVoices(const LanguageTexts &lang, TranslationCategory category)
+{
+    return categoryVoices(const_cast<LanguageTexts &>(lang), category);
+}
+
 bool categoryHasVoices(TranslationCategory category)
 {
     return category == TranslationCategory::Speech || category == TranslationCategory::Offspeech;
@@ -70,40 +80,81 @@ QString entryOr(const QStringList *list, qsizetype i, const QString &fallback)
 
 } // namespace
 
-TranslationGrid fillTranslationGrid(Project &project, TranslationCategory category, int language)
+namespace {
+
+// Takes the "new" marks off what a fill shows, in the origin and in the
+// language's list; answers which origin entries had one.
+QList<bool> takeNewMarks(Project &project, TranslationCategory category, int language, bool &taken)
 {
-    TranslationGrid grid;
-    LanguageTexts &origin = project.languages[0];
-    QStringList &texts = categoryTexts(origin, category);
-    const QStringList *voices = categoryVoices(origin, category);
-    // Every entry gets a row, the last one too, with a free row below
-    // once the list outgrows the grid's first screen.
-    grid.rowCount = std::max(20, int(texts.size()) + 1);
-    LanguageTexts *lang = languageInUse(project, language) ? &project.languages[language] : nullptr;
+    QStringList &texts = categoryTexts(project.languages[0], category);
+    QStringList *translated = languageInUse(project, language)
+        ? &categoryTexts(project.languages[language], category)
+        : nullptr;
+    QList<bool> wasNew(texts.size(), false);
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        TranslationRow row;
         if (texts[i].startsWith(kNewMark)) {
             texts[i].remove(0, kNewMark.size());
+            wasNew[i] = taken = true;
+        }
+        if (translated && i < translated->size() && (*translated)[i].startsWith(kNewMark)) {
+            (*translated)[i].remove(0, kNewMark.size());
+            taken = true;
+        }
+    }
+    return wasNew;
+}
+
+TranslationGrid gridOf(const Project &project, TranslationCategory category, int language,
+                       const QList<bool> &wasNew)
+{
+    TranslationGrid grid;
+    const qsizetype entries = categoryTexts(project.languages[0], category).size();
+    // Every entry gets a row, the last one too, with a free row below
+    // once the list outgrows the grid's first screen.
+    grid.rowCount = std::max(20, int(entries) + 1);
+    for (qsizetype i = 0; i < entries; ++i) {
+        TranslationRow row = translationRow(project, category, language, int(i));
+        if (i < wasNew.size() && wasNew[i])
             row.mark = kShownNewMark;
-        }
-        row.originVoice = entryOr(voices, i, QStringLiteral(" "));
-        row.originText = texts[i];
-        if (lang) {
-            QStringList &translated = categoryTexts(*lang, category);
-            if (i < translated.size() && translated[i].startsWith(kNewMark))
-                translated[i].remove(0, kNewMark.size());
-            row.translatedVoice = entryOr(categoryVoices(*lang, category), i, QStringLiteral(" "));
-            row.translatedText = entryOr(&translated, i, QString());
-        }
         grid.rows.append(row);
     }
     return grid;
 }
 
+} // namespace
+
+TranslationRow translationRow(const Project &project, TranslationCategory category, int language,
+                              int entry)
+{
+    const LanguageTexts &origin = project.languages[0];
+    TranslationRow row;
+    row.originVoice = entryOr(categoryVoices(origin, category), entry, QStringLiteral(" "));
+    row.originText = entryOr(&categoryTexts(origin, category), entry, QString());
+    if (languageInUse(project, language)) {
+        const LanguageTexts &lang = project.languages[language];
+        row.translatedVoice = entryOr(categoryVoices(lang, category), entry, QStringLiteral(" "));
+        row.translatedText = entryOr(&categoryTexts(lang, category), entry, QString());
+    }
+    return row;
+}
+
+TranslationGrid fillTranslationGrid(Project &project, TranslationCategory category, int language)
+{
+    bool taken = false;
+    const QList<bool> wasNew = takeNewMarks(project, category, language, taken);
+    return gridOf(project, category, language, wasNew);
+}
+
 TranslationGrid fillTranslationGrid(ProjectDocument &document, TranslationCategory category,
                                     int language)
 {
-    return fillTranslationGrid(document.wholeProject(WholeProjectKey()), category, language);
+    QList<bool> wasNew;
+    document.edit(ProjectChange::ViewStateChanged, [&](Project &project) {
+        bool taken = false;
+        wasNew = takeNewMarks(project, category, language, taken);
+        return taken;
+    });
+    return gridOf(document.project(), category, language, wasNew);
 }
 
 int translationRowHeight(const QString &text)
@@ -115,17 +166,22 @@ namespace {
 
 // The grid's one edit: the entry of the list `listOf` picks in a language in
 // use takes `value` (an empty one is stored as a space), and the document is
-// told.
-template<typename ListOf>
-void editEntry(ProjectDocument &document, int language, int entry, const QString &value,
-               ListOf listOf)
+// told. A damaged file may end the language's list before the origin's: the
+// list grows to hold the entry, each entry it had missing taken as a new
+// language starts it (`missing`), so what the grid shows is what is saved.
+template<typename ListOf, typename Missing>
+void editEntry(ProjectDocument &document, TranslationCategory category, int language, int entry,
+               const QString &value, ListOf listOf, Missing missing)
 {
     document.edit(ProjectChange::TextsChanged, [&](Project &project) {
         if (!languageInUse(project, language))
             return false;
+        const QStringList &origin = categoryTexts(project.languages[0], category);
         QStringList *list = listOf(project.languages[language]);
-        if (!list || entry < 0 || entry >= list->size())
+        if (!list || entry < 0 || entry >= std::max(origin.size(), list->size()))
             return false;
+        while (list->size() <= entry)
+            list->append(missing(origin, list->size()));
         (*list)[entry] = value.isEmpty() ? QStringLiteral(" ") : value;
         return true;
     });
@@ -136,15 +192,21 @@ void editEntry(ProjectDocument &document, int language, int entry, const QString
 void setTranslationText(ProjectDocument &document, TranslationCategory category, int language,
                         int entry, const QString &text)
 {
-    editEntry(document, language, entry, text,
-              [&](LanguageTexts &l) { return &categoryTexts(l, category); });
+    // An untranslated entry holds the origin text.
+    editEntry(
+        document, category, language, entry, text,
+        [&](LanguageTexts &l) { return &categoryTexts(l, category); },
+        [](const QStringList &origin, qsizetype i) { return origin[i]; });
 }
 
 void setTranslationVoice(ProjectDocument &document, TranslationCategory category, int language,
                          int entry, const QString &voice)
 {
-    editEntry(document, language, entry, voice,
-              [&](LanguageTexts &l) { return categoryVoices(l, category); });
+    // A blank is no voice file.
+    editEntry(
+        document, category, language, entry, voice,
+        [&](LanguageTexts &l) { return categoryVoices(l, category); },
+        [](const QStringList &, qsizetype) { return QStringLiteral(" "); });
 }
 
 int searchTranslationGrid(const TranslationGrid &grid, int current, const QString &needle,

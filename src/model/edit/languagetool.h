@@ -21,6 +21,8 @@ inline constexpr int kTranslationCategories = 7;
 // The text list of a category, and its voice list (nullptr when it has none).
 QStringList &categoryTexts(LanguageTexts &lang, TranslationCategory category);
 QStringList *categoryVoices(LanguageTexts &lang, TranslationCategory category);
+const QStringList &categoryTexts(const LanguageTexts &lang, TranslationCategory category);
+const QStringList *categoryVoices(const LanguageTexts &lang, TranslationCategory category);
 bool categoryHasVoices(TranslationCategory category);
 
 // Column 2 of the grid: the entry was new when shown, or was edited since.
@@ -47,15 +49,19 @@ struct TranslationGrid
 // language's list, and shows "X" in its row instead.
 TranslationGrid fillTranslationGrid(Project &project, TranslationCategory category, int language);
 // The same on the open project, for the language tool's window: taking the
-// marks off is no edit, nobody is told.
+// marks off is told as view state, which leaves the modified flag alone.
 TranslationGrid fillTranslationGrid(ProjectDocument &document, TranslationCategory category,
                                     int language);
+// Entry `entry` (0..) as stored, without a mark: what a grid row shows.
+TranslationRow translationRow(const Project &project, TranslationCategory category, int language,
+                              int entry);
 
 // The height of a grid row whose origin text is `text`.
 int translationRowHeight(const QString &text);
 
 // Typing a translation or a voice file for entry `entry`: "" is stored as
-// " ". Nothing happens for an entry beyond the list.
+// " ". A language's list that a damaged file ended early grows to hold the
+// entry. Nothing happens for an entry beyond the origin's list.
 void setTranslationText(ProjectDocument &document, TranslationCategory category, int language,
                         int entry, const QString &text);
 void setTranslationVoice(ProjectDocument &document, TranslationCategory category, int language,

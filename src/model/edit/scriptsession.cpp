@@ -58,11 +58,29 @@ bool renameKind(const ScriptKey &key, ElementKind kind)
     }
 }
 
+// The session's own notices are not news to it.
+class NoticeGuard
+{
+public:
+    explicit NoticeGuard(bool &flag)
+        : m_flag(flag)
+        , m_was(flag)
+    {
+        m_flag = true;
+    }
+    ~NoticeGuard() { m_flag = m_was; }
+    NoticeGuard(const NoticeGuard &) = delete;
+    NoticeGuard &operator=(const NoticeGuard &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
+
 } // namespace
 
 ScriptSession::ScriptSession(ProjectDocument &document, QString &handover)
     : m_document(document)
-    , m_project(document.wholeProject(WholeProjectKey()))
     , m_handover(handover)
     , m_title(uiText(UiText::ScriptNone))
 {
@@ -84,7 +102,7 @@ void ScriptSession::cellScriptReplaced()
     const auto parsed = ScriptKey::parse(m_key);
     if (!parsed || parsed->kind != ScriptKey::WalkCell)
         return;
-    const ScriptTarget target = resolveScriptKey(m_project, *parsed);
+    const ScriptTarget target = resolveScriptKey(project(), *parsed);
     if (!target.exists) {
         // The cell lost its script: nothing is left to edit or store.
         clearEditor();
@@ -101,9 +119,14 @@ void ScriptSession::changed()
         m_changed();
 }
 
+const Project &ScriptSession::project() const
+{
+    return m_document.project();
+}
+
 const RecentScript &ScriptSession::recent(int i) const
 {
-    return m_project.recentScripts[i];
+    return project().recentScripts[i];
 }
 
 ScriptSession::PollResult ScriptSession::poll()
@@ -116,13 +139,8 @@ ScriptSession::PollResult ScriptSession::poll()
         if (request == m_key)
             return PollResult::Nothing;
         const auto parsed = ScriptKey::parse(request);
-        if (parsed) {
-            const ScriptTarget target = resolveScriptKey(m_project, *parsed);
-            if (target.exists) {
-                load(request, *parsed, target);
-                return PollResult::Loaded;
-            }
-        }
+        if (parsed && load(request, *parsed))
+            return PollResult::Loaded;
         // A request for a script that is not there lets the editor go
         // rather than opening an empty script that would be stored nowhere
         // (or into an element that takes the name later).
@@ -131,24 +149,28 @@ ScriptSession::PollResult ScriptSession::poll()
     return PollResult::Released;
 }
 
-void ScriptSession::load(const QString &key, const ScriptKey &parsed, const ScriptTarget &target)
+bool ScriptSession::load(const QString &key, const ScriptKey &parsed)
 {
-    if (!m_key.isEmpty())
-        storeEditedScript(m_key);
+    const bool rememberTopLine = !m_key.isEmpty() && storeLines(m_key, false);
+    // Found after the store: letting a cell script go may move the other
+    // cell scripts of its room.
+    const ScriptTarget target = resolveScriptKey(project(), parsed);
+    if (!target.exists)
+        return false;
+    const QStringList shown = m_lines;
     m_key.clear();
     m_objectInstance.clear();
     m_characterInstance.clear();
-    // The variables of what was shown, read as one text, and of what comes.
-    collectVariables(QStringList { m_lines.join(u'\n') }, m_project.keywordLists);
     m_lines.clear();
+    const Project &p = project();
     switch (parsed.kind) {
     case ScriptKey::Cutscene:
-        forEachExact(m_project.cutscenes, parsed.name,
-                     [&](Cutscene &c) { appendLines(m_lines, c.script); });
+        forEachExact(p.cutscenes, parsed.name,
+                     [&](const Cutscene &c) { appendLines(m_lines, c.script); });
         break;
     case ScriptKey::Item:
-        forEachExact(m_project.items, parsed.name,
-                     [&](ItemDefinition &i) { appendLines(m_lines, i.script); });
+        forEachExact(p.items, parsed.name,
+                     [&](const ItemDefinition &i) { appendLines(m_lines, i.script); });
         break;
     case ScriptKey::WalkCell:
         m_lines = *target.cellLines;
@@ -166,15 +188,25 @@ void ScriptSession::load(const QString &key, const ScriptKey &parsed, const Scri
         break;
     }
     m_lines = withoutTabs(m_lines);
-    collectVariables(m_lines, m_project.keywordLists);
-    m_project.keywordLists.sort(KwVariables);
 
     const QString caption = scriptCaption(parsed, target.displayName);
+    // What the editor remembers of the script it leaves and the one it
+    // shows: no edit of the game.
+    m_document.edit(ProjectChange::ViewStateChanged, [&](Project &edited) {
+        if (rememberTopLine)
+            storeTopLine(edited);
+        // The variables of what was shown, read as one text, and of what
+        // comes.
+        collectVariables(QStringList { shown.join(u'\n') }, edited.keywordLists);
+        collectVariables(m_lines, edited.keywordLists);
+        edited.keywordLists.sort(KwVariables);
+        addRecent(edited, key, caption.left(caption.size() - 1));
+    });
     m_title = uiText(UiText::ScriptParen) + caption;
-    addRecentScript(key, caption.left(caption.size() - 1));
     m_key = key;
-    m_topLine = parseInt(m_project.recentScripts[1].topLine).value_or(0);
+    m_topLine = parseInt(project().recentScripts[1].topLine).value_or(0);
     m_undoEnabled = false;
+    return true;
 }
 
 void ScriptSession::clearEditor()
@@ -191,7 +223,7 @@ void ScriptSession::clearEditor()
 void ScriptSession::release()
 {
     if (!m_key.isEmpty())
-        storeEditedScript(m_key);
+        storeEditedScript(m_key, false);
     clearEditor();
 }
 
@@ -205,15 +237,15 @@ void ScriptSession::editorChanged(const QStringList &lines)
 {
     m_lines = lines;
     m_undoEnabled = true;
-    m_document.edit(ProjectChange::of(ProjectChange::ScriptChanged, m_key), [this](Project &) {
-        m_keepCellList = true;
-        if (!m_key.isEmpty())
-            storeEditedScript(m_key);
-        m_keepCellList = false;
-        // The notice that follows is our own: the session does not reload.
-        m_notifying = true;
+    // Typing is an edit even while nothing is loaded. A cell script emptied
+    // while typing keeps its (empty) list: it is let go only when the
+    // editor moves on to another script.
+    const NoticeGuard guard(m_notifying);
+    m_document.edit(ProjectChange::of(ProjectChange::ScriptChanged, m_key), [this](Project &p) {
+        const auto parsed = ScriptKey::parse(m_key);
+        if (parsed && writeLines(p, *parsed, true).target)
+            storeTopLine(p);
     });
-    m_notifying = false;
 }
 
 void ScriptSession::editorChanged(const QString &text)
@@ -230,50 +262,59 @@ void ScriptSession::editorChanged(const QString &text)
     editorChanged(lines);
 }
 
-void ScriptSession::storeEditedScript(const QString &key)
+ScriptSession::Written ScriptSession::writeLines(Project &p, const ScriptKey &key,
+                                                 bool keepCellList) const
 {
-    const auto parsed = ScriptKey::parse(key);
-    if (!parsed)
-        return;
-    const QString &name = parsed->name;
-    switch (parsed->kind) {
+    Written written;
+    bool &changed = written.changed;
+    auto write = [&](Script &script) {
+        if (script != m_lines) {
+            script = m_lines;
+            changed = true;
+        }
+    };
+    const QString &name = key.name;
+    switch (key.kind) {
     case ScriptKey::Cutscene:
-        forEachExact(m_project.cutscenes, name, [&](Cutscene &c) { c.script = m_lines; });
+        forEachExact(p.cutscenes, name, [&](Cutscene &c) { write(c.script); });
         break;
     case ScriptKey::Item:
-        forEachExact(m_project.items, name, [&](ItemDefinition &i) { i.script = m_lines; });
+        forEachExact(p.items, name, [&](ItemDefinition &i) { write(i.script); });
         break;
     case ScriptKey::WalkCell: {
         bool stop = false;
-        forEachExact(m_project.rooms, name, [&](Room &r) {
+        forEachExact(p.rooms, name, [&](Room &r) {
             if (stop)
                 return;
-            QStringList *cell = r.walkmap.script(parsed->x, parsed->y);
+            QStringList *cell = r.walkmap.script(key.x, key.y);
             if (!cell) {
                 stop = true;
                 return;
             }
-            *cell = m_lines;
-            // A cell script emptied while typing keeps its (empty) list;
-            // leaving it without any text (a line break is text) lets the
-            // cell lose its script.
-            if (m_lines.join(u'\n').isEmpty() && !m_keepCellList)
-                r.walkmap.clearScript(parsed->x, parsed->y);
+            if (*cell != m_lines) {
+                *cell = m_lines;
+                changed = true;
+            }
+            // Leaving a cell script without any text (a line break is
+            // text) lets the cell lose its script.
+            if (m_lines.join(u'\n').isEmpty() && !keepCellList) {
+                r.walkmap.clearScript(key.x, key.y);
+                changed = true;
+            }
         });
-        if (stop)
-            return;
+        written.target = !stop;
         break;
     }
     case ScriptKey::PlacedObject:
         // Into the slot that holds the loaded object now: set to back or
         // front may have moved it since it was loaded.
         if (!m_objectInstance.isEmpty()) {
-            forEachExact(m_project.rooms, name, [&](Room &r) {
-                int slot = parsed->slot;
+            forEachExact(p.rooms, name, [&](Room &r) {
+                int slot = key.slot;
                 if (r.placedObjects.key(slot) != m_objectInstance)
                     slot = r.placedObjects.findFirst(m_objectInstance);
                 if (PlacedObject *o = r.placedObjects.get(slot))
-                    o->script = m_lines;
+                    write(o->script);
             });
         }
         break;
@@ -281,49 +322,90 @@ void ScriptSession::storeEditedScript(const QString &key)
         // Found by the instance that was loaded: a delete may have moved
         // the placed characters to other slots.
         if (!m_characterInstance.isEmpty()) {
-            RoomCharTable &chars = m_project.roomChars;
-            int slot = parsed->slot;
+            RoomCharTable &chars = p.roomChars;
+            int slot = key.slot;
             if (chars.key(slot) != m_characterInstance)
                 slot = chars.findFirst(m_characterInstance);
             if (PlacedCharacter *c = chars.get(slot))
-                c->script = m_lines;
+                write(c->script);
         }
         break;
     case ScriptKey::Room:
-        if (Room *r = m_project.rooms.get(m_project.rooms.findFirst(name)))
-            r->script = m_lines;
+        if (Room *r = p.rooms.get(p.rooms.findFirst(name)))
+            write(r->script);
         break;
     }
+    return written;
+}
+
+bool ScriptSession::storeLines(const QString &key, bool keepCellList)
+{
+    const auto parsed = ScriptKey::parse(key);
+    if (!parsed)
+        return false;
+    // The lines shown were stored at every edit, so leaving a script
+    // changes the project only where the editor holds them otherwise (its
+    // tabs turned into blanks, the copies of a name read from a damaged
+    // file joined) or lets an emptied cell script go; that is an edit.
+    Written written;
+    const NoticeGuard guard(m_notifying);
+    m_document.edit(ProjectChange::of(ProjectChange::ScriptChanged, key), [&](Project &p) {
+        written = writeLines(p, *parsed, keepCellList);
+        return written.changed;
+    });
+    return written.target;
+}
+
+void ScriptSession::storeTopLine(Project &p)
+{
     if (m_topLineSource)
         m_topLine = m_topLineSource();
-    m_project.recentScripts[1].topLine = QString::number(m_topLine);
+    p.recentScripts[1].topLine = QString::number(m_topLine);
+}
+
+void ScriptSession::storeEditedScript(const QString &key, bool keepCellList)
+{
+    if (!storeLines(key, keepCellList))
+        return;
+    m_document.edit(ProjectChange::ViewStateChanged, [this](Project &p) {
+        const QString before = p.recentScripts[1].topLine;
+        storeTopLine(p);
+        return p.recentScripts[1].topLine != before;
+    });
 }
 
 void ScriptSession::addRecentScript(const QString &key, const QString &caption)
 {
-    auto &r = m_project.recentScripts;
+    m_document.edit(ProjectChange::ViewStateChanged,
+                    [&](Project &p) { return addRecent(p, key, caption); });
+}
+
+bool ScriptSession::addRecent(Project &p, const QString &key, const QString &caption)
+{
+    auto &r = p.recentScripts;
     int j = 0;
     for (int i = 1; i <= kRecentScripts; ++i) {
         if (r[i].key == key)
             j = i;
     }
     if (j == 1)
-        return;
+        return false;
     if (j == 0) {
         for (int i = kRecentScripts; i > 1; --i)
             r[i] = r[i - 1];
         r[1] = { key, caption, QStringLiteral("0") };
-        return;
+        return true;
     }
     const RecentScript moved = r[j];
     for (int i = j; i > 1; --i)
         r[i] = r[i - 1];
     r[1] = moved;
+    return true;
 }
 
-void ScriptSession::removeRecent(int i)
+void ScriptSession::removeRecent(Project &p, int i)
 {
-    auto &r = m_project.recentScripts;
+    auto &r = p.recentScripts;
     for (int k = i; k < kRecentScripts; ++k)
         r[k] = r[k + 1];
     r[kRecentScripts] = { QString(), QString(), QStringLiteral("0") };
@@ -331,31 +413,34 @@ void ScriptSession::removeRecent(int i)
 
 void ScriptSession::dropStaleRecent()
 {
-    int i = 1;
-    int tested = 0;
-    while (i <= kRecentScripts && tested < kRecentScripts) {
-        ++tested;
-        const auto parsed = ScriptKey::parse(m_project.recentScripts[i].key);
-        if (parsed && resolveScriptKey(m_project, *parsed).exists)
-            ++i;
-        else
-            removeRecent(i);
-    }
+    m_document.edit(ProjectChange::ViewStateChanged, [](Project &p) {
+        // An empty entry is dropped too, which leaves the list as it was.
+        const auto before = p.recentScripts.d;
+        int i = 1;
+        int tested = 0;
+        while (i <= kRecentScripts && tested < kRecentScripts) {
+            ++tested;
+            const auto parsed = ScriptKey::parse(p.recentScripts[i].key);
+            if (parsed && resolveScriptKey(p, *parsed).exists)
+                ++i;
+            else
+                removeRecent(p, i);
+        }
+        return p.recentScripts.d != before;
+    });
 }
 
 void ScriptSession::chooseRecent(int i)
 {
     if (i >= 1 && i <= kRecentScripts)
-        m_handover = m_project.recentScripts[i].key.left(Handovers::kMaxLength);
+        m_handover = project().recentScripts[i].key.left(Handovers::kMaxLength);
 }
 
 void ScriptSession::beforeElementChange()
 {
     // The editor stays on its script: an emptied cell keeps its list.
-    m_keepCellList = true;
     if (!m_key.isEmpty())
-        storeEditedScript(m_key);
-    m_keepCellList = false;
+        storeEditedScript(m_key, true);
 }
 
 void ScriptSession::elementRenamed(ElementKind kind, const QString &oldName, const QString &newName)
@@ -369,18 +454,24 @@ void ScriptSession::elementRenamed(ElementKind kind, const QString &oldName, con
         return parsed;
     };
     auto captionOf = [&](const ScriptKey &key) {
-        return scriptCaption(key, resolveScriptKey(m_project, key).displayName);
+        return scriptCaption(key, resolveScriptKey(project(), key).displayName);
     };
-    for (RecentScript &r : m_project.recentScripts) {
-        if (const auto k = rekey(r.key)) {
-            r.key = k->toString();
-            // A placed object's caption is its instance name, which stays.
-            if (k->kind != ScriptKey::PlacedObject) {
-                r.caption = captionOf(*k);
-                r.caption.chop(1);
+    m_document.edit(ProjectChange::ViewStateChanged, [&](Project &p) {
+        bool rekeyed = false;
+        for (RecentScript &r : p.recentScripts) {
+            if (const auto k = rekey(r.key)) {
+                r.key = k->toString();
+                // A placed object's caption is its instance name, which
+                // stays.
+                if (k->kind != ScriptKey::PlacedObject) {
+                    r.caption = captionOf(*k);
+                    r.caption.chop(1);
+                }
+                rekeyed = true;
             }
         }
-    }
+        return rekeyed;
+    });
     if (const auto k = rekey(m_handover))
         m_handover = k->toString();
     if (const auto k = rekey(m_key)) {
@@ -433,14 +524,19 @@ void ScriptSession::followPlacements(
         const auto parsed = ScriptKey::parse(key);
         return parsed ? followKey(*parsed) : std::nullopt;
     };
-    for (int i = kRecentScripts; i >= 1; --i) {
-        if (const auto k = follow(m_project.recentScripts[i].key)) {
-            if (k->isEmpty())
-                removeRecent(i);
-            else
-                m_project.recentScripts[i].key = *k;
+    m_document.edit(ProjectChange::ViewStateChanged, [&](Project &p) {
+        bool followed = false;
+        for (int i = kRecentScripts; i >= 1; --i) {
+            if (const auto k = follow(p.recentScripts[i].key)) {
+                if (k->isEmpty())
+                    removeRecent(p, i);
+                else
+                    p.recentScripts[i].key = *k;
+                followed = true;
+            }
         }
-    }
+        return followed;
+    });
     if (const auto k = follow(m_handover))
         m_handover = k->isEmpty() ? Handovers::kFree : *k;
     if (const auto k = follow(m_key)) {

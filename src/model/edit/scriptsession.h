@@ -39,7 +39,7 @@ public:
     // by a life-cycle change), so the window can show the new state.
     void setChangedCallback(std::function<void()> callback) { m_changed = std::move(callback); }
 
-    const Project &project() const { return m_project; }
+    const Project &project() const;
     const QString &currentKey() const { return m_key; }
     bool hasScript() const { return !m_key.isEmpty(); }
     const QStringList &lines() const { return m_lines; }
@@ -72,10 +72,6 @@ public:
     // Closing the window: stores, lets the script go and drops a request
     // still waiting.
     void close();
-    // Writes the editor lines into the script `key` addresses and remembers
-    // the top line in the first recent entry.
-    void storeEditedScript(const QString &key);
-
     // The recent scripts, most recent first.
     const RecentScript &recent(int i) const;
     // Puts a key at the top of the recent list; a key already in it keeps
@@ -95,11 +91,31 @@ public:
     void placedCharactersChanged(const std::map<int, int> &renumbered) override;
 
 private:
-    void load(const QString &key, const ScriptKey &parsed, const ScriptTarget &target);
+    // What writing the editor lines into a script did: `target` is false for
+    // a walk-map cell without a script list, whose top line is not kept.
+    struct Written
+    {
+        bool changed = false;
+        bool target = true;
+    };
+    Written writeLines(Project &p, const ScriptKey &key, bool keepCellList) const;
+    // Writes the editor lines into the script `key` addresses, as an edit
+    // when that changes the project, and answers whether there was a
+    // script to write into. `keepCellList`: an emptied cell script keeps
+    // its (empty) list, as while typing.
+    bool storeLines(const QString &key, bool keepCellList);
+    // The editor's first visible line, into the first recent entry.
+    void storeTopLine(Project &p);
+    // The lines, then the top line.
+    void storeEditedScript(const QString &key, bool keepCellList);
+    static bool addRecent(Project &p, const QString &key, const QString &caption);
+    static void removeRecent(Project &p, int i);
+    // Stores the script shown, then shows the one `key` addresses; false
+    // when that is not there.
+    bool load(const QString &key, const ScriptKey &parsed);
     // Another editor replaced or removed the walk-map cell script shown.
     void cellScriptReplaced();
     void clearEditor();
-    void removeRecent(int i);
     // Carries renumbered placements into the recent list, the hand-over and
     // the key shown. `follow` answers a key's new form, an empty string when
     // its placement went, or nothing when the key is not concerned.
@@ -107,7 +123,6 @@ private:
     void changed();
 
     ProjectDocument &m_document;
-    Project &m_project;
     QString &m_handover;
     std::function<void()> m_changed;
     std::function<int()> m_topLineSource;
@@ -116,9 +131,6 @@ private:
     QString m_title;
     int m_topLine = 0;
     bool m_undoEnabled = false;
-    // While set, a cell script emptied in the editor keeps its (empty) list:
-    // it is let go only when the editor moves on to another script.
-    bool m_keepCellList = false;
     // The session's own changes are not news to it.
     bool m_notifying = false;
     QMetaObject::Connection m_documentConnection;

@@ -92,7 +92,7 @@ QString ScriptKey::toString() const
     }
 }
 
-ScriptTarget resolveScriptKey(Project &project, const ScriptKey &key)
+ScriptTarget resolveScriptKey(const Project &project, const ScriptKey &key)
 {
     ScriptTarget t;
     // Scripts, items and rooms: the first element of the name.
@@ -118,15 +118,15 @@ ScriptTarget resolveScriptKey(Project &project, const ScriptKey &key)
         t.displayName = key.name + QStringLiteral(" [") + threeDigits(key.x) + u'-'
             + threeDigits(key.y) + QStringLiteral("] / Walkmap)");
         t.slot = project.rooms.findFirst(key.name);
-        if (Room *r = project.rooms.get(t.slot); r && validCell(key.x, key.y)) {
+        if (const Room *r = project.rooms.get(t.slot); r && validCell(key.x, key.y)) {
             t.cellLines = r->walkmap.script(key.x, key.y);
             t.exists = t.cellLines != nullptr;
         }
         break;
     case ScriptKey::PlacedObject:
         t.slot = project.rooms.findFirst(key.name);
-        if (Room *r = project.rooms.get(t.slot)) {
-            if (PlacedObject *o = r->placedObjects.get(key.slot)) {
+        if (const Room *r = project.rooms.get(t.slot)) {
+            if (const PlacedObject *o = r->placedObjects.get(key.slot)) {
                 t.exists = true;
                 t.instance = o->instance;
                 t.script = &o->script;
@@ -136,7 +136,7 @@ ScriptTarget resolveScriptKey(Project &project, const ScriptKey &key)
         break;
     case ScriptKey::PlacedCharacter:
         t.slot = key.slot;
-        if (PlacedCharacter *c = project.roomChars.get(key.slot)) {
+        if (const PlacedCharacter *c = project.roomChars.get(key.slot)) {
             t.exists = true;
             t.instance = c->instance;
             t.script = &c->script;

@@ -74,11 +74,11 @@ struct ScriptTarget
     int slot = 0; // cutscene, item, room or placed character slot
     QString displayName; // what the editor's title and the recent list show
     QString instance; // placed object or character instance name
-    Script *script = nullptr; // the record's script (not for walkmap cells)
-    QStringList *cellLines = nullptr; // a walkmap cell's script
+    const Script *script = nullptr; // the record's script (not for walkmap cells)
+    const QStringList *cellLines = nullptr; // a walkmap cell's script
 };
 
-ScriptTarget resolveScriptKey(Project &project, const ScriptKey &key);
+ScriptTarget resolveScriptKey(const Project &project, const ScriptKey &key);
 
 // The key of an element as it stands now; the inverse of resolveScriptKey.
 QString scriptKeyOfCutscene(const Project &project, int slot);

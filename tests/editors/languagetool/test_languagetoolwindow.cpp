@@ -96,6 +96,37 @@ TEST_F(LanguageToolTest, TranslatePageShowsEveryEntryAndTakesTranslations)
     EXPECT_FALSE(tool->textEdit()->isEnabled());
 }
 
+TEST_F(LanguageToolTest, AVoiceFilePastTheEndOfADamagedVoiceListIsStoredAsShown)
+{
+    ASSERT_EQ(addLanguage(project, QStringLiteral("Deutsch")), 1);
+    tool->open({});
+    tool->showTranslatePage();
+    // A damaged file: the language's voice list ends after five entries.
+    project.languages[1].voicespeech = project.languages[1].voicespeech.mid(0, 5);
+    tool->selectCategory(TranslationCategory::Showinfo);
+    tool->selectCategory(TranslationCategory::Speech);
+    EXPECT_EQ(cell(7, 3), QStringLiteral(" "));
+
+    // Row 8 is past the end, not the first missing entry; row 20 is the
+    // last.
+    for (const int row : { 7, 19 }) {
+        SCOPED_TRACE(row);
+        const QString voice = QStringLiteral("neu%1").arg(row + 1);
+        tool->grid()->setCurrentCell(row, 1);
+        ASSERT_TRUE(tool->voiceEdit()->isEnabled());
+        tool->voiceEdit()->setFocus();
+        tool->voiceEdit()->selectAll();
+        typeText(tool->voiceEdit(), voice);
+        ASSERT_EQ(project.languages[1].voicespeech.size(), row + 1);
+        EXPECT_EQ(project.languages[1].voicespeech[row], voice);
+        EXPECT_EQ(cell(row, 3), voice);
+    }
+    // The entries that were missing are kept as having no voice file.
+    EXPECT_EQ(project.languages[1].voicespeech[5], QStringLiteral(" "));
+    EXPECT_EQ(project.languages[1].voicespeech[18], QStringLiteral(" "));
+    EXPECT_EQ(project.languages[1].voicespeech[7], QStringLiteral("neu8"));
+}
+
 TEST_F(LanguageToolTest, SearchAndDeletingTheOnlyLanguage)
 {
     ASSERT_EQ(addLanguage(project, QStringLiteral("Deutsch")), 1);

@@ -309,3 +309,111 @@ TEST_F(GridTest, EachEditTellsTheTextsChangedOnceAndOnlyWhenItLands)
     EXPECT_EQ(p.languages[1].speech, QStringList { "Hallo" });
     EXPECT_EQ(p.languages[1].voicespeech, QStringList { "hallo1" });
 }
+
+TEST_F(GridTest, ShowingTheOpenProjectsTextsIsToldAsViewStateOnceAndLeavesItUnmodified)
+{
+    // Marked new: the first and the last origin entry, and the middle one
+    // of the language only.
+    origin().showinfo = QStringList { "*NEU*First", "Middle", "*NEU*Last" };
+    ASSERT_EQ(addLanguage(p, "Deutsch"), 1);
+    p.languages[1].showinfo = QStringList { "*NEU*Erste", "*NEU*Mitte", "Letzte" };
+    doc.notify(ProjectChange::ProjectOpened);
+
+    std::vector<ProjectChange::Kind> seen;
+    std::vector<bool> sawUnmarked;
+    QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &c) {
+        seen.push_back(c.kind);
+        sawUnmarked.push_back(origin().showinfo == QStringList { "First", "Middle", "Last" }
+                              && p.languages[1].showinfo
+                                  == QStringList { "Erste", "Mitte", "Letzte" });
+    });
+    TranslationGrid g = fillTranslationGrid(doc, TranslationCategory::Showinfo, 1);
+    EXPECT_EQ(seen, std::vector { ProjectChange::ViewStateChanged });
+    EXPECT_EQ(sawUnmarked, std::vector { true });
+    EXPECT_FALSE(doc.isModified());
+    ASSERT_EQ(g.rows.size(), 3);
+    EXPECT_EQ(g.rows[0].mark, kShownNewMark);
+    EXPECT_EQ(g.rows[1].mark, "");
+    EXPECT_EQ(g.rows[2].mark, kShownNewMark);
+    EXPECT_EQ(g.rows[2].translatedText, "Letzte");
+
+    // Nothing left to take off: nobody is told.
+    seen.clear();
+    g = fillTranslationGrid(doc, TranslationCategory::Showinfo, 1);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(g.rows[2].mark, "");
+    EXPECT_FALSE(doc.isModified());
+}
+
+TEST_F(GridTest, AnEntryPastTheEndOfADamagedLanguageListIsStoredAndShown)
+{
+    // The language's lists end three entries before the origin's; entry 2
+    // is neither the first missing one nor the last.
+    origin().speech = QStringList { "One", "Two", "Three", "Four" };
+    origin().voicespeech = QStringList { "o1", "o2", "o3", "o4" };
+    origin().offspeech = QStringList { "Off one", "Off two", "Off three", "Off four" };
+    origin().voiceoffspeech = QStringList { "f1", "f2", "f3", "f4" };
+    ASSERT_EQ(addLanguage(p, "Deutsch"), 1);
+    const struct
+    {
+        const char *name;
+        TranslationCategory category;
+        bool voice;
+        int entry;
+        QStringList LanguageTexts::*list;
+        QStringList stored;
+    } cases[] = {
+        { "speech voice",
+          TranslationCategory::Speech,
+          true,
+          2,
+          &LanguageTexts::voicespeech,
+          { "d1", " ", "neu3" } },
+        { "speech voice, last entry",
+          TranslationCategory::Speech,
+          true,
+          3,
+          &LanguageTexts::voicespeech,
+          { "d1", " ", " ", "neu4" } },
+        { "offspeech voice",
+          TranslationCategory::Offspeech,
+          true,
+          2,
+          &LanguageTexts::voiceoffspeech,
+          { "d1", " ", "neu3" } },
+        { "speech text",
+          TranslationCategory::Speech,
+          false,
+          2,
+          &LanguageTexts::speech,
+          { "d1", "Two", "neu3" } },
+        { "offspeech text, last entry",
+          TranslationCategory::Offspeech,
+          false,
+          3,
+          &LanguageTexts::offspeech,
+          { "d1", "Off two", "Off three", "neu4" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguageTexts &lang = p.languages[1];
+        lang.*c.list = QStringList { "d1" };
+        doc.notify(ProjectChange::ProjectSaved);
+        const QString typed = c.stored.last();
+        std::vector<bool> sawStored;
+        const auto connection =
+            QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &c2) {
+                EXPECT_EQ(c2.kind, ProjectChange::TextsChanged);
+                sawStored.push_back(lang.*c.list == c.stored);
+            });
+        if (c.voice)
+            setTranslationVoice(doc, c.category, 1, c.entry, typed);
+        else
+            setTranslationText(doc, c.category, 1, c.entry, typed);
+        QObject::disconnect(connection);
+        EXPECT_EQ(sawStored, std::vector { true });
+        EXPECT_TRUE(doc.isModified());
+        const TranslationRow row = translationRow(p, c.category, 1, c.entry);
+        EXPECT_EQ(c.voice ? row.translatedVoice : row.translatedText, typed);
+    }
+}

@@ -92,6 +92,40 @@ struct SessionFixture : testfiles::DocumentTest
             r << e.key;
         return r;
     }
+
+    // A notice as told, with what `probe` answered at that moment.
+    struct Told
+    {
+        ProjectChange::Kind kind;
+        QString name;
+        bool probe;
+    };
+    std::vector<Told> told;
+    std::function<bool()> probe = [] {
+        return false;
+    };
+    QMetaObject::Connection listening =
+        QObject::connect(&doc, &ProjectDocument::changed, [this](const ProjectChange &c) {
+            told.push_back({ c.kind, c.name, probe() });
+        });
+    ~SessionFixture() override { QObject::disconnect(listening); }
+
+    std::vector<Told> toldOf(ProjectChange::Kind kind) const
+    {
+        std::vector<Told> r;
+        for (const Told &t : told) {
+            if (t.kind == kind)
+                r.push_back(t);
+        }
+        return r;
+    }
+    std::vector<ProjectChange::Kind> toldKinds() const
+    {
+        std::vector<ProjectChange::Kind> r;
+        for (const Told &t : told)
+            r.push_back(t.kind);
+        return r;
+    }
 };
 
 } // namespace
@@ -220,6 +254,94 @@ TEST_F(SessionFixture, EmptiedWalkmapCellScriptIsReleasedWhenLeft)
     EXPECT_EQ(recentKeys(), (QStringList { "", "", "", "", "" }));
 }
 
+TEST_F(SessionFixture, LeavingAScriptTellsWhatItChangedInTheProject)
+{
+    // However the editor leaves a script, what that changes in the saved
+    // project is one script edit, told after it: an emptied cell losing its
+    // script, tabs loaded as blanks. Leaving a script as it is stored
+    // changes nothing and tells no script edit.
+    const struct
+    {
+        const char *name;
+        std::function<void()> leave;
+    } ways[] = {
+        { "another script",
+          [&] {
+              request("7003");
+          } },
+        { "free",
+          [&] {
+              request("free");
+          } },
+        { "a missing script",
+          [&] {
+              request("0Nothing");
+          } },
+        { "closing the window",
+          [&] {
+              session.close();
+          } },
+        { "project reset",
+          [&] {
+              session.release();
+          } },
+    };
+    const struct
+    {
+        const char *key;
+        std::optional<QString> typed;
+        bool changes;
+        std::function<bool()> stored;
+    } scripts[] = {
+        { "5012034Hall", QString(), true,
+          [&] {
+              return !p.rooms.at(2).walkmap.hasScript(12, 34);
+          } },
+        { "0Intro", std::nullopt, true,
+          [&] {
+              return p.cutscenes.at(3).script->at(1) == " setnum (score ; 1)";
+          } },
+        { "5012034Hall", QStringLiteral("kept"), false,
+          [&] {
+              return p.rooms.at(2).walkmap.script(12, 34)->join("") == "kept";
+          } },
+        { "6230Hall", std::nullopt, false,
+          [&] {
+              return *p.rooms.at(2).placedObjects.at(230).script == QStringList { "door script" };
+          } },
+        { "8Yard", std::nullopt, false,
+          [&] {
+              return p.rooms.at(5).script->isEmpty();
+          } },
+    };
+    for (const auto &way : ways) {
+        for (const auto &script : scripts) {
+            SCOPED_TRACE(std::string(way.name) + " from " + script.key);
+            p.rooms.at(2).walkmap.setScript(12, 34, { "cell script" });
+            p.cutscenes.at(3).script = QStringList { "on (enter)", "\tsetnum (score ; 1)" };
+            request("1Key");
+            request(script.key);
+            if (script.typed)
+                session.editorChanged(*script.typed);
+            doc.notify(ProjectChange::ProjectSaved); // saved as the editor shows it
+            told.clear();
+            probe = script.stored;
+            way.leave();
+            probe = [] {
+                return false;
+            };
+            EXPECT_TRUE(script.stored());
+            EXPECT_EQ(doc.isModified(), script.changes);
+            const auto edits = toldOf(ProjectChange::ScriptChanged);
+            ASSERT_EQ(edits.size(), script.changes ? 1u : 0u);
+            if (script.changes) {
+                EXPECT_EQ(edits[0].name, script.key);
+                EXPECT_TRUE(edits[0].probe);
+            }
+        }
+    }
+}
+
 TEST_F(SessionFixture, WalkmapCellScriptOfEmptyLinesIsKeptWhenLeft)
 {
     // Only an editor without any text lets the cell lose its script; line
@@ -307,6 +429,84 @@ TEST_F(SessionFixture, ChoosingARecentEntryBringsItToTheTopWithItsTopLine)
     // A script opened for the first time opens at the top.
     request("7001");
     EXPECT_EQ(session.topLine(), 0);
+}
+
+TEST_F(SessionFixture, LookingAtScriptsIsToldAsViewStateAndLeavesTheProjectUnmodified)
+{
+    p.rooms.at(5).script = QStringList { "setnum (visits ; 2)" };
+    doc.notify(ProjectChange::ProjectOpened);
+    int top = 7;
+    session.setTopLineSource([&] { return top; });
+    const struct
+    {
+        const char *name;
+        std::function<void()> step;
+        std::vector<ProjectChange::Kind> kinds;
+        std::function<bool()> stored;
+    } steps[] = {
+        { "load",
+          [&] { request("1Key"); },
+          { ProjectChange::ViewStateChanged },
+          [&] {
+              return recentKeys() == QStringList { "1Key", "", "", "", "" };
+          } },
+        // Leaving Key keeps its top line; Yard's variables are collected.
+        { "load another",
+          [&] { request("8Yard"); },
+          { ProjectChange::ViewStateChanged },
+          [&] {
+              return recentKeys() == QStringList { "8Yard", "1Key", "", "", "" }
+              && p.recentScripts[2].topLine == "7"
+                  && p.keywordLists.contains(KwVariables, "visits");
+          } },
+        { "request the shown one",
+          [&] { request("8Yard"); },
+          {},
+          [] {
+              return true;
+          } },
+        { "a key for the list",
+          [&] { session.addRecentScript("0Gone", "Gone / Script"); },
+          { ProjectChange::ViewStateChanged },
+          [&] {
+              return p.recentScripts[1].key == "0Gone";
+          } },
+        { "drop stale entries",
+          [&] { session.dropStaleRecent(); },
+          { ProjectChange::ViewStateChanged },
+          [&] {
+              return recentKeys() == QStringList { "8Yard", "1Key", "", "", "" };
+          } },
+        { "nothing stale",
+          [&] { session.dropStaleRecent(); },
+          {},
+          [] {
+              return true;
+          } },
+        { "release",
+          [&] {
+              top = 12;
+              request("free");
+          },
+          { ProjectChange::ViewStateChanged },
+          [&] {
+              return p.recentScripts[1].topLine == "12";
+          } },
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        told.clear();
+        probe = s.stored;
+        s.step();
+        probe = [] {
+            return false;
+        };
+        EXPECT_EQ(toldKinds(), s.kinds);
+        for (const Told &t : told)
+            EXPECT_TRUE(t.probe);
+        EXPECT_TRUE(s.stored());
+        EXPECT_FALSE(doc.isModified());
+    }
 }
 
 TEST_F(SessionFixture, StaleRecentEntriesAreDroppedWhenTheMenuOpens)
