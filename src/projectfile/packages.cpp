@@ -55,12 +55,12 @@ QString Packages::projectFolder(const QString &name) const
     return m_workDir + u'/' + QLatin1String(kImportedProjects) + u'/' + name;
 }
 
-QString Packages::exportTarget(const QString &file, const QString &suggested, const QString &filter,
-                               const char *extension)
+QString Packages::exportTarget(const QString &file, const QString &caption, const QString &suggested,
+                               const QString &filter, const char *extension)
 {
     QString target = file;
     if (target.isEmpty())
-        target = m_messages.saveFileName(QString(), m_session.projectFolder, filter,
+        target = m_messages.saveFileName(caption, m_session.projectFolder, filter,
                                          suggested + QLatin1String(extension));
     if (target.isEmpty())
         return {};
@@ -152,7 +152,7 @@ bool Packages::exportCharacter(const QString &name, const QString &file)
     const CharacterDefinition *c = m_project.characters.get(m_project.characters.findFirst(name));
     if (!c)
         return false;
-    const QString target = exportTarget(file, name, characterFilter(), kCharacterExtension);
+    const QString target = exportTarget(file, uiText(UiText::Export), name, characterFilter(), kCharacterExtension);
     if (target.isEmpty())
         return false;
     Busy busy(*this);
@@ -165,7 +165,7 @@ bool Packages::exportRoom(const QString &name, const QString &file)
     const Room *room = m_project.rooms.get(m_project.rooms.findFirst(name));
     if (!room)
         return false;
-    const QString target = exportTarget(file, name, roomFilter(), kRoomExtension);
+    const QString target = exportTarget(file, uiText(UiText::Export), name, roomFilter(), kRoomExtension);
     if (target.isEmpty())
         return false;
     Busy busy(*this);
@@ -263,7 +263,7 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
 {
     const bool isCharacter = kind.kind == ElementKind::Character;
     const QString package = file.isEmpty()
-        ? m_messages.openFileName(QString(), m_session.openPath,
+        ? m_messages.openFileName(uiText(UiText::Import), m_session.openPath,
                                   isCharacter ? characterFilter() : roomFilter())
         : file;
     if (package.isEmpty())

@@ -74,8 +74,8 @@ private:
     class Busy;
     struct ImageImport;
 
-    QString exportTarget(const QString &file, const QString &suggested, const QString &filter,
-                         const char *extension);
+    QString exportTarget(const QString &file, const QString &caption, const QString &suggested,
+                         const QString &filter, const char *extension);
     QString importName(const QString &package, const char *extension);
     struct NamedText;
     bool writeElementPackage(const QString &target, QList<NamedText> texts,

@@ -344,7 +344,7 @@ void ProjectFile::writeBackup(const QString &archive)
 
 bool ProjectFile::saveAs()
 {
-    const QString chosen = m_messages.saveFileName(QString(), m_session.projectFolder, fileFilter(),
+    const QString chosen = m_messages.saveFileName(uiText(UiText::SaveProject_95), m_session.projectFolder, fileFilter(),
                                                    m_project.gameSettings.projectName);
     if (chosen.isEmpty())
         return false;
@@ -376,7 +376,7 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
     QString file = fileName;
     m_session.openWithoutDialog = false;
     if (file.isEmpty()) {
-        file = m_messages.openFileName(QString(), m_session.openPath, fileFilter());
+        file = m_messages.openFileName(uiText(UiText::OpenProject_94), m_session.openPath, fileFilter());
         if (file.isEmpty())
             return false;
     }

@@ -39,7 +39,8 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
         return false;
     }
     const QString target =
-        exportTarget(file, m_project.gameSettings.projectName, projectFilter(), kProjectExtension);
+        exportTarget(file, uiText(UiText::ExportAProject), m_project.gameSettings.projectName,
+                     projectFilter(), kProjectExtension);
     if (target.isEmpty())
         return false;
     if (hooks.infoBox)
@@ -147,7 +148,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     if (!projectFile.askToSaveChanges())
         return false;
     const QString package = file.isEmpty()
-        ? m_messages.openFileName(QString(), m_session.openPath, projectFilter())
+        ? m_messages.openFileName(uiText(UiText::ImportAProject), m_session.openPath, projectFilter())
         : file;
     if (package.isEmpty())
         return false;

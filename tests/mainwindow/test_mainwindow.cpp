@@ -1139,17 +1139,17 @@ TEST_F(MainWindowTest, EachFileCommandAsksWithItsOwnDialog)
     const struct
     {
         Command command;
-        std::optional<UiText> caption; // none: the dialog has no caption of its own
+        UiText caption;
         const char *filter; // part of its filter
         const char *offered; // the name a save dialog offers
     } cases[] = {
-        { Command::ProjectOpen, {}, "(*.adv)", "" },
-        { Command::ProjectSaveAs, {}, "(*.adv)", "Moor" },
+        { Command::ProjectOpen, UiText::OpenProject_94, "(*.adv)", "" },
+        { Command::ProjectSaveAs, UiText::SaveProject_95, "(*.adv)", "Moor" },
         { Command::ProjectMerge, UiText::Merge, "(*.adv)", "" },
-        { Command::ProjectImport, {}, "(*.adz)", "" },
-        { Command::ProjectExport, {}, "(*.adz)", "Moor" },
-        { Command::ImportCharacter, {}, "(*.adc)", "" },
-        { Command::ImportRoom, {}, "(*.adr)", "" },
+        { Command::ProjectImport, UiText::ImportAProject, "(*.adz)", "" },
+        { Command::ProjectExport, UiText::ExportAProject, "(*.adz)", "Moor" },
+        { Command::ImportCharacter, UiText::Import, "(*.adc)", "" },
+        { Command::ImportRoom, UiText::Import, "(*.adr)", "" },
         { Command::InsertPicture, UiText::AddImagefile, "*.png", "" },
         { Command::InsertSound, UiText::AddSoundfile, "*.ogg", "" },
         { Command::InsertMusic, UiText::AddMusicfile, "*.umx", "" },
@@ -1161,8 +1161,7 @@ TEST_F(MainWindowTest, EachFileCommandAsksWithItsOwnDialog)
         w.action(c.command)->trigger();
         ASSERT_EQ(messages.dialogs.size(), 1);
         const RecordingMessages::Dialog &d = messages.dialogs[0];
-        if (c.caption)
-            EXPECT_EQ(d.caption, uiText(*c.caption));
+        EXPECT_EQ(d.caption, uiText(c.caption));
         EXPECT_TRUE(d.filter.contains(QLatin1String(c.filter))) << d.filter.toStdString();
         EXPECT_EQ(QFileInfo(d.suggested).completeBaseName(), QLatin1String(c.offered));
         EXPECT_FALSE(document.isModified());

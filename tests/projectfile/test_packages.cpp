@@ -178,6 +178,34 @@ protected:
 
 } // namespace
 
+// An export without a file asks for one under the export title, offering
+// the element's name.
+TEST_F(PackageExchange, TheExchangeDialogsCarryTheirTitles)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    Packages packages(*srcDoc, m, m_work);
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &)> exportIt;
+        const char *filter;
+    } cases[] = {
+        { "Hero", [&](const QString &name) { return packages.exportCharacter(name); }, "*.adc" },
+        { "Hall", [&](const QString &name) { return packages.exportRoom(name); }, "*.adr" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m.dialogs.clear();
+        m.fileAnswers << m_out + u'/' + QLatin1String(c.name);
+        ASSERT_TRUE(c.exportIt(QLatin1String(c.name)));
+        ASSERT_EQ(m.dialogs.size(), 1);
+        EXPECT_EQ(m.dialogs[0].caption, uiText(UiText::Export));
+        EXPECT_TRUE(m.dialogs[0].filter.contains(QLatin1String(c.filter)));
+        EXPECT_EQ(QFileInfo(m.dialogs[0].suggested).completeBaseName(), QLatin1String(c.name));
+    }
+}
+
 TEST_F(PackageExchange, CharacterComesBackUnderItsFileName)
 {
     auto srcDoc = source();
@@ -791,7 +819,8 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
         }
         const QString text = r.lastText();
         if (c.refusal) {
-            EXPECT_EQ(text, QString::fromUtf8(c.refusal).arg(c.counted));
+            const QString refusal = QString::fromUtf8(c.refusal);
+            EXPECT_EQ(text, c.counted > 0 ? refusal.arg(c.counted) : refusal);
         } else {
             EXPECT_TRUE(text.contains("too large together")) << text.toStdString();
         }
