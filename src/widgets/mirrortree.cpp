@@ -55,6 +55,11 @@ void MirrorTree::rebuild(const Tree &tree)
             expanded.insert(it.key());
     }
     const TreeNode *selected = selectedNode();
+    // A rename still open names a node of the tree being replaced, which may
+    // be gone (a new or opened project): it ends as if Escape were pressed.
+    m_renameDone = nullptr;
+    m_renameAccepted = false;
+    m_renaming = nullptr;
     const QSignalBlocker block(this);
     clear();
     m_items.clear();

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -75,4 +76,37 @@ TEST(MirrorTreeRename, OnlyATakenEditHandsOnItsText)
         else
             EXPECT_EQ(view.item(yard)->text(0), QStringLiteral("Yard"));
     }
+}
+
+// A tree rebuilt while a rename is open (a new or opened project replaced
+// it) ends the rename untaken: the node it named may be gone, and nothing
+// is handed on.
+TEST(MirrorTreeRename, ARebuildUnderAnOpenRenameEndsItUntaken)
+{
+    auto tree = std::make_unique<Tree>();
+    TreeNode *rooms = tree->addRoot(QStringLiteral("Rooms"), 11);
+    tree->addChild(rooms, QStringLiteral("Hall"), 5);
+    const TreeNode *yard = tree->addChild(rooms, QStringLiteral("Yard"), 5);
+    MirrorTree view;
+    view.resize(300, 200);
+    view.rebuild(*tree);
+    view.expandAll();
+    view.show();
+    view.selectNode(yard);
+    int calls = 0;
+    view.startRename(yard, [&](const QString &) { ++calls; });
+    auto *edit = view.findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("Cellar"));
+
+    Tree other;
+    other.addChild(other.addRoot(QStringLiteral("Rooms"), 11), QStringLiteral("Attic"), 5);
+    tree.reset();
+    view.rebuild(other);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_FALSE(view.renaming());
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(view.topLevelItem(0)->child(0)->text(0), QStringLiteral("Attic"));
 }
