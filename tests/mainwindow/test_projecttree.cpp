@@ -248,6 +248,10 @@ TEST_F(ProjectTreeTest, EscapeCancelsTheInPlaceRenameOfBothTreesEnterTakesIt)
         bool storedAtNotice = false, modifiedAtNotice = false;
         const auto connection = QObject::connect(
             &document, &ProjectDocument::changed, [&](const ProjectChange &change) {
+                // A click shows its node's script in the script window, which
+                // tells the recent scripts it keeps as view state: no edit.
+                if (change.kind == ProjectChange::ViewStateChanged)
+                    return;
                 told << change.kind;
                 storedAtNotice =
                     findTreeNode(c.model, QLatin1String(c.nameAfter), c.image) != nullptr;
@@ -260,6 +264,9 @@ TEST_F(ProjectTreeTest, EscapeCancelsTheInPlaceRenameOfBothTreesEnterTakesIt)
         c.end();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The script window takes what the tree handed it now, not only when
+        // its timer comes round.
+        controller->scriptWindow()->poll();
         QObject::disconnect(connection);
 
         EXPECT_FALSE(c.view->renaming());
