@@ -1,11 +1,13 @@
 #include "buildrunner/gamebuildrunner.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mediatreecontroller.h"
 #include "mainwindow/missingfilesform.h"
 #include "model/document/projectdocument.h"
 #include "projectfile/feedbackhooks.h"
 #include "projectfile/mergecommand.h"
 #include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
+#include "widgets/mirrortree.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -63,6 +65,11 @@ void MainWindow::createCommands()
     m_projectFile->hooks.opened = [this] {
         syncRenderSettings();
         showProject();
+    };
+    // Save trims the dots off media folder names: the media tree shows the
+    // names the project now holds, keeping its selection.
+    m_projectFile->hooks.changed = [this] {
+        m_mediaTree->refresh(m_mediaTreeView->selectedNode(), false);
     };
 
     // The build disables the whole window itself while its worker runs.

@@ -6,6 +6,7 @@
 #include "model/data/gamesettings.h"
 #include "model/data/project.h"
 #include "model/edit/media.h"
+#include "model/edit/mediatree.h"
 #include "model/edit/projectreset.h"
 #include "model/edit/settingsedits.h"
 #include "model/format/treetext.h"
@@ -206,17 +207,6 @@ bool ProjectFile::askToSaveChanges()
     return bramblet::askToSaveChanges(m_document, m_messages, [this] { return save(); });
 }
 
-void ProjectFile::trimMediaFolderNames()
-{
-    m_project.mediaTree.forEach([](TreeNode *n) {
-        if (n->imageIndex == TreeImage::folder) {
-            while (n->text.endsWith(u'.'))
-                n->text.chop(1);
-        }
-        return true;
-    });
-}
-
 void ProjectFile::fail(const QString &text)
 {
     m_session.projectBusy = false;
@@ -227,7 +217,10 @@ void ProjectFile::fail(const QString &text)
 
 bool ProjectFile::save()
 {
-    trimMediaFolderNames();
+    // The trimmed names are an edit of their own, so the media tree shows
+    // them before the project is written.
+    if (trimMediaFolderNames(m_document) && hooks.changed)
+        hooks.changed();
     if (m_session.projectFolder.isEmpty())
         return saveAs();
     m_session.projectBusy = true;
@@ -344,8 +337,9 @@ void ProjectFile::writeBackup(const QString &archive)
 
 bool ProjectFile::saveAs()
 {
-    const QString chosen = m_messages.saveFileName(uiText(UiText::SaveProject_95), m_session.projectFolder, fileFilter(),
-                                                   m_project.gameSettings.projectName);
+    const QString chosen =
+        m_messages.saveFileName(uiText(UiText::SaveProject_95), m_session.projectFolder,
+                                fileFilter(), m_project.gameSettings.projectName);
     if (chosen.isEmpty())
         return false;
     const QFileInfo info(chosen);
@@ -362,10 +356,10 @@ bool ProjectFile::saveAs()
         if (m_messages.confirm(text) != Messages::Answer::Yes)
             return false;
     }
-    m_project.gameSettings.projectName = name;
     m_session.projectFolder = folder;
     // The caption and the setup window show the new name before the save.
-    m_document.notify(ProjectChange::of(ProjectChange::ProjectRenamed, name));
+    m_document.edit(ProjectChange::of(ProjectChange::ProjectRenamed, name),
+                    [&name](Project &project) { project.gameSettings.projectName = name; });
     return save();
 }
 
@@ -376,7 +370,8 @@ bool ProjectFile::open(const QString &fileName, bool askToSave)
     QString file = fileName;
     m_session.openWithoutDialog = false;
     if (file.isEmpty()) {
-        file = m_messages.openFileName(uiText(UiText::OpenProject_94), m_session.openPath, fileFilter());
+        file = m_messages.openFileName(uiText(UiText::OpenProject_94), m_session.openPath,
+                                       fileFilter());
         if (file.isEmpty())
             return false;
     }

@@ -84,7 +84,6 @@ public:
 private:
     bool writeArchive();
     void writeBackup(const QString &archive);
-    void trimMediaFolderNames();
     // Takes TGA pictures and Flash videos out of a project being opened,
     // with every reference to them; true when there was one.
     static bool removeUnsupportedMedia(Project &project, SessionState &session);

@@ -1272,6 +1272,32 @@ TEST_F(MainWindowTest, EachCommandWithoutADialogLeavesItsOwnMark)
     setUiLanguage(QStringLiteral("EN"));
 }
 
+// Save trims the dots off media folder names; the media tree shows the names
+// the project holds, sorted as the project sorts them.
+TEST_F(MainWindowTest, SaveShowsTheTrimmedMediaFolderNames)
+{
+    MainWindow &w = make();
+    w.formActivate();
+    document.edit(ProjectChange::MediaChanged, [](Project &p) {
+        TreeNode *pictures = p.mediaTree.root(0);
+        p.mediaTree.addChild(pictures, QStringLiteral("Birds-"), TreeImage::folder);
+        p.mediaTree.addChild(pictures, QStringLiteral("Birds."), TreeImage::folder);
+    });
+    w.mediaTree()->refresh();
+    const auto shownFolders = [&w] {
+        QStringList names;
+        const QTreeWidgetItem *pictures = w.mediaPool()->topLevelItem(0);
+        for (int i = 0; i < pictures->childCount(); ++i)
+            names << pictures->child(i)->text(0);
+        return names;
+    };
+    ASSERT_EQ(shownFolders(), (QStringList { "Birds-", "Birds." }));
+    messages.fileAnswers << dir.filePath(QStringLiteral("Moor.adv"));
+    w.action(Command::ProjectSave)->trigger();
+    EXPECT_EQ(shownFolders(), (QStringList { "Birds", "Birds-" }));
+    EXPECT_FALSE(document.isModified());
+}
+
 TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
 {
     MainWindow &w = make();

@@ -497,6 +497,71 @@ TEST_F(ProjectCommands, OpenDropsTgaImagesAndSwfVideos)
     }
 }
 
+TEST_F(ProjectCommands, SaveTrimsMediaFolderNamesAsAnEditTheTreeShows)
+{
+    struct Row
+    {
+        const char *name;
+        QStringList folders; // inside a folder of the pictures, as stored
+        QStringList afterSave;
+        bool trimmed;
+    };
+    const Row rows[] = {
+        // "Birds." sorts after "Birds-", "Birds" before it: the trimmed tree
+        // is sorted again.
+        { "dots",
+          { "Apes", "Birds-", "Birds.", "Cats..." },
+          { "Apes", "Birds", "Birds-", "Cats" },
+          true },
+        { "no dots", { "Apes", "Birds-", "Cats" }, { "Apes", "Birds-", "Cats" }, false },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto doc = richDocument(m_icon);
+        Project *p = &writableProject(*doc);
+        p->gameSettings.backups = false;
+        doc->session().projectFolder = games();
+        TreeNode *pictures = p->mediaTree.addChild(p->mediaTree.root(0), "Zoo", TreeImage::folder);
+        for (const QString &folder : row.folders)
+            p->mediaTree.addChild(pictures, folder, TreeImage::folder);
+        const auto folderNames = [pictures] {
+            QStringList names;
+            for (const auto &c : pictures->children)
+                names << c->text;
+            return names;
+        };
+        struct Seen
+        {
+            ProjectChange::Kind kind;
+            QStringList folders;
+            bool modified;
+        };
+        QList<Seen> seen;
+        QObject::connect(doc.get(), &ProjectDocument::changed, [&](const ProjectChange &c) {
+            seen.append({ c.kind, folderNames(), doc->isModified() });
+        });
+        int treeShown = 0;
+        auto file = commands(*doc);
+        file->hooks.changed = [&] {
+            ++treeShown;
+            EXPECT_EQ(folderNames(), row.afterSave);
+        };
+        ASSERT_TRUE(file->save());
+
+        EXPECT_EQ(folderNames(), row.afterSave);
+        EXPECT_FALSE(doc->isModified());
+        ASSERT_EQ(seen.size(), row.trimmed ? 2 : 1);
+        if (row.trimmed) {
+            EXPECT_EQ(seen[0].kind, ProjectChange::MediaChanged);
+            EXPECT_EQ(seen[0].folders, row.afterSave);
+            EXPECT_TRUE(seen[0].modified);
+        }
+        EXPECT_EQ(seen.last().kind, ProjectChange::ProjectSaved);
+        EXPECT_FALSE(seen.last().modified);
+        EXPECT_EQ(treeShown, row.trimmed ? 1 : 0);
+    }
+}
+
 TEST_F(ProjectCommands, MissingFilesAreLookedForInTheProjectFolderFirst)
 {
     auto doc = richDocument(m_icon);

@@ -39,7 +39,8 @@ struct ProjectChange
         // top lines and the variable names it collected, and the "new" mark
         // a translation entry loses once the language tool showed it. The
         // modified flag stays as it was; listeners that redraw on any change
-        // pass it by.
+        // pass it by. It is still project data: the next save writes it,
+        // whatever made that save happen.
         ViewStateChanged,
     };
 

@@ -36,8 +36,10 @@ bool changeMade(Change &change, Args &&...args)
 // The key to the whole project, writable, outside an edit. Only the layers
 // that read, build or replace a project as a whole without a window can make
 // one: the file reader and open (it reads into a project of its own and
-// moves that in whole) and reset. Everything else, the element life cycle,
-// the package imports, merge, the game build, the script session and the
+// moves that in whole) and reset. Those two moves are the only writes made
+// through it; Save's trim of media folder names and the name Save As takes
+// are edits like any other. Everything else, the element life cycle, the
+// package imports, merge, the game build, the script session and the
 // language tool's grid included, changes the project through
 // ProjectDocument::edit.
 class WholeProjectKey
@@ -129,7 +131,7 @@ public:
     // Tells every listener about `change`. A change to the data marks the
     // project modified; a reset, open or save leaves it unmodified. Data
     // changes are told by edit(); this is for the notices that change no
-    // data of their own (open, save, reset, rename of the file).
+    // data of their own (open, save, reset).
     void notify(const ProjectChange &change);
     void notify(ProjectChange::Kind kind, const QString &name = {})
     {

@@ -203,9 +203,9 @@ TreeNode *newMediaFolder(ProjectDocument &document, MediaTreeState &state, TreeN
     TreeNode *folder = nullptr;
     document.edit(ProjectChange::MediaChanged, [&](Project &project) {
         Tree &tree = project.mediaTree;
-        folder = tree.addChild(parent,
-                               uiText(UiText::Folder) + QString::number(state.nextFolderNumber),
-                               kFolderImageIndex);
+        folder =
+            tree.addChild(parent, uiText(UiText::Folder) + QString::number(state.nextFolderNumber),
+                          kFolderImageIndex);
         moveNodeToFirstChild(folder, parent);
     });
     ++state.nextFolderNumber;
@@ -261,6 +261,25 @@ bool canMoveMediaNode(const Tree &tree, const TreeNode *dragged, const TreeNode 
     if (!target->parent)
         return true;
     return target->level() < kMaxMediaFolderLevel || !isFolderOrRoot(dragged);
+}
+
+bool trimMediaFolderNames(ProjectDocument &document)
+{
+    return document.edit(ProjectChange::MediaChanged, [](Project &project) {
+        bool trimmed = false;
+        project.mediaTree.forEach([&trimmed](TreeNode *n) {
+            if (n->imageIndex == TreeImage::folder) {
+                while (n->text.endsWith(u'.')) {
+                    n->text.chop(1);
+                    trimmed = true;
+                }
+            }
+            return true;
+        });
+        if (trimmed)
+            sortTreeByText(project.mediaTree);
+        return trimmed;
+    });
 }
 
 bool moveMediaNode(ProjectDocument &document, TreeNode *node, TreeNode *target)

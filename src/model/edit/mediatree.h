@@ -86,6 +86,11 @@ QString mediaFolderNameAfterEdit(const Tree &tree, const QString &oldName, const
 // edit: nothing is told and the modified flag stays. Answers the name kept.
 QString finishMediaFolderRename(ProjectDocument &document, TreeNode *folder, const QString &typed);
 
+// Save's tidy-up: every media folder loses the dots its name ends in (the
+// game's archives cannot hold such a folder). One MediaChanged edit, with
+// the tree sorted again, told only when a name changed.
+bool trimMediaFolderNames(ProjectDocument &document);
+
 // Whether `dragged` may be dropped on (or pasted into) `target`.
 bool canMoveMediaNode(const Tree &tree, const TreeNode *dragged, const TreeNode *target);
 // Moves `node` to be the first child of `target` and sorts the tree.
