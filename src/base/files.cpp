@@ -77,7 +77,8 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxSize)
         return std::nullopt;
     // What stands there may change in between: never through a link, never
     // waiting for a FIFO's writer, and read only when it is still that file.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat opened;

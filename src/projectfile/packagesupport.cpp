@@ -9,10 +9,10 @@
 #include "model/texts/uitext.h"
 #include "ziptexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -147,8 +147,8 @@ QByteArray scratchOwnerText()
 // file, not in the editor's form, or of another machine keeps its folder.
 bool scratchOwnerGone(const QString &folder)
 {
-    const auto text = readRegularFile(folder + u'/' + QLatin1String(kScratchOwner),
-                                      kScratchOwnerMaxSize);
+    const auto text =
+        readRegularFile(folder + u'/' + QLatin1String(kScratchOwner), kScratchOwnerMaxSize);
     if (!text || !text->endsWith('\n'))
         return false;
     const QList<QByteArray> lines = text->chopped(1).split('\n');

@@ -1260,23 +1260,35 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
         const char *name;
         std::function<void(const QString &lock)> makeLock;
     } authors[] = {
-        { "export-photos", [](const QString &) {} },
+        { "export-photos",
+          [](const QString &) {
+          } },
         { "import-backup",
           [](const QString &lock) {
               ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
           } },
         { "import-2024ab",
-          [&](const QString &lock) { ASSERT_TRUE(QFile::link(outside + "/owner.lock", lock)); } },
+          [&](const QString &lock) {
+              ASSERT_TRUE(QFile::link(outside + "/owner.lock", lock));
+          } },
         // What another program's lock file holds, naming a process that is gone.
         { "import-Ab12Cd",
-          [&](const QString &lock) { writeFile(lock, "2147483646\nbramblet\n" + host + "\n"); } },
+          [&](const QString &lock) {
+              writeFile(lock, "2147483646\nbramblet\n" + host + "\n");
+          } },
         // The killed editor's lock under another program's first line.
         { "export-Gh56Ij",
           [&](const QString &lock) {
               writeFile(lock, "Another program" + killedLock.mid(killedLock.indexOf('\n')));
           } },
-        { "export-Ef34Gh", [](const QString &lock) { ASSERT_TRUE(QDir().mkpath(lock)); } },
-        { "import-Far001", [&](const QString &lock) { writeFile(lock, otherMachine); } },
+        { "export-Ef34Gh",
+          [](const QString &lock) {
+              ASSERT_TRUE(QDir().mkpath(lock));
+          } },
+        { "import-Far001",
+          [&](const QString &lock) {
+              writeFile(lock, otherMachine);
+          } },
     };
     const auto entries = [](const QString &folder) {
         QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
@@ -1304,6 +1316,14 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
         a.makeLock(folder + "/owner.lock");
         locks.push_back(standing(folder + "/owner.lock"));
     }
+    // A lock of this process, as it was before a restart of the machine:
+    // the same number named another process then.
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    ASSERT_FALSE(boot.isEmpty());
+    writeFile(temp + "/import-Boot01/owner.lock",
+              fileBytes(live.filePath("owner.lock"))
+                  .replace(boot, "00000000-0000-0000-0000-000000000000"));
+    writeFile(temp + "/import-Boot01/pictures", "left");
     // Names that only look like ours, even with the lock of a killed editor
     // in them, and a link named like one.
     writeFile(temp + "/import-Ab12Cd.txt", "a file of the user's");
@@ -1314,8 +1334,8 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
     ASSERT_TRUE(QFile::link(outside, temp + "/import-Ln12Ab"));
     ASSERT_FALSE(HasFailure());
 
-    QStringList kept = { "Import-Xy12Zz",   "import-Ab12Cd.txt", "import-Ln12Ab",
-                         "import-Toolong7", "imports",           "temp.tmp",
+    QStringList kept = { "Import-Xy12Zz",        "import-Ab12Cd.txt", "import-Ln12Ab",
+                         "import-Toolong7",      "imports",           "temp.tmp",
                          fileNameOf(live.path()) };
     for (const auto &a : authors)
         kept << a.name;
@@ -1335,7 +1355,8 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
         EXPECT_EQ(fileBytes(outside + "/victim"), "precious");
     };
 
-    // An import removes only what the killed editor left.
+    // An import removes only what the killed editor and the one before the
+    // restart left.
     auto dstDoc = freshDocument();
     RecordingMessages r;
     ASSERT_TRUE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Hero.adc"))
