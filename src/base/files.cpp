@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace bramblet {
 
 namespace {
@@ -62,6 +66,45 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     if (error)
         *error = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
+}
+
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxSize)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat seen;
+    // Looked at before it is opened: opening a device can act on it.
+    if (::lstat(name.constData(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_size > maxSize)
+        return std::nullopt;
+    // What stands there may change in between: never through a link, never
+    // waiting for a FIFO's writer, and read only when it is still that file.
+    const int fd =
+        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat opened;
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == seen.st_dev
+        && opened.st_ino == seen.st_ino) {
+        QByteArray data(maxSize + 1, Qt::Uninitialized);
+        qint64 total = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, data.data() + total, data.size() - total);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            total += n;
+            if (n == 0 || total > maxSize) {
+                if (total <= maxSize) {
+                    data.truncate(total);
+                    bytes = std::move(data);
+                }
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 QString dirOf(const QString &path)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QFileInfo;
 class QIODevice;
@@ -43,6 +45,12 @@ QString commaToPoint(const QString &text);
 // read-only folder) leaves the old file as it was. `error`, when given,
 // receives the path and the reason.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// The bytes of a file that is a regular file itself, at most `maxSize` of
+// them; nothing when it is missing, larger, or anything else. A link is not
+// followed and a FIFO or device is never opened, so the read cannot block
+// or land outside the folder it was looked for in.
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxSize);
 
 // Makes `folder` below `root` with every folder between them, as the
 // writes below do: a folder among them that is a link refuses, so nothing

@@ -45,7 +45,8 @@ public:
     int importFileLimit = kImportFileLimit;
 
     // Removes what imports and exports ended by force left in the work
-    // folder's "temp" folder (each import does it first, too).
+    // folder's "temp" folder, and nothing else there (each import does it
+    // first, too).
     void removeLeftScratchFolders();
 
     // Each command asks for the file through the messages' file dialog when

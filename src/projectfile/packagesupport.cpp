@@ -9,13 +9,19 @@
 #include "model/texts/uitext.h"
 #include "ziptexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include <signal.h>
+#include <sys/types.h>
 
 namespace bramblet::packaging {
 
@@ -109,6 +115,12 @@ namespace {
 
 constexpr qint64 kFileBlock = 4096;
 constexpr char kScratchOwner[] = "owner.lock";
+// The first line of a scratch folder's lock: what tells the editor's own
+// folders from anything else named like them.
+constexpr char kScratchOwnerMark[] = "Bramblet scratch folder";
+// A lock holds four short lines; anything longer is not one of ours.
+constexpr qint64 kScratchOwnerMaxSize = 1024;
+
 // What QTemporaryDir makes of "<prefix>-XXXXXX" for both prefixes in use.
 const QRegularExpression &scratchName()
 {
@@ -119,6 +131,41 @@ const QRegularExpression &scratchName()
 QString tempFolderOf(const QString &workDir)
 {
     return workDir + QStringLiteral("/temp");
+}
+
+// The lock names the process that owns the folder, the machine it runs on
+// and that machine's boot, each on a line of its own.
+QByteArray scratchOwnerText()
+{
+    return QByteArray(kScratchOwnerMark) + '\n'
+        + QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::bootUniqueId() + '\n';
+}
+
+// Whether the lock in `folder` was written by the editor for a process of
+// this machine that no longer runs. A lock that is missing, not a regular
+// file, not in the editor's form, or of another machine keeps its folder.
+bool scratchOwnerGone(const QString &folder)
+{
+    const auto text =
+        readRegularFile(folder + u'/' + QLatin1String(kScratchOwner), kScratchOwnerMaxSize);
+    if (!text || !text->endsWith('\n'))
+        return false;
+    const QList<QByteArray> lines = text->chopped(1).split('\n');
+    if (lines.size() != 4 || lines[0] != kScratchOwnerMark
+        || lines[2] != QSysInfo::machineHostName().toUtf8())
+        return false;
+    bool number = false;
+    const qlonglong pid = lines[1].toLongLong(&number);
+    if (!number || pid <= 0 || pid > std::numeric_limits<pid_t>::max()
+        || lines[1] != QByteArray::number(pid))
+        return false;
+    // Process numbers start again with every boot.
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    if (!boot.isEmpty() && !lines[3].isEmpty() && lines[3] != boot)
+        return true;
+    // A process of another user still runs too (EPERM).
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -142,11 +189,13 @@ ScratchFolder::ScratchFolder(const QString &workDir, const char *prefix)
         m_problem = cannotWriteText(root, m_dir->errorString());
         return;
     }
+    // The cleanup leaves a folder without a lock of the editor's alone, so
+    // another import's cleanup can never take this one in the moment
+    // before its lock is there; and the lock appears whole (it is written
+    // under another name and renamed), so no cleanup reads half of it.
     const QString owner = m_dir->filePath(QLatin1String(kScratchOwner));
-    m_owner = std::make_unique<QLockFile>(owner);
-    m_owner->setStaleLockTime(0);
-    if (!m_owner->tryLock(0))
-        m_problem = cannotWriteText(owner, qt_error_string());
+    if (!writeFileInside(m_dir->path(), owner, scratchOwnerText(), &error))
+        m_problem = cannotWriteText(owner, error);
 }
 
 ScratchFolder::~ScratchFolder() = default;
@@ -171,13 +220,10 @@ void removeLeftScratchFolders(const QString &workDir)
          QDir(temp).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (entry.isSymLink() || !scratchName().match(entry.fileName()).hasMatch())
             continue;
-        // A lock whose owner is gone is taken over; one held means that
-        // import still runs, in this editor or another program.
-        QLockFile owner(QDir(entry.filePath()).filePath(QLatin1String(kScratchOwner)));
-        owner.setStaleLockTime(0);
-        if (!owner.tryLock(0))
+        // Only a folder the editor can show it made, for a process that
+        // is gone; one in use, or of the author's, stays as it is.
+        if (!scratchOwnerGone(entry.filePath()))
             continue;
-        owner.unlock();
         QDir(entry.filePath()).removeRecursively();
     }
 }

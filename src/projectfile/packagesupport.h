@@ -24,7 +24,6 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
 class QTemporaryDir;
 
 namespace bramblet {
@@ -115,8 +114,8 @@ ArchiveMembers readMembers(const ZipReader &zip, const QString &shown, const QSt
 
 // A private scratch folder below the work folder's "temp" folder, removed
 // with the object. "temp" is refused when it is a link, as every import
-// write is. A lock file inside tells removeLeftScratchFolders() that the
-// folder's owner still runs.
+// write is. A lock file inside, in the editor's own form, names this
+// process as the folder's owner for as long as the object lives.
 class ScratchFolder
 {
 public:
@@ -133,13 +132,14 @@ public:
 private:
     QString m_problem;
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QLockFile> m_owner; // let go before the folder goes
 };
 
 // Removes the scratch folders in the work folder's "temp" folder that an
-// import or export ended by force left behind: only folders named as
-// ScratchFolder names them whose owner no longer runs; nothing else there
-// is touched.
+// import or export ended by force left behind: only a folder named as
+// ScratchFolder names them whose lock is a regular file (not a link), in
+// the form ScratchFolder writes, naming a process of this machine that no
+// longer runs. Nothing else there is touched, nor is a lock made or opened
+// in a folder that fails this.
 void removeLeftScratchFolders(const QString &workDir);
 
 // Copies member `index` of `zip` into `path` below `root`, piece by piece;

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace bramblet;
 using namespace testfiles;
 
@@ -245,6 +247,38 @@ TEST(Folders, WritesInsideAFolderReplaceLinksAndNeverLeaveIt)
     EXPECT_EQ(bytesOf(root + "/Imports/hero.png"), "new");
     EXPECT_EQ(QDir(root + "/Imports").entryList(QDir::Files | QDir::Hidden),
               QStringList { "hero.png" });
+}
+
+TEST(Folders, OnlyARegularFileItselfIsRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString outside = dir.filePath("outside");
+    writeBytes(outside, "outside");
+    writeBytes(dir.filePath("plain"), "plain");
+    writeBytes(dir.filePath("empty"), "");
+    ASSERT_TRUE(QFile::link(outside, dir.filePath("link")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("folder")));
+    const struct
+    {
+        const char *name;
+        qint64 maxSize;
+        std::optional<QByteArray> read;
+    } cases[] = {
+        { "plain", 5, QByteArray("plain") },
+        { "plain", 4, std::nullopt },
+        { "empty", 0, QByteArray() },
+        // Nothing behind a link; a FIFO without a writer returns at once.
+        { "link", 100, std::nullopt },
+        { "fifo", 100, std::nullopt },
+        { "folder", 100, std::nullopt },
+        { "missing", 100, std::nullopt },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readRegularFile(dir.filePath(c.name), c.maxSize), c.read);
+    }
 }
 
 TEST(Text, CommaToPoint)

@@ -13,16 +13,21 @@
 #include "model/texts/uitext.h"
 #include "platform/zipwriter.h"
 #include "projectfile/packages.h"
+#include "projectfile/packagesupport.h"
 #include "projectfile/projectfile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/rawzip.h"
 #include "support/writableproject.h"
@@ -60,6 +65,74 @@ QMap<QString, QByteArray> membersOf(const QByteArray &archive)
         m.insert(zip.entries()[i].name, zip.read(i, &error).value_or(QByteArray()));
     return m;
 }
+
+// A scratch folder that another process made and holds, as a second
+// editor does while it imports. Ended by force, the process leaves the
+// folder behind as a killed editor does.
+class ScratchFolderElsewhere
+{
+public:
+    explicit ScratchFolderElsewhere(const QString &workDir)
+    {
+        int report[2];
+        int hold[2];
+        if (::pipe(report) != 0)
+            return;
+        if (::pipe(hold) != 0 || (m_pid = ::fork()) < 0) {
+            ::close(report[0]);
+            ::close(report[1]);
+            return;
+        }
+        if (m_pid == 0) {
+            packaging::ScratchFolder folder(workDir, "import");
+            QFile pictures(folder.filePath("pictures"));
+            if (folder.problem().isEmpty() && pictures.open(QIODevice::WriteOnly))
+                pictures.write("left");
+            pictures.close();
+            const QByteArray line = folder.path().toUtf8() + '\n';
+            (void)!::write(report[1], line.constData(), line.size());
+            // Holds the folder until it is killed (or the test is gone).
+            ::close(hold[1]);
+            char c;
+            (void)!::read(hold[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        ::close(hold[0]);
+        m_hold = hold[1];
+        QByteArray line;
+        char c;
+        while (::read(report[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        ::close(report[0]);
+        m_path = QString::fromUtf8(line);
+    }
+    ~ScratchFolderElsewhere()
+    {
+        end();
+        if (m_hold >= 0)
+            ::close(m_hold);
+    }
+    ScratchFolderElsewhere(const ScratchFolderElsewhere &) = delete;
+    ScratchFolderElsewhere &operator=(const ScratchFolderElsewhere &) = delete;
+
+    // Empty when the process could not make it.
+    const QString &path() const { return m_path; }
+    // Kills the process; it no longer runs when this returns.
+    void end()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_hold = -1;
+    QString m_path;
+};
 
 class PackageExchange : public ::testing::Test
 {
@@ -1159,44 +1232,148 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
     ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Hero.adc"));
 
     const QString temp = m_work + "/temp";
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    // The editor's scratch folders: one of this process, one of another
+    // editor that still imports, and one of an editor that was killed.
+    packaging::ScratchFolder live(m_work, "import");
+    ASSERT_EQ(live.problem(), QString());
+    writeFile(live.filePath("pictures"), "in use");
+    ScratchFolderElsewhere running(m_work);
+    ScratchFolderElsewhere killed(m_work);
+    ASSERT_FALSE(running.path().isEmpty());
+    ASSERT_FALSE(killed.path().isEmpty());
+    killed.end();
+    const QByteArray killedLock = fileBytes(killed.path() + "/owner.lock");
+    ASSERT_TRUE(killedLock.contains('\n' + host + '\n'));
+
+    // The same lock reached only through links, and one of another machine.
     const QString outside = m_dir.filePath("outside");
+    writeFile(outside + "/owner.lock", killedLock);
     writeFile(outside + "/victim", "precious");
-    // A scratch folder whose owner still runs: its lock is held.
-    writeFile(temp + "/import-Live99/pictures", "in use");
-    QLockFile live(temp + "/import-Live99/owner.lock");
-    live.setStaleLockTime(0);
-    ASSERT_TRUE(live.tryLock(0));
-    // One whose owner was ended: its lock names a process that is gone.
-    writeFile(temp + "/import-Dead01/pictures", "left");
-    writeFile(temp + "/import-Dead01/owner.lock",
-              "2147483646\nbramblet\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    // One from before scratch folders had locks, and an export's.
-    writeFile(temp + "/import-Ab12Cd/pictures", "left");
-    writeFile(temp + "/export-Ef34Gh/1", "left");
-    // Names that only look like ours, and a link named like one.
+    QByteArray otherMachine = killedLock;
+    otherMachine.replace('\n' + host + '\n', "\nelsewhere\n");
+
+    // The author's folders named like scratch folders, each with a file and
+    // whatever stands where the editor keeps its lock.
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &lock)> makeLock;
+    } authors[] = {
+        { "export-photos",
+          [](const QString &) {
+          } },
+        { "import-backup",
+          [](const QString &lock) {
+              ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+          } },
+        { "import-2024ab",
+          [&](const QString &lock) {
+              ASSERT_TRUE(QFile::link(outside + "/owner.lock", lock));
+          } },
+        // What another program's lock file holds, naming a process that is gone.
+        { "import-Ab12Cd",
+          [&](const QString &lock) {
+              writeFile(lock, "2147483646\nbramblet\n" + host + "\n");
+          } },
+        // The killed editor's lock under another program's first line.
+        { "export-Gh56Ij",
+          [&](const QString &lock) {
+              writeFile(lock, "Another program" + killedLock.mid(killedLock.indexOf('\n')));
+          } },
+        { "export-Ef34Gh",
+          [](const QString &lock) {
+              ASSERT_TRUE(QDir().mkpath(lock));
+          } },
+        { "import-Far001",
+          [&](const QString &lock) {
+              writeFile(lock, otherMachine);
+          } },
+    };
+    const auto entries = [](const QString &folder) {
+        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    };
+    // What stands at a path, seen without following a link.
+    const auto standing = [](const QString &path) -> std::string {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return "nothing";
+        if (S_ISFIFO(st.st_mode))
+            return "fifo";
+        if (S_ISDIR(st.st_mode))
+            return "folder";
+        if (S_ISLNK(st.st_mode))
+            return "link to " + QFile::symLinkTarget(path).toStdString();
+        return "file " + fileBytes(path).toStdString();
+    };
+    std::vector<std::string> locks;
+    for (const auto &a : authors) {
+        const QString folder = temp + '/' + a.name;
+        writeFile(folder + "/keep", a.name);
+        a.makeLock(folder + "/owner.lock");
+        locks.push_back(standing(folder + "/owner.lock"));
+    }
+    // A lock of this process, as it was before a restart of the machine:
+    // the same number named another process then.
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    ASSERT_FALSE(boot.isEmpty());
+    writeFile(temp + "/import-Boot01/owner.lock",
+              fileBytes(live.filePath("owner.lock"))
+                  .replace(boot, "00000000-0000-0000-0000-000000000000"));
+    writeFile(temp + "/import-Boot01/pictures", "left");
+    // Names that only look like ours, even with the lock of a killed editor
+    // in them, and a link named like one.
     writeFile(temp + "/import-Ab12Cd.txt", "a file of the user's");
-    writeFile(temp + "/import-Toolong7/keep", "keep");
+    writeFile(temp + "/import-Toolong7/owner.lock", killedLock);
     writeFile(temp + "/imports/keep", "keep");
-    writeFile(temp + "/Import-Xy12Zz/keep", "keep");
+    writeFile(temp + "/Import-Xy12Zz/owner.lock", killedLock);
     writeFile(temp + "/temp.tmp", "keep");
     ASSERT_TRUE(QFile::link(outside, temp + "/import-Ln12Ab"));
+    ASSERT_FALSE(HasFailure());
 
+    QStringList kept = { "Import-Xy12Zz",        "import-Ab12Cd.txt", "import-Ln12Ab",
+                         "import-Toolong7",      "imports",           "temp.tmp",
+                         fileNameOf(live.path()) };
+    for (const auto &a : authors)
+        kept << a.name;
+    const auto keptAsTheyWere = [&] {
+        for (size_t i = 0; i < locks.size(); ++i) {
+            const QString folder = temp + '/' + authors[i].name;
+            SCOPED_TRACE(authors[i].name);
+            EXPECT_EQ(fileBytes(folder + "/keep"), authors[i].name);
+            EXPECT_EQ(standing(folder + "/owner.lock"), locks[i]);
+            EXPECT_EQ(entries(folder).size(), locks[i] == "nothing" ? 1 : 2);
+        }
+        EXPECT_EQ(fileBytes(live.filePath("pictures")), "in use");
+        EXPECT_EQ(fileBytes(temp + "/import-Toolong7/owner.lock"), killedLock);
+        EXPECT_EQ(fileBytes(temp + "/Import-Xy12Zz/owner.lock"), killedLock);
+        EXPECT_EQ(entries(outside), QStringList({ "owner.lock", "victim" }));
+        EXPECT_EQ(fileBytes(outside + "/owner.lock"), killedLock);
+        EXPECT_EQ(fileBytes(outside + "/victim"), "precious");
+    };
+
+    // An import removes only what the killed editor and the one before the
+    // restart left.
     auto dstDoc = freshDocument();
     RecordingMessages r;
     ASSERT_TRUE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Hero.adc"))
         << r.lastText().toStdString();
-    EXPECT_EQ(
-        QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-        (QStringList { "Import-Xy12Zz", "import-Ab12Cd.txt", "import-Live99", "import-Ln12Ab",
-                       "import-Toolong7", "imports", "temp.tmp" }));
-    EXPECT_EQ(fileBytes(temp + "/import-Live99/pictures"), "in use");
-    EXPECT_EQ(fileBytes(outside + "/victim"), "precious");
+    kept << fileNameOf(running.path());
+    kept.sort();
+    EXPECT_EQ(entries(temp), kept);
+    keptAsTheyWere();
+    EXPECT_EQ(fileBytes(running.path() + "/pictures"), "left");
 
-    // The start of the editor does the same.
-    live.unlock();
+    // The start of the editor does the same, once the other editor is
+    // killed as well.
+    running.end();
     Packages(*dstDoc, r, m_work).removeLeftScratchFolders();
-    EXPECT_FALSE(QFileInfo::exists(temp + "/import-Live99"));
-    EXPECT_TRUE(QFileInfo::exists(temp + "/import-Toolong7/keep"));
+    kept.removeOne(fileNameOf(running.path()));
+    EXPECT_EQ(entries(temp), kept);
+    keptAsTheyWere();
 }
 
 TEST_F(PackageExchange, PackageNamesMustGiveAName)
