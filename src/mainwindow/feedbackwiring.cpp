@@ -6,6 +6,7 @@
 #include "projectfile/mergecommand.h"
 #include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
+#include "widgets/mirrortree.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,6 +52,10 @@ FeedbackHooks MainWindow::commandFeedback(bool locksWindow)
         if (!m_missingFilesForm)
             m_missingFilesForm = new MissingFilesForm(m_document, m_messages);
         m_missingFilesForm->showMissing(missing, { this });
+    };
+    f.takeOpenEdits = [this] {
+        m_projectTreeView->takeRename();
+        m_mediaTreeView->takeRename();
     };
     return f;
 }
