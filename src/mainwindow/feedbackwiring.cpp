@@ -54,6 +54,10 @@ FeedbackHooks MainWindow::commandFeedback(bool locksWindow)
             m_missingFilesForm = new MissingFilesForm(m_document, m_messages);
         m_missingFilesForm->showMissing(missing, { this });
     };
+    f.takeOpenEdits = [this] {
+        m_projectTreeView->takeRename();
+        m_mediaTreeView->takeRename();
+    };
     return f;
 }
 

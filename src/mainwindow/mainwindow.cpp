@@ -683,9 +683,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::newProject()
 {
-    if (projectNew(
-            m_document, m_messages, [this] { return m_projectFile->save(); },
-            m_projectFile->resetHooks))
+    if (m_projectFile->newProject())
         showProject();
 }
 

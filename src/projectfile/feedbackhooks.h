@@ -39,6 +39,13 @@ struct FeedbackHooks
     // the missing files window, which clears projectBusy when it closes.
     // Without this hook the entries stay missing and projectBusy is cleared.
     std::function<void(const QList<MissingFile> &)> missingFiles;
+    // An edit the windows still hold open, a name being typed into a tree
+    // in place, is taken now, as a click elsewhere would take it. The
+    // commands that ask whether to save the project, or replace it, call
+    // this first: the question must see the final modified flag, and the
+    // typed name must neither wait for the file dialog's focus nor vanish
+    // with the tree it was typed into.
+    std::function<void()> takeOpenEdits;
 };
 
 } // namespace bramblet

@@ -71,6 +71,10 @@ void ProjectMergeCommand::showNotice()
 
 bool ProjectMergeCommand::run(const QString &file)
 {
+    // The merge adds by name and rebuilds the trees: a name still being
+    // typed is taken first, as its notice or dialog would take it.
+    if (hooks.takeOpenEdits)
+        hooks.takeOpenEdits();
     showNotice();
     const QString path = file.isEmpty() ? m_messages.openFileName(
                              uiText(UiText::Merge), m_session.openPath, ProjectFile::fileFilter())

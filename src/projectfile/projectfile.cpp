@@ -202,9 +202,23 @@ QString ProjectFile::archivePath() const
         .filePath(archiveFileName(m_project.gameSettings.projectName));
 }
 
+void ProjectFile::takeOpenEdits()
+{
+    if (hooks.takeOpenEdits)
+        hooks.takeOpenEdits();
+}
+
 bool ProjectFile::askToSaveChanges()
 {
+    takeOpenEdits();
     return bramblet::askToSaveChanges(m_document, m_messages, [this] { return save(); });
+}
+
+bool ProjectFile::newProject()
+{
+    takeOpenEdits();
+    return projectNew(
+        m_document, m_messages, [this] { return save(); }, resetHooks);
 }
 
 void ProjectFile::fail(const QString &text)

@@ -46,8 +46,8 @@ QString backupFilePath(const QString &workDir, const QString &projectName, const
 
 // ---- The commands -------------------------------------------------------------
 
-// Save, Save As and Open of the project file, and the save question that
-// New, Open and closing ask first.
+// Save, Save As, Open and New of the project file, and the save question
+// that New, Open, the project import and closing ask first.
 class ProjectFile
 {
 public:
@@ -71,9 +71,13 @@ public:
     // already), then takes `fileName` (or, when it is empty, the file the
     // open dialog gives). True when a project was read.
     bool open(const QString &fileName = {}, bool askToSave = true);
+    // New: asks to save changes first, then resets the project. True when
+    // the project was reset.
+    bool newProject();
 
-    // "Save changes for <name> ?" while the project is modified. True when
-    // the command that asks may go on: No, or Yes and the save completed.
+    // "Save changes for <name> ?" while the project is modified, once the
+    // edits still open in the windows are taken. True when the command that
+    // asks may go on: No, or Yes and the save completed.
     bool askToSaveChanges();
 
     // Where the project's archive is (empty while it has no folder).
@@ -82,6 +86,7 @@ public:
     static QString fileFilter() { return QStringLiteral("Bramblet Adventure (*.adv)|*.adv"); }
 
 private:
+    void takeOpenEdits();
     bool writeArchive();
     void writeBackup(const QString &archive);
     // Takes TGA pictures and Flash videos out of a project being opened,

@@ -113,6 +113,17 @@ void MirrorTree::startRename(const TreeNode *n, std::function<void(const QString
     editItem(i, 0);
 }
 
+void MirrorTree::takeRename()
+{
+    const QTreeWidgetItem *i = m_renameDone ? item(m_renaming) : nullptr;
+    QWidget *editor = i ? indexWidget(indexFromItem(i)) : nullptr;
+    if (!editor)
+        return;
+    // What the item delegate does when its editor loses the focus.
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void MirrorTree::commitData(QWidget *editor)
 {
     QTreeWidget::commitData(editor);

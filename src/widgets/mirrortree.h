@@ -32,6 +32,9 @@ public:
     // click elsewhere). Escape cancels: `finished` is never called.
     void startRename(const TreeNode *node, std::function<void(const QString &)> finished);
     bool renaming() const { return bool(m_renameDone); }
+    // Ends an open rename the way a click elsewhere ends it: the typed text
+    // is taken and handed to `finished`. Without an open rename, nothing.
+    void takeRename();
 
     // Decides which drops are accepted; the view moves nothing itself.
     std::function<bool(TreeNode *dragged, TreeNode *target)> canDrop;

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -280,6 +282,121 @@ TEST_F(ProjectTreeTest, EscapeCancelsTheInPlaceRenameOfBothTreesEnterTakesIt)
             EXPECT_TRUE(modifiedAtNotice);
         } else {
             EXPECT_TRUE(told.isEmpty());
+        }
+    }
+}
+
+// The commands that ask whether to save the project, or replace it, first
+// take a rename still open in either tree, as a click elsewhere would: the
+// question comes because of it, the name is told once before the question,
+// and it is neither lost to the command nor dropped with the old tree.
+TEST_F(ProjectTreeTest, CommandsThatAskAboutTheProjectTakeAnOpenRenameFirst)
+{
+    MirrorTree *media = window->mediaPool();
+    const QString file = dir.filePath(QStringLiteral("Moor.adv"));
+    const auto trigger = [this](Command command) {
+        return [this, command] {
+            window->action(command)->trigger();
+        };
+    };
+    const auto close = [this] {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(window.get(), &event);
+    };
+    using A = Messages::Answer;
+    struct Case
+    {
+        const char *what;
+        std::function<void()> command;
+        QList<Messages::Answer> answers;
+        bool asked; // the save question comes
+        bool saved; // and the project is saved, then the saved file opened
+    };
+    const Case cases[] = {
+        { "New", trigger(Command::ProjectNew), { A::Cancel }, true, false },
+        { "Open", trigger(Command::ProjectOpen), { A::Cancel }, true, false },
+        { "Open, saved first", trigger(Command::ProjectOpen), { A::Yes }, true, true },
+        // Merge asks no question, but adds by name and rebuilds the trees.
+        { "Merge", trigger(Command::ProjectMerge), {}, false, false },
+        { "project import", trigger(Command::ProjectImport), { A::Cancel }, true, false },
+        { "closing", close, { A::Cancel }, true, false },
+    };
+    const QString question = QStringLiteral("Save changes for Moor ?");
+    const auto isQuestion = [&](const RecordingMessages::Shown &s) {
+        return s.text == question;
+    };
+    for (const Case &c : cases) {
+        for (MirrorTree *view : { tree(), media }) {
+            const bool rooms = view == tree();
+            SCOPED_TRACE(std::string(c.what) + (rooms ? ", a room" : ", a media folder"));
+            // A new project with a room and a media folder, saved as "Moor".
+            document.notify(ProjectChange::ProjectSaved);
+            window->action(Command::ProjectNew)->trigger();
+            window->action(Command::InsertRoom)->trigger();
+            typeName(QStringLiteral("Yard"));
+            media->selectNode(project.mediaTree.root(int(MediaKind::Sounds)));
+            window->mediaTree()->addFolder();
+            typeName(QStringLiteral("Steps"), media);
+            project.gameSettings.projectName = QStringLiteral("Moor");
+            document.session().projectFolder = dir.path();
+            document.notify(ProjectChange::ProjectSaved);
+
+            const Tree &model = rooms ? project.projectTree : project.mediaTree;
+            const int image = rooms ? TreeImage::room : TreeImage::folder;
+            const QString oldName = rooms ? QStringLiteral("Yard") : QStringLiteral("Steps");
+            const QString newName = rooms ? QStringLiteral("Lobby") : QStringLiteral("Birds");
+            TreeNode *node = findTreeNode(&model, oldName, image);
+            ASSERT_NE(node, nullptr);
+            view->selectNode(node);
+            if (rooms) {
+                controller->contextMenuFor(node)
+                    ->findChild<QAction *>(QStringLiteral("gamepoolrename"))
+                    ->trigger();
+            } else {
+                window->mediaTree()->renameSelected();
+            }
+            ASSERT_TRUE(view->renaming());
+            QLineEdit *edit = openEditor(view);
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, newName);
+
+            messages.shown.clear();
+            messages.answers = c.answers;
+            messages.fileAnswers.clear();
+            if (c.saved)
+                messages.fileAnswers << file;
+            // The changes to the data told before the question.
+            QList<ProjectChange::Kind> told;
+            bool opened = false;
+            const auto connection = QObject::connect(
+                &document, &ProjectDocument::changed, [&](const ProjectChange &change) {
+                    opened = opened || change.kind == ProjectChange::ProjectOpened;
+                    if (change.changesData()
+                        && std::none_of(messages.shown.cbegin(), messages.shown.cend(), isQuestion))
+                        told << change.kind;
+                });
+            c.command();
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QObject::disconnect(connection);
+
+            EXPECT_EQ(std::count_if(messages.shown.cbegin(), messages.shown.cend(), isQuestion),
+                      c.asked ? 1 : 0);
+            EXPECT_FALSE(view->renaming());
+            EXPECT_NE(findTreeNode(&model, newName, image), nullptr);
+            EXPECT_EQ(findTreeNode(&model, oldName, image), nullptr);
+            EXPECT_NE(view->item(findTreeNode(&model, newName, image)), nullptr);
+            if (rooms) {
+                EXPECT_TRUE(project.rooms.findFirst(newName));
+            }
+            EXPECT_EQ(told,
+                      QList<ProjectChange::Kind> { rooms ? ProjectChange::ElementRenamed
+                                                         : ProjectChange::MediaChanged });
+            EXPECT_EQ(document.isModified(), !c.saved);
+            // What holds the new name then is the file just saved.
+            EXPECT_EQ(opened, c.saved);
+            EXPECT_TRUE(window->isVisible());
         }
     }
 }

@@ -12,9 +12,10 @@
 
 using namespace bramblet;
 
-// The in-place rename hands on a text only when the edit is taken: Enter, or
-// the editor left by a click on another node. Escape cancels, whether or not
-// something was typed, and the caption stays as it was.
+// The in-place rename hands on a text only when the edit is taken: Enter,
+// the editor left by a click on another node, or the program taking it.
+// Escape cancels, whether or not something was typed, and the caption stays
+// as it was.
 TEST(MirrorTreeRename, OnlyATakenEditHandsOnItsText)
 {
     struct Case
@@ -33,12 +34,18 @@ TEST(MirrorTreeRename, OnlyATakenEditHandsOnItsText)
         const QRect r = view.visualItemRect(view.topLevelItem(0));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, r.center());
     };
+    const auto takeIt = [](MirrorTree &view, QLineEdit *) {
+        view.takeRename();
+    };
     const Case cases[] = {
         { "typed, Escape", "Cellar", press(Qt::Key_Escape), std::nullopt },
         { "nothing typed, Escape", "", press(Qt::Key_Escape), std::nullopt },
         { "typed, Enter", "Cellar", press(Qt::Key_Return), QStringLiteral("Cellar") },
         { "nothing typed, Enter", "", press(Qt::Key_Return), QStringLiteral("Yard") },
         { "typed, a click elsewhere", "Cellar", clickFirstRoot, QStringLiteral("Cellar") },
+        // What a command that asks about the whole project does first.
+        { "typed, taken by the program", "Cellar", takeIt, QStringLiteral("Cellar") },
+        { "nothing typed, taken by the program", "", takeIt, QStringLiteral("Yard") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
