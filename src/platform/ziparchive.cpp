@@ -1,11 +1,15 @@
 #include "platform/ziparchive.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 #include <future>
 #include <libdeflate.h>
+#include <limits>
 #include <sys/stat.h>
 #include <vector>
 #include <zip.h>
@@ -110,6 +114,123 @@ QString decodeMemberName(const char *raw)
     return fromCp1252(bytes);
 }
 
+// The records at the end of an archive, as libzip looks for them: every
+// end record signature within the last 64 KiB, the longest comment, and
+// room for a ZIP64 locator in front.
+constexpr qint64 kEndRecordSize = 22;
+constexpr qint64 kZip64LocatorSize = 20;
+constexpr qint64 kZip64EndRecordSize = 56;
+constexpr qint64 kDirectoryEntrySize = 46;
+constexpr qint64 kEndSearchSize = 0xFFFF + kEndRecordSize + kZip64LocatorSize;
+constexpr char kEndSignature[] = "PK\5\6";
+constexpr char kZip64LocatorSignature[] = "PK\6\7";
+constexpr quint32 kZip64EndSignature = 0x06064b50;
+constexpr quint32 kDirectoryEntrySignature = 0x02014b50;
+
+quint64 littleEndian(const char *p, int bytes)
+{
+    quint64 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(p[i]);
+    return v;
+}
+
+// How many members follow one another in the directory of `size` bytes at
+// `offset`, each with its signature, counted up to one above `stopAbove`.
+qint64 walkDirectory(QFile &file, qint64 offset, qint64 size, qint64 stopAbove)
+{
+    const qint64 end = offset + size;
+    QByteArray window;
+    qint64 windowStart = 0;
+    qint64 count = 0;
+    for (qint64 at = offset; end - at >= kDirectoryEntrySize && count <= stopAbove;) {
+        if (at < windowStart || at + kDirectoryEntrySize > windowStart + window.size()) {
+            if (!file.seek(at))
+                break;
+            window = file.read(std::min<qint64>(qint64(1) << 16, end - at));
+            windowStart = at;
+            if (window.size() < kDirectoryEntrySize)
+                break;
+        }
+        const char *entry = window.constData() + (at - windowStart);
+        if (littleEndian(entry, 4) != kDirectoryEntrySignature)
+            break;
+        ++count;
+        at += kDirectoryEntrySize + qint64(littleEndian(entry + 28, 2))
+            + qint64(littleEndian(entry + 30, 2)) + qint64(littleEndian(entry + 32, 2));
+    }
+    return count;
+}
+
+// What opening an archive could make libzip read, learnt from its end
+// records alone: the most members any of them declares, and the most a
+// directory holds that has room for more than its record declares (libzip
+// reads on past the count there, for archives that wrapped it at 65536).
+// Each end record libzip could try counts, not just the last one.
+struct MemberCount
+{
+    qint64 declared = 0;
+    qint64 found = 0;
+};
+
+std::optional<MemberCount> countMembers(const QString &path, qint64 stopAbove)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt; // libzip says why
+    const qint64 length = file.size();
+    const qint64 tailStart = length - std::min(length, kEndSearchSize);
+    if (!file.seek(tailStart))
+        return std::nullopt;
+    const QByteArray tail = file.read(length - tailStart);
+    MemberCount count;
+    const char *t = tail.constData();
+    for (qsizetype i = 0; i + kEndRecordSize <= tail.size(); ++i) {
+        if (std::memcmp(t + i, kEndSignature, 4) != 0)
+            continue;
+        const qint64 at = tailStart + i;
+        if (i >= kZip64LocatorSize
+            && std::memcmp(t + i - kZip64LocatorSize, kZip64LocatorSignature, 4) == 0) {
+            // libzip takes the ZIP64 end record then, and reads no more
+            // members than it declares.
+            char record[kZip64EndRecordSize];
+            const qint64 recordAt =
+                qint64(std::min<quint64>(littleEndian(t + i - kZip64LocatorSize + 8, 8),
+                                         quint64(std::numeric_limits<qint64>::max())));
+            if (file.seek(recordAt) && file.read(record, sizeof record) == sizeof record
+                && littleEndian(record, 4) == kZip64EndSignature) {
+                for (int field : { 24, 32 }) {
+                    count.declared = std::max(
+                        count.declared,
+                        qint64(std::min<quint64>(littleEndian(record + field, 8),
+                                                 quint64(std::numeric_limits<qint64>::max()))));
+                }
+            }
+            continue;
+        }
+        const char *record = t + i;
+        const qint64 members = qint64(littleEndian(record + 10, 2));
+        const qint64 size = qint64(littleEndian(record + 12, 4));
+        const qint64 offset = qint64(littleEndian(record + 16, 4));
+        // Records libzip refuses before it reads a member: another disk,
+        // two different counts, a directory running into the record.
+        if (littleEndian(record + 4, 4) != 0 || qint64(littleEndian(record + 8, 2)) != members
+            || offset + size > at)
+            continue;
+        count.declared = std::max(count.declared, members);
+        if (size >= (members + 1) * kDirectoryEntrySize)
+            count.found = std::max(count.found, walkDirectory(file, offset, size, stopAbove));
+    }
+    return count;
+}
+
+ZipError tooManyMembers(qint64 count, qint64 limit)
+{
+    ZipError e { ZipError::Kind::TooManyMembers, {}, QString::number(count) };
+    e.limit = limit;
+    return e;
+}
+
 } // namespace
 
 bool isPlainMemberName(const QString &name)
@@ -144,9 +265,29 @@ void ZipReader::close()
     m_entries.clear();
 }
 
-bool ZipReader::open(const QString &path, ZipError *error)
+bool ZipReader::open(const QString &path, ZipError *error, qint64 maxMembers)
 {
     close();
+    if (maxMembers >= 0) {
+        if (const auto count = countMembers(path, maxMembers)) {
+            ZipError refusal;
+            if (count->declared > maxMembers) {
+                refusal = tooManyMembers(count->declared, maxMembers);
+            } else if (count->found > maxMembers) {
+                // More members than the record says: the archive contradicts
+                // itself, and how many it holds was not counted to the end.
+                refusal = { ZipError::Kind::Library,
+                            {},
+                            QStringLiteral("directory holds more members than its end record") };
+                refusal.reason = ZipError::Reason::Damaged;
+            }
+            if (refusal.failed()) {
+                if (error)
+                    *error = refusal;
+                return false;
+            }
+        }
+    }
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!za) {
@@ -159,6 +300,13 @@ bool ZipReader::open(const QString &path, ZipError *error)
                 nameTheSameNames(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code),
                                  *error);
         }
+        return false;
+    }
+    // Should libzip have found a directory the end records did not show.
+    if (const zip_int64_t n = zip_get_num_entries(za, 0); maxMembers >= 0 && n > maxMembers) {
+        zip_discard(za);
+        if (error)
+            *error = tooManyMembers(n, maxMembers);
         return false;
     }
     return takeOver(za, error);

@@ -25,6 +25,7 @@ struct ZipError
         TotalTooLarge, // the members to be read are too large together
         MemberDamaged,
         Write, // the file could not be written; `detail` holds the reason
+        TooManyMembers, // `detail` holds how many, `limit` how many were allowed
     };
     // What libzip's refusal amounts to, for the caller's own words.
     enum class Reason {
@@ -43,6 +44,7 @@ struct ZipError
     QString detail;
     Reason reason = Reason::Other;
     bool linked = false;
+    qint64 limit = 0;
     bool failed() const { return kind != Kind::None; }
 };
 
@@ -79,7 +81,14 @@ public:
     ZipReader &operator=(const ZipReader &) = delete;
     ~ZipReader();
 
-    bool open(const QString &path, ZipError *error);
+    // With `maxMembers` (none when negative), an archive that holds more
+    // members is refused before libzip reads its directory: the end
+    // records are read first, and a directory with room for more members
+    // than its record declares is walked up to that number, since libzip
+    // reads such a directory on to its end. libzip's own count is checked
+    // again after it opened the archive.
+    static constexpr qint64 kAnyMemberCount = -1;
+    bool open(const QString &path, ZipError *error, qint64 maxMembers = kAnyMemberCount);
     bool openData(const QByteArray &data, ZipError *error);
     void close();
 

@@ -285,20 +285,21 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
     busy.emplace(*this);
     removeLeftScratchFolders();
     in.shown = QFileInfo(package).fileName();
+    // The texts are read into memory; the picture archive goes to a
+    // scratch file. All of it, and the pictures inside, share one budget,
+    // whose member limit holds for the package itself too.
+    ImportBudget budget { importLimit, importFileLimit };
     ZipReader zip;
     ZipError zipError;
-    if (!zip.open(package, &zipError)) {
+    if (!zip.open(package, &zipError, budget.fileLimit)) {
         m_messages.error(damagedText(in.shown, zipErrorText(zipError)));
         return false;
     }
-    // The texts are read into memory; the picture archive goes to a
-    // scratch file. All of it, and the pictures inside, share one budget.
     QList<const char *> texts = kind.textMembers;
     texts << kImageList;
     QStringList wanted;
     for (const char *member : texts)
         wanted << QLatin1String(member);
-    ImportBudget budget { importLimit, importFileLimit };
     in.outer = readMembers(zip, in.shown, wanted, budget);
     if (!in.outer.error.isEmpty()) {
         m_messages.error(in.outer.error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/data/mediapool.h"
 #include "projectfile/feedbackhooks.h"
 
 #include <QString>
@@ -34,13 +35,12 @@ public:
 
     // What one import of a character or room may take out of its package
     // and the archives inside it, all together.
-    // Each picture counts with what it takes on disk, and their number is
-    // bounded too, so a package of very many tiny pictures cannot keep the
-    // import writing files for minutes: a character uses at most 2160
-    // pictures (36 actions of 30 frames with two each), a room's objects
-    // seldom more.
+    // Each picture counts with what it takes on disk, and the members of
+    // each archive are counted before its directory is read: never more
+    // than an image pool holds, which is what every package the editor
+    // exports needs at most.
     static constexpr qint64 kImportLimit = qint64(1) << 30;
-    static constexpr int kImportFileLimit = 4096;
+    static constexpr int kImportFileLimit = kMediaEntries;
     qint64 importLimit = kImportLimit;
     int importFileLimit = kImportFileLimit;
 

@@ -259,19 +259,13 @@ QString PictureArchive::open(const ZipReader &package, int index, const QString 
         copyMemberInside(package, index, m_scratch->path(), path, packageShown, budget.left());
     if (!problem.isEmpty())
         return problem;
-    budget.used += entry.size;
+    // Every picture is written, so their number is bounded before the
+    // archive's directory is read.
     ZipError error;
-    if (!m_zip.open(path, &error))
+    if (!m_zip.open(path, &error, budget.fileLimit))
         return damagedText(m_shown, zipErrorText(error));
     if (const auto memberProblem = m_zip.checkMembers())
         return zipMemberProblemText(m_shown, *memberProblem);
-    // Every picture is written, so all of them count, before the first one
-    // is: an archive packed inside the archive cannot make the import take
-    // more than it may in all.
-    if (m_zip.entries().size() > budget.fileLimit)
-        return damagedText(
-            m_shown,
-            uiText(UiText::ItHoldsFiles).arg(m_zip.entries().size()).arg(budget.fileLimit));
     qint64 pictures = 0;
     for (int i = 0; i < m_zip.entries().size(); ++i) {
         const ZipEntry &e = m_zip.entries()[i];
@@ -281,6 +275,15 @@ QString PictureArchive::open(const ZipReader &package, int index, const QString 
             m_names << e.name;
         }
     }
+    // The copy was bounded by what was left of the budget while it was
+    // written, but it does not stay: it is the scratch file the pictures
+    // are read from, removed with its folder when the import ends, and
+    // holds the same bytes the pictures are written from. What stays on
+    // disk is the pictures, so they take its place in the budget rather
+    // than adding to it: each byte that stays counts once, and while the
+    // import runs it never holds more than twice the limit. All of the
+    // pictures count before the first one is written, so an archive packed
+    // inside the archive cannot make the import take more than it may.
     if (pictures > budget.left())
         return tooLargeTogether(m_shown, budget.used + pictures);
     budget.used += pictures;

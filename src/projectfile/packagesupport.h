@@ -91,10 +91,13 @@ QString missingFilesText(const QStringList &paths);
 
 // What an import of a character or room has taken out of its package and
 // the archives inside it, against what it may take in all: however the
-// archives nest, the import never holds or writes more. Each picture it
-// writes counts with what it costs on disk, and their number has a limit
-// of its own, so a package of very many tiny pictures cannot keep it
-// writing files for minutes.
+// archives nest, what it holds in memory and leaves on disk stays within
+// `limit`, and so does the scratch copy of the picture archive it reads
+// the pictures from. Each picture counts with what it costs on disk. Each
+// archive it opens, the package and the picture archive inside it, holds
+// at most `fileLimit` members, counted before its directory is read, so
+// neither a directory of millions of members nor very many tiny pictures
+// can keep it busy for minutes.
 struct ImportBudget
 {
     qint64 limit = 0;
@@ -155,8 +158,9 @@ class PictureArchive
 {
 public:
     // Takes member `index` of `package` out below `workDir` and opens it;
-    // both it and the pictures it holds use `budget`. The message when the
-    // archive is refused, or nothing.
+    // the copy is bounded by what is left of `budget`, and the pictures it
+    // holds then take its place there. The message when the archive is
+    // refused, or nothing.
     QString open(const ZipReader &package, int index, const QString &packageShown,
                  const QString &workDir, ImportBudget &budget);
 

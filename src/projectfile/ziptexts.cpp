@@ -77,6 +77,8 @@ QString zipErrorText(const ZipError &error)
         return uiText(UiText::ItsPartsAreTooLargeTogether).arg(error.detail);
     case ZipError::Kind::MemberDamaged:
         return uiText(UiText::MemberIsDamaged).arg(shownName(error.member));
+    case ZipError::Kind::TooManyMembers:
+        return uiText(UiText::ItHoldsFiles).arg(error.detail).arg(error.limit);
     }
     return error.detail;
 }

@@ -44,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     resetProject(document);
     RecordingMessages messages;
     Packages packages(document, messages, work);
+    // Limits of its own, far below what an author's package may take, so
+    // that no input keeps one run writing pictures for long under the
+    // sanitizers.
+    packages.importLimit = qint64(64) << 20;
+    packages.importFileLimit = 4096;
     if (room)
         (void)packages.importRoom(package);
     else

@@ -12,6 +12,7 @@
 #include "support/rawzip.h"
 
 using namespace bramblet;
+using testfiles::handMadeArchive;
 using testfiles::rawArchive;
 using testfiles::readBytes;
 
@@ -181,6 +182,66 @@ TEST(ZipArchive, RefusesAbsurdSizesAndDamage)
     EXPECT_FALSE(notZip.openData("this is no archive", &error));
     EXPECT_EQ(error.kind, ZipError::Kind::Library);
     EXPECT_FALSE(error.detail.isEmpty());
+}
+
+// With a limit, the members are counted from the end records before libzip
+// reads the directory: what the records declare, classic or ZIP64, and
+// what a directory holds that has room for more than its record says
+// (libzip reads such a directory to its end and takes a count wrapped at
+// 65536 as the true one).
+TEST(ZipArchive, AnArchiveOfMoreMembersThanAllowedIsRefusedBeforeItsDirectoryIsRead)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        int members;
+        qint64 declared; // the true count when negative
+        bool zip64;
+        qint64 limit;
+        ZipError::Kind refusal; // None: it opens
+        const char *count = ""; // the count the refusal gives
+    } cases[] = {
+        { "at the limit", 21, -1, false, 21, ZipError::Kind::None },
+        { "one member too many", 21, -1, false, 20, ZipError::Kind::TooManyMembers, "21" },
+        { "ZIP64 at the limit", 21, -1, true, 21, ZipError::Kind::None },
+        { "ZIP64, one member too many", 21, -1, true, 20, ZipError::Kind::TooManyMembers, "21" },
+        { "a ZIP64 record that claims a million", 3, 1000000, true, 15000,
+          ZipError::Kind::TooManyMembers, "1000000" },
+        { "a classic record that claims 60000", 3, 60000, false, 15000,
+          ZipError::Kind::TooManyMembers, "60000" },
+        { "no limit: a count wrapped at 65536 opens", 65539, -1, false, ZipReader::kAnyMemberCount,
+          ZipError::Kind::None },
+        { "a count wrapped at 65536 says 3", 65539, -1, false, 15000, ZipError::Kind::Library },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("archive.zip"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(handMadeArchive({ { "first.png", "picture" } }, c.members - 1, c.declared,
+                                       c.zip64));
+        }
+        ZipReader zip;
+        ZipError error;
+        const bool opened = zip.open(path, &error, c.limit);
+        EXPECT_EQ(opened, c.refusal == ZipError::Kind::None) << error.detail.toStdString();
+        if (opened) {
+            ASSERT_EQ(zip.entries().size(), c.members);
+            EXPECT_EQ(zip.read(0, &error), "picture");
+            continue;
+        }
+        EXPECT_EQ(error.kind, c.refusal);
+        if (c.refusal == ZipError::Kind::TooManyMembers) {
+            EXPECT_EQ(error.detail, QLatin1String(c.count));
+            EXPECT_EQ(error.limit, c.limit);
+        } else {
+            // The directory holds more than its record declares.
+            EXPECT_EQ(error.reason, ZipError::Reason::Damaged);
+        }
+        EXPECT_TRUE(zip.entries().isEmpty());
+    }
 }
 
 // Several members at once, inflated in parallel: the same bytes as one by

@@ -33,6 +33,7 @@
 #include "support/writableproject.h"
 
 using namespace bramblet;
+using testfiles::handMadeArchive;
 using testfiles::rawArchive;
 
 namespace {
@@ -803,9 +804,12 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
                       { "list.gfx", good["list.gfx"] } },
                     9));
     const qint64 texts = good["char.dat"].size() + good["list.gfx"].size();
-    // A picture counts with the whole blocks it takes on disk.
+    // A picture counts with the whole blocks it takes on disk. The picture
+    // archive's scratch copy counts while it is written, but is gone when
+    // the import ends: the picture, written from it, takes its place, so
+    // what stays on disk counts once.
     const qint64 pictureOnDisk = 8192;
-    const qint64 total = texts + inner.size() + pictureOnDisk;
+    const qint64 total = texts + pictureOnDisk;
     ASSERT_LT(inner.size(), picture.size());
     ASSERT_GT(pictureOnDisk, picture.size());
     // Three one-byte pictures, a block on disk each.
@@ -814,11 +818,35 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
     writeFile(
         m_out + "/Tiny.adc",
         zipOf({ { "char.dat", good["char.dat"] }, { "gfx.chr", tiny }, { "list.gfx", list } }));
-    const qint64 tinyFits = good["char.dat"].size() + list.size() + tiny.size() + 3 * 4096;
+    const qint64 tinyFits = good["char.dat"].size() + list.size() + 3 * 4096;
+    // Members beyond the limit, counted before a directory is read: a
+    // picture archive whose end record claims a million, one that really
+    // holds one more than an image pool, and a package with 100,000
+    // members beside its own (in a ZIP64 end record, as more than 65535
+    // members need).
+    const QByteArray claimed = handMadeArchive({ { "p1.png", "1" } }, 2, 1000000, true);
+    writeFile(
+        m_out + "/Claim.adc",
+        zipOf({ { "char.dat", good["char.dat"] }, { "gfx.chr", claimed }, { "list.gfx", list } },
+              9));
+    writeFile(m_out + "/Throng.adc",
+              zipOf({ { "char.dat", good["char.dat"] },
+                      { "gfx.chr", handMadeArchive({}, Packages::kImportFileLimit + 1) },
+                      { "list.gfx", list } },
+                    9));
+    writeFile(m_out + "/Padded.adc",
+              handMadeArchive({ { "char.dat", good["char.dat"] },
+                                { "gfx.chr", good["gfx.chr"] },
+                                { "list.gfx", good["list.gfx"] } },
+                              100000, -1, true));
+    // The fuzz target's own limits, small enough that no input keeps it
+    // writing for long under the sanitizers.
+    const qint64 fuzzLimit = qint64(64) << 20;
+    const int fuzzFiles = 4096;
     // The same at full size: 2.6 KB that unpack to nearly 1 GiB of pictures
     // in an archive of 1 MB, and 12 KB that would write 4097 files, one
-    // more than an import takes. The fuzz target's first byte chooses
-    // the kind.
+    // more than the fuzz target lets an import take. The fuzz target's
+    // first byte chooses the kind.
     for (const char *seed : { "nested", "many_files" }) {
         const QByteArray bytes =
             fileBytes(BRAMBLET_SOURCE_DIR "/tests/fuzz/corpus/package_import/" + QString(seed));
@@ -840,24 +868,36 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
     } cases[] = {
         { "everything fits", "Nest", total, "", 0 },
         { "the pictures are one byte too many", "Nest", total - 1, "Nest.adc (gfx.chr)", total },
-        { "the picture's bytes fit, its blocks do not", "Nest",
-          texts + inner.size() + picture.size(), "Nest.adc (gfx.chr)", total },
+        { "the picture's bytes fit, its blocks do not", "Nest", texts + picture.size(),
+          "Nest.adc (gfx.chr)", total },
         { "the archive is one byte too many", "Nest", texts + inner.size() - 1, "Nest.adc",
           texts + inner.size() },
         { "the texts are one byte too many", "Nest", texts - 1, "Nest.adc", texts },
-        { "nearly 1 GiB nested", "Deep", Packages::kImportLimit, "Deep.adc (gfx.chr)", 0 },
+        { "nearly 1 GiB nested", "Deep", fuzzLimit, "Deep.adc (gfx.chr)", 0, fuzzFiles },
         { "tiny pictures at both limits", "Tiny", tinyFits, "", 0, 3 },
         { "tiny pictures one byte short of their last block", "Tiny", tinyFits - 1,
           "Tiny.adc (gfx.chr)", tinyFits, 3,
           "The package \"Tiny.adc (gfx.chr)\" cannot be imported: its parts are too large "
           "together (%1 bytes)." },
-        { "one file too many", "Tiny", tinyFits, "Tiny.adc (gfx.chr)", 0, 2,
-          "The package \"Tiny.adc (gfx.chr)\" cannot be imported: it holds 3 files; one import "
-          "takes at most 2." },
-        { "one file more than the default allows", "Crowd", Packages::kImportLimit,
-          "Crowd.adc (gfx.chr)", 0, Packages::kImportFileLimit,
+        { "the package itself holds one file too many", "Tiny", tinyFits, "Tiny.adc", 0, 2,
+          "The package \"Tiny.adc\" cannot be imported: it holds 3 files; one import takes at "
+          "most 2." },
+        { "one file more than the fuzz target allows", "Crowd", fuzzLimit, "Crowd.adc (gfx.chr)", 0,
+          fuzzFiles,
           "The package \"Crowd.adc (gfx.chr)\" cannot be imported: it holds 4097 files; one "
           "import takes at most 4096." },
+        { "a picture archive that claims a million files", "Claim", Packages::kImportLimit,
+          "Claim.adc (gfx.chr)", 0, Packages::kImportFileLimit,
+          "The package \"Claim.adc (gfx.chr)\" cannot be imported: it holds 1000000 files; one "
+          "import takes at most 15000." },
+        { "one file more than an image pool holds", "Throng", Packages::kImportLimit,
+          "Throng.adc (gfx.chr)", 0, Packages::kImportFileLimit,
+          "The package \"Throng.adc (gfx.chr)\" cannot be imported: it holds 15001 files; one "
+          "import takes at most 15000." },
+        { "100,000 members beside the package's own", "Padded", Packages::kImportLimit,
+          "Padded.adc", 0, Packages::kImportFileLimit,
+          "The package \"Padded.adc\" cannot be imported: it holds 100003 files; one import "
+          "takes at most 15000." },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -909,6 +949,70 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
         EXPECT_TRUE(changes.empty());
         EXPECT_FALSE(dstDoc->isModified());
     }
+}
+
+// A room whose seven placed objects are animated in every frame of every
+// state, with two pictures of their own in each: 4200 pictures and the
+// room's, more than any character uses, and every one of them comes back.
+TEST_F(PackageExchange, ARoomOfSevenFullyAnimatedObjectsComesBack)
+{
+    auto srcDoc = freshDocument();
+    Project &p = writableProject(*srcDoc);
+    auto addPicture = [&](const QString &name) {
+        const QString path = m_media + "/" + name + ".png";
+        writeFile(path, name.toUtf8());
+        p.imagePool.fill(p.imagePool.firstFree(), name)->folder = path;
+    };
+    Room *room = p.rooms.fill(1, "Gallery");
+    room->mainimage = "gallery";
+    addPicture("gallery");
+    for (int o = 1; o <= 7; ++o) {
+        const QString name = QStringLiteral("Clock%1").arg(o);
+        ObjectDefinition *clock = p.objects.fill(o, name);
+        for (int state = 1; state <= kObjStates; ++state) {
+            for (int f = 1; f <= kObjFrames; ++f) {
+                const QString a = QStringLiteral("c%1_%2_%3a").arg(o).arg(state).arg(f);
+                const QString b = QStringLiteral("c%1_%2_%3b").arg(o).arg(state).arg(f);
+                addPicture(a);
+                addPicture(b);
+                clock->frame[state][f] = frame(a, b, f, "");
+            }
+        }
+        PlacedObject placed;
+        placed.instance = name + "OnTheWall";
+        placed.source = name;
+        room->placedObjects.fill(o + 2, placed);
+    }
+    ASSERT_EQ(p.imagePool.count(), 4201);
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportRoom("Gallery", m_out + "/Gallery.adr"))
+        << m.lastText().toStdString();
+
+    auto dstDoc = freshDocument();
+    std::vector<ProjectChange> changes;
+    QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                     [&](const ProjectChange &change) { changes.push_back(change); });
+    RecordingMessages r;
+    ASSERT_TRUE(Packages(*dstDoc, r, m_work).importRoom(m_out + "/Gallery.adr"))
+        << r.lastText().toStdString();
+    const Project &q = dstDoc->project();
+    EXPECT_EQ(q.imagePool.count(), 4201);
+    const QString folder = m_work + "/Imported Rooms/Gallery";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4201);
+    EXPECT_EQ(fileBytes(folder + "/c7_10_30b.png"), "c7_10_30b");
+    EXPECT_EQ(q.imagePool.get(findMediaByName(q.imagePool, "c6_9_29a"))->folder,
+              folder + "/c6_9_29a.png");
+    const ObjectDefinition *clock = q.objects.get(q.objects.findFirst("Clock7"));
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(clock->frame[10][30].image2, "c7_10_30b");
+    const Room *imported = q.rooms.get(q.rooms.findFirst("Gallery"));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->placedObjects.count(), 7);
+    EXPECT_EQ(q.objects.count(), 7);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().kind, ProjectChange::ElementCreated);
+    EXPECT_EQ(changes.back().name, "Gallery");
+    EXPECT_TRUE(dstDoc->isModified());
 }
 
 namespace {
