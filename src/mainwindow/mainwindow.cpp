@@ -432,6 +432,13 @@ void MainWindow::formActivate()
             setPanelWidth(place.panelWidth);
             resize(place.frame.size().shrunkBy(frame));
             move(place.frame.topLeft());
+            // Before the window manager has framed the window its frame
+            // reads as nothing, and the place above leaves no room for the
+            // title bar.
+            m_titleBarUnchecked = true;
+            keepTitleBarOnScreen();
+            // The frame is mostly known once this activation is handled.
+            QTimer::singleShot(0, this, &MainWindow::keepTitleBarOnScreen);
         }
     } else {
         if (s)
@@ -605,6 +612,27 @@ void MainWindow::resizeEvent(QResizeEvent *event)
         if (w->created())
             w->keepInside(false);
     }
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager that frames the window later moves it then.
+    keepTitleBarOnScreen();
+}
+
+void MainWindow::keepTitleBarOnScreen()
+{
+    if (!m_titleBarUnchecked || isMaximized() || isFullScreen())
+        return;
+    const QMargins frame = frameMarginsOf(this);
+    const QScreen *s = screen();
+    if (frame.isNull() || !s)
+        return;
+    m_titleBarUnchecked = false;
+    const QPoint place = framedWindowPlace(s->availableGeometry(), geometry(), frame);
+    if (place != pos())
+        move(place);
 }
 
 void MainWindow::dragTreeSplitter(int dy)

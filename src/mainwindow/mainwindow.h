@@ -190,6 +190,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -262,6 +263,10 @@ private:
 
     int m_poolSplitter = 1000;
     bool m_firstActivation = true;
+    // The stored place was applied while the window manager had not framed
+    // the window yet: once it has, the title bar is brought onto the screen.
+    bool m_titleBarUnchecked = false;
+    void keepTitleBarOnScreen();
     bool m_closed = false;
     QMetaObject::Connection m_saveStateConnection;
     VersionCheck *m_versionCheck = nullptr;

@@ -329,6 +329,22 @@ QRect placeOverOwner(const QSize &window, const QRect &owner, const QRect &scree
     return { left, top, width, height };
 }
 
+QPoint frameOnScreen(const QRect &frame, const QRect &available)
+{
+    const int right = available.left() + available.width() - frame.width();
+    const int bottom = available.top() + available.height() - frame.height();
+    return { std::clamp(frame.left(), available.left(), std::max(available.left(), right)),
+             std::clamp(frame.top(), available.top(), std::max(available.top(), bottom)) };
+}
+
+QPoint framedWindowPlace(const QRect &available, const QRect &client, const QMargins &frame)
+{
+    const QRect outer = client.marginsAdded(frame);
+    if (frame.isNull())
+        return outer.topLeft();
+    return frameOnScreen(outer, available);
+}
+
 QPoint keepDockedWindowInside(const QRect &window, const QSize &backPanel, bool lowerBounds)
 {
     int top = window.top();
@@ -411,12 +427,7 @@ MainWindowPlace storedMainWindowPlace(const QString &workDir, const QSize &curre
     client = client.expandedTo(kMinMainWindowSize).boundedTo(room);
     QRect outer(QPoint(), client.grownBy(frame));
     outer.moveTopLeft(centredOnMonitor(outer.size(), monitor));
-    outer.moveLeft(std::clamp(
-        outer.left(), available.left(),
-        std::max(available.left(), available.left() + available.width() - outer.width())));
-    outer.moveTop(std::clamp(
-        outer.top(), available.top(),
-        std::max(available.top(), available.top() + available.height() - outer.height())));
+    outer.moveTopLeft(frameOnScreen(outer, available));
     return { outer, clampPanelWidth(panelWidth, client.width(), backPanelRoom) };
 }
 

@@ -191,6 +191,21 @@ QPoint centredOnMonitor(const QSize &window, const QRect &monitor);
 // so that all of it lies on `screen`, the usable part of the owner's screen.
 QRect placeOverOwner(const QSize &window, const QRect &owner, const QRect &screen);
 
+// Where a window's frame `frame` goes so that all of it lies on `available`
+// (the usable part of its screen): moved just far enough; a frame wider or
+// taller than `available` keeps its left or top edge at available's, so
+// that its title bar and menu can be reached.
+QPoint frameOnScreen(const QRect &frame, const QRect &available);
+
+// Where a shown window's frame (its top-left corner) goes once the window
+// manager has framed it:
+// `client` is its client area and `frame` the frame's widths around it. A
+// window placed before it was framed was placed as if it had no frame, and
+// its title bar may stand above the screen; it is moved as frameOnScreen
+// says. Not framed yet (a null `frame`), it stays where it is: only the
+// frame tells where the title bar is.
+QPoint framedWindowPlace(const QRect &available, const QRect &client, const QMargins &frame);
+
 // Keeps a docked editor window reachable: at least half of it inside the
 // back panel; with `lowerBounds` also its top-left corner not above or left
 // of it (the placement after a move; resizing applies only the upper bounds).

@@ -105,11 +105,20 @@ void DockedEditorWindow::showEvent(QShowEvent *event)
     // content back.
     if (QWidget *content = widget(); content && content->isHidden())
         content->show();
-    if (!m_placed) {
+    QMdiSubWindow::showEvent(event);
+}
+
+void DockedEditorWindow::setVisible(bool visible)
+{
+    // Placed before it is shown, not from its show event: the back panel
+    // has handled the show at the old size by then, and a window grown
+    // there keeps, where it grew, what was painted before it (the title
+    // bar of the window below) until something paints it again.
+    if (visible && !m_placed) {
         m_placed = true;
         applyStoredPlace();
     }
-    QMdiSubWindow::showEvent(event);
+    QMdiSubWindow::setVisible(visible);
 }
 
 void DockedEditorWindow::applyStoredPlace()

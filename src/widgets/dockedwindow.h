@@ -46,6 +46,9 @@ public:
 
     const DockedWindowSpec &spec() const { return m_spec; }
 
+    // A window shown anew is first put at its stored place.
+    void setVisible(bool visible) override;
+
     // Set once the window is ready; only then it is kept inside the panel.
     bool created() const { return m_created; }
     void setCreated(bool on) { m_created = on; }
@@ -82,9 +85,8 @@ private:
     QString m_workDir;
     QLabel *m_placeholder;
     bool m_created = false;
-    // The stored place was applied since the window was last closed: the
-    // show events of a restored main window, or of a changed frame, are no
-    // new show of the window.
+    // The stored place was applied since the window was last closed: a
+    // window shown again without a close keeps where it stands.
     bool m_placed = false;
     QTimer m_pollTimer, m_moveEndTimer;
     HandoverRequest m_last;

@@ -1,4 +1,5 @@
 #include "widgets/qtmessages.h"
+#include "widgets/toolwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,10 +59,6 @@ private:
     QPointer<QWidget> m_window;
 };
 
-// Room the frame of a window takes from its title: the icon and the three
-// buttons.
-constexpr int kTitleBarExtra = 140;
-
 // A short text makes a box narrower than its title, which the frame then
 // cuts ("Info...ion"): the box is made wide enough for the title.
 void fitTitle(QMessageBox &box)
@@ -69,9 +66,7 @@ void fitTitle(QMessageBox &box)
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     if (!grid)
         return;
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+    const int width = titleBarWidth(&box, box.windowTitle());
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }

@@ -3,6 +3,7 @@
 #include "startup/startup.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -25,6 +26,26 @@ void keepAbove(QWidget *window, QWidget *owner)
         mine->setTransientParent(theirs);
 }
 
+// Room the frame of a window takes from its title: the icon and the three
+// buttons.
+constexpr int kTitleBarExtra = 140;
+
+int titleBarWidth(const QWidget *window, const QString &title)
+{
+    QFont titleFont = window->font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarExtra;
+}
+
+void ToolWindow::fitWidthToTitle()
+{
+    // The controls' own minimum stays in force: an explicit width replaces
+    // what the layout would have asked for.
+    const int content = minimumSizeHint().width();
+    const int title = titleBarWidth(this, windowTitle());
+    setMinimumWidth(std::min(std::max(content, title), maximumWidth()));
+}
+
 QMargins frameMarginsOf(const QWidget *window)
 {
     const QRect frame = window->frameGeometry();
@@ -44,6 +65,7 @@ void ToolWindow::openOver(const QList<QWidget *> &blocked)
 {
     if (!blocked.isEmpty())
         keepAbove(this, blocked.first());
+    fitWidthToTitle();
     // Placed before it is mapped, so a window manager takes the place as
     // given: over the window it belongs to, never partly off the screen.
     if (!isVisible()) {

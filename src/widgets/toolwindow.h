@@ -33,8 +33,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Keeps the window at least as wide as its frame needs to show the
+    // title whole: a German title is often wider than the window's controls.
+    void fitWidthToTitle();
+
     QList<QPointer<QWidget>> m_blocked;
 };
+
+// The width a window's frame needs to show `title` whole: the text in the
+// bold font of a title bar and the frame's icon and buttons beside it.
+int titleBarWidth(const QWidget *window, const QString &title);
 
 // The frame's widths around a top-level window's client area: nothing before
 // the window was first shown under a window manager.

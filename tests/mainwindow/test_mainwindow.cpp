@@ -858,6 +858,21 @@ TEST_F(MainWindowTest, ADamagedSettingsFileOpensEveryWindowWithinReach)
     setIni("Raum Width", QStringLiteral("32767"));
     setIni("Raum Height", QStringLiteral("32767"));
     MainWindow &w = make();
+    // Where each window stands when the back panel learns of its show: one
+    // placed only afterwards, and grown there, keeps what was painted below
+    // it where it grew.
+    struct ShownAt : QObject
+    {
+        std::map<const QObject *, QRect> place;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                place[watched] = static_cast<QWidget *>(watched)->geometry();
+            return false;
+        }
+    } shownAt;
+    for (int i = 0; i < kDockedWindows; ++i)
+        w.dockedWindow(DockedWindow(i))->installEventFilter(&shownAt);
     w.formActivate();
 
     const QRect screen = w.screen()->availableGeometry();
@@ -877,6 +892,11 @@ TEST_F(MainWindowTest, ADamagedSettingsFileOpensEveryWindowWithinReach)
         ASSERT_TRUE(d->isVisible());
         const QRect g = d->geometry();
         EXPECT_TRUE(panel.contains(g.topLeft())) << g.x() << "," << g.y();
+        const auto text = [](const QRect &r) {
+            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " "
+                + std::to_string(r.width()) + "x" + std::to_string(r.height());
+        };
+        EXPECT_EQ(text(shownAt.place[d]), text(g));
         if (d->spec().storesSize) {
             EXPECT_TRUE(panel.contains(g) || g.topLeft() == QPoint(0, 0))
                 << g.width() << "x" << g.height();

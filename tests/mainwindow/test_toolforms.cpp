@@ -324,6 +324,40 @@ TEST(CommandListFormLanguage, WordBoxesAreTitledInTheInterfaceLanguage)
     setUiLanguage(oldLanguage);
 }
 
+TEST(ToolWindows, TheMissingFilesWindowIsWideEnoughForItsTitle)
+{
+    const QString oldLanguage = uiLanguage();
+    const struct
+    {
+        const char *language;
+        const char *title;
+    } cases[] = {
+        { "EN", "Some files could not be found." },
+        { "DE", "Einige Dateien wurden nicht gefunden." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        setUiLanguage(QLatin1String(c.language));
+        ProjectDocument document;
+        RecordingMessages messages;
+        QWidget owner;
+        owner.show();
+        MissingFilesForm form(document, messages);
+        form.showMissing({ MissingFile { MediaKind::Sounds, "door", "D:\\sfx\\door.wav" } },
+                         { &owner });
+        ASSERT_EQ(form.windowTitle(), QLatin1String(c.title));
+        // The title in the bold font of a title bar, with the frame's icon
+        // and three buttons beside it.
+        QFont bold = form.font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(form.windowTitle()) + 100;
+        EXPECT_GE(form.minimumWidth(), needed);
+        EXPECT_GE(form.width(), needed);
+        form.close();
+    }
+    setUiLanguage(oldLanguage);
+}
+
 TEST(ToolWindows, ARefusedCloseGivesTheWindowTheKeyboardBack)
 {
     ProjectDocument document;

@@ -570,6 +570,39 @@ TEST(Geometry, StoredDockedWindowPlacesAreBroughtIntoTheBackPanel)
     }
 }
 
+TEST(Geometry, AFramedWindowsTitleBarIsBroughtOntoTheScreen)
+{
+    // A panel at the top and one at the left of a screen wider than high;
+    // a title bar taller than the frame's other sides, which differ too.
+    const QRect available(48, 24, 1232, 776);
+    const QMargins frame(3, 27, 4, 5);
+    const struct
+    {
+        const char *name;
+        QRect client;
+        QMargins frame;
+        QPoint expected; // the frame's top-left corner
+    } cases[] = {
+        // Placed at the top of the screen as if it had no frame: the title
+        // bar stands above it; a frame taller than the screen keeps its top.
+        { "title bar above the top", { 300, 24, 800, 776 }, frame, { 297, 24 } },
+        { "title bar partly above", { 300, 40, 600, 400 }, frame, { 297, 24 } },
+        { "partly off the left", { 20, 200, 600, 400 }, frame, { 48, 173 } },
+        { "partly off the right", { 900, 200, 600, 400 }, frame, { 673, 173 } },
+        { "wider than the screen", { 10, 200, 1400, 400 }, frame, { 48, 173 } },
+        { "bottom beyond", { 300, 500, 600, 400 }, frame, { 297, 368 } },
+        { "at the bottom edge", { 300, 395, 600, 400 }, frame, { 297, 368 } },
+        { "already fine", { 300, 200, 600, 400 }, frame, { 297, 173 } },
+        // Not framed yet: where the title bar will be is not known.
+        { "not framed yet", { 300, -100, 800, 776 }, {}, { 300, -100 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint p = framedWindowPlace(available, c.client, c.frame);
+        EXPECT_EQ(p, c.expected) << p.x() << "," << p.y();
+    }
+}
+
 TEST(Geometry, StoredMainWindowPlacesStayOnTheScreen)
 {
     // A monitor wider than high with the task bar below, and a frame whose
