@@ -530,11 +530,10 @@ bool ElementLifecycle::removePlacedCharacter(int slot)
     const PlacedCharacter *removed = project().roomChars.get(slot);
     if (!removed)
         return false;
+    const QString room = removed->iswhere;
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
     Changes changes(project());
-    const ProjectChange notice =
-        ProjectChange::of(ProjectChange::PlacementsChanged, removed->iswhere);
-    m_document.edit(notice, [&](Project &p) {
+    m_document.edit(ProjectChange::of(ProjectChange::PlacementsChanged, room), [&](Project &p) {
         RoomCharTable &chars = p.roomChars;
         p.keywordLists.removeName(KwPlacedCharacters, chars.key(slot));
         const int last = chars.highestUsed();
@@ -551,9 +550,10 @@ bool ElementLifecycle::movePlacedCharacter(int from, int to)
     const PlacedCharacter *moved = project().roomChars.get(from);
     if (!moved || from == to)
         return false;
+    const QString room = moved->iswhere;
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
     Changes changes(project());
-    m_document.edit(ProjectChange::of(ProjectChange::PlacementsChanged, moved->iswhere),
+    m_document.edit(ProjectChange::of(ProjectChange::PlacementsChanged, room),
                     [&](Project &p) { rotateRoomChars(p.roomChars, from, to, changes); });
     report(project(), changes);
     return true;
