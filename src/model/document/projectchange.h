@@ -3,6 +3,7 @@
 #include "model/data/elementkind.h"
 
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -11,6 +12,9 @@ namespace bramblet {
 // What changed in the open project, as the document tells its listeners.
 struct ProjectChange
 {
+    Q_GADGET
+
+public:
     enum Kind {
         // Changes to the project's data; each marks the project modified.
         ElementCreated, // element, name
@@ -43,6 +47,7 @@ struct ProjectChange
         // whatever made that save happen.
         ViewStateChanged,
     };
+    Q_ENUM(Kind)
 
     Kind kind = SettingsChanged;
     std::optional<ElementKind> element;
@@ -57,6 +62,9 @@ struct ProjectChange
     {
         return kind == ProjectReset || kind == ProjectOpened || kind == ProjectSaved;
     }
+
+    // The kind's name as written here ("PlacementsChanged"), for reports.
+    static const char *kindName(Kind kind);
 
     static ProjectChange of(Kind kind, const QString &name = {})
     {

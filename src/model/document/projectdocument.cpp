@@ -2,7 +2,16 @@
 
 #include "model/data/project.h"
 
+#include <QMetaEnum>
+
 namespace bramblet {
+
+Q_LOGGING_CATEGORY(refusedEdits, kRefusedEditsCategory)
+
+const char *ProjectChange::kindName(Kind kind)
+{
+    return QMetaEnum::fromType<Kind>().valueToKey(kind);
+}
 
 bool &SessionState::mediaChanged(MediaKind kind)
 {
@@ -40,8 +49,21 @@ CopiedAction &ProjectDocument::actionClipboard()
     return m_project->actionClipboard;
 }
 
+bool ProjectDocument::refusedInsideChange(const char *what, const ProjectChange &notice) const
+{
+    if (!m_runningChange)
+        return false;
+    qCCritical(refusedEdits).nospace()
+        << "Refused " << what << " told as " << ProjectChange::kindName(notice.kind)
+        << " inside the change of an edit told as " << ProjectChange::kindName(*m_runningChange)
+        << ": an edit never runs inside another edit's change.";
+    return true;
+}
+
 void ProjectDocument::notify(const ProjectChange &change)
 {
+    if (refusedInsideChange("a notice", change))
+        return;
     if (change.changesData())
         m_modified = true;
     else if (change.leavesUnmodified())

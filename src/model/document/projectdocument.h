@@ -2,12 +2,14 @@
 
 #include "model/data/basictypes.h"
 #include "model/data/mediapool.h"
+#include "model/document/editrefusals.h"
 #include "model/document/handover.h"
 #include "model/document/projectchange.h"
 
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -115,10 +117,23 @@ public:
     // returns bool may decline, and then nobody is told. There is no other
     // way for a window to write the project, so an edit cannot forget to
     // tell, nor tell before it stored.
+    //
+    // An edit never runs inside another edit's change: its notice would
+    // reach the listeners before the notice of the change around it, while
+    // the project is half changed and not yet marked modified. Such an edit
+    // is refused (its change does not run, the answer is false) and
+    // reported under kRefusedEditsCategory; the change around it goes on.
     template<typename Change>
     bool edit(const ProjectChange &notice, Change &&change)
     {
-        if (!changeMade(change, *m_project))
+        if (refusedInsideChange("an edit", notice))
+            return false;
+        bool made = false;
+        {
+            const RunningChange running(m_runningChange, notice.kind);
+            made = changeMade(change, *m_project);
+        }
+        if (!made)
             return false;
         notify(notice);
         return true;
@@ -131,7 +146,8 @@ public:
     // Tells every listener about `change`. A change to the data marks the
     // project modified; a reset, open or save leaves it unmodified. Data
     // changes are told by edit(); this is for the notices that change no
-    // data of their own (open, save, reset).
+    // data of their own (open, save, reset). Inside an edit's change it is
+    // refused and reported, as a nested edit is.
     void notify(const ProjectChange &change);
     void notify(ProjectChange::Kind kind, const QString &name = {})
     {
@@ -147,9 +163,33 @@ signals:
     void changed(const bramblet::ProjectChange &change);
 
 private:
+    // Marks an edit's change as running for as long as it lives, also when
+    // the change leaves by an exception.
+    class RunningChange
+    {
+    public:
+        RunningChange(std::optional<ProjectChange::Kind> &running, ProjectChange::Kind kind)
+            : m_running(running)
+        {
+            m_running = kind;
+        }
+        ~RunningChange() { m_running.reset(); }
+        RunningChange(const RunningChange &) = delete;
+        RunningChange &operator=(const RunningChange &) = delete;
+
+    private:
+        std::optional<ProjectChange::Kind> &m_running;
+    };
+
+    // True, after reporting it, when an edit's change is running: `what`
+    // ("an edit" or "a notice") told as `notice` must not run inside it.
+    bool refusedInsideChange(const char *what, const ProjectChange &notice) const;
+
     std::unique_ptr<Project> m_project;
     SessionState m_session;
     bool m_modified = false;
+    // The kind of the edit whose change is running, if one is.
+    std::optional<ProjectChange::Kind> m_runningChange;
 };
 
 } // namespace bramblet

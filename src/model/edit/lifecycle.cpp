@@ -485,63 +485,78 @@ void ElementLifecycle::rotateRoomChars(RoomCharTable &chars, int from, int to, C
     }
 }
 
-void ElementLifecycle::removePlacedObject(Project &project, const QString &room, int slot)
+bool ElementLifecycle::removePlacedObject(const QString &room, int slot)
 {
-    const int r = project.rooms.findFirst(room);
-    if (!r || !project.rooms.at(r).placedObjects.isUsed(slot))
-        return;
+    const int r = project().rooms.findFirst(room);
+    if (!r || !project().rooms.at(r).placedObjects.isUsed(slot))
+        return false;
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    auto &objects = project.rooms.at(r).placedObjects;
-    project.keywordLists.removeName(KwPlacedObjects, objects.key(slot));
-    const int last = objects.highestUsed();
-    for (int k = slot; k < last; ++k)
-        objects.swap(k, k + 1);
-    objects.free(last);
-    std::map<int, int> renumbered = rotation(slot, last);
-    renumbered[slot] = 0;
-    Changes changes(project);
-    changes.objectsChanged(room, renumbered);
-    report(project, changes);
+    Changes changes(project());
+    m_document.edit(ProjectChange::of(ProjectChange::PlacementsChanged, room), [&](Project &p) {
+        auto &objects = p.rooms.at(r).placedObjects;
+        p.keywordLists.removeName(KwPlacedObjects, objects.key(slot));
+        const int last = objects.highestUsed();
+        for (int k = slot; k < last; ++k)
+            objects.swap(k, k + 1);
+        objects.free(last);
+        std::map<int, int> renumbered = rotation(slot, last);
+        renumbered[slot] = 0;
+        changes.objectsChanged(room, renumbered);
+    });
+    report(project(), changes);
+    return true;
 }
 
-void ElementLifecycle::movePlacedObject(Project &project, const QString &room, int from, int to)
+bool ElementLifecycle::movePlacedObject(const QString &room, int from, int to)
 {
-    const int r = project.rooms.findFirst(room);
+    const int r = project().rooms.findFirst(room);
     if (!r || from == to)
-        return;
+        return false;
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    auto &objects = project.rooms.at(r).placedObjects;
-    const int step = from > to ? -1 : 1;
-    for (int k = from; k != to; k += step)
-        objects.swap(k, k + step);
-    Changes changes(project);
-    changes.objectsChanged(room, rotation(from, to));
-    report(project, changes);
+    Changes changes(project());
+    m_document.edit(ProjectChange::of(ProjectChange::PlacementsChanged, room), [&](Project &p) {
+        auto &objects = p.rooms.at(r).placedObjects;
+        const int step = from > to ? -1 : 1;
+        for (int k = from; k != to; k += step)
+            objects.swap(k, k + step);
+        changes.objectsChanged(room, rotation(from, to));
+    });
+    report(project(), changes);
+    return true;
 }
 
-void ElementLifecycle::removePlacedCharacter(Project &project, int slot)
+bool ElementLifecycle::removePlacedCharacter(int slot)
 {
-    RoomCharTable &chars = project.roomChars;
-    if (!chars.isUsed(slot))
-        return;
+    const PlacedCharacter *removed = project().roomChars.get(slot);
+    if (!removed)
+        return false;
+    const QString room = removed->iswhere;
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    Changes changes(project);
-    project.keywordLists.removeName(KwPlacedCharacters, chars.key(slot));
-    const int last = chars.highestUsed();
-    rotateRoomChars(chars, slot, last, changes);
-    chars.free(last);
-    changes.charRemoved(last);
-    report(project, changes);
+    Changes changes(project());
+    m_document.edit(ProjectChange::of(ProjectChange::PlacementsChanged, room), [&](Project &p) {
+        RoomCharTable &chars = p.roomChars;
+        p.keywordLists.removeName(KwPlacedCharacters, chars.key(slot));
+        const int last = chars.highestUsed();
+        rotateRoomChars(chars, slot, last, changes);
+        chars.free(last);
+        changes.charRemoved(last);
+    });
+    report(project(), changes);
+    return true;
 }
 
-void ElementLifecycle::movePlacedCharacter(Project &project, int from, int to)
+bool ElementLifecycle::movePlacedCharacter(int from, int to)
 {
-    if (from == to)
-        return;
+    const PlacedCharacter *moved = project().roomChars.get(from);
+    if (!moved || from == to)
+        return false;
+    const QString room = moved->iswhere;
     notify([](LifecycleListener *l) { l->beforeElementChange(); });
-    Changes changes(project);
-    rotateRoomChars(project.roomChars, from, to, changes);
-    report(project, changes);
+    Changes changes(project());
+    m_document.edit(ProjectChange::of(ProjectChange::PlacementsChanged, room),
+                    [&](Project &p) { rotateRoomChars(p.roomChars, from, to, changes); });
+    report(project(), changes);
+    return true;
 }
 
 void ElementLifecycle::deleteSlot(Project &project, ElementKind kind, int slot, Changes &changes)

@@ -142,14 +142,16 @@ public:
     // characters packed.
     void deleteRoomChar(const QString &room);
 
-    // The room editor's own edits of the drawing order, run on the project
-    // its edit hands it (the edit tells the document). Removing packs the
-    // slots behind the removed one; moving rotates the slots between the
-    // two places. The listeners hear of every slot that changed.
-    void removePlacedObject(Project &project, const QString &room, int slot);
-    void movePlacedObject(Project &project, const QString &room, int from, int to);
-    void removePlacedCharacter(Project &project, int slot);
-    void movePlacedCharacter(Project &project, int from, int to);
+    // The room editor's own edits of the drawing order. Each is one edit
+    // told as PlacementsChanged with the room's name (for a placed
+    // character the room it stands in); the listeners hear of every slot
+    // that changed after it was told. Removing packs the slots behind the
+    // removed one; moving rotates the slots between the two places.
+    // Answers whether anything changed.
+    bool removePlacedObject(const QString &room, int slot);
+    bool movePlacedObject(const QString &room, int from, int to);
+    bool removePlacedCharacter(int slot);
+    bool movePlacedCharacter(int from, int to);
 
 private:
     struct Changes;

@@ -8,6 +8,9 @@
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 
+#include <QMessageLogContext>
+#include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -28,6 +31,39 @@ struct Recorder
     QMetaObject::Connection m_connection;
     std::vector<ProjectChange> changes;
     std::vector<bool> modifiedWhenTold;
+};
+
+// Collects what the document reports of refused edits while it lives,
+// instead of failing the test as every test program does.
+class RefusalCatcher
+{
+public:
+    RefusalCatcher()
+    {
+        s_caught = &caught;
+        s_previous = qInstallMessageHandler(catchRefusal);
+    }
+    ~RefusalCatcher()
+    {
+        qInstallMessageHandler(s_previous);
+        s_caught = nullptr;
+    }
+    RefusalCatcher(const RefusalCatcher &) = delete;
+    RefusalCatcher &operator=(const RefusalCatcher &) = delete;
+
+    QStringList caught;
+
+private:
+    static void catchRefusal(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtCriticalMsg && context.category
+            && qstrcmp(context.category, kRefusedEditsCategory) == 0)
+            s_caught->append(text);
+        else
+            s_previous(type, context, text);
+    }
+    static inline QStringList *s_caught = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
 };
 
 } // namespace
@@ -126,4 +162,71 @@ TEST(ProjectDocument, TheEditStepTellsAfterAChangeAndOnlyThen)
     doc.edit(ProjectChange::EditorOptionsChanged, [](Project &p) { p.silentDelete = false; });
     EXPECT_FALSE(doc.isModified()) << "and a saved one saved";
     EXPECT_EQ(told.size(), 4);
+}
+
+// An edit inside another edit's change would tell its notice first, while
+// the project is half changed and not yet modified: the step refuses it,
+// says so, and the change around it goes on and is told once.
+TEST(ProjectDocument, AnEditInsideAnotherEditsChangeIsRefusedAndTheOuterOneStands)
+{
+    const struct
+    {
+        const char *name;
+        // Tries to tell something from inside the outer change.
+        std::function<void(ProjectDocument &)> inside;
+        QString report;
+    } cases[] = {
+        { "an edit",
+          [](ProjectDocument &doc) {
+              const bool ran = doc.edit(ProjectChange::ViewStateChanged,
+                                        [](Project &p) { p.recentScripts[2].key = "room;Hall"; });
+              EXPECT_FALSE(ran);
+          },
+          "Refused an edit told as ViewStateChanged inside the change of an edit told as "
+          "PlacementsChanged: an edit never runs inside another edit's change." },
+        { "a notice", [](ProjectDocument &doc) { doc.notify(ProjectChange::ScriptChanged, "x"); },
+          "Refused a notice told as ScriptChanged inside the change of an edit told as "
+          "PlacementsChanged: an edit never runs inside another edit's change." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectDocument doc;
+        Recorder r(doc);
+        RefusalCatcher catcher;
+        const bool told =
+            doc.edit(ProjectChange::of(ProjectChange::PlacementsChanged, "Hall"), [&](Project &p) {
+                p.gameSettings.projectName = "Tower";
+                c.inside(doc);
+                p.gameSettings.startScript = "Intro";
+            });
+        EXPECT_TRUE(told);
+        EXPECT_EQ(doc.project().gameSettings.projectName, "Tower");
+        EXPECT_EQ(doc.project().gameSettings.startScript, "Intro");
+        EXPECT_TRUE(doc.project().recentScripts[2].key.isEmpty()) << "the refused change ran";
+        ASSERT_EQ(r.changes.size(), 1u);
+        EXPECT_EQ(r.changes[0].kind, ProjectChange::PlacementsChanged);
+        EXPECT_EQ(r.changes[0].name, "Hall");
+        EXPECT_EQ(r.modifiedWhenTold, std::vector<bool> { true });
+        EXPECT_EQ(catcher.caught, QStringList { c.report });
+
+        // A listener's edit once it is told runs, after the notice that
+        // caused it, and nothing of the refusal lingers.
+        QObject::connect(&doc, &ProjectDocument::changed, &doc, [&](const ProjectChange &change) {
+            if (change.kind == ProjectChange::ScriptChanged)
+                doc.edit(ProjectChange::ViewStateChanged,
+                         [](Project &p) { p.recentScripts[1].key = "room;Yard"; });
+        });
+        doc.notify(ProjectChange::ProjectSaved);
+        EXPECT_TRUE(doc.edit(ProjectChange::of(ProjectChange::ScriptChanged, "room;Yard"),
+                             [](Project &p) { p.gameSettings.mainScript = "Main"; }));
+        std::vector<ProjectChange::Kind> kinds;
+        for (const ProjectChange &change : r.changes)
+            kinds.push_back(change.kind);
+        EXPECT_EQ(kinds,
+                  (std::vector { ProjectChange::PlacementsChanged, ProjectChange::ProjectSaved,
+                                 ProjectChange::ScriptChanged, ProjectChange::ViewStateChanged }));
+        EXPECT_EQ(r.modifiedWhenTold, (std::vector { true, false, true, true }));
+        EXPECT_EQ(doc.project().recentScripts[1].key, "room;Yard");
+        EXPECT_EQ(catcher.caught.size(), 1);
+    }
 }

@@ -938,12 +938,12 @@ void RoomEditor::removeSelectedPlacement(RoomElement::Kind kind)
         return;
     writeScriptHandover(Handovers::kFree);
     m_selected = {};
-    editPlacements([&](Project &p, Room &r) {
-        if (object)
-            lifecycle().removePlacedObject(p, r.name, sel.slot);
-        else
-            lifecycle().removePlacedCharacter(p, sel.slot);
-    });
+    // The life cycle's command is the edit: it tells the document once the
+    // placements are stored, and its listeners after that.
+    const bool removed = object ? lifecycle().removePlacedObject(room()->name, sel.slot)
+                                : lifecycle().removePlacedCharacter(sel.slot);
+    if (removed)
+        emitChanged();
 }
 
 void RoomEditor::setSelectedToBack()
@@ -951,14 +951,7 @@ void RoomEditor::setSelectedToBack()
     const RoomElement sel = validSelection();
     if (sel.kind != RoomElement::Object && sel.kind != RoomElement::Character)
         return;
-    editPlacements([&](Project &p, Room &r) {
-        if (sel.kind == RoomElement::Object)
-            lifecycle().movePlacedObject(p, r.name, sel.slot, 1);
-        else
-            lifecycle().movePlacedCharacter(p, sel.slot, 1);
-        // The selection follows the element it named.
-        m_selected.slot = 1;
-    });
+    moveSelectedTo(sel, 1);
 }
 
 void RoomEditor::setSelectedToFront()
@@ -971,13 +964,19 @@ void RoomEditor::setSelectedToFront()
         last = project().roomChars.highestUsed();
     if (!last || sel.slot > last)
         return;
-    editPlacements([&](Project &p, Room &r) {
-        if (sel.kind == RoomElement::Object)
-            lifecycle().movePlacedObject(p, r.name, sel.slot, last);
-        else
-            lifecycle().movePlacedCharacter(p, sel.slot, last);
-        m_selected.slot = last;
-    });
+    moveSelectedTo(sel, last);
+}
+
+void RoomEditor::moveSelectedTo(const RoomElement &sel, int slot)
+{
+    // The selection follows the element it named, already when the
+    // listeners hear of the move.
+    m_selected.slot = slot;
+    const bool moved = sel.kind == RoomElement::Object
+        ? lifecycle().movePlacedObject(room()->name, sel.slot, slot)
+        : lifecycle().movePlacedCharacter(sel.slot, slot);
+    if (moved)
+        emitChanged();
 }
 
 void RoomEditor::showSelectedInEditor()

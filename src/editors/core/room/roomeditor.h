@@ -313,6 +313,8 @@ private:
     void moveSelectionBy(int dx, int dy);
     ElementLifecycle &lifecycle();
     void removeSelectedPlacement(RoomElement::Kind kind);
+    // Moves the valid selection `sel` to `slot` of the drawing order.
+    void moveSelectedTo(const RoomElement &sel, int slot);
     bool ask(UiText text, const QString &middle = {}, std::optional<UiText> tail = {});
     void resetPen();
     // Keeps the room's contents inside its size; runs inside the size edits.

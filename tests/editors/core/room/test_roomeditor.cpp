@@ -758,6 +758,126 @@ TEST_F(RoomEditorTest, RemovingAndReorderingKeepsRecentScriptsOnTheirPlacements)
     }
 }
 
+namespace {
+
+// A notice as a listener saw it: its kind, its name and the modified flag
+// when it came.
+struct Told
+{
+    ProjectChange::Kind kind;
+    QString name;
+    bool modified;
+    bool operator==(const Told &) const = default;
+};
+
+void PrintTo(const Told &t, std::ostream *os)
+{
+    *os << ProjectChange::kindName(t.kind) << " \"" << t.name.toStdString() << "\""
+        << (t.modified ? " modified" : " unmodified");
+}
+
+} // namespace
+
+// The script session follows a placement that moved or went with an edit of
+// its recent list when the life cycle tells it. That edit must come after
+// the command's own notice, once the project is marked modified, and the
+// command tells once.
+TEST_F(RoomEditorTest, PlacementCommandsTellOnceBeforeTheScriptSessionFollowsThem)
+{
+    enum Action { Delete, ToBack, ToFront };
+    struct Case
+    {
+        const char *name;
+        RoomElement::Kind kind;
+        QString selected; // as the content list names it
+        Action action;
+        QStringList order; // the instances of the kind in slot order afterwards
+        int followedTo; // the selected one's slot afterwards, 0 when gone
+    } cases[] = {
+        { "delete object", RoomElement::Object, "b (obj)", Delete, { "a", "c" }, 0 },
+        { "object to back", RoomElement::Object, "b (obj)", ToBack, { "b", "a", "c" }, 1 },
+        { "object to front", RoomElement::Object, "b (obj)", ToFront, { "a", "c", "b" }, 3 },
+        { "delete character", RoomElement::Character, "y (chr)", Delete, { "x", "z" }, 0 },
+        { "character to back", RoomElement::Character, "y (chr)", ToBack, { "y", "x", "z" }, 1 },
+        { "character to front", RoomElement::Character, "y (chr)", ToFront, { "x", "z", "y" }, 3 },
+    };
+    p.silentDelete = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        hall().placedObjects.clear();
+        p.roomChars.clear();
+        for (int i = 1; i <= kRecentScripts; ++i)
+            p.recentScripts[i] = {};
+        const QStringList names = c.kind == RoomElement::Object ? QStringList { "a", "b", "c" }
+                                                                : QStringList { "x", "y", "z" };
+        for (int s = 1; s <= 3; ++s) {
+            if (c.kind == RoomElement::Object)
+                place(s, names[s - 1], "Lamp", { 100 * s, 0 }).script =
+                    QStringList { names[s - 1] + " script" };
+            else
+                placeChar(s, names[s - 1], { 100 * s, 300 });
+        }
+        ElementLifecycle life(doc, msgs);
+        ScriptSession session(doc, doc.handovers().script);
+        life.addListener(&session);
+        editor.setLifecycle(&life);
+        // As the script window does: the selection's script is shown.
+        editor.selectContent(c.selected);
+        ASSERT_EQ(session.poll(), ScriptSession::PollResult::Loaded);
+        doc.notify(ProjectChange::ProjectSaved);
+
+        std::vector<Told> told;
+        const auto connection =
+            QObject::connect(&doc, &ProjectDocument::changed, [&](const ProjectChange &change) {
+                told.push_back({ change.kind, change.name, doc.isModified() });
+            });
+        switch (c.action) {
+        case Delete:
+            if (c.kind == RoomElement::Object)
+                editor.removeSelectedObject();
+            else
+                editor.removeSelectedCharacter();
+            break;
+        case ToBack:
+            editor.setSelectedToBack();
+            break;
+        case ToFront:
+            editor.setSelectedToFront();
+            break;
+        }
+        QObject::disconnect(connection);
+        editor.setLifecycle(nullptr);
+
+        const std::vector<Told> expected {
+            { ProjectChange::PlacementsChanged, "Hall", true },
+            { ProjectChange::ViewStateChanged, "", true },
+        };
+        EXPECT_EQ(told, expected);
+        QStringList order;
+        for (int s = 1; s <= 3; ++s) {
+            if (c.kind == RoomElement::Object && hall().placedObjects.isUsed(s))
+                order << hall().placedObjects.at(s).instance;
+            if (c.kind == RoomElement::Character && p.roomChars.isUsed(s))
+                order << p.roomChars.at(s).instance;
+        }
+        EXPECT_EQ(order, c.order);
+        EXPECT_TRUE(doc.isModified());
+        // The session followed its script: the recent entry and the key shown
+        // name the placement where it is now, or nothing once it is gone.
+        QString followed;
+        if (c.followedTo)
+            followed = c.kind == RoomElement::Object
+                ? ScriptKey::placedObject("Hall", c.followedTo).toString()
+                : ScriptKey::placedCharacter(c.followedTo).toString();
+        int entries = 0;
+        for (int i = 1; i <= kRecentScripts; ++i)
+            entries += !session.recent(i).key.isEmpty();
+        EXPECT_EQ(entries, c.followedTo ? 1 : 0);
+        EXPECT_EQ(session.recent(1).key, followed);
+        EXPECT_EQ(session.currentKey(), followed);
+    }
+}
+
 TEST_F(RoomEditorTest, ASelectionWhoseSlotChangedHandsNamesNothing)
 {
     p.silentDelete = true;
