@@ -109,6 +109,25 @@ struct RoomEditorTest : testfiles::DocumentTest
             editor.mouseMove(points[i], Qt::LeftButton);
         editor.mouseUp(points.back(), Qt::LeftButton);
     }
+    // A game's screen: the 640 x 480 one every test starts in, or the
+    // 320 x 200 one, shown twice magnified and with minimap scales that
+    // differ across and down (6 and 5).
+    struct Game
+    {
+        const char *name;
+        int resWidth, resHeight, viewWidth;
+        int magnification;
+    };
+    static constexpr Game kMidGame { "640 x 480", 640, 480, 840, 1 };
+    static constexpr Game kLowestGame { "320 x 200", 320, 200, 420, 2 };
+    void setGame(const Game &game)
+    {
+        p.resWidth = game.resWidth;
+        p.resHeight = game.resHeight;
+        p.viewWidth = game.viewWidth;
+        p.walkCell = game.resWidth / 32;
+        p.walkCellDouble = game.resWidth / 64.0;
+    }
     int blockedCount()
     {
         int n = 0;
@@ -1076,6 +1095,67 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
     EXPECT_EQ(fx.corners[4], (TPoint { 15, 220 }));
     EXPECT_EQ(fx.corners[1], (TPoint { 300, 100 }));
 
+    // Each edge of the room, wider than high, bounds each corner and the
+    // whole shape on its own axis: a value on the edge is refused, one a
+    // pixel inside it taken, in a game of either scale.
+    const TPoint quad[] = { {}, { 300, 90 }, { 430, 80 }, { 450, 220 }, { 290, 200 } };
+    const struct
+    {
+        TPoint to;
+        bool xTaken, yTaken;
+    } cornerMoves[] = {
+        { { 0, 479 }, false, true },
+        { { 1, 480 }, true, false },
+        { { 1280, 1 }, false, true },
+        { { 1279, 0 }, true, false },
+    };
+    // The shape spans x 290 to 450 and y 80 to 220.
+    const struct
+    {
+        TPoint by, moved;
+    } centreMoves[] = {
+        { { -290, 259 }, { 0, 259 } },
+        { { -289, 260 }, { -289, 0 } },
+        { { 830, -79 }, { 0, -79 } },
+        { { 829, -80 }, { 829, 0 } },
+    };
+    for (const Game &game : { kMidGame, kLowestGame }) {
+        setGame(game);
+        const auto panelAt = [&](TPoint roomPos) {
+            return QPoint(roomPos.x - sx, roomPos.y - sy) * game.magnification;
+        };
+        const auto reset = [&] {
+            for (int k = 1; k <= 4; ++k)
+                fx.corners[k] = quad[k];
+            p.updateShapeCentre(1, 2);
+        };
+        for (int k = 1; k <= 4; ++k) {
+            for (const auto &m : cornerMoves) {
+                SCOPED_TRACE(testing::Message()
+                             << game.name << ": corner " << k << " to " << m.to.x << "," << m.to.y);
+                reset();
+                drag(panelAt(quad[k]), panelAt(m.to));
+                for (int other = 1; other <= 4; ++other) {
+                    const TPoint expected = other != k
+                        ? quad[other]
+                        : TPoint { m.xTaken ? m.to.x : quad[k].x, m.yTaken ? m.to.y : quad[k].y };
+                    EXPECT_EQ(fx.corners[other], expected) << "corner " << other;
+                }
+            }
+        }
+        for (const auto &m : centreMoves) {
+            SCOPED_TRACE(testing::Message()
+                         << game.name << ": centre by " << m.by.x << "," << m.by.y);
+            reset();
+            const TPoint from = fx.dragCentre;
+            drag(panelAt(from), panelAt({ from.x + m.by.x, from.y + m.by.y }));
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_EQ(fx.corners[k], (TPoint { quad[k].x + m.moved.x, quad[k].y + m.moved.y }))
+                    << "corner " << k;
+        }
+    }
+    setGame(kMidGame);
+
     // The wall mirror's line moves by whole rows, at least row 1.
     fx.style = EffectStyle::WallMirror;
     fx.middle = 10;
@@ -1323,18 +1403,33 @@ TEST_F(RoomEditorTest, MinimapDragsTheViewAndTogglesCorners)
     editor.minimapDown({ 120, 10 }, Qt::LeftButton);
     EXPECT_FALSE(editor.showCorners());
     editor.minimapUp();
-    editor.minimapMove({ 20, 40 }, view);
-    EXPECT_EQ(editor.minimapHot(), MiniZone::ViewRect);
-    // A panel lower than the room: the view scrolls both ways.
+    // A panel lower than the room: the view scrolls both ways, each by its
+    // own scale, and stops at the room's edges, which the small game's
+    // panel reaches at half its size.
     editor.setPanelSize({ 640, 360 });
-    editor.minimapDown({ 20, 40 }, Qt::LeftButton);
-    editor.minimapMove({ 30, 45 }, view);
-    EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 5 * 11));
-    editor.minimapMove({ 200, 100 }, view);
-    EXPECT_EQ(editor.scroll(), QPoint(1280 - 640, 480 - 360));
-    editor.minimapMove({ -200, -100 }, view);
-    EXPECT_EQ(editor.scroll(), QPoint(0, 0));
-    editor.minimapUp();
+    const struct
+    {
+        Game game;
+        QPoint scale, farEnd;
+    } games[] = {
+        { kMidGame, { 11, 11 }, { 1280 - 640, 480 - 360 } },
+        { kLowestGame, { 6, 5 }, { 1280 - 320, 480 - 180 } },
+    };
+    for (const auto &g : games) {
+        SCOPED_TRACE(g.game.name);
+        setGame(g.game);
+        editor.setScroll({ 0, 0 });
+        editor.minimapMove({ 20, 40 }, view);
+        EXPECT_EQ(editor.minimapHot(), MiniZone::ViewRect);
+        editor.minimapDown({ 20, 40 }, Qt::LeftButton);
+        editor.minimapMove({ 30, 45 }, view);
+        EXPECT_EQ(editor.scroll(), QPoint(10 * g.scale.x(), 5 * g.scale.y()));
+        editor.minimapMove({ 200, 100 }, view);
+        EXPECT_EQ(editor.scroll(), g.farEnd);
+        editor.minimapMove({ -200, -100 }, view);
+        EXPECT_EQ(editor.scroll(), QPoint(0, 0));
+        editor.minimapUp();
+    }
 }
 
 // The minipanel as drawn from what the editor says about the pointer: the
