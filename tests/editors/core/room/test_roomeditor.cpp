@@ -217,6 +217,7 @@ TEST_F(RoomEditorTest, PointerMapsToRoomPixelsAndWalkmapCells)
         int resWidth;
         bool doubleMap;
         QPoint scroll, panel, room, cell;
+        QSize roomSize = { 1280, 480 };
     };
     const Case cases[] = {
         { 640, false, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 1, 1 } },
@@ -231,12 +232,22 @@ TEST_F(RoomEditorTest, PointerMapsToRoomPixelsAndWalkmapCells)
                                                                             // at most 48
         { 320, false, { 0, 0 }, { 60, 40 }, { 30, 20 }, { 3, 3 } }, // halved, cells of 10: 2.5 ->
                                                                     // 2, 1.5 -> 2
+        // Right of and below the room: its last column and row, 64 and 24,
+        // or 128 and 48 in the double map.
+        { 640, false, { 0, 0 }, { 1900, 1990 }, { 1900, 1990 }, { 64, 24 } },
+        { 640, true, { 0, 0 }, { 1900, 1990 }, { 1900, 1990 }, { 128, 48 } },
+        // A room larger than the map: at most 96 x 48 cells, 192 x 96 in the
+        // double map.
+        { 640, false, { 2000, 0 }, { 1990, 1190 }, { 3990, 1190 }, { 96, 48 }, { 4000, 1200 } },
+        { 640, true, { 2000, 0 }, { 1990, 1190 }, { 3990, 1190 }, { 192, 96 }, { 4000, 1200 } },
     };
     for (const Case &c : cases) {
         p.resWidth = c.resWidth;
         p.walkCell = c.resWidth / 32;
         p.walkCellDouble = c.resWidth / 64.0;
         hall().doubleWalkmap = c.doubleMap;
+        hall().width = c.roomSize.width();
+        hall().height = c.roomSize.height();
         editor.setPanelSize({ 2000, 2000 });
         open("Hall");
         editor.setScroll(c.scroll);
@@ -1024,13 +1035,22 @@ TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
 {
     editor.setMode(RoomMode::Depth);
     editor.setPanelSize({ 640, 360 });
-    editor.setScroll({ 150, 120 }); // the view shows the room's last rows
-    // Row r is under panel y = 20 r - 130 .. 20 r - 111.
+    // The view shows the room's last rows. The lowest game draws the rows
+    // 20 panel pixels apart too, with its scroll counted twice, so in both
+    // row r is under panel y = 20 r - 130 .. 20 r - 111; its rooms have
+    // half the height in cells of 10 pixels.
+    const struct
+    {
+        Game game;
+        QPoint scroll;
+        int height;
+    } games[] = { { kMidGame, { 150, 120 }, 480 }, { kLowestGame, { 150, 60 }, 240 } };
     const auto rowY = [](int row) {
         return 20 * row - 120;
     };
     // Line 1 stays between row 1 and line 2, line 2 between line 1 and the
-    // room's last row (480 / 20 = 24), both ends exclusive.
+    // room's last row (480 / 20 = 24 and 240 / 10 = 24), both ends
+    // exclusive.
     const struct
     {
         const char *what;
@@ -1046,13 +1066,18 @@ TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
         { "line 2 to the room's last row", 12, 24, 8, 12 },
         { "line 2 to the row above it", 12, 23, 8, 23 },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        hall().deepline1 = 8;
-        hall().deepline2 = 12;
-        drag({ 300, rowY(c.grabRow) }, { 300, rowY(c.toRow) });
-        EXPECT_EQ(hall().deepline1, c.line1);
-        EXPECT_EQ(hall().deepline2, c.line2);
+    for (const auto &g : games) {
+        setGame(g.game);
+        hall().height = g.height;
+        editor.setScroll(g.scroll);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << g.game.name << ": " << c.what);
+            hall().deepline1 = 8;
+            hall().deepline2 = 12;
+            drag({ 300, rowY(c.grabRow) }, { 300, rowY(c.toRow) });
+            EXPECT_EQ(hall().deepline1, c.line1);
+            EXPECT_EQ(hall().deepline2, c.line2);
+        }
     }
 }
 
