@@ -1235,6 +1235,30 @@ TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
         EXPECT_EQ(hall().itemmap, m.moved) << m.by.x() << "," << m.by.y();
     }
 
+    // A press takes the field in a strip 30 pixels wider than its cells,
+    // and the resize handle 15 to 35 pixels right of the last cell's lower
+    // corner and 15 above to 5 below it, all edges exclusive. The field at
+    // (420, 160) ends at (660, 240); a drag by (70, 50) moves it or adds a
+    // column and a row.
+    const ItemField placed { 420, 160, 4, 2 }, moved { 490, 210, 4, 2 }, resized { 420, 160, 5, 3 };
+    const struct
+    {
+        TPoint at;
+        ItemField after;
+    } presses[] = {
+        { { 421, 161 }, moved },   { { 420, 200 }, placed },  { { 500, 160 }, placed },
+        { { 689, 224 }, moved },   { { 690, 200 }, placed },  { { 500, 240 }, placed },
+        { { 676, 244 }, resized }, { { 694, 226 }, resized }, { { 675, 235 }, moved },
+        { { 695, 235 }, placed },  { { 685, 245 }, placed },  { { 685, 225 }, moved },
+    };
+    for (const auto &c : presses) {
+        hall().itemmap = placed;
+        const QPoint from(c.at.x - sx, c.at.y - sy);
+        drag(from, from + QPoint(70, 50));
+        EXPECT_EQ(hall().itemmap, c.after) << "pressed at " << c.at.x << "," << c.at.y;
+    }
+    hall().itemmap = placed;
+
     // The resize handle sits right of the last cell's lower corner; the
     // field grows and shrinks by whole cells, between 1 x 1 and 10 x 7.
     const auto handle = [&] {
@@ -1289,13 +1313,20 @@ TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
     TPoint &cam = doc.session().camPos;
     cam = { 160, 60 };
     // The handle is the middle of the 840 x 480 camera, 200 x 100 pixels:
-    // room (580, 300), panel (280, 200).
-    editor.mouseMove({ 380, 200 }, Qt::NoButton);
-    EXPECT_TRUE(editor.hover().isNone());
-    editor.mouseMove({ 280, 150 }, Qt::NoButton);
-    EXPECT_TRUE(editor.hover().isNone());
-    editor.mouseMove({ 379, 249 }, Qt::NoButton);
-    EXPECT_EQ(editor.hover().toString(), "cam");
+    // room (580, 300), panel (280, 200), its edges exclusive.
+    const struct
+    {
+        QPoint at;
+        bool onHandle;
+    } handlePoints[] = {
+        { { 380, 200 }, false }, { { 180, 200 }, false }, { { 280, 150 }, false },
+        { { 280, 250 }, false }, { { 181, 151 }, true },  { { 379, 249 }, true },
+    };
+    for (const auto &h : handlePoints) {
+        editor.mouseMove(h.at, Qt::NoButton);
+        EXPECT_EQ(editor.hover().toString(), h.onHandle ? "cam" : "")
+            << h.at.x() << "," << h.at.y();
+    }
     editor.mouseDown({ 379, 249 }, Qt::LeftButton);
     editor.mouseMove({ 414, 294 }, Qt::LeftButton); // 35 and 45 pixels: one and two cells
     EXPECT_EQ(cam, (TPoint { 180, 100 }));
@@ -1312,6 +1343,12 @@ TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
     editor.mouseMove({ -2000, -1500 }, Qt::LeftButton);
     editor.mouseUp({ -2000, -1500 }, Qt::LeftButton);
     EXPECT_EQ(cam, (TPoint { 0, 0 }));
+
+    // Opening the room pulls a camera beyond its right and bottom edges in
+    // by the game's screen, 640 x 480.
+    cam = { 2000, 2000 };
+    open("Hall");
+    EXPECT_EQ(cam, (TPoint { 1280 - 640, 720 - 480 }));
 }
 
 TEST_F(RoomEditorTest, SwitchingModesClearsTheHover)
