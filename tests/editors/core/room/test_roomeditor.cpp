@@ -288,6 +288,27 @@ TEST_F(RoomEditorTest, HoverFollowsTheDrawingOrderAndTheMiddleButtonTakesTheOneB
     // Hit tests are strict at the edges.
     editor.mouseMove({ 120, 100 }, Qt::NoButton);
     EXPECT_NE(editor.hover().toString(), "obj3");
+    // Alone, the sorted lamp at (400, 300) is hit inside x 400 to 440 and y
+    // 300 to 360, its depth handle from 2 pixels left of its left edge to
+    // 10 in and 6 pixels either side of its row's line (12 x 10 - 5), all
+    // edges exclusive.
+    hall().placedObjects.free(1);
+    p.roomChars.free(1);
+    hall().placedObjects.at(3).position = { 400, 300 };
+    const struct
+    {
+        QPoint at;
+        const char *hover;
+    } edges[] = {
+        { { 401, 301 }, "obj3" }, { { 439, 359 }, "obj3" }, { { 400, 330 }, "" },
+        { { 440, 330 }, "" },     { { 420, 300 }, "" },     { { 420, 360 }, "" },
+        { { 399, 110 }, "mid3" }, { { 409, 120 }, "mid3" }, { { 398, 115 }, "" },
+        { { 410, 115 }, "" },     { { 404, 109 }, "" },     { { 404, 121 }, "" },
+    };
+    for (const auto &e : edges) {
+        editor.mouseMove(e.at, Qt::NoButton);
+        EXPECT_EQ(editor.hover().toString(), e.hover) << e.at.x() << "," << e.at.y();
+    }
 
     editor.mouseLeave();
     EXPECT_TRUE(editor.hover().isNone());
