@@ -1202,6 +1202,41 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
     }
     setGame(kMidGame);
 
+    // What a press takes: the centre (368, 148) within 11 pixels either way,
+    // a corner within 6, the wall mirror's line (row 12, y 240) within 6 of
+    // it and of the centre's x, all edges exclusive. A drag by (20, 40)
+    // shows which: the whole shape, corner 3 alone, or the line by two rows.
+    enum Grabbed { Nothing, Centre, Corner3, Line };
+    fx.style = EffectStyle::WallMirror;
+    const struct
+    {
+        TPoint at;
+        Grabbed grabbed;
+    } handles[] = {
+        { { 358, 138 }, Centre },  { { 378, 158 }, Centre },  { { 357, 148 }, Nothing },
+        { { 379, 148 }, Nothing }, { { 368, 137 }, Nothing }, { { 368, 159 }, Nothing },
+        { { 445, 215 }, Corner3 }, { { 455, 225 }, Corner3 }, { { 444, 220 }, Nothing },
+        { { 456, 220 }, Nothing }, { { 450, 214 }, Nothing }, { { 450, 226 }, Nothing },
+        { { 363, 235 }, Line },    { { 373, 245 }, Line },    { { 362, 240 }, Nothing },
+        { { 374, 240 }, Nothing }, { { 368, 234 }, Nothing }, { { 368, 246 }, Nothing },
+    };
+    for (const auto &h : handles) {
+        SCOPED_TRACE(testing::Message() << "pressed at " << h.at.x << "," << h.at.y);
+        for (int k = 1; k <= 4; ++k)
+            fx.corners[k] = quad[k];
+        p.updateShapeCentre(1, 2);
+        ASSERT_EQ(fx.dragCentre, (TPoint { 368, 148 }));
+        fx.middle = 12;
+        const QPoint from(h.at.x - sx, h.at.y - sy);
+        drag(from, from + QPoint(20, 40));
+        EXPECT_EQ(fx.middle, h.grabbed == Line ? 14 : 12);
+        for (int k = 1; k <= 4; ++k) {
+            const bool moves = h.grabbed == Centre || (h.grabbed == Corner3 && k == 3);
+            const TPoint expected = moves ? TPoint { quad[k].x + 20, quad[k].y + 40 } : quad[k];
+            EXPECT_EQ(fx.corners[k], expected) << "corner " << k;
+        }
+    }
+
     // The wall mirror's line moves by whole rows, at least row 1.
     fx.style = EffectStyle::WallMirror;
     fx.middle = 10;
