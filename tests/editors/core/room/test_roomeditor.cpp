@@ -1516,6 +1516,36 @@ TEST_F(RoomEditorTest, ContextMenusFollowTheSelectionAndTheBackground)
 TEST_F(RoomEditorTest, MinimapDragsTheViewAndTogglesCorners)
 {
     const TRect view { 10, 30, 60, 60 };
+    // Each zone is hot inside its edges and not on them.
+    const struct
+    {
+        MiniZone zone;
+        TRect box;
+    } zones[] = {
+        { MiniZone::Reload, { 70, 5, 87, 23 } },
+        { MiniZone::Light, { 96, 6, 108, 21 } },
+        { MiniZone::Corners, { 117, 6, 133, 21 } },
+        { MiniZone::Fullscreen, { 143, 6, 163, 21 } },
+        { MiniZone::ViewRect, view },
+    };
+    for (const auto &z : zones) {
+        const TRect &b = z.box;
+        const int midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
+        const struct
+        {
+            QPoint at;
+            bool hot;
+        } points[] = {
+            { { b.left + 1, b.top + 1 }, true }, { { b.right - 1, b.bottom - 1 }, true },
+            { { b.left, midY }, false },         { { b.right, midY }, false },
+            { { midX, b.top }, false },          { { midX, b.bottom }, false },
+        };
+        for (const auto &pt : points) {
+            editor.minimapMove(pt.at, view);
+            EXPECT_EQ(editor.minimapHot(), pt.hot ? z.zone : MiniZone::None)
+                << pt.at.x() << "," << pt.at.y();
+        }
+    }
     editor.minimapMove({ 120, 10 }, view);
     EXPECT_EQ(editor.minimapHot(), MiniZone::Corners);
     editor.minimapDown({ 120, 10 }, Qt::LeftButton);
