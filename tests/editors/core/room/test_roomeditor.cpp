@@ -67,6 +67,13 @@ struct RoomEditorTest : testfiles::DocumentTest
         editor.poll();
     }
     Room &hall() { return p.rooms.at(1); }
+    // A cell's script lines; a cell without a script fails the comparison
+    // instead of ending the run.
+    QStringList cellScript(int x, int y)
+    {
+        const QStringList *script = hall().walkmap.script(x, y);
+        return script ? *script : QStringList { "(no script)" };
+    }
     PlacedObject &place(int slot, const QString &instance, const QString &source, TPoint pos,
                         int viewstyle = 2)
     {
@@ -996,8 +1003,8 @@ TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
     editor.setPen(WalkPen::ScriptPaste);
     EXPECT_EQ(editor.penSize(), 1);
     stroke({ { 70, 30 }, { 90, 30 } }); // cells (4, 2) and (5, 2)
-    EXPECT_EQ(*hall().walkmap.script(4, 2), QStringList { "on (enter)" });
-    EXPECT_EQ(*hall().walkmap.script(5, 2), QStringList { "on (enter)" });
+    EXPECT_EQ(cellScript(4, 2), QStringList { "on (enter)" });
+    EXPECT_EQ(cellScript(5, 2), QStringList { "on (enter)" });
     EXPECT_FALSE(editor.walkmapUndo().canUndo()); // script pens keep no undo
 
     editor.setPen(WalkPen::ScriptErase);
@@ -1047,7 +1054,7 @@ TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
     stroke({ { 70, 30 } });
     EXPECT_EQ(session.lines(), QStringList { "copied" });
     session.release(); // stores what it shows
-    EXPECT_EQ(*hall().walkmap.script(4, 2), QStringList { "copied" });
+    EXPECT_EQ(cellScript(4, 2), QStringList { "copied" });
 }
 
 // --- Depth, effects, inventory field, camera ---------------------------------
@@ -2167,7 +2174,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseDown({ 70, 30 }, Qt::LeftButton);
-                       EXPECT_EQ(*t.hall().walkmap.script(4, 2), QStringList { "on (enter)" });
+                       EXPECT_EQ(t.cellScript(4, 2), QStringList { "on (enter)" });
                    },
                    { kScript },
                    "5004002Hall" },
