@@ -1433,20 +1433,23 @@ TEST_F(RoomEditorTest, ShrinkingTheRoomPullsItsContentsBack)
     place(1, "lamp", "Lamp", { 1200, 400 }).viewpoint = 30;
     placeChar(1, "bob", { 1250, 470 });
     placeChar(2, "other", { 1250, 470 }, "Yard");
-    hall().position = { 600, 0 };
+    // The start position and the camera lie a screen too low as well.
+    hall().position = { 600, 100 };
     hall().deepline2 = 23;
-    doc.session().camPos = { 640, 0 };
+    doc.session().camPos = { 640, 100 };
     editor.setRoomWidthCells(32); // 640 wide: narrower than the 840 view
     EXPECT_EQ(hall().width, 640);
     EXPECT_EQ(hall().placedObjects.at(1).position, (TPoint { 630, 400 }));
     EXPECT_EQ(p.roomChars.at(1).position, (TPoint { 630, 470 }));
     EXPECT_EQ(p.roomChars.at(2).position, (TPoint { 1250, 470 }));
-    EXPECT_EQ(hall().position.x, 0);
-    EXPECT_EQ(doc.session().camPos.x, 0);
+    EXPECT_EQ(hall().position, (TPoint { 0, 0 }));
+    EXPECT_EQ(doc.session().camPos, (TPoint { 0, 0 }));
 
     editor.setRoomHeightCells(20); // 400 high
     EXPECT_EQ(hall().height, 400);
     EXPECT_EQ(hall().placedObjects.at(1).position.y, 390);
+    EXPECT_EQ(p.roomChars.at(1).position.y, 390);
+    EXPECT_EQ(doc.session().camPos.x, 0) << "the room is still a screen wide";
     EXPECT_EQ(hall().placedObjects.at(1).viewpoint, 20);
     EXPECT_EQ(hall().deepline2, 19);
     EXPECT_EQ(editor.roomWidthCells(), 32);
