@@ -67,6 +67,13 @@ struct RoomEditorTest : testfiles::DocumentTest
         editor.poll();
     }
     Room &hall() { return p.rooms.at(1); }
+    // A cell's script lines; a cell without a script fails the comparison
+    // instead of ending the run.
+    QStringList cellScript(int x, int y)
+    {
+        const QStringList *script = hall().walkmap.script(x, y);
+        return script ? *script : QStringList { "(no script)" };
+    }
     PlacedObject &place(int slot, const QString &instance, const QString &source, TPoint pos,
                         int viewstyle = 2)
     {
@@ -108,6 +115,25 @@ struct RoomEditorTest : testfiles::DocumentTest
         for (size_t i = 1; i < points.size(); ++i)
             editor.mouseMove(points[i], Qt::LeftButton);
         editor.mouseUp(points.back(), Qt::LeftButton);
+    }
+    // A game's screen: the 640 x 480 one every test starts in, or the
+    // 320 x 200 one, shown twice magnified and with minimap scales that
+    // differ across and down (6 and 5).
+    struct Game
+    {
+        const char *name;
+        int resWidth, resHeight, viewWidth;
+        int magnification;
+    };
+    static constexpr Game kMidGame { "640 x 480", 640, 480, 840, 1 };
+    static constexpr Game kLowestGame { "320 x 200", 320, 200, 420, 2 };
+    void setGame(const Game &game)
+    {
+        p.resWidth = game.resWidth;
+        p.resHeight = game.resHeight;
+        p.viewWidth = game.viewWidth;
+        p.walkCell = game.resWidth / 32;
+        p.walkCellDouble = game.resWidth / 64.0;
     }
     int blockedCount()
     {
@@ -198,6 +224,7 @@ TEST_F(RoomEditorTest, PointerMapsToRoomPixelsAndWalkmapCells)
         int resWidth;
         bool doubleMap;
         QPoint scroll, panel, room, cell;
+        QSize roomSize = { 1280, 480 };
     };
     const Case cases[] = {
         { 640, false, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 1, 1 } },
@@ -212,12 +239,22 @@ TEST_F(RoomEditorTest, PointerMapsToRoomPixelsAndWalkmapCells)
                                                                             // at most 48
         { 320, false, { 0, 0 }, { 60, 40 }, { 30, 20 }, { 3, 3 } }, // halved, cells of 10: 2.5 ->
                                                                     // 2, 1.5 -> 2
+        // Right of and below the room: its last column and row, 64 and 24,
+        // or 128 and 48 in the double map.
+        { 640, false, { 0, 0 }, { 1900, 1990 }, { 1900, 1990 }, { 64, 24 } },
+        { 640, true, { 0, 0 }, { 1900, 1990 }, { 1900, 1990 }, { 128, 48 } },
+        // A room larger than the map: at most 96 x 48 cells, 192 x 96 in the
+        // double map.
+        { 640, false, { 2000, 0 }, { 1990, 1190 }, { 3990, 1190 }, { 96, 48 }, { 4000, 1200 } },
+        { 640, true, { 2000, 0 }, { 1990, 1190 }, { 3990, 1190 }, { 192, 96 }, { 4000, 1200 } },
     };
     for (const Case &c : cases) {
         p.resWidth = c.resWidth;
         p.walkCell = c.resWidth / 32;
         p.walkCellDouble = c.resWidth / 64.0;
         hall().doubleWalkmap = c.doubleMap;
+        hall().width = c.roomSize.width();
+        hall().height = c.roomSize.height();
         editor.setPanelSize({ 2000, 2000 });
         open("Hall");
         editor.setScroll(c.scroll);
@@ -258,6 +295,27 @@ TEST_F(RoomEditorTest, HoverFollowsTheDrawingOrderAndTheMiddleButtonTakesTheOneB
     // Hit tests are strict at the edges.
     editor.mouseMove({ 120, 100 }, Qt::NoButton);
     EXPECT_NE(editor.hover().toString(), "obj3");
+    // Alone, the sorted lamp at (400, 300) is hit inside x 400 to 440 and y
+    // 300 to 360, its depth handle from 2 pixels left of its left edge to
+    // 10 in and 6 pixels either side of its row's line (12 x 10 - 5), all
+    // edges exclusive.
+    hall().placedObjects.free(1);
+    p.roomChars.free(1);
+    hall().placedObjects.at(3).position = { 400, 300 };
+    const struct
+    {
+        QPoint at;
+        const char *hover;
+    } edges[] = {
+        { { 401, 301 }, "obj3" }, { { 439, 359 }, "obj3" }, { { 400, 330 }, "" },
+        { { 440, 330 }, "" },     { { 420, 300 }, "" },     { { 420, 360 }, "" },
+        { { 399, 110 }, "mid3" }, { { 409, 120 }, "mid3" }, { { 398, 115 }, "" },
+        { { 410, 115 }, "" },     { { 404, 109 }, "" },     { { 404, 121 }, "" },
+    };
+    for (const auto &e : edges) {
+        editor.mouseMove(e.at, Qt::NoButton);
+        EXPECT_EQ(editor.hover().toString(), e.hover) << e.at.x() << "," << e.at.y();
+    }
 
     editor.mouseLeave();
     EXPECT_TRUE(editor.hover().isNone());
@@ -1065,8 +1123,8 @@ TEST_F(RoomEditorTest, CellScriptsAreCopiedPastedErasedAndOpened)
     editor.setPen(WalkPen::ScriptPaste);
     EXPECT_EQ(editor.penSize(), 1);
     stroke({ { 70, 30 }, { 90, 30 } }); // cells (4, 2) and (5, 2)
-    EXPECT_EQ(*hall().walkmap.script(4, 2), QStringList { "on (enter)" });
-    EXPECT_EQ(*hall().walkmap.script(5, 2), QStringList { "on (enter)" });
+    EXPECT_EQ(cellScript(4, 2), QStringList { "on (enter)" });
+    EXPECT_EQ(cellScript(5, 2), QStringList { "on (enter)" });
     EXPECT_FALSE(editor.walkmapUndo().canUndo()); // script pens keep no undo
 
     editor.setPen(WalkPen::ScriptErase);
@@ -1116,7 +1174,7 @@ TEST_F(RoomEditorTest, PastingIntoTheCellTheScriptEditorShowsReloadsIt)
     stroke({ { 70, 30 } });
     EXPECT_EQ(session.lines(), QStringList { "copied" });
     session.release(); // stores what it shows
-    EXPECT_EQ(*hall().walkmap.script(4, 2), QStringList { "copied" });
+    EXPECT_EQ(cellScript(4, 2), QStringList { "copied" });
 }
 
 // --- Depth, effects, inventory field, camera ---------------------------------
@@ -1125,13 +1183,22 @@ TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
 {
     editor.setMode(RoomMode::Depth);
     editor.setPanelSize({ 640, 360 });
-    editor.setScroll({ 150, 120 }); // the view shows the room's last rows
-    // Row r is under panel y = 20 r - 130 .. 20 r - 111.
+    // The view shows the room's last rows. The lowest game draws the rows
+    // 20 panel pixels apart too, with its scroll counted twice, so in both
+    // row r is under panel y = 20 r - 130 .. 20 r - 111; its rooms have
+    // half the height in cells of 10 pixels.
+    const struct
+    {
+        Game game;
+        QPoint scroll;
+        int height;
+    } games[] = { { kMidGame, { 150, 120 }, 480 }, { kLowestGame, { 150, 60 }, 240 } };
     const auto rowY = [](int row) {
         return 20 * row - 120;
     };
     // Line 1 stays between row 1 and line 2, line 2 between line 1 and the
-    // room's last row (480 / 20 = 24), both ends exclusive.
+    // room's last row (480 / 20 = 24 and 240 / 10 = 24), both ends
+    // exclusive.
     const struct
     {
         const char *what;
@@ -1147,13 +1214,18 @@ TEST_F(RoomEditorTest, DepthLinesAreDraggedBetweenEachOtherAndTheRoomsLastRow)
         { "line 2 to the room's last row", 12, 24, 8, 12 },
         { "line 2 to the row above it", 12, 23, 8, 23 },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        hall().deepline1 = 8;
-        hall().deepline2 = 12;
-        drag({ 300, rowY(c.grabRow) }, { 300, rowY(c.toRow) });
-        EXPECT_EQ(hall().deepline1, c.line1);
-        EXPECT_EQ(hall().deepline2, c.line2);
+    for (const auto &g : games) {
+        setGame(g.game);
+        hall().height = g.height;
+        editor.setScroll(g.scroll);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << g.game.name << ": " << c.what);
+            hall().deepline1 = 8;
+            hall().deepline2 = 12;
+            drag({ 300, rowY(c.grabRow) }, { 300, rowY(c.toRow) });
+            EXPECT_EQ(hall().deepline1, c.line1);
+            EXPECT_EQ(hall().deepline2, c.line2);
+        }
     }
 }
 
@@ -1195,6 +1267,102 @@ TEST_F(RoomEditorTest, EffectsShapesMoveWholeOnlyInsideTheRoomAndCornersPerAxis)
     drag({ centre.x - sx, centre.y - sy }, { centre.x - 20 - sx, centre.y + 10 - sy });
     EXPECT_EQ(fx.corners[4], (TPoint { 15, 220 }));
     EXPECT_EQ(fx.corners[1], (TPoint { 300, 100 }));
+
+    // Each edge of the room, wider than high, bounds each corner and the
+    // whole shape on its own axis: a value on the edge is refused, one a
+    // pixel inside it taken, in a game of either scale.
+    const TPoint quad[] = { {}, { 300, 90 }, { 430, 80 }, { 450, 220 }, { 290, 200 } };
+    const struct
+    {
+        TPoint to;
+        bool xTaken, yTaken;
+    } cornerMoves[] = {
+        { { 0, 479 }, false, true },
+        { { 1, 480 }, true, false },
+        { { 1280, 1 }, false, true },
+        { { 1279, 0 }, true, false },
+    };
+    // The shape spans x 290 to 450 and y 80 to 220.
+    const struct
+    {
+        TPoint by, moved;
+    } centreMoves[] = {
+        { { -290, 259 }, { 0, 259 } },
+        { { -289, 260 }, { -289, 0 } },
+        { { 830, -79 }, { 0, -79 } },
+        { { 829, -80 }, { 829, 0 } },
+    };
+    for (const Game &game : { kMidGame, kLowestGame }) {
+        setGame(game);
+        const auto panelAt = [&](TPoint roomPos) {
+            return QPoint(roomPos.x - sx, roomPos.y - sy) * game.magnification;
+        };
+        const auto reset = [&] {
+            for (int k = 1; k <= 4; ++k)
+                fx.corners[k] = quad[k];
+            p.updateShapeCentre(1, 2);
+        };
+        for (int k = 1; k <= 4; ++k) {
+            for (const auto &m : cornerMoves) {
+                SCOPED_TRACE(testing::Message()
+                             << game.name << ": corner " << k << " to " << m.to.x << "," << m.to.y);
+                reset();
+                drag(panelAt(quad[k]), panelAt(m.to));
+                for (int other = 1; other <= 4; ++other) {
+                    const TPoint expected = other != k
+                        ? quad[other]
+                        : TPoint { m.xTaken ? m.to.x : quad[k].x, m.yTaken ? m.to.y : quad[k].y };
+                    EXPECT_EQ(fx.corners[other], expected) << "corner " << other;
+                }
+            }
+        }
+        for (const auto &m : centreMoves) {
+            SCOPED_TRACE(testing::Message()
+                         << game.name << ": centre by " << m.by.x << "," << m.by.y);
+            reset();
+            const TPoint from = fx.dragCentre;
+            drag(panelAt(from), panelAt({ from.x + m.by.x, from.y + m.by.y }));
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_EQ(fx.corners[k], (TPoint { quad[k].x + m.moved.x, quad[k].y + m.moved.y }))
+                    << "corner " << k;
+        }
+    }
+    setGame(kMidGame);
+
+    // What a press takes: the centre (368, 148) within 11 pixels either way,
+    // a corner within 6, the wall mirror's line (row 12, y 240) within 6 of
+    // it and of the centre's x, all edges exclusive. A drag by (20, 40)
+    // shows which: the whole shape, corner 3 alone, or the line by two rows.
+    enum Grabbed { Nothing, Centre, Corner3, Line };
+    fx.style = EffectStyle::WallMirror;
+    const struct
+    {
+        TPoint at;
+        Grabbed grabbed;
+    } handles[] = {
+        { { 358, 138 }, Centre },  { { 378, 158 }, Centre },  { { 357, 148 }, Nothing },
+        { { 379, 148 }, Nothing }, { { 368, 137 }, Nothing }, { { 368, 159 }, Nothing },
+        { { 445, 215 }, Corner3 }, { { 455, 225 }, Corner3 }, { { 444, 220 }, Nothing },
+        { { 456, 220 }, Nothing }, { { 450, 214 }, Nothing }, { { 450, 226 }, Nothing },
+        { { 363, 235 }, Line },    { { 373, 245 }, Line },    { { 362, 240 }, Nothing },
+        { { 374, 240 }, Nothing }, { { 368, 234 }, Nothing }, { { 368, 246 }, Nothing },
+    };
+    for (const auto &h : handles) {
+        SCOPED_TRACE(testing::Message() << "pressed at " << h.at.x << "," << h.at.y);
+        for (int k = 1; k <= 4; ++k)
+            fx.corners[k] = quad[k];
+        p.updateShapeCentre(1, 2);
+        ASSERT_EQ(fx.dragCentre, (TPoint { 368, 148 }));
+        fx.middle = 12;
+        const QPoint from(h.at.x - sx, h.at.y - sy);
+        drag(from, from + QPoint(20, 40));
+        EXPECT_EQ(fx.middle, h.grabbed == Line ? 14 : 12);
+        for (int k = 1; k <= 4; ++k) {
+            const bool moves = h.grabbed == Centre || (h.grabbed == Corner3 && k == 3);
+            const TPoint expected = moves ? TPoint { quad[k].x + 20, quad[k].y + 40 } : quad[k];
+            EXPECT_EQ(fx.corners[k], expected) << "corner " << k;
+        }
+    }
 
     // The wall mirror's line moves by whole rows, at least row 1.
     fx.style = EffectStyle::WallMirror;
@@ -1250,6 +1418,30 @@ TEST_F(RoomEditorTest, InventoryFieldIsDrawnMovedResizedAndRemoved)
         EXPECT_EQ(hall().itemmap, m.moved) << m.by.x() << "," << m.by.y();
     }
 
+    // A press takes the field in a strip 30 pixels wider than its cells,
+    // and the resize handle 15 to 35 pixels right of the last cell's lower
+    // corner and 15 above to 5 below it, all edges exclusive. The field at
+    // (420, 160) ends at (660, 240); a drag by (70, 50) moves it or adds a
+    // column and a row.
+    const ItemField placed { 420, 160, 4, 2 }, moved { 490, 210, 4, 2 }, resized { 420, 160, 5, 3 };
+    const struct
+    {
+        TPoint at;
+        ItemField after;
+    } presses[] = {
+        { { 421, 161 }, moved },   { { 420, 200 }, placed },  { { 500, 160 }, placed },
+        { { 689, 224 }, moved },   { { 690, 200 }, placed },  { { 500, 240 }, placed },
+        { { 676, 244 }, resized }, { { 694, 226 }, resized }, { { 675, 235 }, moved },
+        { { 695, 235 }, placed },  { { 685, 245 }, placed },  { { 685, 225 }, moved },
+    };
+    for (const auto &c : presses) {
+        hall().itemmap = placed;
+        const QPoint from(c.at.x - sx, c.at.y - sy);
+        drag(from, from + QPoint(70, 50));
+        EXPECT_EQ(hall().itemmap, c.after) << "pressed at " << c.at.x << "," << c.at.y;
+    }
+    hall().itemmap = placed;
+
     // The resize handle sits right of the last cell's lower corner; the
     // field grows and shrinks by whole cells, between 1 x 1 and 10 x 7.
     const auto handle = [&] {
@@ -1304,13 +1496,20 @@ TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
     TPoint &cam = doc.session().camPos;
     cam = { 160, 60 };
     // The handle is the middle of the 840 x 480 camera, 200 x 100 pixels:
-    // room (580, 300), panel (280, 200).
-    editor.mouseMove({ 380, 200 }, Qt::NoButton);
-    EXPECT_TRUE(editor.hover().isNone());
-    editor.mouseMove({ 280, 150 }, Qt::NoButton);
-    EXPECT_TRUE(editor.hover().isNone());
-    editor.mouseMove({ 379, 249 }, Qt::NoButton);
-    EXPECT_EQ(editor.hover().toString(), "cam");
+    // room (580, 300), panel (280, 200), its edges exclusive.
+    const struct
+    {
+        QPoint at;
+        bool onHandle;
+    } handlePoints[] = {
+        { { 380, 200 }, false }, { { 180, 200 }, false }, { { 280, 150 }, false },
+        { { 280, 250 }, false }, { { 181, 151 }, true },  { { 379, 249 }, true },
+    };
+    for (const auto &h : handlePoints) {
+        editor.mouseMove(h.at, Qt::NoButton);
+        EXPECT_EQ(editor.hover().toString(), h.onHandle ? "cam" : "")
+            << h.at.x() << "," << h.at.y();
+    }
     editor.mouseDown({ 379, 249 }, Qt::LeftButton);
     editor.mouseMove({ 414, 294 }, Qt::LeftButton); // 35 and 45 pixels: one and two cells
     EXPECT_EQ(cam, (TPoint { 180, 100 }));
@@ -1327,6 +1526,12 @@ TEST_F(RoomEditorTest, CameraMovesInWholeCellsInsideTheRoom)
     editor.mouseMove({ -2000, -1500 }, Qt::LeftButton);
     editor.mouseUp({ -2000, -1500 }, Qt::LeftButton);
     EXPECT_EQ(cam, (TPoint { 0, 0 }));
+
+    // Opening the room pulls a camera beyond its right and bottom edges in
+    // by the game's screen, 640 x 480.
+    cam = { 2000, 2000 };
+    open("Hall");
+    EXPECT_EQ(cam, (TPoint { 1280 - 640, 720 - 480 }));
 }
 
 TEST_F(RoomEditorTest, SwitchingModesClearsTheHover)
@@ -1348,20 +1553,23 @@ TEST_F(RoomEditorTest, ShrinkingTheRoomPullsItsContentsBack)
     place(1, "lamp", "Lamp", { 1200, 400 }).viewpoint = 30;
     placeChar(1, "bob", { 1250, 470 });
     placeChar(2, "other", { 1250, 470 }, "Yard");
-    hall().position = { 600, 0 };
+    // The start position and the camera lie a screen too low as well.
+    hall().position = { 600, 100 };
     hall().deepline2 = 23;
-    doc.session().camPos = { 640, 0 };
+    doc.session().camPos = { 640, 100 };
     editor.setRoomWidthCells(32); // 640 wide: narrower than the 840 view
     EXPECT_EQ(hall().width, 640);
     EXPECT_EQ(hall().placedObjects.at(1).position, (TPoint { 630, 400 }));
     EXPECT_EQ(p.roomChars.at(1).position, (TPoint { 630, 470 }));
     EXPECT_EQ(p.roomChars.at(2).position, (TPoint { 1250, 470 }));
-    EXPECT_EQ(hall().position.x, 0);
-    EXPECT_EQ(doc.session().camPos.x, 0);
+    EXPECT_EQ(hall().position, (TPoint { 0, 0 }));
+    EXPECT_EQ(doc.session().camPos, (TPoint { 0, 0 }));
 
     editor.setRoomHeightCells(20); // 400 high
     EXPECT_EQ(hall().height, 400);
     EXPECT_EQ(hall().placedObjects.at(1).position.y, 390);
+    EXPECT_EQ(p.roomChars.at(1).position.y, 390);
+    EXPECT_EQ(doc.session().camPos.x, 0) << "the room is still a screen wide";
     EXPECT_EQ(hall().placedObjects.at(1).viewpoint, 20);
     EXPECT_EQ(hall().deepline2, 19);
     EXPECT_EQ(editor.roomWidthCells(), 32);
@@ -1438,23 +1646,68 @@ TEST_F(RoomEditorTest, ContextMenusFollowTheSelectionAndTheBackground)
 TEST_F(RoomEditorTest, MinimapDragsTheViewAndTogglesCorners)
 {
     const TRect view { 10, 30, 60, 60 };
+    // Each zone is hot inside its edges and not on them.
+    const struct
+    {
+        MiniZone zone;
+        TRect box;
+    } zones[] = {
+        { MiniZone::Reload, { 70, 5, 87, 23 } },
+        { MiniZone::Light, { 96, 6, 108, 21 } },
+        { MiniZone::Corners, { 117, 6, 133, 21 } },
+        { MiniZone::Fullscreen, { 143, 6, 163, 21 } },
+        { MiniZone::ViewRect, view },
+    };
+    for (const auto &z : zones) {
+        const TRect &b = z.box;
+        const int midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
+        const struct
+        {
+            QPoint at;
+            bool hot;
+        } points[] = {
+            { { b.left + 1, b.top + 1 }, true }, { { b.right - 1, b.bottom - 1 }, true },
+            { { b.left, midY }, false },         { { b.right, midY }, false },
+            { { midX, b.top }, false },          { { midX, b.bottom }, false },
+        };
+        for (const auto &pt : points) {
+            editor.minimapMove(pt.at, view);
+            EXPECT_EQ(editor.minimapHot(), pt.hot ? z.zone : MiniZone::None)
+                << pt.at.x() << "," << pt.at.y();
+        }
+    }
     editor.minimapMove({ 120, 10 }, view);
     EXPECT_EQ(editor.minimapHot(), MiniZone::Corners);
     editor.minimapDown({ 120, 10 }, Qt::LeftButton);
     EXPECT_FALSE(editor.showCorners());
     editor.minimapUp();
-    editor.minimapMove({ 20, 40 }, view);
-    EXPECT_EQ(editor.minimapHot(), MiniZone::ViewRect);
-    // A panel lower than the room: the view scrolls both ways.
+    // A panel lower than the room: the view scrolls both ways, each by its
+    // own scale, and stops at the room's edges, which the small game's
+    // panel reaches at half its size.
     editor.setPanelSize({ 640, 360 });
-    editor.minimapDown({ 20, 40 }, Qt::LeftButton);
-    editor.minimapMove({ 30, 45 }, view);
-    EXPECT_EQ(editor.scroll(), QPoint(10 * 11, 5 * 11));
-    editor.minimapMove({ 200, 100 }, view);
-    EXPECT_EQ(editor.scroll(), QPoint(1280 - 640, 480 - 360));
-    editor.minimapMove({ -200, -100 }, view);
-    EXPECT_EQ(editor.scroll(), QPoint(0, 0));
-    editor.minimapUp();
+    const struct
+    {
+        Game game;
+        QPoint scale, farEnd;
+    } games[] = {
+        { kMidGame, { 11, 11 }, { 1280 - 640, 480 - 360 } },
+        { kLowestGame, { 6, 5 }, { 1280 - 320, 480 - 180 } },
+    };
+    for (const auto &g : games) {
+        SCOPED_TRACE(g.game.name);
+        setGame(g.game);
+        editor.setScroll({ 0, 0 });
+        editor.minimapMove({ 20, 40 }, view);
+        EXPECT_EQ(editor.minimapHot(), MiniZone::ViewRect);
+        editor.minimapDown({ 20, 40 }, Qt::LeftButton);
+        editor.minimapMove({ 30, 45 }, view);
+        EXPECT_EQ(editor.scroll(), QPoint(10 * g.scale.x(), 5 * g.scale.y()));
+        editor.minimapMove({ 200, 100 }, view);
+        EXPECT_EQ(editor.scroll(), g.farEnd);
+        editor.minimapMove({ -200, -100 }, view);
+        EXPECT_EQ(editor.scroll(), QPoint(0, 0));
+        editor.minimapUp();
+    }
 }
 
 // The minipanel as drawn from what the editor says about the pointer: the
@@ -2044,7 +2297,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](RoomEditorTest &t) {
                        t.editor.mouseDown({ 70, 30 }, Qt::LeftButton);
-                       EXPECT_EQ(*t.hall().walkmap.script(4, 2), QStringList { "on (enter)" });
+                       EXPECT_EQ(t.cellScript(4, 2), QStringList { "on (enter)" });
                    },
                    { kScript },
                    "5004002Hall" },

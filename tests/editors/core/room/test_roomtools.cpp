@@ -393,13 +393,15 @@ const Gesture kGestures[] = {
       std::nullopt },
 };
 
-// A way a gesture is cut off while its button is held.
+// A way a gesture is cut off while its button is held; `after` is what the
+// cutting gesture goes on to do once the cut is made.
 struct Cut
 {
     const char *name;
     std::function<void(RoomToolsTest &, const Gesture &)> cut;
     bool needsQuestion = false;
     bool emptiesStacks = false;
+    std::function<void(RoomToolsTest &, const Gesture &)> after = nullptr;
 };
 
 RoomMode otherMode(RoomMode mode)
@@ -410,9 +412,12 @@ RoomMode otherMode(RoomMode mode)
 const Cut kCuts[] = {
     { "secondButton",
       [](RoomToolsTest &t, const Gesture &g) {
-          // The right button goes down and up where the drag is; the left
-          // is held throughout.
+          // The right button goes down where the drag is, and up after a
+          // move; the left is held throughout.
           t.editor.mouseDown(g.dragTo, Qt::RightButton);
+      },
+      false, false,
+      [](RoomToolsTest &t, const Gesture &g) {
           t.editor.mouseMove(g.dragOn, Qt::LeftButton | Qt::RightButton);
           t.editor.mouseUp(g.dragOn, Qt::RightButton);
       } },
@@ -502,16 +507,24 @@ TEST_P(RoomToolsGestureCut, EndsAsOneUndoStepAndGoesNoFurther)
     expectTold(g.told, true);
     EXPECT_EQ(doc.isModified(), g.told.has_value());
 
+    const int steps = g.stack && !c.emptiesStacks ? 1 : 0;
+    const auto expectSteps = [&](const char *when) {
+        for (auto stack : { &RoomEditor::positionUndo, &RoomEditor::walkmapUndo })
+            EXPECT_EQ((editor.*stack)().count(), stack == g.stack ? steps : 0) << when;
+    };
     c.cut(*this, g);
+    // The cut records the step itself: the left button's release records a
+    // pending one too and would hide a cut that forgot.
+    expectSteps("right after the cut");
+    if (c.after)
+        c.after(*this, g);
     editor.mouseMove(g.dragOn, Qt::LeftButton);
     editor.mouseUp(g.dragOn, Qt::LeftButton);
     EXPECT_EQ(g.state(*this), dragged) << "the gesture went on after the cut";
     expectTold(std::nullopt);
     EXPECT_EQ(doc.isModified(), g.told.has_value());
 
-    const int steps = g.stack && !c.emptiesStacks ? 1 : 0;
-    for (auto stack : { &RoomEditor::positionUndo, &RoomEditor::walkmapUndo })
-        EXPECT_EQ((editor.*stack)().count(), stack == g.stack ? steps : 0);
+    expectSteps("after the release");
     if (!steps)
         return;
     (editor.*g.stack)().undo();

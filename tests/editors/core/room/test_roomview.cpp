@@ -535,6 +535,32 @@ TEST_F(RoomViewTest, MinimapScalesTheRoomAndLeavesOutWhatTheThumbnailOmits)
     project.resHeight = 240;
     EXPECT_EQ(minimapScale(project), QPoint(6, 6));
     EXPECT_EQ(minimapViewRect(project, panel), (TRect { 38, 47, 91, 87 }));
+
+    // The lowest game's scales differ, 6 across and 5 down: each axis of
+    // the thumbnail and of the view rectangle is divided by its own.
+    project.resHeight = 200;
+    EXPECT_EQ(minimapScale(project), QPoint(6, 5));
+    EXPECT_EQ(minimapViewRect(project, panel), (TRect { 38, 51, 91, 99 }));
+    picture("sky", 100, 50);
+    picture("back", 300, 240);
+    picture("q", 30, 30);
+    room->paraimage = "sky";
+    room->mainimage = "back";
+    object(2, "square", "q");
+    place(4, "square", { 60, 60 }, 2);
+    mini.reset();
+    renderMinimap(mini, project, 1, resources);
+    EXPECT_EQ(
+        mini.lines(),
+        QStringList(
+            { QStringLiteral("texture %1 src 0,0,100,50 dst 0,0,213.3333333,120 #ffffffff")
+                  .arg(tex("sky")),
+              QStringLiteral("texture %1 src 0,0,300,240 dst 0,0,50,48 #ffffffff").arg(tex("back")),
+              QStringLiteral("texture %1 src 0,0,22,11 dst 18,11,22,13 #ffffffff").arg(t),
+              QStringLiteral("texture %1 src 0,0,22,11 dst 2,2,6,4 #ffffffff").arg(t),
+              QStringLiteral("texture %1 src 0,0,30,30 dst 10,12,15,18 #ffffffff").arg(tex("q")),
+              "line 213.3333333,0 213.3333333,120 #ff990000",
+              "line 0,120 213.3333333,120 #ff990000", "fillRect 0,121,200,150 #ff000000" }));
 }
 
 } // namespace
