@@ -101,6 +101,21 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
         return false;
     }
     texts << NamedText { kImageList, writeImageList(paths) };
+    // What the import in another project will take for this package, by
+    // the import's own rule: the texts it reads and the pictures it writes.
+    // A package it would refuse is not written at all.
+    qint64 imported = 0;
+    for (const NamedText &t : texts)
+        imported += t.text.data.size();
+    QList<PictureFile> pictureFiles;
+    for (const QString &path : paths)
+        pictureFiles << PictureFile { lastPathPart(path), QFileInfo(path).size() };
+    imported += picturesOnDisk(pictureFiles);
+    if (imported > importLimit) {
+        m_messages.error(
+            uiText(UiText::NothingWasExportedThePackageWould).arg(imported).arg(importLimit));
+        return false;
+    }
     for (const NamedText &t : texts) {
         if (t.text.badLine == 0)
             continue;
