@@ -396,16 +396,28 @@ ScratchArchives::ScratchArchives(const QString &workDir)
 bool ScratchArchives::add(ZipWriter &into, const QString &name,
                           const std::function<bool(ZipWriter &)> &fill, ZipMethod method)
 {
+    const QString built = build(fill);
+    return !built.isEmpty() && addBuilt(into, name, built, method);
+}
+
+QString ScratchArchives::build(const std::function<bool(ZipWriter &)> &fill)
+{
     const QString path = m_dir.filePath(QString::number(++m_files));
     ZipWriter inner(path);
     if (!inner.open() || !fill(inner) || !inner.commit()) {
         // A failure of an archive inside this one was kept already.
         if (!m_failure)
             m_failure = inner.failure();
-        return false;
+        return {};
     }
-    const bool added = into.addFile(name, path, method, m_time);
-    QFile::remove(path);
+    return path;
+}
+
+bool ScratchArchives::addBuilt(ZipWriter &into, const QString &name, const QString &built,
+                               ZipMethod method)
+{
+    const bool added = into.addFile(name, built, method, m_time);
+    QFile::remove(built);
     if (!added && !m_failure)
         m_failure = into.failure();
     return added;

@@ -237,6 +237,12 @@ public:
     // member `name`, then drops the scratch copy.
     bool add(ZipWriter &into, const QString &name, const std::function<bool(ZipWriter &)> &fill,
              ZipMethod method = ZipMethod::Stored);
+    // The same in two steps, for a caller that looks at the archive before
+    // it adds it: build() gives the scratch archive's path (empty when it
+    // failed), addBuilt() adds it and drops it.
+    QString build(const std::function<bool(ZipWriter &)> &fill);
+    bool addBuilt(ZipWriter &into, const QString &name, const QString &built,
+                  ZipMethod method = ZipMethod::Stored);
     // The first failure of an add(), for the one message.
     const ArchiveWriteFailure &failure() const { return m_failure; }
 

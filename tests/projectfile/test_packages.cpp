@@ -1005,7 +1005,7 @@ TEST_F(PackageExchange, TheExportRefusesWhatTheImportWouldRefuse)
         const QString fileName = QLatin1String(kind.name) + QLatin1String(kind.extension);
         // The texts' size, from a package written without a limit.
         qint64 texts = 0;
-        qint64 pictures = 0;
+        QStringList written; // the pictures in the package
         {
             auto srcDoc = source();
             kind.namesTwice(writableProject(*srcDoc));
@@ -1023,17 +1023,21 @@ TEST_F(PackageExchange, TheExportRefusesWhatTheImportWouldRefuse)
                       fileBytes(m_media + u'/' + QLatin1String(kind.grown)).size());
             for (const QByteArray &picture : inner)
                 ASSERT_LT(picture.size(), 4096);
-            pictures = (inner.size() - 1) * 4096;
+            written = inner.keys();
         }
-        const qint64 limit = texts + pictures + 4096;
+        const qint64 limit = texts + written.size() * 4096;
         const struct
         {
             const char *name;
             int grownSize;
+            bool allFull; // every picture is of 4096 bytes
             bool fits;
         } cases[] = {
-            { "exactly the limit", 4096, true },
-            { "one block more", 4097, false },
+            { "exactly the limit", 4096, false, true },
+            { "one block more", 4097, false, false },
+            // The pictures fill the limit and no more, but the archive
+            // that holds them is larger, and the import takes its copy.
+            { "every picture fills its block", 4096, true, false },
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.name);
@@ -1043,6 +1047,10 @@ TEST_F(PackageExchange, TheExportRefusesWhatTheImportWouldRefuse)
             QDir().mkpath(m_out);
             auto srcDoc = source();
             kind.namesTwice(writableProject(*srcDoc));
+            if (c.allFull) {
+                for (const QString &picture : written)
+                    writeFile(m_media + u'/' + picture, QByteArray(4096, 'f'));
+            }
             writeFile(m_media + u'/' + QLatin1String(kind.grown), QByteArray(c.grownSize, 'g'));
             std::vector<ProjectChange> told;
             QObject::connect(srcDoc.get(), &ProjectDocument::changed,
@@ -1053,23 +1061,33 @@ TEST_F(PackageExchange, TheExportRefusesWhatTheImportWouldRefuse)
             Packages out(*srcDoc, m, m_work);
             out.importLimit = limit;
             const QString package = m_out + u'/' + fileName;
+            qint64 counted = 0; // what the refusals name
             EXPECT_EQ(kind.exportIt(out, package), c.fits) << m.lastText().toStdString();
             EXPECT_TRUE(told.empty());
             EXPECT_EQ(srcDoc->isModified(), modified);
             EXPECT_FALSE(srcDoc->session().projectBusy);
             if (!c.fits) {
-                EXPECT_EQ(m.lastText(),
-                          QStringLiteral("Nothing was exported: the package would take %1 bytes "
-                                         "on disk in the project that imports it; one import "
-                                         "takes at most %2.")
-                              .arg(limit + 4096)
-                              .arg(limit));
+                const QString refusal = m.lastText();
                 // No package, and nothing left in the work folder's temp.
                 EXPECT_EQ(folderListing(m_dir.path()), before);
+                EXPECT_EQ(QDir(m_work + "/temp")
+                              .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                          QStringList());
                 // Written all the same, the import would refuse it.
                 RecordingMessages probe;
                 Packages unbounded(*srcDoc, probe, m_work);
                 ASSERT_TRUE(kind.exportIt(unbounded, package));
+                const qint64 archive =
+                    membersOf(fileBytes(package)).value(QLatin1String(kind.imagesMember)).size();
+                if (c.allFull)
+                    ASSERT_GT(archive, written.size() * 4096);
+                counted = c.allFull ? texts + archive : limit + 4096;
+                EXPECT_EQ(refusal,
+                          QStringLiteral("Nothing was exported: the package would take %1 bytes "
+                                         "on disk in the project that imports it; one import "
+                                         "takes at most %2.")
+                              .arg(counted)
+                              .arg(limit));
             } else {
                 EXPECT_EQ(m.lastText(), uiText(UiText::Done));
             }
@@ -1084,7 +1102,7 @@ TEST_F(PackageExchange, TheExportRefusesWhatTheImportWouldRefuse)
                                     + QLatin1String(kind.name) + u'/' + QLatin1String(kind.grown)),
                           QByteArray(c.grownSize, 'g'));
             } else {
-                EXPECT_TRUE(r.lastText().contains(QString::number(limit + 4096)))
+                EXPECT_TRUE(r.lastText().contains(QString::number(counted)))
                     << r.lastText().toStdString();
             }
         }
