@@ -1085,7 +1085,7 @@ TEST_F(PackageExchange, TheExportRefusesWhatTheImportWouldRefuse)
                 EXPECT_EQ(refusal,
                           QStringLiteral("Nothing was exported: the package would take %1 bytes "
                                          "on disk in the project that imports it; one import "
-                                         "takes at most %2.")
+                                         "takes at most %2 bytes.")
                               .arg(counted)
                               .arg(limit));
             } else {
