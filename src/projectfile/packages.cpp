@@ -101,6 +101,25 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
         return false;
     }
     texts << NamedText { kImageList, writeImageList(paths) };
+    // What the import in another project will take for this package, by
+    // the import's own rule: the texts it reads and the pictures it writes,
+    // or the scratch copy of the picture archive it writes them from when
+    // that is larger. A package it would refuse is not written at all.
+    qint64 textBytes = 0;
+    for (const NamedText &t : texts)
+        textBytes += t.text.data.size();
+    const auto refuseBeyondImport = [&](qint64 imported) {
+        if (imported <= importLimit)
+            return false;
+        m_messages.error(
+            uiText(UiText::NothingWasExportedThePackageWould).arg(imported).arg(importLimit));
+        return true;
+    };
+    QList<PictureFile> pictureFiles;
+    for (const QString &path : paths)
+        pictureFiles << PictureFile { lastPathPart(path), QFileInfo(path).size() };
+    if (refuseBeyondImport(textBytes + picturesOnDisk(pictureFiles)))
+        return false;
     for (const NamedText &t : texts) {
         if (t.text.badLine == 0)
             continue;
@@ -113,12 +132,21 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
         break;
     }
     // The pictures are copied piece by piece into their archive, which is
-    // built in a private scratch folder.
+    // built in a private scratch folder before the package is begun: its
+    // size is known only then, and the import takes a copy of it too.
     ScratchArchives scratch(m_workDir);
     if (const QString problem = scratch.problem(); !problem.isEmpty()) {
         m_messages.error(problem);
         return false;
     }
+    const QString images =
+        scratch.build([&](ZipWriter &zip) { return addFileMembers(zip, paths, scratch.time()); });
+    if (images.isEmpty()) {
+        m_messages.error(exportFailureText(target, scratch.failure()));
+        return false;
+    }
+    if (refuseBeyondImport(textBytes + QFileInfo(images).size()))
+        return false;
     ZipWriter package(target);
     bool written = package.open();
     for (const NamedText &t : texts) {
@@ -130,11 +158,7 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
         m_messages.error(exportFailureText(target, package.failure()));
         return false;
     }
-    const bool added = scratch.add(
-        package, QLatin1String(imagesMember),
-        [&](ZipWriter &images) { return addFileMembers(images, paths, scratch.time()); },
-        ZipMethod::Deflated);
-    if (!added) {
+    if (!scratch.addBuilt(package, QLatin1String(imagesMember), images, ZipMethod::Deflated)) {
         m_messages.error(exportFailureText(target, scratch.failure()));
         return false;
     }

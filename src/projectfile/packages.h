@@ -38,7 +38,9 @@ public:
     // Each picture counts with what it takes on disk, and the members of
     // each archive are counted before its directory is read: never more
     // than an image pool holds, which is what every package the editor
-    // exports needs at most.
+    // exports needs at most. The character and room exports count by the
+    // same rule and refuse, before the package is written, one that would
+    // take more than `importLimit`.
     static constexpr qint64 kImportLimit = qint64(1) << 30;
     static constexpr int kImportFileLimit = kMediaEntries;
     qint64 importLimit = kImportLimit;

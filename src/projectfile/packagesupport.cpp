@@ -175,6 +175,19 @@ qint64 diskCost(qint64 size)
     return std::max<qint64>(1, (size + kFileBlock - 1) / kFileBlock) * kFileBlock;
 }
 
+qint64 picturesOnDisk(const QList<PictureFile> &pictures)
+{
+    QSet<QString> written;
+    qint64 total = 0;
+    for (const PictureFile &picture : pictures) {
+        if (written.contains(picture.name))
+            continue;
+        written.insert(picture.name);
+        total += diskCost(picture.size);
+    }
+    return total;
+}
+
 ScratchFolder::ScratchFolder(const QString &workDir, const char *prefix)
 {
     const QString root = tempFolderOf(workDir);
@@ -266,15 +279,16 @@ QString PictureArchive::open(const ZipReader &package, int index, const QString 
         return damagedText(m_shown, zipErrorText(error));
     if (const auto memberProblem = m_zip.checkMembers())
         return zipMemberProblemText(m_shown, *memberProblem);
-    qint64 pictures = 0;
+    QList<PictureFile> written;
     for (int i = 0; i < m_zip.entries().size(); ++i) {
         const ZipEntry &e = m_zip.entries()[i];
-        pictures += diskCost(e.size);
+        written << PictureFile { e.name, e.size };
         if (!m_index.contains(e.name)) {
             m_index.insert(e.name, i);
             m_names << e.name;
         }
     }
+    const qint64 pictures = picturesOnDisk(written);
     // The copy was bounded by what was left of the budget while it was
     // written, but it does not stay: it is the scratch file the pictures
     // are read from, removed with its folder when the import ends, and
@@ -382,16 +396,28 @@ ScratchArchives::ScratchArchives(const QString &workDir)
 bool ScratchArchives::add(ZipWriter &into, const QString &name,
                           const std::function<bool(ZipWriter &)> &fill, ZipMethod method)
 {
+    const QString built = build(fill);
+    return !built.isEmpty() && addBuilt(into, name, built, method);
+}
+
+QString ScratchArchives::build(const std::function<bool(ZipWriter &)> &fill)
+{
     const QString path = m_dir.filePath(QString::number(++m_files));
     ZipWriter inner(path);
     if (!inner.open() || !fill(inner) || !inner.commit()) {
         // A failure of an archive inside this one was kept already.
         if (!m_failure)
             m_failure = inner.failure();
-        return false;
+        return {};
     }
-    const bool added = into.addFile(name, path, method, m_time);
-    QFile::remove(path);
+    return path;
+}
+
+bool ScratchArchives::addBuilt(ZipWriter &into, const QString &name, const QString &built,
+                               ZipMethod method)
+{
+    const bool added = into.addFile(name, built, method, m_time);
+    QFile::remove(built);
     if (!added && !m_failure)
         m_failure = into.failure();
     return added;

@@ -109,6 +109,20 @@ struct ImportBudget
 // What a file of `size` bytes takes on disk: whole blocks, at least one.
 qint64 diskCost(qint64 size);
 
+// A picture as an import writes it: under its file name, `size` bytes.
+struct PictureFile
+{
+    QString name;
+    qint64 size = 0;
+};
+
+// What the pictures take on disk once an import has written them: each
+// with its whole blocks, and a name given more than once only once, as
+// only the first picture of a name is written. The import counts its
+// picture archive by it, and the export counts by it what it puts into
+// a package, so that no package it writes is one the import refuses.
+qint64 picturesOnDisk(const QList<PictureFile> &pictures);
+
 // The members named in `wanted` (every member when it is empty) of an open
 // archive, refused together when they are larger than what is left of
 // `budget`, which they then use; `shown` names the archive in messages.
@@ -223,6 +237,12 @@ public:
     // member `name`, then drops the scratch copy.
     bool add(ZipWriter &into, const QString &name, const std::function<bool(ZipWriter &)> &fill,
              ZipMethod method = ZipMethod::Stored);
+    // The same in two steps, for a caller that looks at the archive before
+    // it adds it: build() gives the scratch archive's path (empty when it
+    // failed), addBuilt() adds it and drops it.
+    QString build(const std::function<bool(ZipWriter &)> &fill);
+    bool addBuilt(ZipWriter &into, const QString &name, const QString &built,
+                  ZipMethod method = ZipMethod::Stored);
     // The first failure of an add(), for the one message.
     const ArchiveWriteFailure &failure() const { return m_failure; }
 

@@ -951,6 +951,164 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
     }
 }
 
+// The export counts what the import in another project will take, by the
+// import's own rule, and refuses before it writes anything what that
+// import would refuse. A picture of 4096 bytes fills its block; one byte
+// more takes a second. A picture used twice, and a second file of the same
+// name, are written once and count once.
+TEST_F(PackageExchange, TheExportRefusesWhatTheImportWouldRefuse)
+{
+    const struct
+    {
+        const char *name; // of the element and its package
+        const char *extension;
+        const char *grown; // the picture of 4096 or 4097 bytes
+        const char *imagesMember;
+        QStringList texts;
+        std::function<void(Project &)> namesTwice;
+        std::function<bool(Packages &, const QString &)> exportIt;
+        std::function<bool(Packages &, const QString &)> importIt;
+        std::function<int(const Project &)> count;
+        const char *folder;
+    } kinds[] = {
+        { "Hero",
+          ".adc",
+          "hero_stand.png",
+          "gfx.chr",
+          { "char.dat", "list.gfx" },
+          [&](Project &p) {
+              addImage(p, "hero_big", "big/hero_stand.png");
+              writeFile(m_media + "/big/hero_stand.png", QByteArray(20000, 'b'));
+              p.characters.at(1).frame[36][29] = frame("hero_big", "hero_stand", 1, "");
+          },
+          [](Packages &p, const QString &f) { return p.exportCharacter("Hero", f); },
+          [](Packages &p, const QString &f) { return p.importCharacter(f); },
+          [](const Project &p) { return p.characters.count(); },
+          "Imported Chars" },
+        { "Hall",
+          ".adr",
+          "door_open.png",
+          "gfx.roo",
+          { "room.dat", "script.dat", "list.gfx" },
+          [&](Project &p) {
+              addImage(p, "hall_big", "big/hall.png");
+              writeFile(m_media + "/big/hall.png", QByteArray(20000, 'b'));
+              p.rooms.at(1).paraimage = "hall_big";
+          },
+          [](Packages &p, const QString &f) { return p.exportRoom("Hall", f); },
+          [](Packages &p, const QString &f) { return p.importRoom(f); },
+          [](const Project &p) { return p.rooms.count(); },
+          "Imported Rooms" },
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QString fileName = QLatin1String(kind.name) + QLatin1String(kind.extension);
+        // The texts' size, from a package written without a limit.
+        qint64 texts = 0;
+        QStringList written; // the pictures in the package
+        {
+            auto srcDoc = source();
+            kind.namesTwice(writableProject(*srcDoc));
+            RecordingMessages m;
+            Packages out(*srcDoc, m, m_work);
+            ASSERT_TRUE(kind.exportIt(out, m_dir.filePath("probe")));
+            const auto members = membersOf(fileBytes(m_dir.filePath("probe") + kind.extension));
+            QFile::remove(m_dir.filePath("probe") + kind.extension);
+            for (const QString &text : kind.texts)
+                texts += members.value(text).size();
+            // Every picture takes one block here; of two files of a name
+            // the first is written, not the large one.
+            const auto inner = membersOf(members.value(QLatin1String(kind.imagesMember)));
+            ASSERT_EQ(inner.value(QLatin1String(kind.grown)).size(),
+                      fileBytes(m_media + u'/' + QLatin1String(kind.grown)).size());
+            for (const QByteArray &picture : inner)
+                ASSERT_LT(picture.size(), 4096);
+            written = inner.keys();
+        }
+        const qint64 limit = texts + written.size() * 4096;
+        const struct
+        {
+            const char *name;
+            int grownSize;
+            bool allFull; // every picture is of 4096 bytes
+            bool fits;
+        } cases[] = {
+            { "exactly the limit", 4096, false, true },
+            { "one block more", 4097, false, false },
+            // The pictures fill the limit and no more, but the archive
+            // that holds them is larger, and the import takes its copy.
+            { "every picture fills its block", 4096, true, false },
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            QDir(m_work).removeRecursively();
+            QDir(m_out).removeRecursively();
+            QDir().mkpath(m_work);
+            QDir().mkpath(m_out);
+            auto srcDoc = source();
+            kind.namesTwice(writableProject(*srcDoc));
+            if (c.allFull) {
+                for (const QString &picture : written)
+                    writeFile(m_media + u'/' + picture, QByteArray(4096, 'f'));
+            }
+            writeFile(m_media + u'/' + QLatin1String(kind.grown), QByteArray(c.grownSize, 'g'));
+            std::vector<ProjectChange> told;
+            QObject::connect(srcDoc.get(), &ProjectDocument::changed,
+                             [&](const ProjectChange &change) { told.push_back(change); });
+            const bool modified = srcDoc->isModified();
+            const QStringList before = folderListing(m_dir.path());
+            RecordingMessages m;
+            Packages out(*srcDoc, m, m_work);
+            out.importLimit = limit;
+            const QString package = m_out + u'/' + fileName;
+            qint64 counted = 0; // what the refusals name
+            EXPECT_EQ(kind.exportIt(out, package), c.fits) << m.lastText().toStdString();
+            EXPECT_TRUE(told.empty());
+            EXPECT_EQ(srcDoc->isModified(), modified);
+            EXPECT_FALSE(srcDoc->session().projectBusy);
+            if (!c.fits) {
+                const QString refusal = m.lastText();
+                // No package, and nothing left in the work folder's temp.
+                EXPECT_EQ(folderListing(m_dir.path()), before);
+                EXPECT_EQ(QDir(m_work + "/temp")
+                              .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                          QStringList());
+                // Written all the same, the import would refuse it.
+                RecordingMessages probe;
+                Packages unbounded(*srcDoc, probe, m_work);
+                ASSERT_TRUE(kind.exportIt(unbounded, package));
+                const qint64 archive =
+                    membersOf(fileBytes(package)).value(QLatin1String(kind.imagesMember)).size();
+                if (c.allFull)
+                    ASSERT_GT(archive, written.size() * 4096);
+                counted = c.allFull ? texts + archive : limit + 4096;
+                EXPECT_EQ(refusal,
+                          QStringLiteral("Nothing was exported: the package would take %1 bytes "
+                                         "on disk in the project that imports it; one import "
+                                         "takes at most %2 bytes.")
+                              .arg(counted)
+                              .arg(limit));
+            } else {
+                EXPECT_EQ(m.lastText(), uiText(UiText::Done));
+            }
+            auto dstDoc = freshDocument();
+            RecordingMessages r;
+            Packages in(*dstDoc, r, m_work);
+            in.importLimit = limit;
+            EXPECT_EQ(kind.importIt(in, package), c.fits) << r.lastText().toStdString();
+            EXPECT_EQ(kind.count(dstDoc->project()), c.fits ? 1 : 0);
+            if (c.fits) {
+                EXPECT_EQ(fileBytes(m_work + u'/' + QLatin1String(kind.folder) + u'/'
+                                    + QLatin1String(kind.name) + u'/' + QLatin1String(kind.grown)),
+                          QByteArray(c.grownSize, 'g'));
+            } else {
+                EXPECT_TRUE(r.lastText().contains(QString::number(counted)))
+                    << r.lastText().toStdString();
+            }
+        }
+    }
+}
+
 // A room whose seven placed objects are animated in every frame of every
 // state, with two pictures of their own in each: 4200 pictures and the
 // room's, more than any character uses, and every one of them comes back.

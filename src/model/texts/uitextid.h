@@ -791,11 +791,12 @@ enum class UiText : int {
     ItHoldsFiles = 1136, // "it holds %1 files; one import takes at most %2."
     FileHoldsNoProject = 1137, // "The file "%1" holds no project: %2"
     NoneOfItsMembersIsA = 1138, // "none of its members is a project part (.001 to .004)."
+    NothingWasExportedThePackageWould = 1139, // "Nothing was exported: the package would take %1 bytes on disk in the project that imports it; one import takes at most %2 bytes."
 };
 // clang-format on
 
 inline constexpr int kUiTextCount = 644;
 inline constexpr int kFirstOwnUiText = 1001;
-inline constexpr int kOwnUiTextCount = 138;
+inline constexpr int kOwnUiTextCount = 139;
 
 } // namespace bramblet
