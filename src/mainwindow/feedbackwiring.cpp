@@ -1,4 +1,6 @@
 #include "buildrunner/gamebuildrunner.h"
+#include "editors/core/renderhost.h"
+#include "editors/renderloop.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mediatreecontroller.h"
 #include "mainwindow/missingfilesform.h"
@@ -35,6 +37,11 @@ FeedbackHooks MainWindow::commandFeedback(bool locksWindow)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QApplication::restoreOverrideCursor();
+        // The room view draws nothing while a command is busy, and a frame
+        // may have come while it was (under a message box): once the
+        // command ends the room is drawn again, not when the mouse next
+        // passes over it.
+        m_renderLoop->host().invalidateAll();
         if (!locksWindow)
             return;
         for (QWidget *w : { static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(m_toolBar),

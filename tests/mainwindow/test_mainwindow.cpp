@@ -4,11 +4,14 @@
 
 #include "base/files.h"
 #include "buildrunner/gamebuildrunner.h"
+#include "editors/core/previewtick.h"
+#include "editors/core/renderhost.h"
 #include "editors/frames/frameeditors.h"
 #include "editors/frames/framegrids.h"
 #include "editors/frames/smallpages.h"
 #include "editors/frames/twopicturepage.h"
 #include "editors/preview/previewwindow.h"
+#include "editors/renderloop.h"
 #include "editors/renderpanel.h"
 #include "editors/room/roomviewpanels.h"
 #include "editors/room/roomwindow.h"
@@ -1316,6 +1319,50 @@ TEST_F(MainWindowTest, SaveShowsTheTrimmedMediaFolderNames)
     w.action(Command::ProjectSave)->trigger();
     EXPECT_EQ(shownFolders(), (QStringList { "Birds", "Birds-" }));
     EXPECT_FALSE(document.isModified());
+}
+
+// A frame that comes while an import is busy (under its "Done!" box) draws
+// the room view empty; the room is drawn again as soon as the import ends.
+TEST_F(MainWindowTest, TheRoomViewIsDrawnAgainOnceACommandIsNoLongerBusy)
+{
+    project.rooms.fill(1, "Hall")->width = 640;
+    MainWindow &w = make();
+    w.formActivate();
+    QApplication::processEvents(); // the render loop starts on the next turn
+    document.writeHandover(HandoverSlot::Room, "Hall");
+    w.dockedWindow(DockedWindow::Room)->show();
+    w.dockedWindow(DockedWindow::Room)->poll();
+    RenderHost &host = w.renderLoop()->host();
+    IdlePreviewSource none;
+    for (int i = 0; i < 3; ++i)
+        host.renderPass(none);
+    ASSERT_EQ(host.drawnLastPass(), 0) << "an idle editor draws nothing";
+
+    ProjectDocument other;
+    resetProject(other);
+    writableProject(other).characters.fill(1, QStringLiteral("Hero"));
+    RecordingMessages quiet;
+    const QString package = dir.filePath(QStringLiteral("Friend.adc"));
+    ASSERT_TRUE(
+        Packages(other, quiet, folders.workDir).exportCharacter(QStringLiteral("Hero"), package));
+    int busyFrames = 0;
+    const auto frameWhileBusy =
+        QObject::connect(&document, &ProjectDocument::changed, [&](const ProjectChange &) {
+            if (!document.session().projectBusy)
+                return;
+            host.renderPass(none);
+            host.renderPass(none);
+            ++busyFrames;
+        });
+    messages.fileAnswers << package;
+    w.action(Command::ImportCharacter)->trigger();
+    QObject::disconnect(frameWhileBusy);
+    ASSERT_EQ(messages.lastText(), uiText(UiText::Done));
+    ASSERT_GT(busyFrames, 0);
+    ASSERT_FALSE(document.session().projectBusy);
+
+    host.renderPass(none);
+    EXPECT_GT(host.drawnLastPass(), 0);
 }
 
 TEST_F(MainWindowTest, ExchangeCommandsImportAndExportThroughTheTrees)
