@@ -42,7 +42,7 @@ void benchPool(MediaKind kind)
 {
     Project project;
     SessionState session;
-    RecordingMessages messages;
+    HeldMessages messages;
     QStringList names;
     for (int i = 1; i <= kMediaEntries; ++i)
         names.append(entryName(i));
@@ -77,7 +77,7 @@ void benchImageReferences()
 {
     Project project;
     SessionState session;
-    RecordingMessages messages;
+    HeldMessages messages;
     for (int i = 1; i <= 1000; ++i)
         addMedia(project, session, MediaKind::Images, QStringLiteral("/p/pic%1.png").arg(i),
                  messages);

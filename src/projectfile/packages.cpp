@@ -246,6 +246,7 @@ bool Packages::writeImportedImages(ImageImport &import)
 // that tells MediaChanged once, when it changed anything.
 void Packages::addImportedImages(const ImageImport &import)
 {
+    HeldMessages refusals;
     m_doc.edit(ProjectChange::MediaChanged, [&](Project &project) {
         Tree &tree = project.mediaTree;
         TreeNode *root = tree.root(mediaKindInfo(MediaKind::Images).treeRoot);
@@ -266,7 +267,7 @@ void Packages::addImportedImages(const ImageImport &import)
         }
         for (const QString &name : import.added) {
             if (addMedia(project, m_doc.session(), MediaKind::Images, import.folder + u'/' + name,
-                         m_messages)
+                         refusals)
                 < 0)
                 continue;
             TreeNode *node = tree.addChild(folder, mediaEntryName(name), TreeImage::image);
@@ -277,6 +278,7 @@ void Packages::addImportedImages(const ImageImport &import)
             sortTreeByText(tree);
         return changed;
     });
+    refusals.showTo(m_messages);
 }
 
 // What both element imports do first: ask for the package, find the

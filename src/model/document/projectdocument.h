@@ -110,6 +110,13 @@ public:
     // Changed since it was last reset, opened or saved.
     bool isModified() const { return m_modified; }
 
+    // An edit's change of this document is running.
+    bool isChanging() const { return m_runningChange.has_value(); }
+    // An edit's change of any document is running. A message box or dialog
+    // shown now would run its event loop inside that change, where every
+    // edit a timer makes is refused.
+    static bool anyChanging() { return s_runningChanges > 0; }
+
     // One edit of the project: runs `change` on the writable project and,
     // when it changed anything, tells every listener `notice` — after the
     // change, so a listener already sees the new value and the new modified
@@ -172,8 +179,13 @@ private:
             : m_running(running)
         {
             m_running = kind;
+            ++s_runningChanges;
         }
-        ~RunningChange() { m_running.reset(); }
+        ~RunningChange()
+        {
+            m_running.reset();
+            --s_runningChanges;
+        }
         RunningChange(const RunningChange &) = delete;
         RunningChange &operator=(const RunningChange &) = delete;
 
@@ -190,6 +202,8 @@ private:
     bool m_modified = false;
     // The kind of the edit whose change is running, if one is.
     std::optional<ProjectChange::Kind> m_runningChange;
+    // The changes running in all documents (edits run on the GUI thread).
+    static inline int s_runningChanges = 0;
 };
 
 } // namespace bramblet

@@ -128,7 +128,7 @@ QString mediaDisplayName(const QString &path)
 }
 
 int addMedia(Project &project, SessionState &session, MediaKind kind, const QString &path,
-             Messages &messages, ImageCache *cache)
+             HeldMessages &messages, ImageCache *cache)
 {
     MediaPool &pool = project.pool(kind);
     const int slot = pool.firstFree();

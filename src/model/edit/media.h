@@ -11,7 +11,7 @@ namespace bramblet {
 class ProjectDocument;
 struct SessionState;
 
-class Messages;
+class HeldMessages;
 class ImageCache;
 class Tree;
 struct TreeNode;
@@ -36,14 +36,15 @@ QString mediaEntryName(const QString &path);
 QString mediaDisplayName(const QString &path);
 
 // Stores `path` in the first free slot of the kind's pool and feeds the
-// keyword list of that kind. Refuses (with a message, answering -1) when the
-// pool is full or the file gives no entry name; otherwise answers the slot.
+// keyword list of that kind. Refuses (holding a message, answering -1) when
+// the pool is full or the file gives no entry name; otherwise answers the
+// slot.
 // Duplicates are the caller's business: the same path twice is stored twice.
 // A new image makes `cache`, when given, forget the pictures it found missing.
 // Runs inside an edit (or on a project being built): `session` learns that
 // the kind's pool changed.
 int addMedia(Project &project, SessionState &session, MediaKind kind, const QString &path,
-             Messages &messages, ImageCache *cache = nullptr);
+             HeldMessages &messages, ImageCache *cache = nullptr);
 
 // Highest slot whose name is the entry name of `fileName`, or -1.
 int findMediaByFile(const MediaPool &pool, const QString &fileName);

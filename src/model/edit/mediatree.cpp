@@ -94,6 +94,7 @@ MediaAddOutcome addMediaFiles(ProjectDocument &document, MediaKind kind, const Q
         return out;
     const MediaKindInfo info = mediaKindInfo(kind);
     TreeNode *lastAdded = nullptr;
+    HeldMessages refusals;
     document.edit(ProjectChange::MediaChanged, [&](Project &project) {
         Tree &tree = project.mediaTree;
         for (const QString &file : files) {
@@ -106,10 +107,10 @@ MediaAddOutcome addMediaFiles(ProjectDocument &document, MediaKind kind, const Q
             }
             // The pool may fill up in the middle of a selection.
             if (mediaPoolFull(project, kind)) {
-                messages.error(uiText(info.poolFullText));
+                refusals.error(uiText(info.poolFullText));
                 break;
             }
-            if (addMedia(project, document.session(), kind, file, messages, cache) < 0)
+            if (addMedia(project, document.session(), kind, file, refusals, cache) < 0)
                 continue;
             lastAdded = tree.addChild(out.target, display, info.entryImage);
             // First child of its folder, as the tree shows a new entry.
@@ -122,6 +123,7 @@ MediaAddOutcome addMediaFiles(ProjectDocument &document, MediaKind kind, const Q
         sortTreeByText(tree);
         return true;
     });
+    refusals.showTo(messages);
     if (!out.refused.isEmpty()) {
         messages.error(out.refused.join(QStringLiteral(", ")) + u' '
                        + uiText(UiText::AlreadyExists));

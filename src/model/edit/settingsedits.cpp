@@ -73,7 +73,7 @@ void setSecureGameFiles(ProjectDocument &document, bool on)
     });
 }
 
-bool closeCommandSettings(Project &project, Messages &messages)
+bool closeCommandSettings(Project &project, HeldMessages &messages)
 {
     CommandSettings &cs = project.commandSettings;
     for (VerbRow &row : cs.verbs) {

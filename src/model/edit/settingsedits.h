@@ -7,7 +7,7 @@ namespace bramblet {
 class ProjectDocument;
 struct SessionState;
 
-class Messages;
+class HeldMessages;
 struct Project;
 
 // What the game setup and the commands and bools windows do to the open
@@ -37,12 +37,12 @@ void setSecureGameFiles(ProjectDocument &document, bool on);
 // ---- Commands and bools ---------------------------------------------------
 
 // Closing the commands and bools window: cleans every cell, refuses a verb
-// row with only one of its two cells filled (a message says so and the
-// window stays open), packs the verbs into rows 1..n in their order, gives
+// row with only one of its two cells filled (a held message says so and
+// the window stays open), packs the verbs into rows 1..n in their order, gives
 // emptied words their defaults, keeps every mouse cursor command on its
 // verb and rebuilds the verb and event keyword lists. Answers whether the
 // window may close.
-bool closeCommandSettings(Project &project, Messages &messages);
+bool closeCommandSettings(Project &project, HeldMessages &messages);
 
 // Removes bool `index` from the list and from the bool suggestions.
 void deleteBool(ProjectDocument &document, int index);

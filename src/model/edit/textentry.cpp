@@ -33,13 +33,13 @@ bool hasSyntaxChars(const QString &name)
     return removed > 0;
 }
 
-TextEntryResult refuseExisting(Messages &messages, const QString &name)
+TextEntryResult refuseExisting(HeldMessages &messages, const QString &name)
 {
     messages.information(name + u' ' + uiText(UiText::AlreadyExists));
     return { false, false, -1, name };
 }
 
-TextEntryResult newLanguage(Project &project, Messages &messages, const QString &name)
+TextEntryResult newLanguage(Project &project, HeldMessages &messages, const QString &name)
 {
     if (name.isEmpty())
         return { true, false, -1, name };
@@ -51,7 +51,7 @@ TextEntryResult newLanguage(Project &project, Messages &messages, const QString 
     return { true, k > 0, k > 0 ? k : -1, name };
 }
 
-TextEntryResult boolEntry(Project &project, Messages &messages, const TextEntryRequest &request,
+TextEntryResult boolEntry(Project &project, HeldMessages &messages, const TextEntryRequest &request,
                           const QString &name)
 {
     CommandSettings &cs = project.commandSettings;
@@ -82,8 +82,8 @@ TextEntryResult boolEntry(Project &project, Messages &messages, const TextEntryR
     return { true, true, insertBool(cs, BoolEntry { name, old.initial }), name };
 }
 
-TextEntryResult renameAction(Project &project, Messages &messages, const TextEntryRequest &request,
-                             const QString &name)
+TextEntryResult renameAction(Project &project, HeldMessages &messages,
+                             const TextEntryRequest &request, const QString &name)
 {
     CharacterDefinition *ch = project.characters.get(request.character);
     const int own = request.extraAction;
@@ -101,7 +101,7 @@ TextEntryResult renameAction(Project &project, Messages &messages, const TextEnt
     return { true, true, own, name };
 }
 
-TextEntryResult newSoundEffect(Project &project, Messages &messages, const QString &typed)
+TextEntryResult newSoundEffect(Project &project, HeldMessages &messages, const QString &typed)
 {
     // Scripts name presets inside statements, and the project file keeps
     // them on one line: a bracket, ";" or quote would split either.
@@ -153,24 +153,26 @@ TextEntryResult applyTextEntry(ProjectDocument &document, Messages &messages,
 {
     const QString name = trimName(text);
     TextEntryResult result;
+    HeldMessages refusal;
     // Every entry counts as a change, whatever it turns out to do.
     document.edit(ProjectChange::TextsChanged, [&](Project &project) {
         switch (request.mode) {
         case TextEntryMode::NewLanguage:
-            result = newLanguage(project, messages, name);
+            result = newLanguage(project, refusal, name);
             return;
         case TextEntryMode::RenameAction:
-            result = renameAction(project, messages, request, name);
+            result = renameAction(project, refusal, request, name);
             return;
         case TextEntryMode::NewSoundEffect:
-            result = newSoundEffect(project, messages, name);
+            result = newSoundEffect(project, refusal, name);
             return;
         case TextEntryMode::NewBool:
         case TextEntryMode::RenameBool:
             break;
         }
-        result = boolEntry(project, messages, request, name);
+        result = boolEntry(project, refusal, request, name);
     });
+    refusal.showTo(messages);
     return result;
 }
 

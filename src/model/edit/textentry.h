@@ -40,7 +40,7 @@ struct TextEntryResult
 UiText textEntryPrompt(TextEntryMode mode);
 
 // Checks the name for the request's mode and makes the change. A refused
-// name has been reported through `messages`. Every call marks the project
+// name has been reported through `messages`, after the edit has ended. Every call marks the project
 // modified, whether or not anything changes (Escape included, which sends
 // an empty text).
 TextEntryResult applyTextEntry(ProjectDocument &document, Messages &messages,

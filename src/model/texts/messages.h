@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace bramblet {
 
 // Every message box, question and file dialog of the editor goes through
@@ -41,6 +43,27 @@ public:
     Answer confirm(const QString &text, bool withCancel = false); // "Confirmation"
 };
 
+// What an edit's change has to say, held until the edit has ended. A
+// message box runs an event loop, and an edit a timer makes in it (the
+// script window storing the author's text back) would run inside the
+// change and be refused; so a change only holds its messages, and the
+// command shows them once its edit has returned. A change never asks: what
+// it needs to know is asked before the edit starts.
+class HeldMessages
+{
+public:
+    void message(const QString &text, const QString &caption, Messages::Icon icon);
+    void error(const QString &text);
+    void information(const QString &text);
+
+    // Shows what was held through `messages`, in the order it was held,
+    // and forgets it.
+    void showTo(Messages &messages);
+
+private:
+    QList<std::function<void(Messages &)>> m_held;
+};
+
 // A recorder for tests and headless tools: remembers every message and
 // answers questions and dialogs from queues (Yes / "" when a queue is empty).
 class RecordingMessages : public Messages
@@ -61,6 +84,12 @@ public:
         QString suggested; // the file name a save dialog offers
     };
     QList<Dialog> dialogs;
+    // Runs before this recorder records a message, question or dialog: a
+    // test looks there at the state in which it is shown.
+    std::function<void()> beforeShowing;
+    // Runs before any recorder records one; the test programs check there
+    // that nothing is shown while an edit's change runs.
+    static inline void (*checkBeforeShowing)(const QString &text) = nullptr;
 
     void message(const QString &text, const QString &caption, Icon icon) override;
     Answer question(const QString &text, const QString &caption, bool withCancel) override;
@@ -75,6 +104,10 @@ public:
     QString folderName(const QString &, const QString &) override;
 
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+
+private:
+    // `text` is the message's or question's text, a dialog's caption.
+    void aboutToShow(const QString &text) const;
 };
 
 } // namespace bramblet

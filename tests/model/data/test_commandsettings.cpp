@@ -27,6 +27,15 @@ QStringList verbCommands(const Project &p)
     return r;
 }
 
+// Closes as the window does: what the close held is shown once it is done.
+bool closeShowing(Project &p, RecordingMessages &m)
+{
+    HeldMessages held;
+    const bool mayClose = closeCommandSettings(p, held);
+    held.showTo(m);
+    return mayClose;
+}
+
 } // namespace
 
 TEST(CommandSettingsClose, CompactsAndKeepsCursorCommandsOnTheirVerbs)
@@ -47,7 +56,7 @@ TEST(CommandSettingsClose, CompactsAndKeepsCursorCommandsOnTheirVerbs)
     cmd[1] = 9; // states 1 and 10 are fixed and never touched
     cmd[10] = 9;
 
-    ASSERT_TRUE(closeCommandSettings(p, m));
+    ASSERT_TRUE(closeShowing(p, m));
     EXPECT_TRUE(m.shown.isEmpty());
     EXPECT_EQ(verbCommands(p), (QStringList { "look", "take", "use" }));
     EXPECT_EQ(p.commandSettings.verbs[2].displayed, "Pick up");
@@ -71,7 +80,7 @@ TEST(CommandSettingsClose, RemovedVerbsSendTheirCursorsToWalk)
     setVerb(p, 3, "use", "Use");
     p.mousecursor.commands[2] = 4; // row 2 was emptied by the author
     p.mousecursor.commands[3] = 5; // row 3
-    ASSERT_TRUE(closeCommandSettings(p, m));
+    ASSERT_TRUE(closeShowing(p, m));
     EXPECT_EQ(p.mousecursor.commands[2], 1);
     EXPECT_EQ(p.mousecursor.commands[3], 4);
 }
@@ -94,7 +103,7 @@ TEST(CommandSettingsClose, HalfFilledRowsKeepTheWindowOpen)
         setVerb(p, 3, "use", "Us;e");
         setVerb(p, c.row, c.command, c.displayed);
         p.mousecursor.commands[2] = 5;
-        EXPECT_FALSE(closeCommandSettings(p, m));
+        EXPECT_FALSE(closeShowing(p, m));
         ASSERT_EQ(m.shown.size(), 1);
         EXPECT_EQ(m.shown[0].text, uiText(UiText::CommandnamesAndTheDisplayedNamesMust));
         EXPECT_EQ(m.shown[0].caption, uiText(UiText::Information));
@@ -114,11 +123,11 @@ TEST(CommandSettingsClose, CellsLoseSyntaxCharacters)
     setVerb(p, 1, "lo{o}k", "\"Look\" (at)");
     setVerb(p, 2, "();", "gone");
     // Row 2 ends up with no command word but a shown text: refused.
-    EXPECT_FALSE(closeCommandSettings(p, m));
+    EXPECT_FALSE(closeShowing(p, m));
     EXPECT_EQ(p.commandSettings.verbs[1].command, "look");
     EXPECT_EQ(p.commandSettings.verbs[1].displayed, "Look at");
     setVerb(p, 2, "", "");
-    EXPECT_TRUE(closeCommandSettings(p, m));
+    EXPECT_TRUE(closeShowing(p, m));
 }
 
 TEST(CommandSettingsClose, RebuildsVerbAndEventWordsWithoutRow20)
@@ -129,7 +138,7 @@ TEST(CommandSettingsClose, RebuildsVerbAndEventWordsWithoutRow20)
     for (int r = 1; r <= 20; ++r)
         setVerb(p, r, QString("verb%1").arg(r, 2, 10, QChar('0')), "x");
     setVerb(p, 7, "Zap", "Zap it");
-    ASSERT_TRUE(closeCommandSettings(p, m));
+    ASSERT_TRUE(closeShowing(p, m));
     const QStringList &verbs = p.keywordLists[KwVerbs];
     EXPECT_EQ(verbs.size(), 19);
     EXPECT_FALSE(verbs.contains("verb20"));
@@ -154,7 +163,7 @@ TEST(CommandSettingsClose, EmptiedWordsGetTheirDefaults)
     p.commandSettings.linkWord.clear();
     p.commandSettings.giveWord = "unto";
     p.commandSettings.walkWord.clear();
-    ASSERT_TRUE(closeCommandSettings(p, m));
+    ASSERT_TRUE(closeShowing(p, m));
     EXPECT_EQ(p.commandSettings.linkWord, uiText(UiText::With));
     EXPECT_EQ(p.commandSettings.giveWord, "unto");
     EXPECT_EQ(p.commandSettings.walkWord, "Walk to");

@@ -11,6 +11,7 @@
 #include <QMessageLogContext>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace bramblet;
@@ -229,4 +230,36 @@ TEST(ProjectDocument, AnEditInsideAnotherEditsChangeIsRefusedAndTheOuterOneStand
         EXPECT_EQ(doc.project().recentScripts[1].key, "room;Yard");
         EXPECT_EQ(catcher.caught.size(), 1);
     }
+}
+
+// A message box runs an event loop, and an edit a timer makes in it would
+// meet the running change and be refused: every test program fails a test
+// in which a message, question or dialog is shown inside any document's
+// change, and nothing else.
+TEST(ProjectDocument, WhatIsShownInsideAnyChangeFailsTheTest)
+{
+    ProjectDocument doc, other;
+    RecordingMessages messages;
+    QList<bool> changing; // doc, other, any, at each message
+    messages.beforeShowing = [&] {
+        changing << doc.isChanging() << other.isChanging() << ProjectDocument::anyChanging();
+    };
+    const auto errorInside = [&](ProjectDocument &document) {
+        document.edit(ProjectChange::SettingsChanged, [&](Project &p) {
+            p.gameSettings.projectName = "Tower";
+            messages.error("Pool full");
+        });
+    };
+    const auto dialogInside = [&](ProjectDocument &document) {
+        document.edit(ProjectChange::SettingsChanged,
+                      [&](Project &) { messages.openFileName("Import", "/w", "*.rom"); });
+    };
+    EXPECT_NONFATAL_FAILURE(errorInside(other), "Shown while an edit's change runs: Pool full");
+    EXPECT_NONFATAL_FAILURE(dialogInside(doc), "Shown while an edit's change runs: Import");
+    messages.confirm("Save?");
+    EXPECT_EQ(changing, (QList { false, true, true, true, false, true, false, false, false }));
+    EXPECT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.dialogs.size(), 1);
+    EXPECT_EQ(other.project().gameSettings.projectName, "Tower");
+    EXPECT_TRUE(other.isModified());
 }

@@ -39,9 +39,13 @@ class MediaPoolTest : public ::testing::Test
 protected:
     void SetUp() override { setUiLanguage("EN"); }
 
-    int add(MediaKind kind, const QString &path)
+    // Adds as an edit's change does, and shows what it held once done.
+    int add(MediaKind kind, const QString &path, ImageCache *cache = nullptr)
     {
-        return addMedia(p, doc.session(), kind, path, msgs);
+        HeldMessages held;
+        const int slot = addMedia(p, doc.session(), kind, path, held, cache);
+        held.showTo(msgs);
+        return slot;
     }
 
     ProjectDocument doc;
@@ -232,9 +236,9 @@ TEST_F(MediaPoolTest, ImagePoolChangesLetTheCacheRetryMissingPictures)
     EXPECT_EQ(cache.lookupOrLoad("roo", "later", p.imagePool), -1);
     ASSERT_TRUE(cache.isMissing("roo_later"));
     // A sound of that name is no picture: the mark stays.
-    addMedia(writableProject(doc), doc.session(), MediaKind::Sounds, "/s/later.wav", msgs, &cache);
+    add(MediaKind::Sounds, "/s/later.wav", &cache);
     EXPECT_TRUE(cache.isMissing("roo_later"));
-    addMedia(writableProject(doc), doc.session(), MediaKind::Images, "/p/Later.png", msgs, &cache);
+    add(MediaKind::Images, "/p/Later.png", &cache);
     EXPECT_FALSE(cache.isMissing("roo_later"));
 
     cache.markMissing("obj_gone", "File not found");

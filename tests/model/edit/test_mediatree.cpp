@@ -8,6 +8,7 @@
 
 #include "support/writableproject.h"
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace bramblet;
 
@@ -29,6 +30,19 @@ protected:
     Tree &tree = project.mediaTree;
     MediaTreeState state;
     RecordingMessages messages;
+};
+
+// The state of the document when a message is shown.
+struct StateAtShowing
+{
+    bool changing, modified;
+    qsizetype told; // notices told so far
+    bool operator==(const StateAtShowing &) const = default;
+    friend std::ostream &operator<<(std::ostream &os, const StateAtShowing &s)
+    {
+        return os << "{changing " << s.changing << ", modified " << s.modified << ", told "
+                  << s.told << '}';
+    }
 };
 
 } // namespace
@@ -135,6 +149,36 @@ TEST_F(MediaTreeTest, CapacityIsCheckedBeforeEveryFile)
     EXPECT_TRUE(mediaPoolFull(project, MediaKind::Sounds));
 }
 
+// A message box runs an event loop, in which a timer's edit (the script
+// window storing the author's text back) must not meet a running change:
+// the pool-full error of a selection comes once the edit has told its one
+// notice and marked the project modified, still before the refusal of the
+// duplicate that came earlier in the selection.
+TEST_F(MediaTreeTest, ThePoolFullErrorComesAfterTheEditHasTold)
+{
+    for (int i = 1; i < kMediaEntries; ++i)
+        project.soundPool.fill(i, QStringLiteral("s%1").arg(i))->folder = QStringLiteral("/x");
+    document.notify(ProjectChange::ProjectSaved);
+    QList<ProjectChange::Kind> told;
+    QObject::connect(&document, &ProjectDocument::changed,
+                     [&](const ProjectChange &change) { told << change.kind; });
+    QList<StateAtShowing> atShowing;
+    messages.beforeShowing = [&] {
+        atShowing << StateAtShowing { document.isChanging(), document.isModified(), told.size() };
+    };
+    const auto out = addMediaFiles(
+        document, MediaKind::Sounds,
+        { QStringLiteral("/b/S7.wav"), QStringLiteral("/a/one.wav"), QStringLiteral("/a/two.wav") },
+        nullptr, messages);
+    EXPECT_EQ(out.added, 1);
+    EXPECT_EQ(told, QList { ProjectChange::MediaChanged });
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[0].text, uiText(UiText::YouHaveAddedMoreThe15000));
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("S7 already exists."));
+    EXPECT_EQ(atShowing,
+              (QList { StateAtShowing { false, true, 1 }, StateAtShowing { false, true, 1 } }));
+}
+
 TEST_F(MediaTreeTest, AddingPicturesLetsTheCacheRetryWhatItFoundMissing)
 {
     CpuTextureStore store;
@@ -230,9 +274,9 @@ TEST_F(MediaTreeTest, FolderRenameCleansAndRefusesClashes)
         { "...", "..." },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(mediaFolderNameAfterEdit(tree, QStringLiteral("Sounds"),
-                                           QString::fromUtf8(c.typed)),
-                  QLatin1String(c.result))
+        EXPECT_EQ(
+            mediaFolderNameAfterEdit(tree, QStringLiteral("Sounds"), QString::fromUtf8(c.typed)),
+            QLatin1String(c.result))
             << c.typed;
     }
 }

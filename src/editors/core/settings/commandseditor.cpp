@@ -3,6 +3,7 @@
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/settingsedits.h"
+#include "model/texts/messages.h"
 
 namespace bramblet {
 
@@ -73,14 +74,16 @@ void CommandSettingsEditor::deleteBool(int index)
 bool CommandSettingsEditor::close(Messages &messages)
 {
     bool mayClose = true;
+    HeldMessages refusal;
     m_document.edit(ProjectChange::SettingsChanged, [&](Project &p) {
         const CommandSettings settings = p.commandSettings;
         const auto cursorCommands = p.mousecursor.commands;
         const KeywordLists lists = p.keywordLists;
-        mayClose = closeCommandSettings(p, messages);
+        mayClose = closeCommandSettings(p, refusal);
         return !(p.commandSettings == settings && p.mousecursor.commands == cursorCommands
                  && p.keywordLists == lists);
     });
+    refusal.showTo(messages);
     return mayClose;
 }
 
