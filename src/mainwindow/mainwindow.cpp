@@ -36,6 +36,7 @@
 #include "projectfile/projectfile.h"
 #include "widgets/icons.h"
 #include "widgets/mirrortree.h"
+#include "widgets/renametaker.h"
 #include "widgets/textentryform.h"
 #include "widgets/toolwindow.h"
 
@@ -358,6 +359,9 @@ void MainWindow::createPanels()
         w->setMouseTracking(true);
     }
     m_mediaTree = new MediaTreeController(*this, m_document, m_messages);
+    // Every command, from whatever menu, bar, popup, button or key, acts on
+    // the name typed into a rename still open in either tree.
+    new RenameTaker({ m_projectTreeView, m_mediaTreeView }, this);
 }
 
 void MainWindow::readCreationSettings()

@@ -9,9 +9,14 @@
 #include "model/document/handover.h"
 #include "model/document/projectdocument.h"
 #include "model/edit/mediatree.h"
+#include "model/edit/projectreset.h"
+#include "model/format/projectparts.h"
 #include "model/format/treetext.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "platform/ziparchive.h"
+#include "projectfile/packages.h"
+#include "projectfile/projectfile.h"
 #include "widgets/dockedwindow.h"
 #include "widgets/mirrortree.h"
 
@@ -23,8 +28,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -398,6 +406,397 @@ TEST_F(ProjectTreeTest, CommandsThatAskAboutTheProjectTakeAnOpenRenameFirst)
             EXPECT_EQ(opened, c.saved);
             EXPECT_TRUE(window->isVisible());
         }
+    }
+}
+
+// Whatever command a person runs while a rename is open in either tree —
+// from a menu, the tool bar, a tree's popup or buttons, or a key — finds the
+// typed name stored: the press or key that runs it takes the rename first,
+// as a click elsewhere does, so no command saves, reads or rebuilds the
+// project without it. The name is told once, before the command acts.
+TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
+{
+    MirrorTree *media = window->mediaPool();
+    QMenuBar *bar = window->menuBar();
+
+    // The ways a person reaches a command, as presses and keys.
+    const auto fromMenu = [this, bar](Command command) {
+        return [this, bar, command] {
+            QAction *a = window->action(command);
+            for (QAction *title : bar->actions()) {
+                QMenu *m = title->menu();
+                if (!m || !m->actions().contains(a))
+                    continue;
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+                ASSERT_TRUE(m->isVisible());
+                // The menu is shown whole before it is clicked, as a person
+                // sees it; the window it opened over stays active.
+                QApplication::processEvents();
+                QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+                return;
+            }
+            FAIL() << "no menu holds the command";
+        };
+    };
+    const auto fromToolBar = [this](Command command) {
+        return [this, command] {
+            window->updateSaveState();
+            QWidget *button = window->toolBar()->widgetForAction(window->action(command));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+    };
+    // The popup of the node being renamed, one of its entries clicked.
+    const auto fromPopup = [this](const char *entry) {
+        return [this, entry] {
+            QMenu *m = controller->contextMenuFor(tree()->selectedNode());
+            m->popup(tree()->viewport()->mapToGlobal(QPoint(20, 20)));
+            QApplication::processEvents();
+            QAction *a = m->findChild<QAction *>(QLatin1String(entry));
+            ASSERT_NE(a, nullptr);
+            ASSERT_TRUE(a->isVisible());
+            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        };
+    };
+    const auto fromButton = [this](const char *name) {
+        return [this, name] {
+            auto *button = window->findChild<QToolButton *>(QLatin1String(name));
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+    };
+    // A key typed where the rename's editor holds the focus.
+    const auto fromKey = [this](Qt::Key key) {
+        return [this, key] {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : tree(),
+                            key);
+        };
+    };
+
+    // What a saved archive holds.
+    const auto readBack = [](const QString &archive) {
+        Project read;
+        const ArchiveRead r = readProjectArchive(archive);
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        if (r.error.isEmpty())
+            readProjectParts(read, r.parts);
+        return read;
+    };
+
+    struct Rename
+    {
+        MirrorTree *view;
+        const Tree *model;
+        int image;
+        const char *from, *to;
+        ProjectChange::Kind told;
+    };
+    const Rename script { tree(),   &project.projectTree,         TreeImage::script, "Prologue",
+                          "Finale", ProjectChange::ElementRenamed };
+    const Rename wing { tree(),  &project.projectTree,         TreeImage::folder, "Wing",
+                        "Annex", ProjectChange::ElementRenamed };
+    const Rename steps { media,   &project.mediaTree,         TreeImage::folder, "Steps",
+                         "Birds", ProjectChange::MediaChanged };
+
+    const QString moor = dir.filePath(QStringLiteral("Moor.adv"));
+    const QString heath = dir.filePath(QStringLiteral("Heath.adv"));
+    const QString exported = dir.filePath(QStringLiteral("Moor.adz"));
+    const QString sound = dir.filePath(QStringLiteral("Chirp.wav"));
+    {
+        QFile f(sound);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    const QString package = dir.filePath(QStringLiteral("Friend.adc"));
+    {
+        ProjectDocument other;
+        resetProject(other);
+        writableProject(other).characters.fill(1, QStringLiteral("Hero"));
+        RecordingMessages quiet;
+        ASSERT_TRUE(Packages(other, quiet, folders.workDir)
+                        .exportCharacter(QStringLiteral("Hero"), package));
+    }
+
+    const auto savedTo = [&](const QString &archive) {
+        return [&, archive] {
+            const Project read = readBack(archive);
+            EXPECT_TRUE(read.cutscenes.findFirst(QStringLiteral("Finale")));
+            EXPECT_FALSE(read.cutscenes.findFirst(QStringLiteral("Prologue")));
+            EXPECT_FALSE(document.isModified());
+        };
+    };
+    // The command's own element: the counters run on across New, so the
+    // element is known by the count of its kind.
+    const auto counted = [this](std::function<int(const Project &)> count, int expected) {
+        return [this, count, expected] {
+            EXPECT_EQ(count(project), expected);
+        };
+    };
+    struct Case
+    {
+        const char *what;
+        const Rename &rename;
+        std::optional<DockedWindow> shown; // a window the command finds open
+        QStringList files; // the dialogs' answers
+        std::function<void()> command;
+        std::function<void()> check; // what the command did, with the name
+        bool removesIt = false; // the command deletes the renamed element
+    };
+    const Case cases[] = {
+        { "Save, tool bar", script, {}, {}, fromToolBar(Command::ToolBarSave), savedTo(moor) },
+        { "Save, menu", script, {}, {}, fromMenu(Command::ProjectSave), savedTo(moor) },
+        { "Save As, menu",
+          script,
+          {},
+          { heath },
+          fromMenu(Command::ProjectSaveAs),
+          savedTo(heath) },
+        { "Export, menu",
+          script,
+          {},
+          { exported },
+          fromMenu(Command::ProjectExport),
+          [&] {
+              savedTo(moor)();
+              ZipReader zip;
+              ZipError error;
+              ASSERT_TRUE(zip.open(exported, &error));
+              const int member = zip.indexOf(QStringLiteral("Moor.adv"));
+              ASSERT_GE(member, 0);
+              const auto bytes = zip.read(member, &error);
+              ASSERT_TRUE(bytes);
+              const QString copy = dir.filePath(QStringLiteral("copy/Moor.adv"));
+              ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+              QFile out(copy);
+              ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+              out.write(*bytes);
+              out.close();
+              EXPECT_TRUE(readBack(copy).cutscenes.findFirst(QStringLiteral("Finale")));
+          } },
+        { "Insert item, menu, with the item window open",
+          script,
+          DockedWindow::Item,
+          {},
+          fromMenu(Command::InsertItem),
+          counted([](const Project &p) { return p.items.count(); }, 1) },
+        { "Insert script, menu, with the script window open",
+          script,
+          DockedWindow::Script,
+          {},
+          fromMenu(Command::InsertScript),
+          counted([](const Project &p) { return p.cutscenes.count(); }, 2) },
+        { "Insert room, tool bar",
+          script,
+          {},
+          {},
+          fromToolBar(Command::InsertRoom),
+          counted([](const Project &p) { return p.rooms.count(); }, 2) },
+        { "Import character, menu",
+          script,
+          {},
+          { package },
+          fromMenu(Command::ImportCharacter),
+          [this] {
+              EXPECT_TRUE(project.characters.findFirst(QStringLiteral("Friend")));
+          } },
+        { "Check scripts, menu",
+          script,
+          {},
+          {},
+          fromMenu(Command::CheckScripts),
+          [this] {
+              ASSERT_FALSE(messages.shown.isEmpty());
+              EXPECT_TRUE(messages.lastText().contains(QStringLiteral("Finale")))
+                  << messages.lastText().toStdString();
+          } },
+        { "Walk map mode, its key",
+          script,
+          DockedWindow::Room,
+          {},
+          fromKey(Qt::Key_F5),
+          [this] {
+              EXPECT_TRUE(window->action(Command::WalkmapMode)->isChecked());
+          } },
+        { "Duplicate, popup",
+          script,
+          {},
+          {},
+          fromPopup("duplizieren1"),
+          [this] {
+              EXPECT_EQ(project.cutscenes.count(), 2);
+          } },
+        { "Delete, popup",
+          script,
+          {},
+          {},
+          fromPopup("gamepooldelete"),
+          [this] {
+              ASSERT_FALSE(messages.shown.isEmpty());
+              EXPECT_EQ(messages.shown.first().text, QStringLiteral("Delete Finale ?"));
+              EXPECT_FALSE(project.cutscenes.findFirst(QStringLiteral("Finale")));
+              EXPECT_FALSE(project.cutscenes.findFirst(QStringLiteral("Prologue")));
+          },
+          true },
+        { "Paste into the folder renamed, popup",
+          wing,
+          {},
+          {},
+          fromPopup("gamepaste1"),
+          [this] {
+              const TreeNode *annex =
+                  findTreeNode(&project.projectTree, QStringLiteral("Annex"), TreeImage::folder);
+              ASSERT_NE(annex, nullptr);
+              ASSERT_EQ(annex->children.size(), 1u);
+              EXPECT_EQ(annex->children.front()->text, QStringLiteral("Yard"));
+          } },
+        { "New element, tree button",
+          script,
+          {},
+          {},
+          fromButton("gameplus"),
+          counted([](const Project &p) { return p.cutscenes.count(); }, 2) },
+        { "New folder, tree button",
+          script,
+          {},
+          {},
+          fromButton("gamefolder"),
+          [this] {
+              const TreeNode *scripts = project.projectTree.root(int(ElementKind::Script));
+              EXPECT_TRUE(
+                  std::any_of(scripts->children.cbegin(), scripts->children.cend(),
+                              [](const auto &c) { return c->imageIndex == TreeImage::folder; }));
+          } },
+        // Save trims the other folder's name and shows the media tree anew.
+        { "Save, menu, trimming a media folder's name",
+          steps,
+          {},
+          {},
+          fromMenu(Command::ProjectSave),
+          [&] {
+              EXPECT_TRUE(
+                  findTreeNode(&project.mediaTree, QStringLiteral("Moss"), TreeImage::folder));
+              const Project read = readBack(moor);
+              EXPECT_TRUE(
+                  findTreeNode(&read.mediaTree, QStringLiteral("Birds"), TreeImage::folder));
+          } },
+        { "Add a sound into the folder renamed, tool bar",
+          steps,
+          {},
+          { sound },
+          fromToolBar(Command::InsertSound),
+          [this] {
+              const TreeNode *birds =
+                  findTreeNode(&project.mediaTree, QStringLiteral("Birds"), TreeImage::folder);
+              ASSERT_NE(birds, nullptr);
+              ASSERT_EQ(birds->children.size(), 1u);
+              EXPECT_EQ(birds->children.front()->text, QStringLiteral("Chirp"));
+          } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rename &r = c.rename;
+        // A modified project "Moor" in `dir` with a script, a room cut from
+        // the rooms and a folder there, and two sound folders, the name of
+        // one of them for Save to trim.
+        document.notify(ProjectChange::ProjectSaved);
+        window->action(Command::ProjectNew)->trigger();
+        for (const QString &f : { moor, heath, exported })
+            QFile::remove(f);
+        window->action(Command::InsertScript)->trigger();
+        typeName(QStringLiteral("Prologue"));
+        // A fault for the script check to name the script by.
+        project.cutscenes.at(project.cutscenes.findFirst(QStringLiteral("Prologue"))).script =
+            QStringList { "flurb(1)" };
+        window->action(Command::InsertRoom)->trigger();
+        typeName(QStringLiteral("Yard"));
+        controller->addFolder();
+        typeName(QStringLiteral("Wing"));
+        tree()->selectNode(
+            findTreeNode(&project.projectTree, QStringLiteral("Yard"), TreeImage::room));
+        controller->cutSelected();
+        for (const char *folder : { "Steps", "Moss." }) {
+            media->selectNode(project.mediaTree.root(int(MediaKind::Sounds)));
+            window->mediaTree()->addFolder();
+            typeName(QLatin1String(folder), media);
+        }
+        project.gameSettings.projectName = QStringLiteral("Moor");
+        document.session().projectFolder = dir.path();
+        if (c.shown)
+            window->openWindow(*c.shown);
+        if (c.shown == DockedWindow::Room) {
+            document.writeHandover(HandoverSlot::Room, QStringLiteral("Yard"));
+            window->dockedWindow(DockedWindow::Room)->poll();
+        }
+        ASSERT_TRUE(document.isModified());
+
+        // The rename, typed and left open, its editor holding the focus.
+        TreeNode *node = findTreeNode(r.model, QLatin1String(r.from), r.image);
+        ASSERT_NE(node, nullptr);
+        r.view->selectNode(node);
+        if (r.view == tree()) {
+            controller->contextMenuFor(node)
+                ->findChild<QAction *>(QStringLiteral("gamepoolrename"))
+                ->trigger();
+        } else {
+            window->mediaTree()->renameSelected();
+        }
+        ASSERT_TRUE(r.view->renaming());
+        QLineEdit *edit = openEditor(r.view);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(r.to));
+        QApplication::setActiveWindow(window.get());
+        edit->setFocus();
+
+        messages.shown.clear();
+        messages.answers.clear();
+        messages.fileAnswers = c.files;
+        // Each data change told, and whether the typed name stood by then.
+        QList<ProjectChange> told;
+        QList<bool> nameStood;
+        const auto connection = QObject::connect(
+            &document, &ProjectDocument::changed, [&](const ProjectChange &change) {
+                if (!change.changesData())
+                    return;
+                told << change;
+                nameStood << (findTreeNode(r.model, QLatin1String(r.to), r.image) != nullptr);
+            });
+        c.command();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QObject::disconnect(connection);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+
+        EXPECT_FALSE(told.isEmpty());
+        if (!told.isEmpty()) {
+            EXPECT_EQ(told.first().kind, r.told);
+            EXPECT_TRUE(nameStood.first());
+        }
+        // A rename in the project tree is told once; one in the media tree
+        // is the first of the media changes.
+        EXPECT_EQ(std::count_if(told.cbegin(), told.cend(),
+                                [](const ProjectChange &change) {
+                                    return change.kind == ProjectChange::ElementRenamed;
+                                }),
+                  r.told == ProjectChange::ElementRenamed ? 1 : 0);
+        EXPECT_EQ(findTreeNode(r.model, QLatin1String(r.from), r.image), nullptr);
+        if (!c.removesIt) {
+            EXPECT_NE(findTreeNode(r.model, QLatin1String(r.to), r.image), nullptr);
+            EXPECT_NE(r.view->item(findTreeNode(r.model, QLatin1String(r.to), r.image)), nullptr);
+        }
+        if (r.image == TreeImage::script && !c.removesIt) {
+            EXPECT_TRUE(project.cutscenes.findFirst(QLatin1String(r.to)));
+        }
+        c.check();
+        EXPECT_TRUE(window->isVisible());
+        // A new element's own rename ends here, before the next row.
+        for (MirrorTree *view : { tree(), media }) {
+            if (view->renaming())
+                QTest::keyClick(openEditor(view), Qt::Key_Escape);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

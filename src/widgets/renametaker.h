@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+namespace bramblet {
+
+class MirrorTree;
+
+// Takes an in-place rename still open in one of its trees, as a click
+// elsewhere takes it, before any command acts on the project. The menus,
+// the tool bar, the popups and the buttons do not take the focus from the
+// rename's editor, and a key runs its shortcut past it: without this, a
+// command would save, read or rebuild the project without the typed name,
+// and a rebuild would drop it. Installed on the application, it sees every
+// press and shortcut, whatever window or command it is meant for, before
+// its receiver does; a press inside the renaming tree itself is left to the
+// tree, which ends the rename when it takes the focus.
+class RenameTaker : public QObject
+{
+public:
+    RenameTaker(const QList<MirrorTree *> &trees, QObject *parent);
+    ~RenameTaker() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<QPointer<MirrorTree>> m_trees;
+};
+
+} // namespace bramblet
