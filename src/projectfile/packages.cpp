@@ -55,8 +55,9 @@ QString Packages::projectFolder(const QString &name) const
     return m_workDir + u'/' + QLatin1String(kImportedProjects) + u'/' + name;
 }
 
-QString Packages::exportTarget(const QString &file, const QString &caption, const QString &suggested,
-                               const QString &filter, const char *extension)
+QString Packages::exportTarget(const QString &file, const QString &caption,
+                               const QString &suggested, const QString &filter,
+                               const char *extension)
 {
     QString target = file;
     if (target.isEmpty())
@@ -111,8 +112,9 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
     const auto refuseBeyondImport = [&](qint64 imported) {
         if (imported <= importLimit)
             return false;
-        m_messages.error(
-            uiText(UiText::NothingWasExportedThePackageWould).arg(imported).arg(importLimit));
+        m_messages.error(uiText(UiText::NothingWasExportedThePackageWould)
+                             .arg(readableSize(imported), readableSize(imported - importLimit),
+                                  readableSize(importLimit)));
         return true;
     };
     QList<PictureFile> pictureFiles;
@@ -176,7 +178,8 @@ bool Packages::exportCharacter(const QString &name, const QString &file)
     const CharacterDefinition *c = m_project.characters.get(m_project.characters.findFirst(name));
     if (!c)
         return false;
-    const QString target = exportTarget(file, uiText(UiText::Export), name, characterFilter(), kCharacterExtension);
+    const QString target =
+        exportTarget(file, uiText(UiText::Export), name, characterFilter(), kCharacterExtension);
     if (target.isEmpty())
         return false;
     Busy busy(*this);
@@ -189,7 +192,8 @@ bool Packages::exportRoom(const QString &name, const QString &file)
     const Room *room = m_project.rooms.get(m_project.rooms.findFirst(name));
     if (!room)
         return false;
-    const QString target = exportTarget(file, uiText(UiText::Export), name, roomFilter(), kRoomExtension);
+    const QString target =
+        exportTarget(file, uiText(UiText::Export), name, roomFilter(), kRoomExtension);
     if (target.isEmpty())
         return false;
     Busy busy(*this);
@@ -209,7 +213,7 @@ bool Packages::exportRoom(const QString &name, const QString &file)
 
 // Writes the package's pictures into the import folder. The pictures the
 // pool does not know yet are noted for addImportedImages().
-bool Packages::writeImportedImages(ImageImport &import)
+bool Packages::writeImportedImages(ImageImport &import, const QString &shown)
 {
     // A set beside the list: a package may name thousands of pictures.
     QSet<QString> noted;
@@ -221,8 +225,13 @@ bool Packages::writeImportedImages(ImageImport &import)
             import.added << name;
         }
     }
-    if (m_project.imagePool.count() + import.added.size() > kMediaEntries) {
-        m_messages.error(uiText(mediaKindInfo(MediaKind::Images).poolFullText));
+    if (const qsizetype room = kMediaEntries - m_project.imagePool.count();
+        import.added.size() > room) {
+        m_messages.error(damagedText(shown,
+                                     uiText(UiText::ItBringsPicturesThisProjectDoes)
+                                         .arg(import.added.size())
+                                         .arg(room)
+                                         .arg(kMediaEntries)));
         return false;
     }
     // The element's folder is made even for a package without pictures,
@@ -382,7 +391,7 @@ bool Packages::importCharacter(const QString &file)
         m_messages.error(damagedText(shown, memberLineText(QLatin1String(kCharacterDat), e)));
         return false;
     }
-    if (!writeImportedImages(images))
+    if (!writeImportedImages(images, in.shown))
         return false;
     addImportedImages(images);
 
@@ -512,7 +521,7 @@ bool Packages::importRoom(const QString &file)
         instances.insert(asciiLower(instance));
     }
 
-    if (!writeImportedImages(images))
+    if (!writeImportedImages(images, in.shown))
         return false;
     addImportedImages(images);
 

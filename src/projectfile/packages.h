@@ -83,7 +83,7 @@ private:
     struct NamedText;
     bool writeElementPackage(const QString &target, QList<NamedText> texts,
                              const QStringList &pictures, const char *imagesMember);
-    bool writeImportedImages(ImageImport &import);
+    bool writeImportedImages(ImageImport &import, const QString &shown);
     void addImportedImages(const ImageImport &import);
     struct ElementImportKind;
     struct ElementImport;

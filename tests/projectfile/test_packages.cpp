@@ -1083,11 +1083,17 @@ TEST_F(PackageExchange, TheExportRefusesWhatTheImportWouldRefuse)
                     ASSERT_GT(archive, written.size() * 4096);
                 counted = c.allFull ? texts + archive : limit + 4096;
                 EXPECT_EQ(refusal,
-                          QStringLiteral("Nothing was exported: the package would take %1 bytes "
-                                         "on disk in the project that imports it; one import "
-                                         "takes at most %2 bytes.")
-                              .arg(counted)
-                              .arg(limit));
+                          QStringLiteral("Nothing was exported: the package would take %1 on "
+                                         "disk in the project that imports it, %2 more than one "
+                                         "import takes (%3). Use fewer or smaller pictures, then "
+                                         "export it again.")
+                              .arg(readableSize(counted), readableSize(counted - limit),
+                                   readableSize(limit)));
+                // One block too many reads as such.
+                if (!c.allFull) {
+                    EXPECT_TRUE(refusal.contains(QStringLiteral(", 4.00 kB more than")))
+                        << refusal.toStdString();
+                }
             } else {
                 EXPECT_EQ(m.lastText(), uiText(UiText::Done));
             }
@@ -1105,6 +1111,68 @@ TEST_F(PackageExchange, TheExportRefusesWhatTheImportWouldRefuse)
                 EXPECT_TRUE(r.lastText().contains(QString::number(counted)))
                     << r.lastText().toStdString();
             }
+        }
+    }
+}
+
+// A character or room that brings more pictures new to the project than its
+// image pool has room for is refused before anything is written, with the
+// package's name and both counts; with room for exactly its pictures it is
+// imported. Pictures the pool knows already take no room.
+TEST_F(PackageExchange, AnImportBeyondTheImagePoolIsRefusedAsAWhole)
+{
+    exportEveryKind();
+    const struct
+    {
+        const char *package;
+        int newPictures; // of the package's, those the importing pool lacks
+        std::function<bool(Packages &, const QString &)> importIt;
+        std::function<int(const Project &)> count;
+        const char *folder;
+    } kinds[] = {
+        { "Hero.adc", 1, [](Packages &p, const QString &f) { return p.importCharacter(f); },
+          [](const Project &p) { return p.characters.count(); }, "Imported Chars/Hero" },
+        { "Hall.adr", 3, [](Packages &p, const QString &f) { return p.importRoom(f); },
+          [](const Project &p) { return p.rooms.count(); }, "Imported Rooms/Hall" },
+    };
+    for (const auto &kind : kinds) {
+        for (const int room : { kind.newPictures - 1, kind.newPictures }) {
+            SCOPED_TRACE(std::string(kind.package) + ", room for " + std::to_string(room));
+            QDir(m_work).removeRecursively();
+            QDir().mkpath(m_work);
+            auto dstDoc = freshDocument();
+            Project &p = writableProject(*dstDoc);
+            // The pool full but for `room` slots; one of its pictures is
+            // the package's own and counts for nothing.
+            p.imagePool.fill(1, "hero_stand")->folder = m_media + "/hero_stand.png";
+            for (int slot = 2; slot <= kMediaEntries - room; ++slot)
+                p.imagePool.fill(slot, QStringLiteral("moss%1").arg(slot))->folder =
+                    m_media + QStringLiteral("/moss%1.png").arg(slot);
+            dstDoc->notify(ProjectChange::ProjectSaved);
+            std::vector<ProjectChange::Kind> told;
+            QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                             [&](const ProjectChange &change) { told.push_back(change.kind); });
+            RecordingMessages m;
+            Packages in(*dstDoc, m, m_work);
+            const bool fits = room == kind.newPictures;
+            EXPECT_EQ(kind.importIt(in, m_out + u'/' + QLatin1String(kind.package)), fits);
+            EXPECT_EQ(kind.count(dstDoc->project()), fits ? 1 : 0);
+            EXPECT_EQ(dstDoc->project().imagePool.count(), kMediaEntries - (fits ? 0 : room));
+            EXPECT_EQ(dstDoc->isModified(), fits);
+            EXPECT_EQ(QFileInfo::exists(m_work + u'/' + QLatin1String(kind.folder)), fits);
+            if (fits)
+                continue;
+            EXPECT_TRUE(told.empty());
+            ASSERT_EQ(m.shown.size(), 1);
+            EXPECT_EQ(m.shown[0].text,
+                      QStringLiteral("The package \"%1\" cannot be imported: it brings %2 "
+                                     "pictures this project does not hold yet, and the project "
+                                     "has room for only %3 more (a project holds at most 15000 "
+                                     "pictures); nothing was imported.")
+                          .arg(QLatin1String(kind.package))
+                          .arg(kind.newPictures)
+                          .arg(room));
+            EXPECT_EQ(m.shown[0].icon, Messages::Icon::Error);
         }
     }
 }

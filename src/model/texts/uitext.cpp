@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QLocale>
 #include <QStringList>
 #include <vector>
 
@@ -94,6 +95,14 @@ void setUiLanguage(const QString &lang)
 QString uiLanguage()
 {
     return g_language;
+}
+
+QString readableSize(qint64 bytes)
+{
+    // Numbers elsewhere keep "." whatever the language; a size in a
+    // sentence is read as the sentence's language writes it.
+    const QLocale locale(uiLanguage() == QLatin1String("DE") ? QLocale::German : QLocale::English);
+    return locale.formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat);
 }
 
 } // namespace bramblet

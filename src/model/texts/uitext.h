@@ -27,4 +27,8 @@ constexpr UiText uiTextAfter(UiText first, int n)
 void setUiLanguage(const QString &lang);
 QString uiLanguage();
 
+// A size in bytes as a person reads it, in kB, MB or GB of 1024 with the UI
+// language's decimal separator: "1.06 GB", "1,06 GB".
+QString readableSize(qint64 bytes);
+
 } // namespace bramblet

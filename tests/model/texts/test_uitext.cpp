@@ -297,3 +297,26 @@ TEST(UiTextTables, GermanNamesEachThingOneWay)
             EXPECT_FALSE(uiTextNumber(n).contains(QLatin1String(term))) << n << " " << term;
     }
 }
+
+// A size in a message reads as the message's language writes numbers, in
+// the largest unit that keeps it above one.
+TEST(UiText, SizesReadInTheLanguagesOwnNumbers)
+{
+    LanguageGuard guard;
+    const struct
+    {
+        qint64 bytes;
+        const char *en, *de;
+    } cases[] = {
+        { 1141518260, "1.06 GB", "1,06 GB" }, { 1073741824, "1.00 GB", "1,00 GB" },
+        { 67776436, "64.64 MB", "64,64 MB" }, { 4096, "4.00 kB", "4,00 kB" },
+        { 1536, "1.50 kB", "1,50 kB" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        setUiLanguage("EN");
+        EXPECT_EQ(readableSize(c.bytes), QLatin1String(c.en));
+        setUiLanguage("DE");
+        EXPECT_EQ(readableSize(c.bytes), QLatin1String(c.de));
+    }
+}
