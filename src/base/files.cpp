@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,43 +69,86 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     return false;
 }
 
-std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxSize)
+RegularFile::RegularFile(const QString &path, qint64 maxSize)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat seen;
     // Looked at before it is opened: opening a device can act on it.
     if (::lstat(name.constData(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_size > maxSize)
-        return std::nullopt;
+        return;
     // What stands there may change in between: never through a link, never
     // waiting for a FIFO's writer, and read only when it is still that file.
     const int fd =
         ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return;
     struct stat opened;
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == seen.st_dev
-        && opened.st_ino == seen.st_ino) {
-        QByteArray data(maxSize + 1, Qt::Uninitialized);
-        qint64 total = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, data.data() + total, data.size() - total);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                break;
-            total += n;
-            if (n == 0 || total > maxSize) {
-                if (total <= maxSize) {
-                    data.truncate(total);
-                    bytes = std::move(data);
-                }
-                break;
-            }
-        }
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != seen.st_dev
+        || opened.st_ino != seen.st_ino) {
+        ::close(fd);
+        return;
     }
-    ::close(fd);
-    return bytes;
+    QByteArray data(maxSize + 1, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, data.data() + total, data.size() - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && total + n > maxSize)) {
+            ::close(fd);
+            return;
+        }
+        if (n == 0)
+            break;
+        total += n;
+    }
+    data.truncate(total);
+    m_fd = fd;
+    m_bytes = std::move(data);
+    m_device = opened.st_dev;
+    m_inode = opened.st_ino;
+}
+
+RegularFile::~RegularFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+RegularFile::RegularFile(RegularFile &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_bytes(std::move(other.m_bytes))
+    , m_device(other.m_device)
+    , m_inode(other.m_inode)
+{
+}
+
+RegularFile &RegularFile::operator=(RegularFile &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_bytes = std::move(other.m_bytes);
+        m_device = other.m_device;
+        m_inode = other.m_inode;
+    }
+    return *this;
+}
+
+bool RegularFile::isAt(const QString &path) const
+{
+    struct stat now;
+    return m_fd >= 0 && ::lstat(QFile::encodeName(path).constData(), &now) == 0
+        && S_ISREG(now.st_mode) && now.st_dev == m_device && now.st_ino == m_inode;
+}
+
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxSize)
+{
+    const RegularFile file(path, maxSize);
+    if (!file.isOpen())
+        return std::nullopt;
+    return file.bytes();
 }
 
 QString dirOf(const QString &path)

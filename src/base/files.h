@@ -46,10 +46,39 @@ QString commaToPoint(const QString &text);
 // receives the path and the reason.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-// The bytes of a file that is a regular file itself, at most `maxSize` of
-// them; nothing when it is missing, larger, or anything else. A link is not
-// followed and a FIFO or device is never opened, so the read cannot block
-// or land outside the folder it was looked for in.
+// A file that is a regular file itself, read whole (at most `maxSize`
+// bytes) and kept open read-only until the object goes; nothing is open
+// when it is missing, larger, or anything else. A link is not followed and
+// a FIFO or device is never opened, so the read cannot block or land
+// outside the folder it was looked for in. What the caller then does with
+// the descriptor (a lock it takes) acts on the very file that was read; it
+// is closed on exec, so no program started meanwhile keeps it.
+class RegularFile
+{
+public:
+    RegularFile() = default;
+    RegularFile(const QString &path, qint64 maxSize);
+    ~RegularFile();
+    RegularFile(RegularFile &&other) noexcept;
+    RegularFile &operator=(RegularFile &&other) noexcept;
+    RegularFile(const RegularFile &) = delete;
+    RegularFile &operator=(const RegularFile &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int handle() const { return m_fd; }
+    const QByteArray &bytes() const { return m_bytes; }
+    // Whether `path` still names this file itself, not another one put in
+    // its place (nor a link to it).
+    bool isAt(const QString &path) const;
+
+private:
+    int m_fd = -1;
+    QByteArray m_bytes;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+};
+
+// The bytes of a file as RegularFile reads them; nothing when it is not one.
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxSize);
 
 // Makes `folder` below `root` with every folder between them, as the
@@ -60,9 +89,10 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxSize);
 bool makeFolderInside(const QString &root, const QString &folder, QString *error = nullptr);
 
 // Writes a file into a folder that files from outside land in (imports):
-// what `fill` writes goes to a temporary file beside `path`, which then
-// takes the place of `path`. A link standing at `path` is replaced by the
-// file itself, never written through; a folder between `root` and `path`
+// what `fill` writes goes to a temporary file beside `path` (the
+// QFileDevice it is given, opened close-on-exec, so a caller can lock it
+// before it appears under its name), which then takes the place of `path`. A link standing at
+// `path` is replaced by the file itself, never written through; a folder between `root` and `path`
 // that is a link refuses the write, so nothing lands outside `root`.
 // `fill` returns false (and may set the reason) to give up; the old file
 // stays. `error`, when given, receives the reason, which names a folder

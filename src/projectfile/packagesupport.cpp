@@ -17,11 +17,10 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cerrno>
-#include <limits>
 
-#include <signal.h>
-#include <sys/types.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace bramblet::packaging {
 
@@ -116,9 +115,12 @@ namespace {
 constexpr qint64 kFileBlock = 4096;
 constexpr char kScratchOwner[] = "owner.lock";
 // The first line of a scratch folder's lock: what tells the editor's own
-// folders from anything else named like them.
-constexpr char kScratchOwnerMark[] = "Bramblet scratch folder";
-// A lock holds four short lines; anything longer is not one of ours.
+// folders from anything else named like them. An editor that wrote the
+// line before this one held no lock on the file, so its lock file is
+// never free in the sense of this one: a new line keeps such a folder,
+// as its editor may still be running.
+constexpr char kScratchOwnerMark[] = "Bramblet scratch folder, locked while in use";
+// A lock holds three short lines; anything longer is not one of ours.
 constexpr qint64 kScratchOwnerMaxSize = 1024;
 
 // What QTemporaryDir makes of "<prefix>-XXXXXX" for both prefixes in use.
@@ -133,39 +135,43 @@ QString tempFolderOf(const QString &workDir)
     return workDir + QStringLiteral("/temp");
 }
 
-// The lock names the process that owns the folder, the machine it runs on
-// and that machine's boot, each on a line of its own.
+// Below the mark, the process that owns the folder and the machine it runs
+// on, each on a line of its own, for a person who looks. They decide
+// nothing: another editor in a container or sandbox sharing the work
+// folder has process numbers and a host name of its own, and a number of
+// a process that is gone is given again. Only the lock on the file tells.
 QByteArray scratchOwnerText()
 {
     return QByteArray(kScratchOwnerMark) + '\n'
         + QByteArray::number(QCoreApplication::applicationPid()) + '\n'
-        + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::bootUniqueId() + '\n';
+        + QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
-// Whether the lock in `folder` was written by the editor for a process of
-// this machine that no longer runs. A lock that is missing, not a regular
-// file, not in the editor's form, or of another machine keeps its folder.
-bool scratchOwnerGone(const QString &folder)
+// The lock file in `folder`, locked, when the editor wrote it and the
+// process that held it is gone, however it ended: the kernel lets go of a
+// flock(2) lock with the last descriptor of its owner. Nothing is open
+// when the lock is missing, not a regular file, not in the editor's form,
+// or held. The lock taken here is held until the object goes, so the
+// folder is removed while no other cleanup can take it.
+RegularFile scratchOwnerGone(const QString &folder)
 {
-    const auto text =
-        readRegularFile(folder + u'/' + QLatin1String(kScratchOwner), kScratchOwnerMaxSize);
-    if (!text || !text->endsWith('\n'))
-        return false;
-    const QList<QByteArray> lines = text->chopped(1).split('\n');
-    if (lines.size() != 4 || lines[0] != kScratchOwnerMark
-        || lines[2] != QSysInfo::machineHostName().toUtf8())
-        return false;
-    bool number = false;
-    const qlonglong pid = lines[1].toLongLong(&number);
-    if (!number || pid <= 0 || pid > std::numeric_limits<pid_t>::max()
-        || lines[1] != QByteArray::number(pid))
-        return false;
-    // Process numbers start again with every boot.
-    const QByteArray boot = QSysInfo::bootUniqueId();
-    if (!boot.isEmpty() && !lines[3].isEmpty() && lines[3] != boot)
-        return true;
-    // A process of another user still runs too (EPERM).
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    const QString path = folder + u'/' + QLatin1String(kScratchOwner);
+    RegularFile lock(path, kScratchOwnerMaxSize);
+    if (!lock.isOpen() || !lock.bytes().endsWith('\n'))
+        return {};
+    const QList<QByteArray> lines = lock.bytes().chopped(1).split('\n');
+    if (lines.size() != 3 || lines[0] != kScratchOwnerMark)
+        return {};
+    // flock, not a record lock: those belong to the process, so this open
+    // would take the lock of a scratch folder of this very process and its
+    // close would let go of it. Any failure, a file system without locks
+    // included, keeps the folder.
+    // A cleanup that opened the file just before another removed the
+    // folder gets its lock only once it is unlinked; what stands there now
+    // may be a new folder's.
+    if (::flock(lock.handle(), LOCK_EX | LOCK_NB) != 0 || !lock.isAt(path))
+        return {};
+    return lock;
 }
 
 } // namespace
@@ -202,16 +208,47 @@ ScratchFolder::ScratchFolder(const QString &workDir, const char *prefix)
         m_problem = cannotWriteText(root, m_dir->errorString());
         return;
     }
-    // The cleanup leaves a folder without a lock of the editor's alone, so
-    // another import's cleanup can never take this one in the moment
-    // before its lock is there; and the lock appears whole (it is written
-    // under another name and renamed), so no cleanup reads half of it.
+    // The lock is taken on the file under its temporary name, before it is
+    // written and renamed into place: a cleanup never sees this lock file
+    // free, nor half of it, and it leaves a folder without one alone, so it
+    // cannot take this one in the moment before the lock is there. The
+    // descriptor is a close-on-exec copy, so a program the editor starts
+    // (the game, a browser) never keeps the lock once the editor is gone.
     const QString owner = m_dir->filePath(QLatin1String(kScratchOwner));
-    if (!writeFileInside(m_dir->path(), owner, scratchOwnerText(), &error))
+    bool unlockable = false;
+    const auto lockAndWrite = [&](QIODevice &out, QString *) {
+        const auto *file = qobject_cast<QFileDevice *>(&out);
+        m_lock = file ? ::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0) : -1;
+        if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+            unlockable = true;
+            return false;
+        }
+        const QByteArray text = scratchOwnerText();
+        return out.write(text) == text.size();
+    };
+    if (writeFileInside(m_dir->path(), owner, lockAndWrite, &error))
+        return;
+    releaseLock();
+    // Where no lock can be held (a file system without locks) the folder
+    // is used without a lock file: the cleanup leaves it alone, as it
+    // leaves one whose lock it cannot take, and the import still works.
+    if (!unlockable)
         m_problem = cannotWriteText(owner, error);
 }
 
-ScratchFolder::~ScratchFolder() = default;
+ScratchFolder::~ScratchFolder()
+{
+    // The folder goes before its lock, so no cleanup removes it meanwhile.
+    m_dir.reset();
+    releaseLock();
+}
+
+void ScratchFolder::releaseLock()
+{
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
+}
 
 QString ScratchFolder::path() const
 {
@@ -235,7 +272,8 @@ void removeLeftScratchFolders(const QString &workDir)
             continue;
         // Only a folder the editor can show it made, for a process that
         // is gone; one in use, or of the author's, stays as it is.
-        if (!scratchOwnerGone(entry.filePath()))
+        const RegularFile lock = scratchOwnerGone(entry.filePath());
+        if (!lock.isOpen())
             continue;
         QDir(entry.filePath()).removeRecursively();
     }

@@ -131,8 +131,9 @@ ArchiveMembers readMembers(const ZipReader &zip, const QString &shown, const QSt
 
 // A private scratch folder below the work folder's "temp" folder, removed
 // with the object. "temp" is refused when it is a link, as every import
-// write is. A lock file inside, in the editor's own form, names this
-// process as the folder's owner for as long as the object lives.
+// write is. A lock file inside, in the editor's own form, is held locked
+// (flock) for as long as the object lives, and so no longer than this
+// process; where the file system holds no locks there is none.
 class ScratchFolder
 {
 public:
@@ -147,16 +148,20 @@ public:
     QString filePath(const QString &name) const;
 
 private:
+    void releaseLock();
+
     QString m_problem;
     std::unique_ptr<QTemporaryDir> m_dir;
+    int m_lock = -1; // the descriptor holding the lock file's lock
 };
 
 // Removes the scratch folders in the work folder's "temp" folder that an
 // import or export ended by force left behind: only a folder named as
 // ScratchFolder names them whose lock is a regular file (not a link), in
-// the form ScratchFolder writes, naming a process of this machine that no
-// longer runs. Nothing else there is touched, nor is a lock made or opened
-// in a folder that fails this.
+// the form ScratchFolder writes, that no one holds locked, whatever
+// process and machine it names; the lock is held while the folder goes.
+// Nothing else there is touched, nor is a lock made, or a lock file that
+// is anything else opened, in a folder that fails this.
 void removeLeftScratchFolders(const QString &workDir);
 
 // Copies member `index` of `zip` into `path` below `root`, piece by piece;

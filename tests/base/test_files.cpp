@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -278,7 +279,32 @@ TEST(Folders, OnlyARegularFileItselfIsRead)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(readRegularFile(dir.filePath(c.name), c.maxSize), c.read);
+        // Kept open, it is open exactly when it was read.
+        const RegularFile file(dir.filePath(c.name), c.maxSize);
+        EXPECT_EQ(file.isOpen(), c.read.has_value());
+        EXPECT_EQ(file.bytes(), c.read.value_or(QByteArray()));
     }
+}
+
+TEST(Folders, AnOpenRegularFileKnowsWhetherItsNameStillNamesIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("owner.lock");
+    writeBytes(path, "same text");
+    writeBytes(dir.filePath("other"), "same text");
+    ASSERT_TRUE(QFile::link(path, dir.filePath("link")));
+    const RegularFile file(path, 100);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_TRUE(file.isAt(path));
+    EXPECT_FALSE(file.isAt(dir.filePath("link")));
+    EXPECT_FALSE(file.isAt(dir.filePath("other")));
+    // Another file with the same text put in its place is not it.
+    ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath("other")).constData(),
+                          QFile::encodeName(path).constData()),
+              0);
+    EXPECT_FALSE(file.isAt(path));
+    EXPECT_EQ(file.bytes(), "same text");
 }
 
 TEST(Text, CommaToPoint)

@@ -24,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,17 +70,20 @@ QMap<QString, QByteArray> membersOf(const QByteArray &archive)
 
 // A scratch folder that another process made and holds, as a second
 // editor does while it imports. Ended by force, the process leaves the
-// folder behind as a killed editor does.
+// folder behind as a killed editor does. With `startProgram` it first
+// starts a program, as the editor starts the game, which runs on after it
+// is killed, until the test ends.
 class ScratchFolderElsewhere
 {
 public:
-    explicit ScratchFolderElsewhere(const QString &workDir)
+    explicit ScratchFolderElsewhere(const QString &workDir, bool startProgram = false)
     {
+        // Close-on-exec, so the program only has the ends given to it.
         int report[2];
         int hold[2];
-        if (::pipe(report) != 0)
+        if (::pipe2(report, O_CLOEXEC) != 0)
             return;
-        if (::pipe(hold) != 0 || (m_pid = ::fork()) < 0) {
+        if (::pipe2(hold, O_CLOEXEC) != 0 || (m_process = m_pid = ::fork()) < 0) {
             ::close(report[0]);
             ::close(report[1]);
             return;
@@ -92,8 +96,16 @@ public:
             pictures.close();
             const QByteArray line = folder.path().toUtf8() + '\n';
             (void)!::write(report[1], line.constData(), line.size());
-            // Holds the folder until it is killed (or the test is gone).
             ::close(hold[1]);
+            if (startProgram && ::fork() == 0) {
+                // Says it runs, then reads until the test lets go.
+                ::dup2(hold[0], STDIN_FILENO);
+                ::dup2(report[1], STDOUT_FILENO);
+                ::execl("/bin/sh", "sh", "-c", "echo started; exec cat >/dev/null", nullptr);
+                ::_exit(127);
+            }
+            ::close(report[1]);
+            // Holds the folder until it is killed (or the test is gone).
             char c;
             (void)!::read(hold[0], &c, 1);
             ::_exit(0);
@@ -101,12 +113,10 @@ public:
         ::close(report[1]);
         ::close(hold[0]);
         m_hold = hold[1];
-        QByteArray line;
-        char c;
-        while (::read(report[0], &c, 1) == 1 && c != '\n')
-            line += c;
+        m_path = QString::fromUtf8(readLine(report[0]));
+        if (startProgram && readLine(report[0]) != "started")
+            m_path.clear();
         ::close(report[0]);
-        m_path = QString::fromUtf8(line);
     }
     ~ScratchFolderElsewhere()
     {
@@ -117,8 +127,10 @@ public:
     ScratchFolderElsewhere(const ScratchFolderElsewhere &) = delete;
     ScratchFolderElsewhere &operator=(const ScratchFolderElsewhere &) = delete;
 
-    // Empty when the process could not make it.
+    // Empty when the process could not make it (or start its program).
     const QString &path() const { return m_path; }
+    // Its number, also once it is gone.
+    pid_t process() const { return m_process; }
     // Kills the process; it no longer runs when this returns.
     void end()
     {
@@ -130,7 +142,17 @@ public:
     }
 
 private:
+    static QByteArray readLine(int fd)
+    {
+        QByteArray line;
+        char c;
+        while (::read(fd, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+
     pid_t m_pid = -1;
+    pid_t m_process = -1;
     int m_hold = -1;
     QString m_path;
 };
@@ -1564,24 +1586,66 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
     const QString temp = m_work + "/temp";
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     // The editor's scratch folders: one of this process, one of another
-    // editor that still imports, and one of an editor that was killed.
+    // editor that still imports, one of an editor that was killed and one
+    // of an editor killed while the game it started runs on.
     packaging::ScratchFolder live(m_work, "import");
     ASSERT_EQ(live.problem(), QString());
     writeFile(live.filePath("pictures"), "in use");
     ScratchFolderElsewhere running(m_work);
     ScratchFolderElsewhere killed(m_work);
-    ASSERT_FALSE(running.path().isEmpty());
-    ASSERT_FALSE(killed.path().isEmpty());
+    ScratchFolderElsewhere gameRunsOn(m_work, true);
+    // An editor that still imports in another process namespace (a sandbox
+    // or container sharing the work folder): the number in its lock names
+    // no process here. Rewritten in place, the file keeps its lock.
+    ScratchFolderElsewhere hidden(m_work);
+    for (const ScratchFolderElsewhere *other : { &running, &killed, &gameRunsOn, &hidden })
+        ASSERT_FALSE(other->path().isEmpty());
     killed.end();
+    gameRunsOn.end();
     const QByteArray killedLock = fileBytes(killed.path() + "/owner.lock");
-    ASSERT_TRUE(killedLock.contains('\n' + host + '\n'));
+    // The lock names its process and machine for a person who looks.
+    ASSERT_TRUE(
+        killedLock.contains('\n' + QByteArray::number(killed.process()) + '\n' + host + '\n'));
+    // The killed editor's lock with line `index` changed.
+    const auto killedLockWith = [&](int index, const QByteArray &line) {
+        QList<QByteArray> lines = killedLock.split('\n');
+        lines[index] = line;
+        return lines.join('\n');
+    };
+    const QByteArray noProcess = "2147483646";
+    writeFile(hidden.path() + "/owner.lock", killedLockWith(1, noProcess));
 
-    // The same lock reached only through links, and one of another machine.
+    // Locks in the editor's form that no one holds, whatever they name: a
+    // copy of this process's own, as a lock from before a restart is or one
+    // whose number was given again, one naming the first process, and one
+    // of another machine. Locks in the form of the editor's previous build,
+    // which held none: one naming this process, as that editor does while
+    // it still runs, and one naming no process.
+    const QByteArray previous = "Bramblet scratch folder\n";
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    ASSERT_FALSE(boot.isEmpty());
+    const struct
+    {
+        const char *name;
+        QByteArray lock;
+        bool kept;
+    } unheld[] = {
+        { "import-Boot01", fileBytes(live.filePath("owner.lock")), false },
+        { "export-Pid001", killedLockWith(1, "1"), false },
+        { "import-Far001", killedLockWith(2, "elsewhere"), false },
+        { "import-Old001",
+          previous + QByteArray::number(::getpid()) + '\n' + host + '\n' + boot + '\n', true },
+        { "export-Old002", previous + noProcess + '\n' + host + '\n' + boot + '\n', true },
+    };
+    for (const auto &u : unheld) {
+        writeFile(temp + '/' + u.name + "/owner.lock", u.lock);
+        writeFile(temp + '/' + u.name + "/pictures", "left");
+    }
+
+    // The same lock reached only through links.
     const QString outside = m_dir.filePath("outside");
     writeFile(outside + "/owner.lock", killedLock);
     writeFile(outside + "/victim", "precious");
-    QByteArray otherMachine = killedLock;
-    otherMachine.replace('\n' + host + '\n', "\nelsewhere\n");
 
     // The author's folders named like scratch folders, each with a file and
     // whatever stands where the editor keeps its lock.
@@ -1615,10 +1679,6 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
           [](const QString &lock) {
               ASSERT_TRUE(QDir().mkpath(lock));
           } },
-        { "import-Far001",
-          [&](const QString &lock) {
-              writeFile(lock, otherMachine);
-          } },
     };
     const auto entries = [](const QString &folder) {
         QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
@@ -1646,14 +1706,6 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
         a.makeLock(folder + "/owner.lock");
         locks.push_back(standing(folder + "/owner.lock"));
     }
-    // A lock of this process, as it was before a restart of the machine:
-    // the same number named another process then.
-    const QByteArray boot = QSysInfo::bootUniqueId();
-    ASSERT_FALSE(boot.isEmpty());
-    writeFile(temp + "/import-Boot01/owner.lock",
-              fileBytes(live.filePath("owner.lock"))
-                  .replace(boot, "00000000-0000-0000-0000-000000000000"));
-    writeFile(temp + "/import-Boot01/pictures", "left");
     // Names that only look like ours, even with the lock of a killed editor
     // in them, and a link named like one.
     writeFile(temp + "/import-Ab12Cd.txt", "a file of the user's");
@@ -1669,6 +1721,10 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
                          fileNameOf(live.path()) };
     for (const auto &a : authors)
         kept << a.name;
+    for (const auto &u : unheld) {
+        if (u.kept)
+            kept << u.name;
+    }
     const auto keptAsTheyWere = [&] {
         for (size_t i = 0; i < locks.size(); ++i) {
             const QString folder = temp + '/' + authors[i].name;
@@ -1676,6 +1732,13 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
             EXPECT_EQ(fileBytes(folder + "/keep"), authors[i].name);
             EXPECT_EQ(standing(folder + "/owner.lock"), locks[i]);
             EXPECT_EQ(entries(folder).size(), locks[i] == "nothing" ? 1 : 2);
+        }
+        for (const auto &u : unheld) {
+            if (!u.kept)
+                continue;
+            SCOPED_TRACE(u.name);
+            EXPECT_EQ(fileBytes(temp + '/' + u.name + "/owner.lock"), u.lock);
+            EXPECT_EQ(fileBytes(temp + '/' + u.name + "/pictures"), "left");
         }
         EXPECT_EQ(fileBytes(live.filePath("pictures")), "in use");
         EXPECT_EQ(fileBytes(temp + "/import-Toolong7/owner.lock"), killedLock);
@@ -1685,23 +1748,27 @@ TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
         EXPECT_EQ(fileBytes(outside + "/victim"), "precious");
     };
 
-    // An import removes only what the killed editor and the one before the
-    // restart left.
+    // An import removes only what the killed editors left and the folders
+    // whose lock no one holds; the lock of this process's own folder is
+    // not let go by the import's look at it either.
     auto dstDoc = freshDocument();
     RecordingMessages r;
     ASSERT_TRUE(Packages(*dstDoc, r, m_work).importCharacter(m_out + "/Hero.adc"))
         << r.lastText().toStdString();
-    kept << fileNameOf(running.path());
-    kept.sort();
-    EXPECT_EQ(entries(temp), kept);
+    QStringList keptAtImport = kept;
+    keptAtImport << fileNameOf(running.path()) << fileNameOf(hidden.path());
+    keptAtImport.sort();
+    EXPECT_EQ(entries(temp), keptAtImport);
     keptAsTheyWere();
     EXPECT_EQ(fileBytes(running.path() + "/pictures"), "left");
+    EXPECT_EQ(fileBytes(hidden.path() + "/pictures"), "left");
 
-    // The start of the editor does the same, once the other editor is
+    // The start of the editor does the same, once the other editors are
     // killed as well.
     running.end();
+    hidden.end();
     Packages(*dstDoc, r, m_work).removeLeftScratchFolders();
-    kept.removeOne(fileNameOf(running.path()));
+    kept.sort();
     EXPECT_EQ(entries(temp), kept);
     keptAsTheyWere();
 }
