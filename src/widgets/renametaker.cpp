@@ -26,7 +26,8 @@ bool RenameTaker::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
+    // Keys typed into the rename stay there, and a key the editor leaves
+    // passes on to the windows around it: only a shortcut is a command.
     case QEvent::Shortcut:
         break;
     default:

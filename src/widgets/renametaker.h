@@ -14,9 +14,10 @@ class MirrorTree;
 // rename's editor, and a key runs its shortcut past it: without this, a
 // command would save, read or rebuild the project without the typed name,
 // and a rebuild would drop it. Installed on the application, it sees every
-// press and shortcut, whatever window or command it is meant for, before
-// its receiver does; a press inside the renaming tree itself is left to the
-// tree, which ends the rename when it takes the focus.
+// mouse press and shortcut, whatever window or command it is meant for,
+// before its receiver does; a press inside the renaming tree itself is left
+// to the tree: a click into the rename's own text places the caret, one on
+// the tree ends the rename as the tree takes the focus.
 class RenameTaker : public QObject
 {
 public:

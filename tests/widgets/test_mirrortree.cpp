@@ -1,13 +1,18 @@
 #include "model/data/tree.h"
 #include "widgets/mirrortree.h"
+#include "widgets/renametaker.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 using namespace bramblet;
@@ -116,4 +121,100 @@ TEST(MirrorTreeRename, ARebuildUnderAnOpenRenameEndsItUntaken)
     EXPECT_FALSE(view.renaming());
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(view.topLevelItem(0)->child(0)->text(0), QStringLiteral("Attic"));
+}
+
+// Beside its trees, a window's presses and shortcuts take a rename open in
+// either tree before they act, as a click elsewhere does; a click into the
+// rename itself and a key no command has leave it open.
+TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
+{
+    struct Case
+    {
+        const char *what;
+        bool inSecond; // the rename is open in the second tree
+        std::function<void(QWidget &, MirrorTree &first, MirrorTree &second, QToolButton &)> act;
+        bool taken;
+        int commands; // how many ran
+    };
+    const auto clickButton = [](QWidget &, MirrorTree &, MirrorTree &, QToolButton &button) {
+        QTest::mouseClick(&button, Qt::LeftButton);
+    };
+    const auto shortcut = [](QWidget &window, MirrorTree &, MirrorTree &, QToolButton &) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                        Qt::Key_F7);
+    };
+    const auto unboundKey = [](QWidget &window, MirrorTree &, MirrorTree &, QToolButton &) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                        Qt::Key_F11);
+    };
+    // A click into the rename's own text, to place the caret.
+    const auto intoTheEdit = [](QWidget &, MirrorTree &first, MirrorTree &, QToolButton &) {
+        auto *edit = first.findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, edit->height() / 2));
+    };
+    const auto otherTree = [](QWidget &, MirrorTree &first, MirrorTree &, QToolButton &) {
+        // The first tree's empty space below its nodes.
+        QTest::mousePress(first.viewport(), Qt::RightButton, {},
+                          QPoint(7, first.viewport()->height() - 3));
+    };
+    const Case cases[] = {
+        { "a button beside the trees", false, clickButton, true, 1 },
+        { "a shortcut", false, shortcut, true, 1 },
+        { "a key no command has", false, unboundKey, false, 0 },
+        { "a click into the rename's own text", false, intoTheEdit, false, 0 },
+        { "a press in the other tree", true, otherTree, true, 0 },
+        { "a button, the rename in the second tree", true, clickButton, true, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree tree;
+        TreeNode *rooms = tree.addRoot(QStringLiteral("Rooms"), 11);
+        for (int i = 1; i <= 4; ++i)
+            tree.addChild(rooms, QStringLiteral("Room%1").arg(i), 5);
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *first = new MirrorTree;
+        auto *second = new MirrorTree;
+        auto *button = new QToolButton;
+        row->addWidget(first);
+        row->addWidget(second);
+        row->addWidget(button);
+        int commands = 0;
+        auto *command = new QAction(&window);
+        command->setShortcut(Qt::Key_F7);
+        window.addAction(command);
+        QObject::connect(command, &QAction::triggered, [&] { ++commands; });
+        QObject::connect(button, &QToolButton::clicked, [&] { ++commands; });
+        for (MirrorTree *view : { first, second }) {
+            view->rebuild(tree);
+            view->expandAll();
+        }
+        RenameTaker taker({ first, second }, &window);
+        window.resize(600, 150);
+        window.show();
+        QApplication::setActiveWindow(&window);
+
+        MirrorTree &renaming = c.inSecond ? *second : *first;
+        const TreeNode *node = rooms->children.at(1).get();
+        renaming.selectNode(node);
+        QString handedOn;
+        int commandsWhenTaken = -1;
+        renaming.startRename(node, [&](const QString &text) {
+            handedOn = text;
+            commandsWhenTaken = commands;
+        });
+        auto *edit = renaming.findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Cellar"));
+        edit->setFocus();
+
+        c.act(window, *first, *second, *button);
+        EXPECT_EQ(renaming.renaming(), !c.taken);
+        EXPECT_EQ(handedOn, c.taken ? QStringLiteral("Cellar") : QString());
+        // Taken before the command it came for ran.
+        EXPECT_EQ(commandsWhenTaken, c.taken ? 0 : -1);
+        EXPECT_EQ(commands, c.commands);
+    }
 }
