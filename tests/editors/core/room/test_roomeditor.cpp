@@ -733,6 +733,7 @@ TEST_F(RoomEditorTest, DeleteRemovesTheSelectionOrAsksAboutTheBackground)
     EXPECT_FALSE(p.keywordLists.contains(KwPlacedObjects, "a"));
     EXPECT_EQ(doc.handovers().script, "free");
     EXPECT_TRUE(editor.selected().isNone());
+    EXPECT_EQ(editor.page(), PageContents); // as after a click on empty floor
     EXPECT_EQ(editor.contentList(), (QStringList { "b (obj)", "c (obj)" }));
 
     // Nothing selected: Delete asks to remove the background.
