@@ -64,6 +64,15 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &text)
     return c;
 }
 
+// Leaves no button of an exclusive group checked, which clicking cannot do.
+void uncheckAll(QButtonGroup *group)
+{
+    group->setExclusive(false);
+    for (QAbstractButton *b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(true);
+}
+
 QToolButton *button(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QToolButton(parent);
@@ -616,8 +625,11 @@ void RoomWindow::refreshPages()
         m_mirrorFront->move(page.mirrorFront);
     }
     const RoomElement sel = m_editor.validSelection();
+    QWidget *objectPage = m_pages->widget(PageObject);
+    QWidget *characterPage = m_pages->widget(PageCharacter);
     if (sel.kind == RoomElement::Object) {
         const PlacedObject &o = room->placedObjects.at(sel.slot);
+        objectPage->setEnabled(true);
         m_objName->setText(uiText(UiText::Instancename) + QLatin1Char(' ') + o.instance);
         m_objLocked->setChecked(o.locked);
         m_objState->setCurrentIndex(o.state);
@@ -625,15 +637,28 @@ void RoomWindow::refreshPages()
             b->setChecked(true);
     } else if (sel.kind == RoomElement::Character) {
         const PlacedCharacter &c = p.roomChars.at(sel.slot);
+        characterPage->setEnabled(true);
         m_charName->setText(uiText(UiText::Instancename) + QLatin1Char(' ') + c.instance);
         m_charLocked->setChecked(c.locked);
         m_charStand->setChecked(!c.moveable);
-        m_direction->setExclusive(false);
-        for (QAbstractButton *b : m_direction->buttons())
-            b->setChecked(false);
-        m_direction->setExclusive(true);
+        uncheckAll(m_direction);
         if (QAbstractButton *b = m_direction->button(c.startdirection))
             b->setChecked(true);
+    } else if (sel.isNone()) {
+        // Nothing selected, also when the placement shown has just gone:
+        // neither page keeps what it showed, and nothing can be typed there
+        // that would be stored nowhere. (A depth handle's selection leaves
+        // the pages as they were.)
+        objectPage->setEnabled(false);
+        m_objName->clear();
+        m_objLocked->setChecked(false);
+        m_objState->setCurrentIndex(-1);
+        uncheckAll(m_viewStyle);
+        characterPage->setEnabled(false);
+        m_charName->clear();
+        m_charLocked->setChecked(false);
+        m_charStand->setChecked(false);
+        uncheckAll(m_direction);
     }
     for (int i = 0; i < kWalkPens; ++i) {
         QAbstractButton *b = m_pens->button(i);

@@ -5,7 +5,10 @@
 #include "editors/room/roomviewpanels.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
+#include "model/edit/elementkinds.h"
+#include "model/edit/lifecycle.h"
 #include "model/edit/projectreset.h"
+#include "model/format/treetext.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
 #include "projectfile/projectfile.h"
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -29,6 +33,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "editors/core/room/roomstate.h"
 #include "support/plainpicture.h"
 #include "support/writableproject.h"
 
@@ -539,5 +544,214 @@ TEST_F(RoomWindowTest, TheSidePanelShowsEveryCaptionWholeAndStaysInTheWindow)
         EXPECT_TRUE(w.rect().contains(QRect(undo->mapTo(&w, QPoint(0, 0)), undo->size())));
     }
 }
+
+} // namespace
+
+namespace {
+
+struct RoomWindowRemoval;
+
+// A placed object or character removed while the side panel shows it: by
+// the view's menu or the Delete key, with its definition, or with its room.
+struct Removal
+{
+    const char *name;
+    // Clicked before the removal; its page shows it.
+    const char *instance;
+    RoomPage page;
+    std::function<void(RoomWindowRemoval &)> remove;
+    // What the removal tells, once.
+    ProjectChange::Kind told;
+};
+
+void PrintTo(const Removal &r, std::ostream *os)
+{
+    *os << r.name;
+}
+
+struct RoomWindowRemoval : RoomWindowTest, testing::WithParamInterface<Removal>
+{
+    // Hall holds the lamp (slot 1) and the vase (slot 2, of Table), bob
+    // (slot 1) and cid (slot 2, of Cid). The editor's own removal moves what
+    // stands behind into the removed one's slot, where a page still naming
+    // that slot would write.
+    void SetUp() override
+    {
+        RoomWindowTest::SetUp();
+        ObjectDefinition *table = p.objects.fill(2, "Table");
+        table->width = 100;
+        table->height = 50;
+        for (const auto &[slot, name] : { std::pair { 1, "Bob" }, std::pair { 2, "Cid" } }) {
+            CharacterDefinition *def = p.characters.fill(slot, name);
+            for (int a = 1; a <= kCharActions; ++a) {
+                def->width[a] = 40;
+                def->height[a] = 80;
+                def->middle[a] = { 20, 78 };
+            }
+        }
+        Room &hall = p.rooms.at(1);
+        for (const auto &[slot, name, source, at] :
+             { std::tuple { 1, "lamp", "Lamp", TPoint { 100, 100 } },
+               std::tuple { 2, "vase", "Table", TPoint { 300, 100 } } }) {
+            PlacedObject *o = hall.placedObjects.fill(slot, name);
+            o->source = source;
+            o->position = at;
+            o->viewstyle = ViewStyle::InFront;
+            o->state = 1;
+        }
+        for (const auto &[slot, name, source, at] :
+             { std::tuple { 1, "bob", "Bob", TPoint { 100, 250 } },
+               std::tuple { 2, "cid", "Cid", TPoint { 300, 250 } } }) {
+            PlacedCharacter *c = p.roomChars.fill(slot, name);
+            c->source = source;
+            c->position = at;
+            c->iswhere = "Hall";
+            c->startdirection = 1;
+            c->moveable = true;
+        }
+        Tree &tree = p.projectTree;
+        tree.addChild(tree.root(int(ElementKind::Object)), "Lamp", TreeImage::object);
+        tree.addChild(tree.root(int(ElementKind::Character)), "Bob", TreeImage::character);
+        tree.addChild(tree.root(int(ElementKind::Room)), "Hall", TreeImage::room);
+        doc.notify(ProjectChange::PlacementsChanged, "Hall");
+    }
+    // What the side panel shows of a placement, a line each: the page, the
+    // two names and every control of the object and character pages.
+    std::string panel()
+    {
+        const auto *state = child<QComboBox>("cb_objstate");
+        QStringList shown {
+            QStringLiteral("page %1").arg(child<QStackedWidget>("PageControl1")->currentIndex()),
+            child<QLabel>("lb_objektname")->text(), child<QLabel>("lb_charname")->text(),
+            QStringLiteral("cb_objstate %1%2")
+                .arg(state->currentIndex())
+                .arg(state->isEnabled() ? " on" : " off")
+        };
+        for (const char *name :
+             { "cb_objlocked", "rg_viewstyle0", "rg_viewstyle1", "rg_viewstyle2", "cb_charlocked",
+               "cb_charstand", "rg_up", "rg_down", "rg_right", "rg_left" }) {
+            const auto *b = child<QAbstractButton>(name);
+            shown << QLatin1String(name) + (b->isChecked() ? " checked" : "")
+                    + (b->isEnabled() ? " on" : " off");
+        }
+        return shown.join(u'\n').toStdString() + '\n';
+    }
+    // Every room's placements and every placed character.
+    std::string placements()
+    {
+        std::string all;
+        p.rooms.forEachUsed(
+            [&](int, const Room &r) { all += roomstate::placementsText(p, r.name); });
+        return all;
+    }
+    void click(QPoint at, Qt::MouseButton button)
+    {
+        mouse(view(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        mouse(view(), QEvent::MouseButtonPress, at, button, button);
+        mouse(view(), QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+    // The placement's own menu, opened on it, and its Remove.
+    void removeByMenu(QPoint at, const char *menuName, const char *action)
+    {
+        click(at, Qt::RightButton);
+        QMenu *menu = window->lastMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->objectName(), menuName);
+        QAction *remove = menu->findChild<QAction *>(action);
+        ASSERT_NE(remove, nullptr);
+        msgs.answers << Messages::Answer::Yes;
+        remove->trigger();
+        menu->close();
+    }
+    void pressDelete()
+    {
+        msgs.answers << Messages::Answer::Yes;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(view(), &key);
+    }
+    // The project tree's Delete, asked and answered.
+    void deleteFromTheTree(const QString &name, ElementKind kind)
+    {
+        ElementLifecycle life(doc, msgs);
+        TreeNode *node = findTreeNode(&p.projectTree, name, elementImageIndex(kind));
+        ASSERT_NE(node, nullptr);
+        msgs.answers << Messages::Answer::Yes;
+        EXPECT_TRUE(life.deleteNode(node));
+    }
+};
+
+TEST_P(RoomWindowRemoval, TheSidePanelLetsTheRemovedPlacementGoAtOnce)
+{
+    const Removal &r = GetParam();
+    const QPoint over = r.page == PageObject ? QPoint(110, 110) : QPoint(110, 260);
+    click(over, Qt::LeftButton);
+    ASSERT_EQ(child<QStackedWidget>("PageControl1")->currentIndex(), int(r.page));
+    ASSERT_TRUE(child<QLabel>(r.page == PageObject ? "lb_objektname" : "lb_charname")
+                    ->text()
+                    .endsWith(QLatin1String(r.instance)));
+
+    doc.notify(ProjectChange::ProjectSaved);
+    QList<ProjectChange::Kind> removal;
+    const auto telling =
+        QObject::connect(&doc, &ProjectDocument::changed,
+                         [&](const ProjectChange &change) { removal << change.kind; });
+    r.remove(*this);
+    QObject::disconnect(telling);
+    EXPECT_EQ(removal, QList { r.told });
+    EXPECT_TRUE(doc.isModified());
+    ASSERT_EQ(placements().find(std::string(" ") + r.instance + " of "), std::string::npos)
+        << placements();
+    // What a click on empty floor leaves: the content list, and no
+    // placement's name or values.
+    const std::string shown = panel();
+    EXPECT_EQ(shown.find(r.instance), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), "page " + std::to_string(PageContents));
+    click({ 600, 450 }, Qt::LeftButton);
+    EXPECT_EQ(panel(), shown);
+
+    // Nothing typed into the pages lands anywhere, least of all in the
+    // placement that took the removed one's slot.
+    doc.notify(ProjectChange::ProjectSaved);
+    const std::string before = placements();
+    QList<ProjectChange> seen;
+    const auto connection = QObject::connect(&doc, &ProjectDocument::changed,
+                                             [&](const ProjectChange &change) { seen << change; });
+    child<QComboBox>("cb_objstate")->setCurrentIndex(3);
+    for (const char *name :
+         { "cb_objlocked", "rg_viewstyle0", "cb_charlocked", "cb_charstand", "rg_left" })
+        child<QAbstractButton>(name)->click();
+    QObject::disconnect(connection);
+    EXPECT_EQ(placements(), before);
+    EXPECT_TRUE(seen.isEmpty()) << "told " << seen.size() << " change(s)";
+    EXPECT_FALSE(doc.isModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOfRemoving, RoomWindowRemoval,
+    testing::Values(
+        Removal { "objectByTheViewsMenu", "lamp", PageObject,
+                  [](RoomWindowRemoval &t) {
+                      t.removeByMenu({ 110, 110 }, "popupobj", "entfernen1");
+                  },
+                  ProjectChange::PlacementsChanged },
+        Removal { "objectByTheDeleteKey", "lamp", PageObject,
+                  [](RoomWindowRemoval &t) { t.pressDelete(); }, ProjectChange::PlacementsChanged },
+        Removal { "characterByTheViewsMenu", "bob", PageCharacter,
+                  [](RoomWindowRemoval &t) {
+                      t.removeByMenu({ 110, 260 }, "popupchar", "Entfernen2");
+                  },
+                  ProjectChange::PlacementsChanged },
+        Removal { "characterByTheDeleteKey", "bob", PageCharacter,
+                  [](RoomWindowRemoval &t) { t.pressDelete(); }, ProjectChange::PlacementsChanged },
+        Removal { "objectWithItsDefinition", "lamp", PageObject,
+                  [](RoomWindowRemoval &t) { t.deleteFromTheTree("Lamp", ElementKind::Object); },
+                  ProjectChange::ElementsDeleted },
+        Removal { "characterWithItsDefinition", "bob", PageCharacter,
+                  [](RoomWindowRemoval &t) { t.deleteFromTheTree("Bob", ElementKind::Character); },
+                  ProjectChange::ElementsDeleted },
+        Removal { "objectWithItsRoom", "lamp", PageObject,
+                  [](RoomWindowRemoval &t) { t.deleteFromTheTree("Hall", ElementKind::Room); },
+                  ProjectChange::ElementsDeleted }),
+    [](const testing::TestParamInfo<Removal> &info) { return std::string(info.param.name); });
 
 } // namespace

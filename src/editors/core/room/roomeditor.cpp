@@ -162,6 +162,10 @@ RoomEditor::RoomEditor(ProjectDocument &document, Messages &messages, QObject *p
 {
     m_positionUndo.setUndoLimit(0);
     m_walkmapUndo.setUndoLimit(0);
+    // A placement goes by the editor's own commands and also without it (the
+    // life cycle deleting its definition or its room), so the selection
+    // follows the project rather than each way of removing.
+    connect(&m_document, &ProjectDocument::changed, this, &RoomEditor::dropLostSelection);
 }
 
 RoomEditor::~RoomEditor() = default;
@@ -580,6 +584,16 @@ void RoomEditor::selectElement(const RoomElement &e)
         setPage(PageCharacter);
         writeScriptHandover(ScriptKey::placedCharacter(e.slot).toString());
     }
+}
+
+void RoomEditor::dropLostSelection()
+{
+    if (!m_selected.isNone() && !holds(m_selected))
+        m_selected = {};
+    // A placement's page without its placement would show what is gone, and
+    // what is typed there would be stored nowhere.
+    if (m_selected.isNone() && (m_page == PageObject || m_page == PageCharacter))
+        setPage(PageContents);
 }
 
 RoomMenu RoomEditor::mouseDown(QPoint panel, Qt::MouseButton button)

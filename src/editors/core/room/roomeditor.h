@@ -270,6 +270,10 @@ private:
     void mapPointer(QPoint panel);
     void hoverSearch(int x, int y);
     void selectElement(const RoomElement &e);
+    // After every change of the project: a selection whose placement is
+    // gone (or that was let go for its removal) ends as a click on empty
+    // floor ends one, on the content list.
+    void dropLostSelection();
     // A gesture's end, at its release or cut off: when it changed what its
     // snapshot holds, the snapshot becomes one undo step.
     void pushPending();

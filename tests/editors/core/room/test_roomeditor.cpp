@@ -12,6 +12,7 @@
 #include "model/edit/scriptsession.h"
 #include "model/texts/messages.h"
 #include "model/texts/uitext.h"
+#include "roomstate.h"
 #include "support/documenttest.h"
 #include "support/tinyfont.h"
 
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <climits>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -134,7 +136,22 @@ struct RoomEditorTest : testfiles::DocumentTest
         p.viewWidth = game.viewWidth;
         p.walkCell = game.resWidth / 32;
         p.walkCellDouble = game.resWidth / 64.0;
+        magnification = game.magnification;
     }
+    int magnification = 1;
+    // The panel point that shows room point `room` in the view as it is
+    // scrolled. A small game shows each room pixel twice; the point is the
+    // second of the two, which the halving must cut back (on either side of
+    // the view's edge).
+    QPoint panelAt(QPoint room) const
+    {
+        const auto axis = [q = magnification](int v) {
+            return v * q + (v < 0 ? 1 - q : q - 1);
+        };
+        const QPoint view = room - editor.scroll();
+        return { axis(view.x()), axis(view.y()) };
+    }
+    std::string placements() { return roomstate::placementsText(p, "Hall"); }
     int blockedCount()
     {
         int n = 0;
@@ -716,6 +733,7 @@ TEST_F(RoomEditorTest, DeleteRemovesTheSelectionOrAsksAboutTheBackground)
     EXPECT_FALSE(p.keywordLists.contains(KwPlacedObjects, "a"));
     EXPECT_EQ(doc.handovers().script, "free");
     EXPECT_TRUE(editor.selected().isNone());
+    EXPECT_EQ(editor.page(), PageContents); // as after a click on empty floor
     EXPECT_EQ(editor.contentList(), (QStringList { "b (obj)", "c (obj)" }));
 
     // Nothing selected: Delete asks to remove the background.
@@ -989,28 +1007,140 @@ TEST_F(RoomEditorTest, SetToBackAndFrontTakeTheSelectionAlong)
 
 TEST_F(RoomEditorTest, EveryUndoKindRestoresWhatItRecorded)
 {
-    PlacedObject &lamp = place(1, "lamp", "Lamp", { 100, 100 }, 1);
-    lamp.middleplus = 12;
-    lamp.viewpoint = 6;
-    PlacedCharacter &bob = placeChar(1, "bob", { 400, 100 });
-    drag({ 110, 140 }, { 130, 150 }); // object
-    drag({ 131, 150 }, { 141, 160 }); // again
-    drag({ 410, 110 }, { 420, 130 }); // character
-    drag({ 131, 115 }, { 131, 145 }); // depth handle, at the moved lamp's left edge
-    EXPECT_EQ(editor.positionUndo().count(), 4);
-    editor.undoPosition();
-    EXPECT_EQ(lamp.middleplus, 12);
-    EXPECT_EQ(lamp.viewpoint, 6);
-    editor.undoPosition();
-    EXPECT_EQ(bob.position, (TPoint { 400, 100 }));
-    editor.undoPosition();
-    EXPECT_EQ(lamp.position, (TPoint { 120, 110 }));
-    editor.undoPosition();
-    EXPECT_EQ(lamp.position, (TPoint { 100, 100 }));
-    EXPECT_FALSE(editor.positionUndo().canUndo());
+    // Hall (1280 x 480) holds the table (slot 1, behind, out of the way) and
+    // the lamp (slot 2, sorted at row 12); the characters are ann (slot 1,
+    // in Yard) and bob (slot 2). Each drag is one step that takes what it
+    // grabbed to where `lands` says, often an edge of the room; undoing the
+    // steps one by one gives back the whole placements as they were before
+    // each, every object and character slot by slot.
+    struct Drag
+    {
+        QPoint grab, to; // room points
+        std::string lands; // a line of what the placements show afterwards
+    };
+    struct Case
+    {
+        const char *name;
+        Game game;
+        QPoint scroll;
+        TPoint lamp, bob;
+        std::vector<Drag> drags;
+    };
+    const Case cases[] = {
+        { "objectTwiceThenCharacterThenDepthHandle",
+          kMidGame,
+          { 200, 40 },
+          { 300, 140 },
+          { 600, 140 },
+          { { { 310, 180 }, { 330, 190 }, "object 2 lamp of Lamp at 320,150 viewpoint 6" },
+            { { 331, 190 }, { 341, 200 }, "object 2 lamp of Lamp at 330,160 viewpoint 6" },
+            { { 610, 150 }, { 620, 170 }, "character 2 bob of Bob in Hall at 610,160" },
+            // The handle of row 12, at the moved lamp's left edge.
+            { { 331, 115 },
+              { 331, 145 },
+              "object 2 lamp of Lamp at 330,160 viewpoint 7 middleplus 15" } } },
+        { "objectToTheLeftAndTopEdges",
+          kMidGame,
+          { 40, 30 },
+          { 60, 70 },
+          { 600, 140 },
+          { { { 70, 80 }, { -19, 80 }, "object 2 lamp of Lamp at -29,70 " },
+            { { -20, 80 }, { -20, -39 }, "object 2 lamp of Lamp at -29,-49 " } } },
+        { "objectToTheRightAndBottomEdges",
+          kMidGame,
+          { 640, 0 },
+          { 1200, 400 },
+          { 600, 140 },
+          { { { 1210, 410 }, { 1279, 410 }, "object 2 lamp of Lamp at 1269,400 " },
+            { { 1275, 410 }, { 1275, 479 }, "object 2 lamp of Lamp at 1269,469 " } } },
+        { "characterToEveryEdge",
+          kMidGame,
+          { 300, 0 },
+          { 60, 70 },
+          { 600, 200 },
+          { { { 610, 210 }, { 10, 210 }, "character 2 bob of Bob in Hall at 0,200 " },
+            { { 10, 210 }, { 10, 10 }, "character 2 bob of Bob in Hall at 0,0 " },
+            { { 10, 10 }, { 1279, 10 }, "character 2 bob of Bob in Hall at 1269,0 " },
+            { { 1279, 10 }, { 1279, 479 }, "character 2 bob of Bob in Hall at 1269,469 " } } },
+        { "depthHandleToTheFirstAndLastRows",
+          kMidGame,
+          { 400, 0 },
+          { 500, 300 },
+          { 600, 140 },
+          { { { 501, 115 },
+              { 501, -400 },
+              "object 2 lamp of Lamp at 500,300 viewpoint 1 middleplus 2 " },
+            // The room's last row: 480 / 10.
+            { { 501, 15 },
+              { 501, 1000 },
+              "object 2 lamp of Lamp at 500,300 viewpoint 24 middleplus 48 " } } },
+        { "smallGameObjectToTheRightAndBottomEdges",
+          kLowestGame,
+          { 960, 240 },
+          { 1200, 380 },
+          { 600, 140 },
+          { { { 1211, 391 }, { 1280, 391 }, "object 2 lamp of Lamp at 1269,380 " },
+            { { 1275, 391 }, { 1275, 480 }, "object 2 lamp of Lamp at 1269,469 " } } },
+        { "smallGameCharacterToTheLeftAndTopEdges",
+          kLowestGame,
+          { 100, 60 },
+          { 600, 300 },
+          { 120, 80 },
+          { { { 131, 91 }, { 11, 91 }, "character 2 bob of Bob in Hall at 0,80 " },
+            { { 11, 91 }, { 11, 11 }, "character 2 bob of Bob in Hall at 0,0 " } } },
+        { "smallGameDepthHandleToTheFirstAndLastRows",
+          kLowestGame,
+          { 600, 20 },
+          { 700, 100 },
+          { 120, 80 },
+          // Rows are 5 pixels high; the handle of row 12 is at 57, that of
+          // row 2 at 7, and the last row is the 96th.
+          { { { 701, 57 },
+              { 701, -1000 },
+              "object 2 lamp of Lamp at 700,100 viewpoint 1 middleplus 2 " },
+            { { 701, 7 },
+              { 701, 2000 },
+              "object 2 lamp of Lamp at 700,100 viewpoint 48 middleplus 96 " } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setGame(c.game);
+        hall().placedObjects.clear();
+        p.roomChars.clear();
+        open("Hall"); // a fresh undo stack
+        place(1, "table", "Table", { 900, 300 }, 0);
+        PlacedObject &lamp = place(2, "lamp", "Lamp", c.lamp, 1);
+        lamp.middleplus = 12;
+        lamp.viewpoint = 6;
+        placeChar(1, "ann", { 100, 100 }, "Yard");
+        placeChar(2, "bob", c.bob);
+        editor.setScroll(c.scroll);
+        std::vector<std::string> before;
+        for (const Drag &d : c.drags) {
+            before.push_back(placements());
+            drag(panelAt(d.grab), panelAt(d.to));
+            EXPECT_THAT(placements(), testing::HasSubstr(d.lands));
+            EXPECT_EQ(editor.positionUndo().count(), int(before.size()));
+        }
+        while (!before.empty()) {
+            SCOPED_TRACE(testing::Message() << "undoing step " << before.size());
+            doc.notify(ProjectChange::ProjectSaved);
+            std::vector<ProjectChange::Kind> told;
+            const auto connection =
+                QObject::connect(&doc, &ProjectDocument::changed,
+                                 [&](const ProjectChange &change) { told.push_back(change.kind); });
+            editor.undoPosition();
+            QObject::disconnect(connection);
+            EXPECT_EQ(placements(), before.back());
+            EXPECT_EQ(told, std::vector { ProjectChange::PlacementsChanged });
+            EXPECT_TRUE(doc.isModified());
+            before.pop_back();
+        }
+        EXPECT_FALSE(editor.positionUndo().canUndo());
+    }
 
     // A drag back to where it started records nothing.
-    drag({ 110, 110 }, { 110, 110 });
+    drag(panelAt({ 710, 130 }), panelAt({ 710, 130 }));
     EXPECT_FALSE(editor.positionUndo().canUndo());
 }
 
@@ -1038,63 +1168,227 @@ TEST_F(RoomEditorTest, PositionUndoFollowsItsPlacementAcrossReordering)
 
 TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
 {
-    // A double walk map, 192 x 96 cells of 10 pixels over the whole room:
-    // every edge of the map is in reach, the right and bottom ones through
-    // a scrolled view.
-    hall().width = 1920;
-    hall().height = 960;
-    hall().doubleWalkmap = true;
+    // The room is the walk map's size (twice as wide as high): with the
+    // double walk map 192 x 96 cells, without it 96 x 48 twice as large.
+    // Every edge of the map is in reach, the right and bottom ones through
+    // a scrolled view. The block pen paints a free map, the free pen a
+    // blocked one; both carry scripts in their corners, which no stroke and
+    // no undo touches.
     editor.setMode(RoomMode::Walkmap);
-    editor.setPen(WalkPen::Block);
     // The panel point over the middle of a cell.
     const auto over = [&](int column, int row) {
-        return QPoint(column * 10 - 5, row * 10 - 5) - editor.scroll();
+        const int cell = int(hall().doubleWalkmap ? p.walkCellDouble : p.walkCell);
+        return panelAt({ column * cell - cell / 2, row * cell - cell / 2 });
     };
-    const auto blockedCells = [&] {
+    const auto cellsTurned = [&](const WalkMap &before) {
         std::set<std::pair<int, int>> cells;
-        for (int x = 1; x <= 192; ++x)
-            for (int y = 1; y <= 96; ++y)
-                if (hall().walkmap.blocked(x, y))
+        for (int x = 0; x < WalkMap::width; ++x)
+            for (int y = 0; y < WalkMap::height; ++y)
+                if (hall().walkmap.blocked(x, y) != before.blocked(x, y))
                     cells.insert({ x, y });
         return cells;
     };
     struct Case
     {
+        Game game;
+        bool doubleMap;
+        WalkPen pen;
         int size;
         QPoint scroll;
         int column, row;
         std::set<std::pair<int, int>> painted; // what lies inside the map
     };
+    const WalkPen kBlock = WalkPen::Block, kFree = WalkPen::Free;
     const Case cases[] = {
-        { 3, { 0, 0 }, 1, 1, { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 1, 2 }, { 1, 3 }, { 2, 2 } } },
-        { 3,
+        { kMidGame,
+          true,
+          kBlock,
+          3,
+          { 0, 0 },
+          1,
+          1,
+          { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 1, 2 }, { 1, 3 }, { 2, 2 } } },
+        { kMidGame,
+          true,
+          kBlock,
+          3,
           { 1280, 480 },
           192,
           96,
           { { 192, 96 }, { 191, 96 }, { 190, 96 }, { 192, 95 }, { 192, 94 }, { 191, 95 } } },
-        { 2, { 1280, 300 }, 192, 37, { { 192, 37 }, { 191, 37 }, { 192, 36 }, { 192, 38 } } },
-        { 2, { 700, 480 }, 123, 96, { { 123, 96 }, { 122, 96 }, { 124, 96 }, { 123, 95 } } },
-        { 1, { 1280, 0 }, 192, 1, { { 192, 1 } } },
-        { 1, { 0, 480 }, 1, 96, { { 1, 96 } } },
+        { kMidGame,
+          true,
+          kBlock,
+          2,
+          { 1280, 300 },
+          192,
+          37,
+          { { 192, 37 }, { 191, 37 }, { 192, 36 }, { 192, 38 } } },
+        { kMidGame,
+          true,
+          kBlock,
+          2,
+          { 700, 480 },
+          123,
+          96,
+          { { 123, 96 }, { 122, 96 }, { 124, 96 }, { 123, 95 } } },
+        { kMidGame, true, kBlock, 1, { 1280, 0 }, 192, 1, { { 192, 1 } } },
+        { kMidGame, true, kBlock, 1, { 0, 480 }, 1, 96, { { 1, 96 } } },
+        { kMidGame,
+          true,
+          kFree,
+          3,
+          { 1280, 0 },
+          192,
+          1,
+          { { 192, 1 }, { 191, 1 }, { 190, 1 }, { 192, 2 }, { 192, 3 }, { 191, 2 } } },
+        { kMidGame, true, kFree, 2, { 0, 480 }, 1, 96, { { 1, 96 }, { 2, 96 }, { 1, 95 } } },
+        // Without the double walk map the pen still paints the whole
+        // shape where it lies in the 192 x 96 cells.
+        { kMidGame,
+          false,
+          kBlock,
+          3,
+          { 1280, 480 },
+          96,
+          48,
+          { { 96, 48 },
+            { 95, 48 },
+            { 94, 48 },
+            { 97, 48 },
+            { 98, 48 },
+            { 96, 46 },
+            { 96, 47 },
+            { 96, 49 },
+            { 96, 50 },
+            { 95, 47 },
+            { 95, 49 },
+            { 97, 47 },
+            { 97, 49 } } },
+        { kMidGame,
+          false,
+          kFree,
+          2,
+          { 0, 480 },
+          1,
+          48,
+          { { 1, 48 }, { 2, 48 }, { 1, 47 }, { 1, 49 } } },
+        { kMidGame,
+          false,
+          kBlock,
+          2,
+          { 1280, 0 },
+          96,
+          1,
+          { { 96, 1 }, { 95, 1 }, { 97, 1 }, { 96, 2 } } },
+        { kMidGame, false, kFree, 1, { 0, 0 }, 1, 1, { { 1, 1 } } },
+        // A small game halves the pointer.
+        { kLowestGame,
+          true,
+          kBlock,
+          3,
+          { 640, 240 },
+          192,
+          96,
+          { { 192, 96 }, { 191, 96 }, { 190, 96 }, { 192, 95 }, { 192, 94 }, { 191, 95 } } },
+        { kLowestGame, true, kFree, 2, { 0, 0 }, 1, 1, { { 1, 1 }, { 2, 1 }, { 1, 2 } } },
+        { kLowestGame, true, kBlock, 1, { 0, 240 }, 1, 96, { { 1, 96 } } },
+        { kLowestGame, true, kFree, 1, { 640, 0 }, 192, 1, { { 192, 1 } } },
+        { kLowestGame,
+          false,
+          kFree,
+          3,
+          { 640, 240 },
+          96,
+          48,
+          { { 96, 48 },
+            { 95, 48 },
+            { 94, 48 },
+            { 97, 48 },
+            { 98, 48 },
+            { 96, 46 },
+            { 96, 47 },
+            { 96, 49 },
+            { 96, 50 },
+            { 95, 47 },
+            { 95, 49 },
+            { 97, 47 },
+            { 97, 49 } } },
+        { kLowestGame,
+          false,
+          kBlock,
+          3,
+          { 0, 0 },
+          1,
+          1,
+          { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 1, 2 }, { 1, 3 }, { 2, 2 } } },
+        { kLowestGame,
+          false,
+          kFree,
+          2,
+          { 640, 0 },
+          96,
+          1,
+          { { 96, 1 }, { 95, 1 }, { 97, 1 }, { 96, 2 } } },
+        { kLowestGame,
+          false,
+          kBlock,
+          2,
+          { 0, 240 },
+          1,
+          48,
+          { { 1, 48 }, { 2, 48 }, { 1, 47 }, { 1, 49 } } },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "size " << c.size << " at " << c.column << "," << c.row);
-        hall().walkmap.setAllBlocked(false);
+        SCOPED_TRACE(testing::Message() << c.game.name << (c.doubleMap ? " double" : " single")
+                                        << (c.pen == kBlock ? " block" : " free") << " size "
+                                        << c.size << " at " << c.column << "," << c.row);
+        setGame(c.game);
+        hall().width = 96 * p.walkCell;
+        hall().height = 48 * p.walkCell;
+        hall().doubleWalkmap = c.doubleMap;
+        hall().walkmap.setAllBlocked(c.pen == kFree);
+        for (QPoint cell : { QPoint(1, 1), QPoint(192, 96), QPoint(96, 48), QPoint(192, 1) })
+            hall().walkmap.setScript(
+                cell.x(), cell.y(),
+                { QStringLiteral("on (enter) %1,%2").arg(cell.x()).arg(cell.y()) });
+        open("Hall"); // a fresh undo stack
+        editor.setPen(c.pen);
         editor.setPenSize(c.size);
         editor.setScroll(c.scroll);
+        const WalkMap before = hall().walkmap;
         stroke({ over(c.column, c.row) });
         EXPECT_EQ(editor.cursorCell(), QPoint(c.column, c.row));
-        EXPECT_EQ(blockedCells(), c.painted);
+        EXPECT_EQ(cellsTurned(before), c.painted);
+        EXPECT_EQ(editor.walkmapUndo().count(), 1);
+
+        doc.notify(ProjectChange::ProjectSaved);
+        std::vector<ProjectChange::Kind> told;
+        const auto connection =
+            QObject::connect(&doc, &ProjectDocument::changed,
+                             [&](const ProjectChange &change) { told.push_back(change.kind); });
+        editor.undoWalkmap();
+        QObject::disconnect(connection);
+        EXPECT_EQ(roomstate::walkmapText(hall().walkmap), roomstate::walkmapText(before));
+        EXPECT_EQ(told, std::vector { ProjectChange::ElementEdited });
+        EXPECT_TRUE(doc.isModified());
     }
 
+    setGame(kMidGame);
+    hall().width = 1920;
+    hall().height = 960;
+    hall().doubleWalkmap = true;
     open("Hall"); // a fresh undo stack
     hall().walkmap.setAllBlocked(false);
+    editor.setPen(WalkPen::Block);
     editor.setScroll({ 1000, 300 });
     editor.setPenSize(2);
+    const WalkMap empty = hall().walkmap;
     stroke({ over(121, 42), over(125, 42) }); // two crosses
     EXPECT_EQ(blockedCount(), 10);
     EXPECT_TRUE(hall().walkmap.blocked(126, 42));
     EXPECT_TRUE(hall().walkmap.blocked(121, 43));
+    const WalkMap crosses = hall().walkmap;
     editor.setPen(WalkPen::Free);
     editor.setPenSize(1);
     stroke({ over(125, 42) });
@@ -1102,10 +1396,9 @@ TEST_F(RoomEditorTest, PenStrokesPaintTheirShapeAndUndoOneStrokeAtATime)
 
     EXPECT_EQ(editor.walkmapUndo().count(), 2);
     editor.undoWalkmap();
-    EXPECT_TRUE(hall().walkmap.blocked(125, 42));
-    EXPECT_EQ(blockedCount(), 10);
+    EXPECT_EQ(roomstate::walkmapText(hall().walkmap), roomstate::walkmapText(crosses));
     editor.undoWalkmap();
-    EXPECT_EQ(blockedCount(), 0);
+    EXPECT_EQ(roomstate::walkmapText(hall().walkmap), roomstate::walkmapText(empty));
     EXPECT_FALSE(editor.walkmapUndo().canUndo());
 }
 

@@ -8,6 +8,7 @@
 #include "editors/core/room/roomview.h"
 #include "model/data/project.h"
 #include "model/document/projectdocument.h"
+#include "roomstate.h"
 #include "support/documenttest.h"
 
 #include <QUndoStack>
@@ -76,6 +77,33 @@ struct RoomToolsTest : testfiles::DocumentTest
         fx.corners[4] = { 350, 340 };
         p.updateShapeCentre(1, 1);
     }
+    // The character Bob (40 x 80, feet at 20/78) placed in Hall.
+    void placeBob(TPoint at)
+    {
+        CharacterDefinition *bob = p.characters.fill(1, "Bob");
+        for (int a = 1; a <= kCharActions; ++a) {
+            bob->width[a] = 40;
+            bob->height[a] = 80;
+            bob->middle[a] = { 20, 78 };
+        }
+        PlacedCharacter *c = p.roomChars.fill(1, "bob");
+        c->source = "Bob";
+        c->position = at;
+        c->iswhere = "Hall";
+        c->startdirection = 1;
+    }
+    // A 320 x 200 game: every room pixel is shown twice, and walk cells are
+    // 10 pixels (5 on a double walk map).
+    void smallGame()
+    {
+        p.resWidth = 320;
+        p.resHeight = 200;
+        p.viewWidth = 420;
+        p.walkCell = 10;
+        p.walkCellDouble = 5;
+    }
+    std::string walkmap() { return roomstate::walkmapText(room(1).walkmap); }
+    std::string placements() { return roomstate::placementsText(p, "Hall"); }
     void pressIn(RoomMode mode, QPoint at)
     {
         editor.setMode(mode);
@@ -289,7 +317,7 @@ const Gesture kGestures[] = {
       { 110, 110 },
       { 130, 120 },
       { 200, 200 },
-      [](RoomToolsTest &t) { return show(t.room(1).placedObjects.at(1).position); },
+      [](RoomToolsTest &t) { return t.placements(); },
       &RoomEditor::positionUndo,
       ProjectChange::PlacementsChanged,
       true },
@@ -307,10 +335,7 @@ const Gesture kGestures[] = {
       { 101, 115 },
       { 101, 145 },
       { 101, 200 },
-      [](RoomToolsTest &t) {
-          const PlacedObject &lamp = t.room(1).placedObjects.at(1);
-          return show({ lamp.viewpoint, lamp.middleplus });
-      },
+      [](RoomToolsTest &t) { return t.placements(); },
       &RoomEditor::positionUndo,
       ProjectChange::PlacementsChanged,
       true },
@@ -323,16 +348,106 @@ const Gesture kGestures[] = {
       { 110, 110 },
       { 150, 120 },
       { 250, 200 },
-      [](RoomToolsTest &t) {
-          std::string cells;
-          for (int x = 1; x <= 192; ++x)
-              for (int y = 1; y <= 96; ++y)
-                  if (t.room(1).walkmap.blocked(x, y))
-                      cells += show({ x, y });
-          return cells;
-      },
+      [](RoomToolsTest &t) { return t.walkmap(); },
       &RoomEditor::walkmapUndo,
       ProjectChange::ElementEdited },
+    // The pen over the walk map's last column and row: a double walk map
+    // over a room of its size (1920 x 960, cells of 10 pixels), seen
+    // through a view scrolled to its bottom right corner. Cell (192, 95),
+    // then (191, 96), then on to (188, 93).
+    { "penStrokeOverTheLastColumnAndRow",
+      RoomMode::Walkmap,
+      [](RoomToolsTest &t) {
+          Room &hall = t.room(1);
+          hall.width = 1920;
+          hall.height = 960;
+          hall.doubleWalkmap = true;
+          hall.walkmap.setAllBlocked(false);
+          hall.walkmap.setScript(192, 96, { "on (enter)" });
+          hall.walkmap.setScript(191, 95, { "on (leave)" });
+          t.editor.setPen(WalkPen::Block);
+          t.editor.setScroll({ 1280, 480 });
+      },
+      { 635, 465 },
+      { 625, 475 },
+      { 595, 445 },
+      [](RoomToolsTest &t) { return t.walkmap(); },
+      &RoomEditor::walkmapUndo,
+      ProjectChange::ElementEdited },
+    // The free pen over the first column and row of a blocked 96 x 48 map
+    // in a small game (cells of 10 room pixels, 20 panel pixels): cell
+    // (2, 1), then (1, 2), then on to (4, 4), each pointed at by the second
+    // panel pixel of its room pixel.
+    { "penStrokeOverTheFirstColumnAndRowInASmallGame",
+      RoomMode::Walkmap,
+      [](RoomToolsTest &t) {
+          t.smallGame();
+          t.room(1).walkmap.setAllBlocked(true);
+          t.room(1).walkmap.setScript(1, 1, { "on (enter)" });
+          t.editor.setPen(WalkPen::Free);
+      },
+      { 31, 11 },
+      { 11, 31 },
+      { 71, 71 },
+      [](RoomToolsTest &t) { return t.walkmap(); },
+      &RoomEditor::walkmapUndo,
+      ProjectChange::ElementEdited },
+    // The lamp taken to the room's right and bottom edges (1269, 469) in a
+    // view scrolled to the right, and on back into the room.
+    { "objectDragToTheBottomRightEdge",
+      RoomMode::None,
+      [](RoomToolsTest &t) {
+          t.placeLamp({ 1200, 400 });
+          t.editor.setScroll({ 640, 0 });
+      },
+      { 570, 410 },
+      { 639, 479 },
+      { 600, 440 },
+      [](RoomToolsTest &t) { return t.placements(); },
+      &RoomEditor::positionUndo,
+      ProjectChange::PlacementsChanged,
+      true },
+    // Bob taken to the room's left and top edges (0, 0) in a small game
+    // whose view is scrolled to (100, 60): grabbed at room point (131, 91)
+    // and let go at (11, 11), off the panel's left and top, then on to
+    // (61, 41).
+    { "characterDragToTheTopLeftEdgeInASmallGame",
+      RoomMode::None,
+      [](RoomToolsTest &t) {
+          t.smallGame();
+          t.placeLamp({ 600, 300 });
+          t.placeBob({ 120, 80 });
+          t.editor.setScroll({ 100, 60 });
+      },
+      { 63, 63 },
+      { -179, -99 },
+      { -79, -39 },
+      [](RoomToolsTest &t) { return t.placements(); },
+      &RoomEditor::positionUndo,
+      ProjectChange::PlacementsChanged,
+      true },
+    // The lamp's depth handle taken to the last of the 96 rows in a small
+    // game (rows of 5 pixels; 480 / 5 is 96 too): the handle of row 12 at
+    // room point (701, 57), the view scrolled to (600, 20); on back to row
+    // 60.
+    { "depthHandleToTheLastRowInASmallGame",
+      RoomMode::None,
+      [](RoomToolsTest &t) {
+          t.smallGame();
+          PlacedObject &lamp = t.placeLamp({ 700, 100 });
+          lamp.viewstyle = ViewStyle::Middle;
+          lamp.middleplus = 12;
+          lamp.viewpoint = 6;
+          t.room(1).mainimage = "back";
+          t.editor.setScroll({ 600, 20 });
+      },
+      { 203, 75 },
+      { 203, 921 },
+      { 203, 561 },
+      [](RoomToolsTest &t) { return t.placements(); },
+      &RoomEditor::positionUndo,
+      ProjectChange::PlacementsChanged,
+      true },
     { "depthLine",
       RoomMode::Depth,
       [](RoomToolsTest &t) {
