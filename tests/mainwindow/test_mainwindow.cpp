@@ -57,6 +57,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "support/plainpicture.h"
@@ -87,6 +88,18 @@ struct ShownAt : QObject
         if (event->type() == QEvent::Show)
             place[watched] = static_cast<QWidget *>(watched)->geometry();
         return false;
+    }
+};
+
+// A change told, with the modified flag its listeners saw.
+struct Told
+{
+    ProjectChange::Kind kind;
+    bool modified;
+    bool operator==(const Told &) const = default;
+    friend std::ostream &operator<<(std::ostream &os, const Told &t)
+    {
+        return os << '{' << int(t.kind) << ", modified " << t.modified << '}';
     }
 };
 
@@ -1361,17 +1374,13 @@ TEST_F(MainWindowTest, EachCommandWithoutADialogLeavesItsOwnMark)
 }
 
 // Save trims the dots off media folder names; the media tree shows the names
-// the project holds, sorted as the project sorts them.
+// the project holds, sorted as the project sorts them. A trim, of one name
+// or of several, is an edit told before the save; without one nothing more
+// than the save is told.
 TEST_F(MainWindowTest, SaveShowsTheTrimmedMediaFolderNames)
 {
     MainWindow &w = make();
     w.formActivate();
-    document.edit(ProjectChange::MediaChanged, [](Project &p) {
-        TreeNode *pictures = p.mediaTree.root(0);
-        p.mediaTree.addChild(pictures, QStringLiteral("Birds-"), TreeImage::folder);
-        p.mediaTree.addChild(pictures, QStringLiteral("Birds."), TreeImage::folder);
-    });
-    w.mediaTree()->refresh();
     const auto shownFolders = [&w] {
         QStringList names;
         const QTreeWidgetItem *pictures = w.mediaPool()->topLevelItem(0);
@@ -1379,11 +1388,54 @@ TEST_F(MainWindowTest, SaveShowsTheTrimmedMediaFolderNames)
             names << pictures->child(i)->text(0);
         return names;
     };
-    ASSERT_EQ(shownFolders(), (QStringList { "Birds-", "Birds." }));
-    messages.fileAnswers << dir.filePath(QStringLiteral("Moor.adv"));
-    w.action(Command::ProjectSave)->trigger();
-    EXPECT_EQ(shownFolders(), (QStringList { "Birds", "Birds-" }));
-    EXPECT_FALSE(document.isModified());
+    QList<Told> told;
+    // Gone before `told`, so the fixture's own notices find no listener.
+    QObject listening;
+    QObject::connect(&document, &ProjectDocument::changed, &listening, [&](const ProjectChange &c) {
+        told.append({ c.kind, document.isModified() });
+    });
+    const struct
+    {
+        const char *name;
+        QStringList folders, afterSave;
+        bool trimmed;
+        bool savesAs; // the project has no file yet
+    } rows[] = {
+        { "one name", { "Birds-", "Birds." }, { "Birds", "Birds-" }, true, true },
+        { "two names",
+          { "Apes.", "Birds-", "Birds..", "Cats" },
+          { "Apes", "Birds", "Birds-", "Cats" },
+          true,
+          false },
+        { "no name", { "Apes", "Birds-", "C.ats" }, { "Apes", "Birds-", "C.ats" }, false, false },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        document.edit(ProjectChange::MediaChanged, [&](Project &p) {
+            TreeNode *pictures = p.mediaTree.root(0);
+            while (pictures->childCount() > 0)
+                p.mediaTree.remove(pictures->child(0));
+            for (const QString &folder : row.folders)
+                p.mediaTree.addChild(pictures, folder, TreeImage::folder);
+        });
+        w.mediaTree()->refresh();
+        ASSERT_EQ(shownFolders(), row.folders);
+        document.notify(ProjectChange::ProjectSaved);
+        told.clear();
+        messages.fileAnswers = QStringList { dir.filePath(QStringLiteral("Moor.adv")) };
+        w.action(Command::ProjectSave)->trigger();
+        EXPECT_EQ(messages.fileAnswers.isEmpty(), row.savesAs);
+
+        EXPECT_EQ(shownFolders(), row.afterSave);
+        QList<Told> expected;
+        if (row.trimmed)
+            expected.append({ ProjectChange::MediaChanged, true });
+        if (row.savesAs)
+            expected.append({ ProjectChange::ProjectRenamed, true });
+        expected.append({ ProjectChange::ProjectSaved, false });
+        EXPECT_EQ(told, expected);
+        EXPECT_FALSE(document.isModified());
+    }
 }
 
 // A frame that comes while an import is busy (under its "Done!" box) draws
