@@ -55,7 +55,10 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "support/plainpicture.h"
 #include "support/writableproject.h"
@@ -72,6 +75,38 @@ QWidget *shownWindowBesides(const QWidget *main, const char *className)
             return top;
     }
     return nullptr;
+}
+
+// Where each watched window stands when the back panel learns of its show:
+// one placed only afterwards, and grown there, keeps what was painted below
+// it where it grew.
+struct ShownAt : QObject
+{
+    std::map<const QObject *, QRect> place;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            place[watched] = static_cast<QWidget *>(watched)->geometry();
+        return false;
+    }
+};
+
+// A change told, with the modified flag its listeners saw.
+struct Told
+{
+    ProjectChange::Kind kind;
+    bool modified;
+    bool operator==(const Told &) const = default;
+    friend std::ostream &operator<<(std::ostream &os, const Told &t)
+    {
+        return os << '{' << int(t.kind) << ", modified " << t.modified << '}';
+    }
+};
+
+std::string rectText(const QRect &r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width())
+        + "x" + std::to_string(r.height());
 }
 
 class MainWindowTest : public ::testing::Test, public MainWindowFixtureBase
@@ -861,19 +896,7 @@ TEST_F(MainWindowTest, ADamagedSettingsFileOpensEveryWindowWithinReach)
     setIni("Raum Width", QStringLiteral("32767"));
     setIni("Raum Height", QStringLiteral("32767"));
     MainWindow &w = make();
-    // Where each window stands when the back panel learns of its show: one
-    // placed only afterwards, and grown there, keeps what was painted below
-    // it where it grew.
-    struct ShownAt : QObject
-    {
-        std::map<const QObject *, QRect> place;
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::Show)
-                place[watched] = static_cast<QWidget *>(watched)->geometry();
-            return false;
-        }
-    } shownAt;
+    ShownAt shownAt;
     for (int i = 0; i < kDockedWindows; ++i)
         w.dockedWindow(DockedWindow(i))->installEventFilter(&shownAt);
     w.formActivate();
@@ -895,11 +918,7 @@ TEST_F(MainWindowTest, ADamagedSettingsFileOpensEveryWindowWithinReach)
         ASSERT_TRUE(d->isVisible());
         const QRect g = d->geometry();
         EXPECT_TRUE(panel.contains(g.topLeft())) << g.x() << "," << g.y();
-        const auto text = [](const QRect &r) {
-            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " "
-                + std::to_string(r.width()) + "x" + std::to_string(r.height());
-        };
-        EXPECT_EQ(text(shownAt.place[d]), text(g));
+        EXPECT_EQ(rectText(shownAt.place[d]), rectText(g));
         if (d->spec().storesSize) {
             EXPECT_TRUE(panel.contains(g) || g.topLeft() == QPoint(0, 0))
                 << g.width() << "x" << g.height();
@@ -910,6 +929,65 @@ TEST_F(MainWindowTest, ADamagedSettingsFileOpensEveryWindowWithinReach)
     const QSize room = w.dockedWindow(DockedWindow::Room)->size();
     EXPECT_LE(room.width(), 1800);
     EXPECT_LE(room.height(), 1000);
+}
+
+// A window opened by its command while the main window shows gets its Show
+// event at once and must stand at its place by then: the first time at its
+// stored place; after a close, at the place it stored, moved in as far as
+// the back panel, smaller since, needs. The reopening counts most: a first
+// opening shows the frame once more from within, on its content's behalf,
+// which hides a placement made too late; the content of a reopened window,
+// hidden by the close, does not.
+TEST_F(MainWindowTest, AWindowOpenedByItsCommandStandsAtItsPlaceWhenItShows)
+{
+    // Apart from every window's default on both axes, and x != y; the sizes
+    // above every minimum, width != height.
+    const QPoint stored(37, 21);
+    const QSize storedSize(530, 515);
+    for (int i = 0; i < kDockedWindows; ++i) {
+        const QByteArray name = dockedWindowKey(DockedWindow(i)).toLatin1();
+        setIni((name + " Left").constData(), QString::number(stored.x()));
+        setIni((name + " Top").constData(), QString::number(stored.y()));
+        setIni((name + " Width").constData(), QString::number(storedSize.width()));
+        setIni((name + " Height").constData(), QString::number(storedSize.height()));
+    }
+    MainWindow &w = make();
+    w.formActivate();
+    ASSERT_TRUE(w.isVisible());
+    const auto panel = [&w] {
+        return w.backPanel()->viewport()->size();
+    };
+    ShownAt shownAt;
+    for (int i = 0; i < kDockedWindows; ++i) {
+        const DockedWindow which = DockedWindow(i);
+        DockedEditorWindow *d = w.dockedWindow(which);
+        SCOPED_TRACE(d->spec().keyName);
+        d->installEventFilter(&shownAt);
+        const auto openExpecting = [&](const QRect &expected) {
+            ASSERT_FALSE(w.windowShown(which));
+            shownAt.place.clear();
+            w.action(toggleCommandOf(which))->trigger();
+            ASSERT_TRUE(d->isVisible());
+            ASSERT_EQ(shownAt.place.count(d), 1u) << "no Show event while the main window shows";
+            EXPECT_EQ(rectText(shownAt.place[d]), rectText(expected));
+            EXPECT_EQ(rectText(d->geometry()), rectText(expected));
+        };
+
+        w.resize(1400, 900);
+        const QSize size = d->spec().storesSize ? storedSize : d->size();
+        openExpecting(QRect(stored, size));
+
+        // Closed in the panel's far corner, which the smaller panel no
+        // longer holds on either axis.
+        d->move(panel().width() - size.width(), panel().height() - size.height());
+        w.action(toggleCommandOf(which))->trigger();
+        w.resize(1100, 700);
+        ASSERT_GE(panel().width(), size.width());
+        ASSERT_GE(panel().height(), size.height());
+        openExpecting(
+            QRect(QPoint(panel().width() - size.width(), panel().height() - size.height()), size));
+        w.action(toggleCommandOf(which))->trigger();
+    }
 }
 
 TEST_F(MainWindowTest, ScriptWindowOpensAtItsDesignSizeAndKeepsItsMinimum)
@@ -1296,17 +1374,13 @@ TEST_F(MainWindowTest, EachCommandWithoutADialogLeavesItsOwnMark)
 }
 
 // Save trims the dots off media folder names; the media tree shows the names
-// the project holds, sorted as the project sorts them.
+// the project holds, sorted as the project sorts them. A trim, of one name
+// or of several, is an edit told before the save; without one nothing more
+// than the save is told.
 TEST_F(MainWindowTest, SaveShowsTheTrimmedMediaFolderNames)
 {
     MainWindow &w = make();
     w.formActivate();
-    document.edit(ProjectChange::MediaChanged, [](Project &p) {
-        TreeNode *pictures = p.mediaTree.root(0);
-        p.mediaTree.addChild(pictures, QStringLiteral("Birds-"), TreeImage::folder);
-        p.mediaTree.addChild(pictures, QStringLiteral("Birds."), TreeImage::folder);
-    });
-    w.mediaTree()->refresh();
     const auto shownFolders = [&w] {
         QStringList names;
         const QTreeWidgetItem *pictures = w.mediaPool()->topLevelItem(0);
@@ -1314,11 +1388,54 @@ TEST_F(MainWindowTest, SaveShowsTheTrimmedMediaFolderNames)
             names << pictures->child(i)->text(0);
         return names;
     };
-    ASSERT_EQ(shownFolders(), (QStringList { "Birds-", "Birds." }));
-    messages.fileAnswers << dir.filePath(QStringLiteral("Moor.adv"));
-    w.action(Command::ProjectSave)->trigger();
-    EXPECT_EQ(shownFolders(), (QStringList { "Birds", "Birds-" }));
-    EXPECT_FALSE(document.isModified());
+    QList<Told> told;
+    // Gone before `told`, so the fixture's own notices find no listener.
+    QObject listening;
+    QObject::connect(&document, &ProjectDocument::changed, &listening, [&](const ProjectChange &c) {
+        told.append({ c.kind, document.isModified() });
+    });
+    const struct
+    {
+        const char *name;
+        QStringList folders, afterSave;
+        bool trimmed;
+        bool savesAs; // the project has no file yet
+    } rows[] = {
+        { "one name", { "Birds-", "Birds." }, { "Birds", "Birds-" }, true, true },
+        { "two names",
+          { "Apes.", "Birds-", "Birds..", "Cats" },
+          { "Apes", "Birds", "Birds-", "Cats" },
+          true,
+          false },
+        { "no name", { "Apes", "Birds-", "C.ats" }, { "Apes", "Birds-", "C.ats" }, false, false },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        document.edit(ProjectChange::MediaChanged, [&](Project &p) {
+            TreeNode *pictures = p.mediaTree.root(0);
+            while (pictures->childCount() > 0)
+                p.mediaTree.remove(pictures->child(0));
+            for (const QString &folder : row.folders)
+                p.mediaTree.addChild(pictures, folder, TreeImage::folder);
+        });
+        w.mediaTree()->refresh();
+        ASSERT_EQ(shownFolders(), row.folders);
+        document.notify(ProjectChange::ProjectSaved);
+        told.clear();
+        messages.fileAnswers = QStringList { dir.filePath(QStringLiteral("Moor.adv")) };
+        w.action(Command::ProjectSave)->trigger();
+        EXPECT_EQ(messages.fileAnswers.isEmpty(), row.savesAs);
+
+        EXPECT_EQ(shownFolders(), row.afterSave);
+        QList<Told> expected;
+        if (row.trimmed)
+            expected.append({ ProjectChange::MediaChanged, true });
+        if (row.savesAs)
+            expected.append({ ProjectChange::ProjectRenamed, true });
+        expected.append({ ProjectChange::ProjectSaved, false });
+        EXPECT_EQ(told, expected);
+        EXPECT_FALSE(document.isModified());
+    }
 }
 
 // A frame that comes while an import is busy (under its "Done!" box) draws

@@ -347,10 +347,16 @@ TEST(ToolWindows, TheMissingFilesWindowIsWideEnoughForItsTitle)
                          { &owner });
         ASSERT_EQ(form.windowTitle(), QLatin1String(c.title));
         // The title in the bold font of a title bar, with the frame's icon
-        // and three buttons beside it.
+        // and three buttons beside it, to the pixel: the title measured in
+        // the regular font is narrower, and only the title decides here.
+        constexpr int kFrameBesideTitle = 140;
         QFont bold = form.font();
         bold.setBold(true);
-        const int needed = QFontMetrics(bold).horizontalAdvance(form.windowTitle()) + 100;
+        const int boldTitle = QFontMetrics(bold).horizontalAdvance(form.windowTitle());
+        const int regularTitle = QFontMetrics(form.font()).horizontalAdvance(form.windowTitle());
+        ASSERT_GT(boldTitle, regularTitle);
+        const int needed = boldTitle + kFrameBesideTitle;
+        ASSERT_LT(form.minimumSizeHint().width(), regularTitle + kFrameBesideTitle);
         EXPECT_GE(form.minimumWidth(), needed);
         EXPECT_GE(form.width(), needed);
         form.close();

@@ -509,11 +509,14 @@ TEST_F(ProjectCommands, SaveTrimsMediaFolderNamesAsAnEditTheTreeShows)
     const Row rows[] = {
         // "Birds." sorts after "Birds-", "Birds" before it: the trimmed tree
         // is sorted again.
-        { "dots",
+        { "two names",
           { "Apes", "Birds-", "Birds.", "Cats..." },
           { "Apes", "Birds", "Birds-", "Cats" },
           true },
-        { "no dots", { "Apes", "Birds-", "Cats" }, { "Apes", "Birds-", "Cats" }, false },
+        // One name alone is as much a change as several; a dot inside a
+        // name stays.
+        { "one name", { "Apes", "Birds.", "C.ats" }, { "Apes", "Birds", "C.ats" }, true },
+        { "no name", { "Apes", "Birds-", "C.ats" }, { "Apes", "Birds-", "C.ats" }, false },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -524,6 +527,9 @@ TEST_F(ProjectCommands, SaveTrimsMediaFolderNamesAsAnEditTheTreeShows)
         TreeNode *pictures = p->mediaTree.addChild(p->mediaTree.root(0), "Zoo", TreeImage::folder);
         for (const QString &folder : row.folders)
             p->mediaTree.addChild(pictures, folder, TreeImage::folder);
+        // Unmodified before the save, so only the trim can mark it.
+        doc->notify(ProjectChange::ProjectSaved);
+        ASSERT_FALSE(doc->isModified());
         const auto folderNames = [pictures] {
             QStringList names;
             for (const auto &c : pictures->children)

@@ -151,9 +151,10 @@ TEST_F(MediaTreeTest, CapacityIsCheckedBeforeEveryFile)
 
 // A message box runs an event loop, in which a timer's edit (the script
 // window storing the author's text back) must not meet a running change:
-// the pool-full error of a selection comes once the edit has told its one
-// notice and marked the project modified, still before the refusal of the
-// duplicate that came earlier in the selection.
+// the errors the change held, a file that leaves no entry name and then the
+// pool-full error, come in the order they arose once the edit has told its
+// one notice and marked the project modified, still before the refusal of
+// the duplicate that came first in the selection.
 TEST_F(MediaTreeTest, ThePoolFullErrorComesAfterTheEditHasTold)
 {
     for (int i = 1; i < kMediaEntries; ++i)
@@ -166,17 +167,21 @@ TEST_F(MediaTreeTest, ThePoolFullErrorComesAfterTheEditHasTold)
     messages.beforeShowing = [&] {
         atShowing << StateAtShowing { document.isChanging(), document.isModified(), told.size() };
     };
-    const auto out = addMediaFiles(
-        document, MediaKind::Sounds,
-        { QStringLiteral("/b/S7.wav"), QStringLiteral("/a/one.wav"), QStringLiteral("/a/two.wav") },
-        nullptr, messages);
+    const auto out = addMediaFiles(document, MediaKind::Sounds,
+                                   { QStringLiteral("/b/S7.wav"), QStringLiteral("/a/.wav"),
+                                     QStringLiteral("/a/one.wav"), QStringLiteral("/a/two.wav") },
+                                   nullptr, messages);
     EXPECT_EQ(out.added, 1);
+    EXPECT_GT(findMediaByName(project.soundPool, QStringLiteral("one")), 0);
     EXPECT_EQ(told, QList { ProjectChange::MediaChanged });
-    ASSERT_EQ(messages.shown.size(), 2);
-    EXPECT_EQ(messages.shown[0].text, uiText(UiText::YouHaveAddedMoreThe15000));
-    EXPECT_EQ(messages.shown[1].text, QStringLiteral("S7 already exists."));
-    EXPECT_EQ(atShowing,
-              (QList { StateAtShowing { false, true, 1 }, StateAtShowing { false, true, 1 } }));
+    QStringList texts;
+    for (const RecordingMessages::Shown &s : messages.shown)
+        texts << s.text;
+    EXPECT_EQ(texts,
+              (QStringList { uiText(UiText::FileCannotBeAdded).arg(QStringLiteral("/a/.wav")),
+                             uiText(UiText::YouHaveAddedMoreThe15000),
+                             QStringLiteral("S7 already exists.") }));
+    EXPECT_EQ(atShowing, QList<StateAtShowing>(3, StateAtShowing { false, true, 1 }));
 }
 
 TEST_F(MediaTreeTest, AddingPicturesLetsTheCacheRetryWhatItFoundMissing)
