@@ -180,7 +180,9 @@ TEST(QtMessagesDialogs, AShortMessageIsNeverNarrowerThanItsTitle)
         else
             messages.message(QString::fromUtf8(text), QString::fromUtf8(title),
                              Messages::Icon::Information);
-        // The title and the frame's icon and buttons beside it.
-        EXPECT_GE(width, titleWidth + 100);
+        // The title in the title bar's bold and the frame's icon and
+        // buttons beside it, 140 pixels; no slack, so a title measured in
+        // the regular font falls short.
+        EXPECT_GE(width, titleWidth + 140);
     }
 }
