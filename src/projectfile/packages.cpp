@@ -55,8 +55,9 @@ QString Packages::projectFolder(const QString &name) const
     return m_workDir + u'/' + QLatin1String(kImportedProjects) + u'/' + name;
 }
 
-QString Packages::exportTarget(const QString &file, const QString &caption, const QString &suggested,
-                               const QString &filter, const char *extension)
+QString Packages::exportTarget(const QString &file, const QString &caption,
+                               const QString &suggested, const QString &filter,
+                               const char *extension)
 {
     QString target = file;
     if (target.isEmpty())
@@ -176,7 +177,8 @@ bool Packages::exportCharacter(const QString &name, const QString &file)
     const CharacterDefinition *c = m_project.characters.get(m_project.characters.findFirst(name));
     if (!c)
         return false;
-    const QString target = exportTarget(file, uiText(UiText::Export), name, characterFilter(), kCharacterExtension);
+    const QString target =
+        exportTarget(file, uiText(UiText::Export), name, characterFilter(), kCharacterExtension);
     if (target.isEmpty())
         return false;
     Busy busy(*this);
@@ -189,7 +191,8 @@ bool Packages::exportRoom(const QString &name, const QString &file)
     const Room *room = m_project.rooms.get(m_project.rooms.findFirst(name));
     if (!room)
         return false;
-    const QString target = exportTarget(file, uiText(UiText::Export), name, roomFilter(), kRoomExtension);
+    const QString target =
+        exportTarget(file, uiText(UiText::Export), name, roomFilter(), kRoomExtension);
     if (target.isEmpty())
         return false;
     Busy busy(*this);
@@ -313,11 +316,12 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
     in.shown = QFileInfo(package).fileName();
     // The texts are read into memory; the picture archive goes to a
     // scratch file. All of it, and the pictures inside, share one budget,
-    // whose member limit holds for the package itself too.
+    // whose member limit holds for the package itself too, and whose limit
+    // bounds what libzip sets up for the members an end record declares.
     ImportBudget budget { importLimit, importFileLimit };
     ZipReader zip;
     ZipError zipError;
-    if (!zip.open(package, &zipError, budget.fileLimit)) {
+    if (!zip.open(package, &zipError, budget.fileLimit, budget.limit)) {
         m_messages.error(damagedText(in.shown, zipErrorText(zipError)));
         return false;
     }
