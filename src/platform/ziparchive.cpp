@@ -114,18 +114,21 @@ QString decodeMemberName(const char *raw)
     return fromCp1252(bytes);
 }
 
-// The records at the end of an archive, as libzip looks for them: every
-// end record signature within the last 64 KiB, the longest comment, and
-// room for a ZIP64 locator in front.
+// The records at the end of an archive, as libzip 1.7 looks for them: it
+// reads the last 64 KiB and 42 bytes of the file (room for the longest
+// comment, the end record and a ZIP64 locator in front of it) and tries
+// every end record signature there, each on its own, past the first 20
+// bytes when the file is that long.
 constexpr qint64 kEndRecordSize = 22;
 constexpr qint64 kZip64LocatorSize = 20;
 constexpr qint64 kZip64EndRecordSize = 56;
 constexpr qint64 kDirectoryEntrySize = 46;
-constexpr qint64 kEndSearchSize = 0xFFFF + kEndRecordSize + kZip64LocatorSize;
+constexpr qint64 kEndSearchSize = 0x10000 + kEndRecordSize + kZip64LocatorSize;
 constexpr char kEndSignature[] = "PK\5\6";
 constexpr char kZip64LocatorSignature[] = "PK\6\7";
 constexpr quint32 kZip64EndSignature = 0x06064b50;
 constexpr quint32 kDirectoryEntrySignature = 0x02014b50;
+constexpr quint64 kLargestOffset = quint64(std::numeric_limits<qint64>::max());
 
 quint64 littleEndian(const char *p, int bytes)
 {
@@ -135,100 +138,190 @@ quint64 littleEndian(const char *p, int bytes)
     return v;
 }
 
-// How many members follow one another in the directory of `size` bytes at
-// `offset`, each with its signature, counted up to one above `stopAbove`.
-qint64 walkDirectory(QFile &file, qint64 offset, qint64 size, qint64 stopAbove)
-{
-    const qint64 end = offset + size;
-    QByteArray window;
-    qint64 windowStart = 0;
-    qint64 count = 0;
-    for (qint64 at = offset; end - at >= kDirectoryEntrySize && count <= stopAbove;) {
-        if (at < windowStart || at + kDirectoryEntrySize > windowStart + window.size()) {
-            if (!file.seek(at))
-                break;
-            window = file.read(std::min<qint64>(qint64(1) << 16, end - at));
-            windowStart = at;
-            if (window.size() < kDirectoryEntrySize)
-                break;
-        }
-        const char *entry = window.constData() + (at - windowStart);
-        if (littleEndian(entry, 4) != kDirectoryEntrySignature)
-            break;
-        ++count;
-        at += kDirectoryEntrySize + qint64(littleEndian(entry + 28, 2))
-            + qint64(littleEndian(entry + 30, 2)) + qint64(littleEndian(entry + 32, 2));
-    }
-    return count;
-}
-
-// What opening an archive could make libzip read, learnt from its end
-// records alone: the most members any of them declares, and the most a
-// directory holds that has room for more than its record declares (libzip
-// reads on past the count there, for archives that wrapped it at 65536).
-// Each end record libzip could try counts, not just the last one.
-struct MemberCount
-{
-    qint64 declared = 0;
-    qint64 found = 0;
-};
-
-std::optional<MemberCount> countMembers(const QString &path, qint64 stopAbove)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt; // libzip says why
-    const qint64 length = file.size();
-    const qint64 tailStart = length - std::min(length, kEndSearchSize);
-    if (!file.seek(tailStart))
-        return std::nullopt;
-    const QByteArray tail = file.read(length - tailStart);
-    MemberCount count;
-    const char *t = tail.constData();
-    for (qsizetype i = 0; i + kEndRecordSize <= tail.size(); ++i) {
-        if (std::memcmp(t + i, kEndSignature, 4) != 0)
-            continue;
-        const qint64 at = tailStart + i;
-        if (i >= kZip64LocatorSize
-            && std::memcmp(t + i - kZip64LocatorSize, kZip64LocatorSignature, 4) == 0) {
-            // libzip takes the ZIP64 end record then, and reads no more
-            // members than it declares.
-            char record[kZip64EndRecordSize];
-            const qint64 recordAt =
-                qint64(std::min<quint64>(littleEndian(t + i - kZip64LocatorSize + 8, 8),
-                                         quint64(std::numeric_limits<qint64>::max())));
-            if (file.seek(recordAt) && file.read(record, sizeof record) == sizeof record
-                && littleEndian(record, 4) == kZip64EndSignature) {
-                for (int field : { 24, 32 }) {
-                    count.declared = std::max(
-                        count.declared,
-                        qint64(std::min<quint64>(littleEndian(record + field, 8),
-                                                 quint64(std::numeric_limits<qint64>::max()))));
-                }
-            }
-            continue;
-        }
-        const char *record = t + i;
-        const qint64 members = qint64(littleEndian(record + 10, 2));
-        const qint64 size = qint64(littleEndian(record + 12, 4));
-        const qint64 offset = qint64(littleEndian(record + 16, 4));
-        // Records libzip refuses before it reads a member: another disk,
-        // two different counts, a directory running into the record.
-        if (littleEndian(record + 4, 4) != 0 || qint64(littleEndian(record + 8, 2)) != members
-            || offset + size > at)
-            continue;
-        count.declared = std::max(count.declared, members);
-        if (size >= (members + 1) * kDirectoryEntrySize)
-            count.found = std::max(count.found, walkDirectory(file, offset, size, stopAbove));
-    }
-    return count;
-}
-
 ZipError tooManyMembers(qint64 count, qint64 limit)
 {
     ZipError e { ZipError::Kind::TooManyMembers, {}, QString::number(count) };
     e.limit = limit;
     return e;
+}
+
+// The archive contradicts itself, and how many members it holds was not
+// counted to the end.
+ZipError contradictoryDirectory(const char *detail)
+{
+    ZipError e { ZipError::Kind::Library, {}, QString::fromLatin1(detail) };
+    e.reason = ZipError::Reason::Damaged;
+    return e;
+}
+
+// How many directory entries follow one another from a position in the
+// file, each with its signature. That is what libzip reads once an end
+// record has sent it there: an entry that runs past the size the record
+// gives its directory makes it read on from entry to entry, and a classic
+// record's count only tells it where to make room for more. How many
+// entries follow each position walked is kept, so end records that send
+// libzip into one chain, wherever in it, cost a single walk.
+class DirectoryChains
+{
+public:
+    explicit DirectoryChains(QFile &file)
+        : m_file(file)
+    {
+    }
+
+    // The entries from `offset` on, counted up to `atMost`.
+    qint64 length(qint64 offset, qint64 atMost)
+    {
+        QList<qint64> walked;
+        qint64 beyond = -1; // entries after the walked ones, once the chain's end is known
+        for (qint64 at = offset; walked.size() < atMost;) {
+            if (const auto known = m_following.constFind(at); known != m_following.constEnd()) {
+                beyond = *known;
+                break;
+            }
+            const char *entry = entryAt(at);
+            if (!entry || littleEndian(entry, 4) != kDirectoryEntrySignature) {
+                beyond = 0;
+                break;
+            }
+            walked << at;
+            at += kDirectoryEntrySize + qint64(littleEndian(entry + 28, 2))
+                + qint64(littleEndian(entry + 30, 2)) + qint64(littleEndian(entry + 32, 2));
+        }
+        if (beyond < 0)
+            return atMost; // the chain goes on; it was not walked to its end
+        for (qsizetype i = 0; i < walked.size(); ++i)
+            m_following.insert(walked[i], walked.size() - i + beyond);
+        return std::min(walked.size() + beyond, atMost);
+    }
+
+private:
+    // The fixed part of the entry at `at`, or nothing past the end of the file.
+    const char *entryAt(qint64 at)
+    {
+        if (at < m_windowStart || at + kDirectoryEntrySize > m_windowStart + m_window.size()) {
+            if (!m_file.seek(at))
+                return nullptr;
+            m_window = m_file.read(qint64(1) << 16);
+            m_windowStart = at;
+            if (m_window.size() < kDirectoryEntrySize)
+                return nullptr;
+        }
+        return m_window.constData() + (at - m_windowStart);
+    }
+
+    QFile &m_file;
+    QByteArray m_window;
+    qint64 m_windowStart = 0;
+    QHash<qint64, qint64> m_following;
+};
+
+// An end record as libzip takes it: how many members it sets up entries
+// for before it reads any, and where it then reads the directory.
+struct EndRecord
+{
+    qint64 members = 0;
+    qint64 offset = 0;
+    bool zip64 = false;
+};
+
+// The end record at `i` in `tail`, which starts `tailStart` bytes into the
+// file, or nothing when libzip refuses it before it sets up an entry: the
+// checks of its _zip_read_eocd and _zip_read_eocd64. With a ZIP64 locator
+// in front, libzip takes the ZIP64 end record it points to instead.
+std::optional<EndRecord> endRecordAt(QFile &file, const QByteArray &tail, qsizetype i,
+                                     qint64 tailStart)
+{
+    const char *t = tail.constData();
+    const qint64 at = tailStart + i;
+    if (i >= kZip64LocatorSize
+        && std::memcmp(t + i - kZip64LocatorSize, kZip64LocatorSignature, 4) == 0) {
+        const char *locator = t + i - kZip64LocatorSize;
+        const quint64 recordAt = littleEndian(locator + 8, 8);
+        if (recordAt > kLargestOffset
+            || recordAt + kZip64EndRecordSize > quint64(at - kZip64LocatorSize))
+            return std::nullopt;
+        char record[kZip64EndRecordSize];
+        if (!file.seek(qint64(recordAt)) || file.read(record, sizeof record) != sizeof record
+            || littleEndian(record, 4) != kZip64EndSignature)
+            return std::nullopt;
+        // libzip reads the locator's disk number as two halves, and takes
+        // the ZIP64 record's numbers for a half that is all ones.
+        quint64 disks = littleEndian(locator + 4, 2);
+        quint64 directoryDisk = littleEndian(locator + 6, 2);
+        if (disks == 0xFFFF)
+            disks = littleEndian(record + 16, 4);
+        if (directoryDisk == 0xFFFF)
+            directoryDisk = littleEndian(record + 20, 4);
+        const quint64 members = littleEndian(record + 24, 8);
+        const quint64 size = littleEndian(record + 40, 8);
+        const quint64 offset = littleEndian(record + 48, 8);
+        if (disks != 0 || directoryDisk != 0 || members != littleEndian(record + 32, 8)
+            || offset > kLargestOffset || offset + size < offset || offset + size > recordAt
+            || members > size / kDirectoryEntrySize)
+            return std::nullopt;
+        return EndRecord { qint64(members), qint64(offset), true };
+    }
+    const char *record = t + i;
+    const qint64 members = qint64(littleEndian(record + 10, 2));
+    const qint64 size = qint64(littleEndian(record + 12, 4));
+    const qint64 offset = qint64(littleEndian(record + 16, 4));
+    // Another disk, two different counts, a directory running into the record.
+    if (littleEndian(record + 4, 4) != 0 || qint64(littleEndian(record + 8, 2)) != members
+        || offset + size > at)
+        return std::nullopt;
+    return EndRecord { members, offset, false };
+}
+
+// What opening the archive at `path` would make libzip set up and read
+// before it holds a single member, learnt from the file alone, against
+// what ZipReader::open allows: the refusal, or none. Every end record
+// libzip tries counts: libzip reads a directory again for each record it
+// accepts, so the entries they send it to add up. A record counts even
+// when its comment falls short of the end of the file, for which libzip
+// with ZIP_CHECKCONS reads no directory: only crafted archives hold more
+// than one record that leads anywhere, and the count does not rest on
+// that one check.
+ZipError countMembers(const QString &path, qint64 maxMembers, qint64 maxSetUpBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {}; // libzip says why
+    const qint64 length = file.size();
+    const qint64 tailStart = length - std::min(length, kEndSearchSize);
+    if (!file.seek(tailStart))
+        return {};
+    const QByteArray tail = file.read(length - tailStart);
+    const qsizetype first = tail.size() >= kEndSearchSize ? kZip64LocatorSize : 0;
+    DirectoryChains chains(file);
+    qint64 read = 0;
+    for (qsizetype i = first; i + kEndRecordSize <= tail.size(); ++i) {
+        if (std::memcmp(tail.constData() + i, kEndSignature, 4) != 0)
+            continue;
+        const auto record = endRecordAt(file, tail, i, tailStart);
+        if (!record)
+            continue;
+        // A count alone refuses only where libzip acts on it before reading
+        // a member. A classic record's 65535 at most take 2 MiB, and such a
+        // record can stand in any member's bytes; a ZIP64 record's count is
+        // bounded only by the size of the file.
+        if (record->members > maxMembers
+            && record->members > maxSetUpBytes / ZipReader::kSetUpBytesPerMember)
+            return tooManyMembers(record->members, maxMembers);
+        // libzip reads a ZIP64 directory no further than its count.
+        const qint64 left = maxMembers - read;
+        const qint64 entries = chains.length(
+            record->offset, record->zip64 ? std::min(record->members, left + 1) : left + 1);
+        read += entries;
+        if (read <= maxMembers)
+            continue;
+        if (record->members > maxMembers)
+            return tooManyMembers(record->members, maxMembers);
+        if (entries > record->members)
+            return contradictoryDirectory("directory holds more members than its end record");
+        return contradictoryDirectory("end records lead to more members than allowed");
+    }
+    return {};
 }
 
 } // namespace
@@ -265,27 +358,15 @@ void ZipReader::close()
     m_entries.clear();
 }
 
-bool ZipReader::open(const QString &path, ZipError *error, qint64 maxMembers)
+bool ZipReader::open(const QString &path, ZipError *error, qint64 maxMembers, qint64 maxSetUpBytes)
 {
     close();
     if (maxMembers >= 0) {
-        if (const auto count = countMembers(path, maxMembers)) {
-            ZipError refusal;
-            if (count->declared > maxMembers) {
-                refusal = tooManyMembers(count->declared, maxMembers);
-            } else if (count->found > maxMembers) {
-                // More members than the record says: the archive contradicts
-                // itself, and how many it holds was not counted to the end.
-                refusal = { ZipError::Kind::Library,
-                            {},
-                            QStringLiteral("directory holds more members than its end record") };
-                refusal.reason = ZipError::Reason::Damaged;
-            }
-            if (refusal.failed()) {
-                if (error)
-                    *error = refusal;
-                return false;
-            }
+        if (const ZipError refusal = countMembers(path, maxMembers, maxSetUpBytes);
+            refusal.failed()) {
+            if (error)
+                *error = refusal;
+            return false;
         }
     }
     int code = 0;

@@ -81,14 +81,25 @@ public:
     ZipReader &operator=(const ZipReader &) = delete;
     ~ZipReader();
 
-    // With `maxMembers` (none when negative), an archive that holds more
-    // members is refused before libzip reads its directory: the end
-    // records are read first, and a directory with room for more members
-    // than its record declares is walked up to that number, since libzip
-    // reads such a directory on to its end. libzip's own count is checked
-    // again after it opened the archive.
+    // With `maxMembers` (none when negative), an archive is refused before
+    // libzip reads its directory when opening it would make libzip read
+    // more directory entries than that. For each end record libzip tries,
+    // that is every entry that follows the one the record points to, one
+    // after another, however few members the record declares and however
+    // small it says its directory is (libzip reads on past both), and no
+    // more than a ZIP64 record declares; added up over the records, since
+    // libzip reads a directory again for each. A record that declares more
+    // than `maxMembers` refuses by its count alone only when the entries
+    // libzip sets up for them before it reads one would take more than
+    // `maxSetUpBytes`: a classic record declares 65535 at most, 2 MiB of
+    // entries, a ZIP64 record as many as the file has room for. libzip's
+    // own count is checked again after it opened the archive.
     static constexpr qint64 kAnyMemberCount = -1;
-    bool open(const QString &path, ZipError *error, qint64 maxMembers = kAnyMemberCount);
+    // What libzip sets up for each member an end record declares before
+    // it reads one: an entry of three pointers and a flag.
+    static constexpr qint64 kSetUpBytesPerMember = 32;
+    bool open(const QString &path, ZipError *error, qint64 maxMembers = kAnyMemberCount,
+              qint64 maxSetUpBytes = kDefaultMaxTotalSize);
     bool openData(const QByteArray &data, ZipError *error);
     void close();
 

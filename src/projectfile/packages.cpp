@@ -322,11 +322,12 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
     in.shown = QFileInfo(package).fileName();
     // The texts are read into memory; the picture archive goes to a
     // scratch file. All of it, and the pictures inside, share one budget,
-    // whose member limit holds for the package itself too.
+    // whose member limit holds for the package itself too, and whose limit
+    // bounds what libzip sets up for the members an end record declares.
     ImportBudget budget { importLimit, importFileLimit };
     ZipReader zip;
     ZipError zipError;
-    if (!zip.open(package, &zipError, budget.fileLimit)) {
+    if (!zip.open(package, &zipError, budget.fileLimit, budget.limit)) {
         m_messages.error(damagedText(in.shown, zipErrorText(zipError)));
         return false;
     }

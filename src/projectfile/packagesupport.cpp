@@ -313,7 +313,7 @@ QString PictureArchive::open(const ZipReader &package, int index, const QString 
     // Every picture is written, so their number is bounded before the
     // archive's directory is read.
     ZipError error;
-    if (!m_zip.open(path, &error, budget.fileLimit))
+    if (!m_zip.open(path, &error, budget.fileLimit, budget.limit))
         return damagedText(m_shown, zipErrorText(error));
     if (const auto memberProblem = m_zip.checkMembers())
         return zipMemberProblemText(m_shown, *memberProblem);

@@ -94,10 +94,11 @@ QString missingFilesText(const QStringList &paths);
 // archives nest, what it holds in memory and leaves on disk stays within
 // `limit`, and so does the scratch copy of the picture archive it reads
 // the pictures from. Each picture counts with what it costs on disk. Each
-// archive it opens, the package and the picture archive inside it, holds
-// at most `fileLimit` members, counted before its directory is read, so
-// neither a directory of millions of members nor very many tiny pictures
-// can keep it busy for minutes.
+// archive it opens, the package and the picture archive inside it, makes
+// libzip read at most `fileLimit` directory entries, counted before its
+// directory is read, and set up no more for what an end record declares
+// than `limit` holds, so neither a directory of millions of members nor
+// very many tiny pictures can keep it busy for minutes.
 struct ImportBudget
 {
     qint64 limit = 0;

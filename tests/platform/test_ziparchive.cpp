@@ -184,63 +184,135 @@ TEST(ZipArchive, RefusesAbsurdSizesAndDamage)
     EXPECT_FALSE(error.detail.isEmpty());
 }
 
-// With a limit, the members are counted from the end records before libzip
-// reads the directory: what the records declare, classic or ZIP64, and
-// what a directory holds that has room for more than its record says
-// (libzip reads such a directory to its end and takes a count wrapped at
-// 65536 as the true one).
+// With a limit, the members are counted before libzip reads the
+// directory, as libzip would read them: for each end record it tries, the
+// directory entries that follow one another from where the record points,
+// past the size and count it declares, added up over the records; a count
+// alone only where libzip sets up room for more members than the bound
+// allows before it reads one.
 TEST(ZipArchive, AnArchiveOfMoreMembersThanAllowedIsRefusedBeforeItsDirectoryIsRead)
 {
     QTemporaryDir dir;
+    const ZipMember first { "first.png", "picture" };
+    // Two members declared in front of 23 more entries: in a directory of
+    // 46 bytes, which the first entry already runs past, and in one that
+    // holds exactly the two.
+    testfiles::HandMadeMembers chain;
+    chain.add({ first });
+    chain.addEmpty(24);
+    const qint64 chainAt = chain.local.size();
+    const QByteArray shortDirectory = chain.bytes() + testfiles::endRecord(2, 46, chainAt);
+    const QByteArray twoOfThem =
+        chain.bytes() + testfiles::endRecord(2, chain.directorySize(2), chainAt);
+    // A stored member's last bytes read as an end record, as a picture's
+    // bytes can by chance.
+    const auto recordInside = [&](quint64 declared) {
+        return handMadeArchive(
+            { first, { "inside.png", "inside" + testfiles::endRecord(declared, 0, 0) } });
+    };
+    // Three members whose long names make the directory, by its size, room
+    // enough for the 25 or 26 members a ZIP64 record declares.
+    const auto roomyZip64 = [&](qint64 declared) {
+        const QString padding(1000, u'n');
+        return handMadeArchive({ first, { padding + "1", "" }, { padding + "2", "" } }, 0, declared,
+                               true);
+    };
+    // Two end records, the second in the first one's comment, both
+    // sending libzip into one directory of 12 members.
+    testfiles::HandMadeMembers twelve;
+    twelve.add({ first });
+    twelve.addEmpty(11);
+    const quint64 twelveSize = quint64(twelve.directory.size());
+    const quint64 twelveAt = quint64(twelve.local.size());
+    const QByteArray twoRecords = twelve.bytes()
+        + testfiles::endRecord(12, twelveSize, twelveAt, 22)
+        + testfiles::endRecord(12, twelveSize, twelveAt);
+
+    enum class Outcome {
+        Opens,
+        TooMany, // with `count`
+        Contradicts, // refused as damaged before libzip reads the directory
+        LibzipRefuses, // the count lets it through, libzip finds it inconsistent
+    };
     const struct
     {
         const char *name;
-        int members;
-        qint64 declared; // the true count when negative
-        bool zip64;
+        QByteArray archive;
         qint64 limit;
-        ZipError::Kind refusal; // None: it opens
-        const char *count = ""; // the count the refusal gives
+        Outcome outcome;
+        int members = 0; // when it opens
+        const char *count = ""; // the count a TooMany refusal gives
+        qint64 setUpBytes = ZipReader::kDefaultMaxTotalSize;
     } cases[] = {
-        { "at the limit", 21, -1, false, 21, ZipError::Kind::None },
-        { "one member too many", 21, -1, false, 20, ZipError::Kind::TooManyMembers, "21" },
-        { "ZIP64 at the limit", 21, -1, true, 21, ZipError::Kind::None },
-        { "ZIP64, one member too many", 21, -1, true, 20, ZipError::Kind::TooManyMembers, "21" },
-        { "a ZIP64 record that claims a million", 3, 1000000, true, 15000,
-          ZipError::Kind::TooManyMembers, "1000000" },
-        { "a classic record that claims 60000", 3, 60000, false, 15000,
-          ZipError::Kind::TooManyMembers, "60000" },
-        { "no limit: a count wrapped at 65536 opens", 65539, -1, false, ZipReader::kAnyMemberCount,
-          ZipError::Kind::None },
-        { "a count wrapped at 65536 says 3", 65539, -1, false, 15000, ZipError::Kind::Library },
+        { "at the limit", handMadeArchive({ first }, 20), 21, Outcome::Opens, 21 },
+        { "one member too many", handMadeArchive({ first }, 20), 20, Outcome::TooMany, 0, "21" },
+        { "ZIP64 at the limit", handMadeArchive({ first }, 20, -1, true), 21, Outcome::Opens, 21 },
+        { "ZIP64, one member too many", handMadeArchive({ first }, 20, -1, true), 20,
+          Outcome::TooMany, 0, "21" },
+        // libzip refuses this record before it sets up a member.
+        { "a ZIP64 record that claims a million in a directory of three",
+          handMadeArchive({ first }, 2, 1000000, true), 15000, Outcome::LibzipRefuses },
+        { "a classic record that claims 60000 in a directory of three",
+          handMadeArchive({ first }, 2, 60000), 15000, Outcome::LibzipRefuses },
+        { "no limit: a count wrapped at 65536 opens", handMadeArchive({ first }, 65538),
+          ZipReader::kAnyMemberCount, Outcome::Opens, 65539 },
+        { "a count wrapped at 65536 says 3", handMadeArchive({ first }, 65538), 15000,
+          Outcome::Contradicts },
+        { "2 declared in 46 bytes in front of 25 entries", shortDirectory, 24,
+          Outcome::Contradicts },
+        { "2 declared in 46 bytes in front of 25 entries, 25 allowed", shortDirectory, 25,
+          Outcome::LibzipRefuses },
+        { "2 declared in their directory in front of 25 entries", twoOfThem, 24,
+          Outcome::Contradicts },
+        { "2 declared in their directory in front of 25 entries, 25 allowed", twoOfThem, 25,
+          Outcome::Opens, 2 },
+        { "a member ending in a record that declares 60000", recordInside(60000), 20,
+          Outcome::Opens, 2 },
+        { "a member ending in a record that declares 65535", recordInside(65535), 20,
+          Outcome::Opens, 2 },
+        { "ZIP64: 26 declared, room set up for 25", roomyZip64(26), 20, Outcome::TooMany, 0, "26",
+          25 * ZipReader::kSetUpBytesPerMember },
+        { "ZIP64: 25 declared, room set up for 25", roomyZip64(25), 20, Outcome::LibzipRefuses, 0,
+          "", 25 * ZipReader::kSetUpBytesPerMember },
+        { "two records, one directory of 12, read twice", twoRecords, 24, Outcome::Opens, 12 },
+        { "two records, one directory of 12, one read too many", twoRecords, 23,
+          Outcome::Contradicts },
     };
+    // What libzip says when it refuses an archive itself.
+    zip_error_t inconsistent;
+    zip_error_init_with_code(&inconsistent, ZIP_ER_INCONS);
+    const QString libzipWords = QString::fromLocal8Bit(zip_error_strerror(&inconsistent));
+    zip_error_fini(&inconsistent);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("archive.zip"));
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(handMadeArchive({ { "first.png", "picture" } }, c.members - 1, c.declared,
-                                       c.zip64));
+            file.write(c.archive);
         }
         ZipReader zip;
         ZipError error;
-        const bool opened = zip.open(path, &error, c.limit);
-        EXPECT_EQ(opened, c.refusal == ZipError::Kind::None) << error.detail.toStdString();
+        const bool opened = zip.open(path, &error, c.limit, c.setUpBytes);
+        EXPECT_EQ(opened, c.outcome == Outcome::Opens) << error.detail.toStdString();
         if (opened) {
             ASSERT_EQ(zip.entries().size(), c.members);
             EXPECT_EQ(zip.read(0, &error), "picture");
             continue;
         }
-        EXPECT_EQ(error.kind, c.refusal);
-        if (c.refusal == ZipError::Kind::TooManyMembers) {
+        EXPECT_TRUE(zip.entries().isEmpty());
+        if (c.outcome == Outcome::TooMany) {
+            EXPECT_EQ(error.kind, ZipError::Kind::TooManyMembers);
             EXPECT_EQ(error.detail, QLatin1String(c.count));
             EXPECT_EQ(error.limit, c.limit);
-        } else {
-            // The directory holds more than its record declares.
-            EXPECT_EQ(error.reason, ZipError::Reason::Damaged);
+            continue;
         }
-        EXPECT_TRUE(zip.entries().isEmpty());
+        EXPECT_EQ(error.kind, ZipError::Kind::Library);
+        EXPECT_EQ(error.reason, ZipError::Reason::Damaged);
+        if (c.outcome == Outcome::LibzipRefuses)
+            EXPECT_EQ(error.detail, libzipWords);
+        else
+            EXPECT_NE(error.detail, libzipWords);
     }
 }
 

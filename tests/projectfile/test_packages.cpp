@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -842,11 +843,26 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
         zipOf({ { "char.dat", good["char.dat"] }, { "gfx.chr", tiny }, { "list.gfx", list } }));
     const qint64 tinyFits = good["char.dat"].size() + list.size() + 3 * 4096;
     // Members beyond the limit, counted before a directory is read: a
-    // picture archive whose end record claims a million, one that really
-    // holds one more than an image pool, and a package with 100,000
-    // members beside its own (in a ZIP64 end record, as more than 65535
-    // members need).
+    // picture archive that really holds one more than an image pool, and
+    // a package with 100,000 members beside its own (in a ZIP64 end
+    // record, as more than 65535 members need). A ZIP64 end record that
+    // claims a million in a directory with no room for them is refused by
+    // libzip before it sets up one; a package whose ZIP64 record claims
+    // 2049 in a directory with room for them is refused when their entries
+    // would take more than the import's limit, 64 KiB.
     const QByteArray claimed = handMadeArchive({ { "p1.png", "1" } }, 2, 1000000, true);
+    const auto hoard = [&](qint64 declared) {
+        const QString room(50000, u'r');
+        return handMadeArchive({ { "char.dat", good["char.dat"] },
+                                 { "gfx.chr", good["gfx.chr"] },
+                                 { "list.gfx", good["list.gfx"] },
+                                 { room + "1", "" },
+                                 { room + "2", "" } },
+                               0, declared, true);
+    };
+    const qint64 hoardLimit = 2048 * ZipReader::kSetUpBytesPerMember;
+    writeFile(m_out + "/Hoard.adc", hoard(2049));
+    writeFile(m_out + "/Heap.adc", hoard(2048));
     writeFile(
         m_out + "/Claim.adc",
         zipOf({ { "char.dat", good["char.dat"] }, { "gfx.chr", claimed }, { "list.gfx", list } },
@@ -910,8 +926,12 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
           "import takes at most 4096." },
         { "a picture archive that claims a million files", "Claim", Packages::kImportLimit,
           "Claim.adc (gfx.chr)", 0, Packages::kImportFileLimit,
-          "The package \"Claim.adc (gfx.chr)\" cannot be imported: it holds 1000000 files; one "
-          "import takes at most 15000." },
+          "The package \"Claim.adc (gfx.chr)\" cannot be imported: the archive is damaged." },
+        { "a package whose claim takes more than the limit", "Hoard", hoardLimit, "Hoard.adc", 0, 5,
+          "The package \"Hoard.adc\" cannot be imported: it holds 2049 files; one import takes "
+          "at most 5." },
+        { "a package whose claim takes the limit", "Heap", hoardLimit, "Heap.adc", 0, 5,
+          "The package \"Heap.adc\" cannot be imported: the archive is damaged." },
         { "one file more than an image pool holds", "Throng", Packages::kImportLimit,
           "Throng.adc (gfx.chr)", 0, Packages::kImportFileLimit,
           "The package \"Throng.adc (gfx.chr)\" cannot be imported: it holds 15001 files; one "
@@ -1196,6 +1216,69 @@ TEST_F(PackageExchange, AnImportBeyondTheImagePoolIsRefusedAsAWhole)
                           .arg(room));
             EXPECT_EQ(m.shown[0].icon, Messages::Icon::Error);
         }
+    }
+}
+
+// Pictures travel stored in their archive, so whatever bytes a picture
+// holds stand as they are near that archive's end, where libzip looks for
+// end records: a picture whose last bytes read as an end record declaring
+// tens of thousands of members (as picture data can by chance) is no
+// reason to refuse the package the export wrote.
+TEST_F(PackageExchange, APictureEndingInAnEndRecordExportsAndImportsAgain)
+{
+    const struct
+    {
+        const char *name; // of the element and its package
+        const char *extension;
+        const char *picture;
+        const char *imagesMember;
+        quint64 declared;
+        std::function<bool(Packages &, const QString &)> exportIt;
+        std::function<bool(Packages &, const QString &)> importIt;
+        const char *folder;
+    } kinds[] = {
+        { "Hero", ".adc", "hero_stand.png", "gfx.chr", 60000,
+          [](Packages &p, const QString &f) { return p.exportCharacter("Hero", f); },
+          [](Packages &p, const QString &f) { return p.importCharacter(f); }, "Imported Chars" },
+        { "Hall", ".adr", "door_open.png", "gfx.roo", 65535,
+          [](Packages &p, const QString &f) { return p.exportRoom("Hall", f); },
+          [](Packages &p, const QString &f) { return p.importRoom(f); }, "Imported Rooms" },
+    };
+    std::mt19937 noise(7);
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QByteArray record = testfiles::endRecord(kind.declared, 0, 0);
+        QByteArray picture(3000, Qt::Uninitialized);
+        for (char &c : picture)
+            c = char(noise());
+        picture += record;
+        auto srcDoc = source();
+        writeFile(m_media + u'/' + QLatin1String(kind.picture), picture);
+        RecordingMessages m;
+        Packages out(*srcDoc, m, m_work);
+        const QString package = m_out + u'/' + QLatin1String(kind.name) + kind.extension;
+        ASSERT_TRUE(kind.exportIt(out, package)) << m.lastText().toStdString();
+        EXPECT_EQ(m.lastText(), uiText(UiText::Done));
+        // The record stands within the part of the picture archive libzip
+        // searches.
+        const QByteArray archive =
+            membersOf(fileBytes(package)).value(QLatin1String(kind.imagesMember));
+        ASSERT_TRUE(archive.right(0x10000 + 42).contains(record));
+
+        auto dstDoc = freshDocument();
+        std::vector<ProjectChange> changes;
+        QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                         [&](const ProjectChange &change) { changes.push_back(change); });
+        RecordingMessages r;
+        Packages in(*dstDoc, r, m_work);
+        ASSERT_TRUE(kind.importIt(in, package)) << r.lastText().toStdString();
+        EXPECT_EQ(fileBytes(m_work + u'/' + QLatin1String(kind.folder) + u'/'
+                            + QLatin1String(kind.name) + u'/' + QLatin1String(kind.picture)),
+                  picture);
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back().kind, ProjectChange::ElementCreated);
+        EXPECT_EQ(changes.back().name, QLatin1String(kind.name));
+        EXPECT_TRUE(dstDoc->isModified());
     }
 }
 

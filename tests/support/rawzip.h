@@ -58,6 +58,93 @@ inline QByteArray sameNameArchive(const QString &name, const QByteArray &first,
     return archive;
 }
 
+// Fields as ZIP archives hold them: little-endian, `bytes` long.
+inline void putField(QByteArray &out, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+// A classic end record that declares `members` in a directory of `size`
+// bytes at `offset`, and says a comment of `commentLength` bytes follows.
+inline QByteArray endRecord(quint64 members, quint64 size, quint64 offset,
+                            quint64 commentLength = 0)
+{
+    QByteArray out;
+    putField(out, 0x06054b50, 4);
+    putField(out, 0, 2); // this disk
+    putField(out, 0, 2); // the directory's disk
+    putField(out, members, 2);
+    putField(out, members, 2);
+    putField(out, size, 4);
+    putField(out, offset, 4);
+    putField(out, commentLength, 2);
+    return out;
+}
+
+// Stored members put together byte by byte, with their directory, for
+// end records no writer makes.
+struct HandMadeMembers
+{
+    QByteArray local, directory;
+    QList<qint64> entrySizes; // of each member's directory entry
+
+    void add(const QByteArray &name, const QByteArray &data)
+    {
+        const quint32 crc =
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+        const qint64 offset = local.size();
+        for (QByteArray *out : { &local, &directory }) {
+            const bool central = out == &directory;
+            putField(*out, central ? 0x02014b50 : 0x04034b50, 4);
+            if (central)
+                putField(*out, 20, 2); // made by
+            putField(*out, 20, 2); // needed
+            putField(*out, 0, 2); // flags
+            putField(*out, 0, 2); // stored
+            putField(*out, 0, 2); // time
+            putField(*out, 0x21, 2); // 1 January 1980
+            putField(*out, crc, 4);
+            putField(*out, quint64(data.size()), 4);
+            putField(*out, quint64(data.size()), 4);
+            putField(*out, quint64(name.size()), 2);
+            putField(*out, 0, 2); // extra field
+            if (central) {
+                putField(*out, 0, 2); // comment
+                putField(*out, 0, 2); // disk
+                putField(*out, 0, 2); // internal attributes
+                putField(*out, 0, 4); // external attributes
+                putField(*out, quint64(offset), 4);
+            }
+            *out += name;
+            if (!central)
+                *out += data;
+        }
+        entrySizes << 46 + name.size();
+    }
+    void add(const QList<bramblet::ZipMember> &members)
+    {
+        for (const bramblet::ZipMember &m : members)
+            add(m.name.toUtf8(), m.data);
+    }
+    // `count` empty members named by number.
+    void addEmpty(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            add(QByteArray::number(i, 36), {});
+    }
+    // The size of the first `count` directory entries.
+    qint64 directorySize(int count) const
+    {
+        qint64 size = 0;
+        for (int i = 0; i < count; ++i)
+            size += entrySizes[i];
+        return size;
+    }
+    // The members and their directory, without an end record.
+    QByteArray bytes() const { return local + directory; }
+};
+
 // An archive put together byte by byte, for end records no writer makes:
 // `members` stored, then `emptyMembers` empty members named by number, and
 // an end record that declares `declared` members (the true count when
@@ -67,74 +154,31 @@ inline QByteArray sameNameArchive(const QString &name, const QByteArray &first,
 inline QByteArray handMadeArchive(const QList<bramblet::ZipMember> &members, int emptyMembers = 0,
                                   qint64 declared = -1, bool zip64 = false)
 {
-    QByteArray local, directory;
-    auto put = [](QByteArray &out, quint64 value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out += char((value >> (8 * i)) & 0xFF);
-    };
-    auto add = [&](const QByteArray &name, const QByteArray &data) {
-        const quint32 crc =
-            quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
-        const qint64 offset = local.size();
-        for (QByteArray *out : { &local, &directory }) {
-            const bool central = out == &directory;
-            put(*out, central ? 0x02014b50 : 0x04034b50, 4);
-            if (central)
-                put(*out, 20, 2); // made by
-            put(*out, 20, 2); // needed
-            put(*out, 0, 2); // flags
-            put(*out, 0, 2); // stored
-            put(*out, 0, 2); // time
-            put(*out, 0x21, 2); // 1 January 1980
-            put(*out, crc, 4);
-            put(*out, quint64(data.size()), 4);
-            put(*out, quint64(data.size()), 4);
-            put(*out, quint64(name.size()), 2);
-            put(*out, 0, 2); // extra field
-            if (central) {
-                put(*out, 0, 2); // comment
-                put(*out, 0, 2); // disk
-                put(*out, 0, 2); // internal attributes
-                put(*out, 0, 4); // external attributes
-                put(*out, quint64(offset), 4);
-            }
-            *out += name;
-            if (!central)
-                *out += data;
-        }
-    };
-    for (const bramblet::ZipMember &m : members)
-        add(m.name.toUtf8(), m.data);
-    for (int i = 0; i < emptyMembers; ++i)
-        add(QByteArray::number(i, 36), {});
+    HandMadeMembers made;
+    made.add(members);
+    made.addEmpty(emptyMembers);
     const quint64 count = declared < 0 ? quint64(members.size() + emptyMembers) : quint64(declared);
-    QByteArray out = local + directory;
-    if (zip64) {
-        const qint64 recordAt = out.size();
-        put(out, 0x06064b50, 4);
-        put(out, 44, 8);
-        put(out, 45, 2);
-        put(out, 45, 2);
-        put(out, 0, 4);
-        put(out, 0, 4);
-        put(out, count, 8);
-        put(out, count, 8);
-        put(out, quint64(directory.size()), 8);
-        put(out, quint64(local.size()), 8);
-        put(out, 0x07064b50, 4);
-        put(out, 0, 4);
-        put(out, quint64(recordAt), 8);
-        put(out, 1, 4);
-    }
-    put(out, 0x06054b50, 4);
-    put(out, 0, 2);
-    put(out, 0, 2);
-    put(out, zip64 ? 0xFFFF : count & 0xFFFF, 2);
-    put(out, zip64 ? 0xFFFF : count & 0xFFFF, 2);
-    put(out, zip64 ? 0xFFFFFFFF : quint64(directory.size()), 4);
-    put(out, zip64 ? 0xFFFFFFFF : quint64(local.size()), 4);
-    put(out, 0, 2);
-    return out;
+    const quint64 size = quint64(made.directory.size());
+    const quint64 offset = quint64(made.local.size());
+    QByteArray out = made.bytes();
+    if (!zip64)
+        return out + endRecord(count & 0xFFFF, size, offset);
+    const qint64 recordAt = out.size();
+    putField(out, 0x06064b50, 4);
+    putField(out, 44, 8);
+    putField(out, 45, 2);
+    putField(out, 45, 2);
+    putField(out, 0, 4);
+    putField(out, 0, 4);
+    putField(out, count, 8);
+    putField(out, count, 8);
+    putField(out, size, 8);
+    putField(out, offset, 8);
+    putField(out, 0x07064b50, 4);
+    putField(out, 0, 4);
+    putField(out, quint64(recordAt), 8);
+    putField(out, 1, 4);
+    return out + endRecord(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
 }
 
 } // namespace testfiles
