@@ -71,6 +71,8 @@ QString archiveFileName(const QString &projectName)
 
 namespace {
 
+constexpr qint64 kProjectArchiveMemberLimit = kMediaEntries;
+
 // A project archive with its four parts found.
 class ProjectArchive
 {
@@ -83,13 +85,19 @@ public:
         const QFileInfo info(path);
         m_shown = info.fileName();
         ZipError zipError;
-        if (!m_zip.open(path, &zipError)) {
+        // A project file comes from outside (another author's, a merge's,
+        // a package's): libzip reads no more of its directory than the
+        // editor ever reads from one archive, as many files as an image
+        // pool holds, while the editor writes four.
+        if (!m_zip.open(path, &zipError, kProjectArchiveMemberLimit)) {
             // Also what a ZIP archive cut short gives: its directory at the
             // end is gone.
             const bool foreign = zipError.kind == ZipError::Kind::Library
                 && zipError.reason == ZipError::Reason::NotAnArchive;
-            *error = foreign ? holdsNoProjectText(m_shown, zipErrorText(zipError))
-                             : cannotOpenText(m_shown, zipErrorText(zipError));
+            const QString why = zipError.kind == ZipError::Kind::TooManyMembers
+                ? uiText(UiText::ItHoldsFilesAProjectFile).arg(zipError.detail).arg(zipError.limit)
+                : zipErrorText(zipError);
+            *error = foreign ? holdsNoProjectText(m_shown, why) : cannotOpenText(m_shown, why);
             return false;
         }
         // Parts go by their extension, so an archive renamed outside the

@@ -147,9 +147,9 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
 {
     if (!projectFile.askToSaveChanges())
         return false;
-    const QString package = file.isEmpty()
-        ? m_messages.openFileName(uiText(UiText::ImportAProject), m_session.openPath, projectFilter())
-        : file;
+    const QString package = file.isEmpty() ? m_messages.openFileName(
+                                uiText(UiText::ImportAProject), m_session.openPath, projectFilter())
+                                           : file;
     if (package.isEmpty())
         return false;
     const QString shown = QFileInfo(package).fileName();
@@ -171,9 +171,11 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         m_messages.error(scratch.problem());
         return false;
     }
+    // Each archive of the package, the package too, is read no further
+    // than an import reads any.
     ZipReader outer;
     ZipError zipError;
-    if (!outer.open(package, &zipError)) {
+    if (!outer.open(package, &zipError, importFileLimit)) {
         m_messages.error(damagedText(shown, zipErrorText(zipError)));
         return false;
     }
@@ -226,7 +228,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         if (!copyMember(outer, datIndex, datPath, shown))
             return false;
         ZipReader dat;
-        if (!dat.open(datPath, &zipError)) {
+        if (!dat.open(datPath, &zipError, importFileLimit)) {
             m_messages.error(
                 damagedText(innerName(shown, QLatin1String(a.member)), zipErrorText(zipError)));
             return false;
@@ -250,7 +252,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             if (!copyMember(dat, i, zipPath, innerName(shown, QLatin1String(a.member))))
                 return false;
             auto files = std::make_unique<ZipReader>();
-            if (!files->open(zipPath, &zipError)) {
+            if (!files->open(zipPath, &zipError, importFileLimit)) {
                 m_messages.error(damagedText(innerName(shown, zipName), zipErrorText(zipError)));
                 return false;
             }

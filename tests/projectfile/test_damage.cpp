@@ -11,6 +11,7 @@
 #include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
 
+#include "support/rawzip.h"
 #include "support/writableproject.h"
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,11 @@ TEST(ProjectDamage, ForeignFilesHoldNoProject)
     write("notes.adv", "just some notes");
     writeArchive(dir.filePath("photos.adv"),
                  { ZipMember { "readme.txt", "hello" }, ZipMember { "hall.png", "png" } });
+    // A project's four parts among more files than a project file is read
+    // with; one fewer and it opens.
+    const ProjectParts parts = writeProjectParts(*richProject(icon));
+    write("Crowd.adv", testfiles::handMadeArchive(partMembers("Crowd", parts), 15000 - 3));
+    write("Throng.adv", testfiles::handMadeArchive(partMembers("Throng", parts), 15000 - 4));
 
     const QString noPart = "none of its members is a project part (.001 to .004).";
     const struct
@@ -254,6 +260,9 @@ TEST(ProjectDamage, ForeignFilesHoldNoProject)
         { "photos.adv", "The file \"photos.adv\" holds no project: " + noPart },
         { "Cut.adv", "The file \"Cut.adv\" holds no project: it is not a ZIP archive." },
         { "notes.adv", "The file \"notes.adv\" holds no project: it is not a ZIP archive." },
+        { "Crowd.adv",
+          "The file \"Crowd.adv\" cannot be opened as a project: it holds 15001 files; a "
+          "project file of more than 15000 is not read." },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -277,6 +286,10 @@ TEST(ProjectDamage, ForeignFilesHoldNoProject)
         EXPECT_EQ(notices, 0);
         EXPECT_EQ(folderListing(dir.path()), before);
     }
+    RecordingMessages opening;
+    const OpenProject open(icon, dir.filePath("elsewhere"));
+    EXPECT_TRUE(ProjectFile(*open.doc, opening, work.path()).open(dir.filePath("Throng.adv")))
+        << opening.lastText().toStdString();
 }
 
 TEST(ProjectDamage, OwnerlessScriptBlocksAreDroppedNotAttachedElsewhere)

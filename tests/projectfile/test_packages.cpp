@@ -1607,6 +1607,70 @@ TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
     }
 }
 
+// Every archive of a project package, the package itself and each folder's
+// archive inside its media archives, is read no further than an import
+// reads any: one member more than the limit refuses the whole package,
+// naming the archive, before the open project is touched; at the limit it
+// is imported.
+TEST_F(PackageExchange, AProjectPackageIsReadWithinTheImportsMemberLimit)
+{
+    auto srcDoc = source();
+    Project &p = writableProject(*srcDoc);
+    for (const char *extra : { "moss", "fern", "reed", "sedge", "rush", "gorse", "heath" })
+        addImage(p, extra, QLatin1String(extra) + ".png");
+    p.gameSettings.projectName = "Castle";
+    QDir().mkpath(m_dir.filePath("proj"));
+    srcDoc->session().projectFolder = m_dir.filePath("proj");
+    const QString package = m_out + "/Castle.adz";
+    {
+        RecordingMessages m;
+        ProjectFile file(*srcDoc, m, m_work);
+        ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportProject(file, package))
+            << m.lastText().toStdString();
+    }
+    const auto outer = membersOf(fileBytes(package));
+    const int pictures = int(membersOf(membersOf(outer["gfx.dat"])["IMAGES.zip"]).size());
+    // The folder's archive is the larger, so a limit the package passes
+    // can stop at it.
+    ASSERT_GT(pictures, outer.size());
+    const QString refused = "The package \"%1\" cannot be imported: it holds %2 files; one "
+                            "import takes at most %3.";
+    const struct
+    {
+        const char *what;
+        int limit;
+        QString message; // empty: imported
+    } cases[] = {
+        { "the package one member over", int(outer.size()) - 1,
+          refused.arg("Castle.adz").arg(outer.size()).arg(outer.size() - 1) },
+        { "a folder's archive one member over", pictures - 1,
+          refused.arg("Castle.adz (IMAGES.zip)").arg(pictures).arg(pictures - 1) },
+        { "every archive within the limit", pictures, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_work + "/Imported Projects").removeRecursively();
+        auto dstDoc = freshDocument();
+        writableProject(*dstDoc).characters.fill(1, "Keeper");
+        dstDoc->notify(ProjectChange::ProjectSaved);
+        RecordingMessages r;
+        ProjectFile dstFile(*dstDoc, r, m_work);
+        Packages in(*dstDoc, r, m_work);
+        in.importFileLimit = c.limit;
+        EXPECT_EQ(in.importProject(dstFile, package), c.message.isEmpty())
+            << r.lastText().toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(dstDoc->project().characters.findFirst("Hero"));
+            EXPECT_TRUE(QFileInfo::exists(m_work + "/Imported Projects/Castle/IMAGES/moss.png"));
+            continue;
+        }
+        EXPECT_EQ(r.lastText(), c.message);
+        EXPECT_TRUE(dstDoc->project().characters.findFirst("Keeper"));
+        EXPECT_FALSE(dstDoc->isModified());
+        EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Projects/Castle/IMAGES"));
+    }
+}
+
 TEST_F(PackageExchange, ScratchFoldersAreNeverMadeThroughALink)
 {
     auto srcDoc = exportEveryKind();
