@@ -533,6 +533,15 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
             EXPECT_EQ(count(project), expected);
         };
     };
+    // The folder of that name holds that one node and nothing else.
+    const auto holdsOnly = [](const Tree &model, const char *folder, const char *child) {
+        return [&model, folder, child] {
+            const TreeNode *f = findTreeNode(&model, QLatin1String(folder), TreeImage::folder);
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(f->children.size(), 1u);
+            EXPECT_EQ(f->children.front()->text, QLatin1String(child));
+        };
+    };
     struct Case
     {
         const char *what;
@@ -643,13 +652,7 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
           {},
           {},
           fromPopup("gamepaste1"),
-          [this] {
-              const TreeNode *annex =
-                  findTreeNode(&project.projectTree, QStringLiteral("Annex"), TreeImage::folder);
-              ASSERT_NE(annex, nullptr);
-              ASSERT_EQ(annex->children.size(), 1u);
-              EXPECT_EQ(annex->children.front()->text, QStringLiteral("Yard"));
-          } },
+          holdsOnly(project.projectTree, "Annex", "Yard") },
         { "New element, tree button",
           script,
           {},
@@ -685,13 +688,7 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
           {},
           { sound },
           fromToolBar(Command::InsertSound),
-          [this] {
-              const TreeNode *birds =
-                  findTreeNode(&project.mediaTree, QStringLiteral("Birds"), TreeImage::folder);
-              ASSERT_NE(birds, nullptr);
-              ASSERT_EQ(birds->children.size(), 1u);
-              EXPECT_EQ(birds->children.front()->text, QStringLiteral("Chirp"));
-          } },
+          holdsOnly(project.mediaTree, "Birds", "Chirp") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
