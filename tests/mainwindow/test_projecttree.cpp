@@ -551,8 +551,44 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
         std::function<void()> command;
         std::function<void()> check; // what the command did, with the name
         bool removesIt = false; // the command deletes the renamed element
+        QList<Messages::Answer> answers = {}; // to its questions, Yes when none
     };
+    // The commands that ask whether to save first: the question comes
+    // because of the name, once, and Cancel keeps the project with it.
+    const auto askedOnce = [this] {
+        EXPECT_EQ(std::count_if(messages.shown.cbegin(), messages.shown.cend(),
+                                [](const RecordingMessages::Shown &s) {
+                                    return s.text == QLatin1String("Save changes for Moor ?");
+                                }),
+                  1);
+    };
+    const QList<Messages::Answer> cancel { Messages::Answer::Cancel };
     const Case cases[] = {
+        { "New, menu", script, {}, {}, fromMenu(Command::ProjectNew), askedOnce, false, cancel },
+        { "Open, tool bar",
+          script,
+          {},
+          {},
+          fromToolBar(Command::ProjectOpen),
+          askedOnce,
+          false,
+          cancel },
+        { "Import a project, menu",
+          script,
+          {},
+          {},
+          fromMenu(Command::ProjectImport),
+          askedOnce,
+          false,
+          cancel },
+        // Merge asks nothing; its dialog is cancelled.
+        { "Merge, menu",
+          script,
+          {},
+          {},
+          fromMenu(Command::ProjectMerge),
+          [] {
+          } },
         { "Save, tool bar", script, {}, {}, fromToolBar(Command::ToolBarSave), savedTo(moor) },
         { "Save, menu", script, {}, {}, fromMenu(Command::ProjectSave), savedTo(moor) },
         { "Save As, menu",
@@ -747,7 +783,7 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
         edit->setFocus();
 
         messages.shown.clear();
-        messages.answers.clear();
+        messages.answers = c.answers;
         messages.fileAnswers = c.files;
         // Each data change told, and whether the typed name stood by then.
         QList<ProjectChange> told;
