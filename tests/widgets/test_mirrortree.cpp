@@ -172,6 +172,11 @@ TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
         TreeNode *rooms = tree.addRoot(QStringLiteral("Rooms"), 11);
         for (int i = 1; i <= 4; ++i)
             tree.addChild(rooms, QStringLiteral("Room%1").arg(i), 5);
+        // What the window's parts report outlives the window: a rename still
+        // open is taken as the window goes.
+        int commands = 0;
+        QString handedOn;
+        int commandsWhenTaken = -1;
         QWidget window;
         auto *row = new QHBoxLayout(&window);
         auto *first = new MirrorTree;
@@ -180,7 +185,6 @@ TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
         row->addWidget(first);
         row->addWidget(second);
         row->addWidget(button);
-        int commands = 0;
         auto *command = new QAction(&window);
         command->setShortcut(Qt::Key_F7);
         window.addAction(command);
@@ -190,7 +194,7 @@ TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
             view->rebuild(tree);
             view->expandAll();
         }
-        RenameTaker taker({ first, second }, &window);
+        new RenameTaker({ first, second }, &window);
         window.resize(600, 150);
         window.show();
         QApplication::setActiveWindow(&window);
@@ -198,8 +202,6 @@ TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
         MirrorTree &renaming = c.inSecond ? *second : *first;
         const TreeNode *node = rooms->children.at(1).get();
         renaming.selectNode(node);
-        QString handedOn;
-        int commandsWhenTaken = -1;
         renaming.startRename(node, [&](const QString &text) {
             handedOn = text;
             commandsWhenTaken = commands;
