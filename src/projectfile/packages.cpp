@@ -168,6 +168,7 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
         m_messages.error(exportFailureText(target, package.failure()));
         return false;
     }
+    scratch.remove();
     m_messages.message(uiText(UiText::Done), uiText(UiText::Information),
                        Messages::Icon::Information);
     return true;
@@ -225,24 +226,22 @@ bool Packages::writeImportedImages(ImageImport &import, const QString &shown)
             import.added << name;
         }
     }
+    QString problem;
     if (const qsizetype room = kMediaEntries - m_project.imagePool.count();
         import.added.size() > room) {
-        m_messages.error(damagedText(shown,
-                                     uiText(UiText::ItBringsPicturesThisProjectDoes)
-                                         .arg(import.added.size())
-                                         .arg(room)
-                                         .arg(kMediaEntries)));
-        return false;
+        problem = damagedText(shown, tooManyPicturesText(import.added.size(), room));
     }
     // The element's folder is made even for a package without pictures,
     // and refused like every write when a link stands among its folders.
     QString error;
-    if (!makeFolderInside(m_workDir, import.folder, &error)) {
-        m_messages.error(cannotWriteText(import.folder, error));
-        return false;
-    }
-    if (const QString problem = import.images.writeAll(m_workDir, import.folder);
-        !problem.isEmpty()) {
+    if (problem.isEmpty() && !makeFolderInside(m_workDir, import.folder, &error))
+        problem = cannotWriteText(import.folder, error);
+    if (problem.isEmpty())
+        problem = import.images.writeAll(m_workDir, import.folder);
+    // Every message from here on waits for OK; the copy of the picture
+    // archive is not kept on disk meanwhile.
+    import.images.close();
+    if (!problem.isEmpty()) {
         m_messages.error(problem);
         return false;
     }
@@ -322,13 +321,14 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
     in.shown = QFileInfo(package).fileName();
     // The texts are read into memory; the picture archive goes to a
     // scratch file. All of it, and the pictures inside, share one budget,
-    // whose member limit holds for the package itself too, and whose limit
-    // bounds what libzip sets up for the members an end record declares.
-    ImportBudget budget { importLimit, importFileLimit };
+    // whose members the package and its picture archive take together, and
+    // whose limit bounds what libzip sets up for the members an end record
+    // declares.
+    ImportBudget budget { importLimit, { importFileLimit } };
     ZipReader zip;
-    ZipError zipError;
-    if (!zip.open(package, &zipError, budget.fileLimit, budget.limit)) {
-        m_messages.error(damagedText(in.shown, zipErrorText(zipError)));
+    if (const QString problem = budget.files.open(zip, package, in.shown, in.shown, budget.limit);
+        !problem.isEmpty()) {
+        m_messages.error(problem);
         return false;
     }
     QList<const char *> texts = kind.textMembers;
@@ -351,6 +351,7 @@ bool Packages::beginElementImport(const ElementImportKind &kind, const QString &
     if (const QString problem =
             in.images.images.open(zip, imagesIndex, in.shown, m_workDir, budget);
         !problem.isEmpty()) {
+        in.images.images.close();
         m_messages.error(problem);
         return false;
     }

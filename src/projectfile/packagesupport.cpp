@@ -51,6 +51,25 @@ QString memberLineText(const QString &member, const ProjectFileError &e)
     return uiText(UiText::LineQuoteQuoteCommaColon).arg(member).arg(e.line).arg(e.what);
 }
 
+QString tooManyPicturesText(qsizetype pictures, qsizetype room)
+{
+    // Worded apart for a single picture and for a pool without room left,
+    // in German too; one picture is refused only when no room is left.
+    if (room <= 0) {
+        return pictures == 1
+            ? uiText(UiText::ItBringsOnePictureThisProject).arg(kMediaEntries)
+            : uiText(UiText::ItBringsPicturesThisProjectDoesNot).arg(pictures).arg(kMediaEntries);
+    }
+    if (room == 1)
+        return uiText(UiText::ItBringsPicturesThisProjectDoesNotHold)
+            .arg(pictures)
+            .arg(kMediaEntries);
+    return uiText(UiText::ItBringsPicturesThisProjectDoes)
+        .arg(pictures)
+        .arg(room)
+        .arg(kMediaEntries);
+}
+
 QString cannotWriteText(const QString &path, const QString &error)
 {
     return uiText(UiText::CouldNotBeWritten).arg(shownName(QDir::toNativeSeparators(path)), error);
@@ -73,6 +92,23 @@ QString tooLargeTogether(const QString &shown, qint64 total)
 }
 
 } // namespace
+
+QString MemberBudget::open(ZipReader &zip, const QString &path, const QString &package,
+                           const QString &shown, qint64 maxSetUpBytes)
+{
+    ZipError error;
+    if (zip.open(path, &error, limit - taken, maxSetUpBytes)) {
+        taken += zip.entries().size();
+        return {};
+    }
+    if (error.kind != ZipError::Kind::TooManyMembers)
+        return damagedText(shown, zipErrorText(error));
+    // The archive alone may be within the limit; it is what the import
+    // holds with it that is not.
+    error.detail = QString::number(taken + error.detail.toLongLong());
+    error.limit = limit;
+    return damagedText(package, zipErrorText(error));
+}
 
 ArchiveMembers readMembers(const ZipReader &zip, const QString &shown, const QStringList &wanted,
                            ImportBudget &budget)
@@ -238,6 +274,11 @@ ScratchFolder::ScratchFolder(const QString &workDir, const char *prefix)
 
 ScratchFolder::~ScratchFolder()
 {
+    remove();
+}
+
+void ScratchFolder::remove()
+{
     // The folder goes before its lock, so no cleanup removes it meanwhile.
     m_dir.reset();
     releaseLock();
@@ -312,9 +353,9 @@ QString PictureArchive::open(const ZipReader &package, int index, const QString 
         return problem;
     // Every picture is written, so their number is bounded before the
     // archive's directory is read.
-    ZipError error;
-    if (!m_zip.open(path, &error, budget.fileLimit, budget.limit))
-        return damagedText(m_shown, zipErrorText(error));
+    problem = budget.files.open(m_zip, path, packageShown, m_shown, budget.limit);
+    if (!problem.isEmpty())
+        return problem;
     if (const auto memberProblem = m_zip.checkMembers())
         return zipMemberProblemText(m_shown, *memberProblem);
     QList<PictureFile> written;
@@ -352,6 +393,12 @@ QString PictureArchive::writeAll(const QString &root, const QString &folder) con
             return problem;
     }
     return {};
+}
+
+void PictureArchive::close()
+{
+    m_zip.close();
+    m_scratch.reset();
 }
 
 QStringList textLines(const QByteArray &data)

@@ -83,26 +83,48 @@ QString missingMemberText(const QString &member);
 
 QString memberLineText(const QString &member, const ProjectFileError &e);
 
+// Why an import that brings `pictures` new to the project is refused when
+// the image pool has room for only `room` more.
+QString tooManyPicturesText(qsizetype pictures, qsizetype room);
+
 // A file that could not be written, and why.
 QString cannotWriteText(const QString &path, const QString &error);
 
 // The refusal of an export whose media files are not all there.
 QString missingFilesText(const QStringList &paths);
 
+// The members that every archive of one import may hold together: the
+// package, the archives inside it and theirs. Each archive is opened with
+// what the ones before left, counted before libzip reads its directory, so
+// neither one directory of millions of members nor very many archives of
+// a few thousand each can keep an import writing files for minutes.
+struct MemberBudget
+{
+    qint64 limit = 0;
+    qint64 taken = 0;
+
+    // Opens the archive at `path` (`shown` in messages) and takes its
+    // members from what is left; libzip sets up no more for what an end
+    // record declares than `maxSetUpBytes` holds. The message when it is
+    // refused, or nothing. A refusal for the number of members names
+    // `package`, the whole import, with every member counted so far.
+    QString open(ZipReader &zip, const QString &path, const QString &package, const QString &shown,
+                 qint64 maxSetUpBytes = ZipReader::kDefaultMaxTotalSize);
+};
+
 // What an import of a character or room has taken out of its package and
 // the archives inside it, against what it may take in all: however the
 // archives nest, what it holds in memory and leaves on disk stays within
 // `limit`, and so does the scratch copy of the picture archive it reads
-// the pictures from. Each picture counts with what it costs on disk. Each
-// archive it opens, the package and the picture archive inside it, makes
-// libzip read at most `fileLimit` directory entries, counted before its
-// directory is read, and set up no more for what an end record declares
-// than `limit` holds, so neither a directory of millions of members nor
-// very many tiny pictures can keep it busy for minutes.
+// the pictures from. Each picture counts with what it costs on disk. The
+// package and the picture archive inside it share `files`, and libzip
+// sets up no more for what an end record declares than `limit` holds, so
+// neither a directory of millions of members nor very many tiny pictures
+// can keep it busy for minutes.
 struct ImportBudget
 {
     qint64 limit = 0;
-    int fileLimit = 0;
+    MemberBudget files;
     qint64 used = 0;
     qint64 left() const { return limit - used; }
 };
@@ -147,6 +169,9 @@ public:
     const QString &problem() const { return m_problem; }
     QString path() const;
     QString filePath(const QString &name) const;
+    // Removes the folder now, before the object goes: the message that
+    // ends a command waits for OK, and the folder may hold a GiB of copies.
+    void remove();
 
 private:
     void releaseLock();
@@ -191,6 +216,8 @@ public:
     // Writes every picture into `folder` below `root`. The message when one
     // cannot be written or is damaged, or nothing.
     QString writeAll(const QString &root, const QString &folder) const;
+    // Drops the scratch copy; nothing can be written afterwards.
+    void close();
 
 private:
     std::unique_ptr<ScratchFolder> m_scratch;
@@ -251,6 +278,8 @@ public:
                   ZipMethod method = ZipMethod::Stored);
     // The first failure of an add(), for the one message.
     const ArchiveWriteFailure &failure() const { return m_failure; }
+    // Removes the scratch folder before the command's closing message.
+    void remove() { m_dir.remove(); }
 
 private:
     ScratchFolder m_dir;

@@ -133,6 +133,7 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
         m_messages.error(exportFailureText(target, package.failure()));
         return false;
     }
+    scratch.remove();
     if (hooks.infoBox)
         hooks.infoBox(QString());
     if (hooks.status)
@@ -166,17 +167,18 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     // piece into a private scratch folder, and every archive inside is
     // checked before anything lands in the import folder.
     removeLeftScratchFolders();
-    const ScratchFolder scratch(m_workDir, "import");
+    ScratchFolder scratch(m_workDir, "import");
     if (!scratch.problem().isEmpty()) {
         m_messages.error(scratch.problem());
         return false;
     }
-    // Each archive of the package, the package too, is read no further
-    // than an import reads any.
+    // Every archive of the package, the package too, takes its members
+    // from one budget: what the import writes is bounded however many
+    // archives carry it.
+    MemberBudget members { importFileLimit };
     ZipReader outer;
-    ZipError zipError;
-    if (!outer.open(package, &zipError, importFileLimit)) {
-        m_messages.error(damagedText(shown, zipErrorText(zipError)));
+    if (const QString problem = members.open(outer, package, shown, shown); !problem.isEmpty()) {
+        m_messages.error(problem);
         return false;
     }
     if (const auto problem = outer.checkMembers(kMaxPackageMember)) {
@@ -228,9 +230,10 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         if (!copyMember(outer, datIndex, datPath, shown))
             return false;
         ZipReader dat;
-        if (!dat.open(datPath, &zipError, importFileLimit)) {
-            m_messages.error(
-                damagedText(innerName(shown, QLatin1String(a.member)), zipErrorText(zipError)));
+        if (const QString problem =
+                members.open(dat, datPath, shown, innerName(shown, QLatin1String(a.member)));
+            !problem.isEmpty()) {
+            m_messages.error(problem);
             return false;
         }
         if (const auto problem = dat.checkMembers(kMaxPackageMember)) {
@@ -252,8 +255,10 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             if (!copyMember(dat, i, zipPath, innerName(shown, QLatin1String(a.member))))
                 return false;
             auto files = std::make_unique<ZipReader>();
-            if (!files->open(zipPath, &zipError, importFileLimit)) {
-                m_messages.error(damagedText(innerName(shown, zipName), zipErrorText(zipError)));
+            if (const QString problem =
+                    members.open(*files, zipPath, shown, innerName(shown, zipName));
+                !problem.isEmpty()) {
+                m_messages.error(problem);
                 return false;
             }
             if (const auto problem = files->checkMembers(kMaxPackageMember)) {
@@ -291,6 +296,10 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             media << MediaFile { a.kind, a.folder, f };
         }
     }
+    // Every message from here on waits for OK; the copies of the archives
+    // are not kept on disk meanwhile.
+    archives.clear();
+    scratch.remove();
 
     // The question was asked above; the open must not ask it again.
     m_session.skipMissingCheck = true;

@@ -912,18 +912,21 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
           texts + inner.size() },
         { "the texts are one byte too many", "Nest", texts - 1, "Nest.adc", texts },
         { "nearly 1 GiB nested", "Deep", fuzzLimit, "Deep.adc (gfx.chr)", 0, fuzzFiles },
-        { "tiny pictures at both limits", "Tiny", tinyFits, "", 0, 3 },
+        { "tiny pictures at both limits", "Tiny", tinyFits, "", 0, 6 },
         { "tiny pictures one byte short of their last block", "Tiny", tinyFits - 1,
-          "Tiny.adc (gfx.chr)", tinyFits, 3,
+          "Tiny.adc (gfx.chr)", tinyFits, 6,
           "The package \"Tiny.adc (gfx.chr)\" cannot be imported: its parts are too large "
           "together (%1 bytes)." },
         { "the package itself holds one file too many", "Tiny", tinyFits, "Tiny.adc", 0, 2,
           "The package \"Tiny.adc\" cannot be imported: it holds 3 files; one import takes at "
           "most 2." },
-        { "one file more than the fuzz target allows", "Crowd", fuzzLimit, "Crowd.adc (gfx.chr)", 0,
-          fuzzFiles,
-          "The package \"Crowd.adc (gfx.chr)\" cannot be imported: it holds 4097 files; one "
-          "import takes at most 4096." },
+        { "the package and its picture archive each within, together one over", "Tiny", tinyFits,
+          "Tiny.adc", 0, 5,
+          "The package \"Tiny.adc\" cannot be imported: it holds 6 files; one import takes at "
+          "most 5." },
+        { "more files than the fuzz target allows", "Crowd", fuzzLimit, "Crowd.adc", 0, fuzzFiles,
+          "The package \"Crowd.adc\" cannot be imported: it holds 4100 files; one import takes "
+          "at most 4096." },
         { "a picture archive that claims a million files", "Claim", Packages::kImportLimit,
           "Claim.adc (gfx.chr)", 0, Packages::kImportFileLimit,
           "The package \"Claim.adc (gfx.chr)\" cannot be imported: the archive is damaged." },
@@ -932,10 +935,10 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
           "at most 5." },
         { "a package whose claim takes the limit", "Heap", hoardLimit, "Heap.adc", 0, 5,
           "The package \"Heap.adc\" cannot be imported: the archive is damaged." },
-        { "one file more than an image pool holds", "Throng", Packages::kImportLimit,
-          "Throng.adc (gfx.chr)", 0, Packages::kImportFileLimit,
-          "The package \"Throng.adc (gfx.chr)\" cannot be imported: it holds 15001 files; one "
-          "import takes at most 15000." },
+        { "one file more than an image pool holds", "Throng", Packages::kImportLimit, "Throng.adc",
+          0, Packages::kImportFileLimit,
+          "The package \"Throng.adc\" cannot be imported: it holds 15004 files; one import "
+          "takes at most 15000." },
         { "100,000 members beside the package's own", "Padded", Packages::kImportLimit,
           "Padded.adc", 0, Packages::kImportFileLimit,
           "The package \"Padded.adc\" cannot be imported: it holds 100003 files; one import "
@@ -1159,63 +1162,102 @@ TEST_F(PackageExchange, TheExportRefusesWhatTheImportWouldRefuse)
 
 // A character or room that brings more pictures new to the project than its
 // image pool has room for is refused before anything is written, with the
-// package's name and both counts; with room for exactly its pictures it is
-// imported. Pictures the pool knows already take no room.
+// package's name and both counts, worded for one picture and for a pool
+// without room left, in both languages; with room for exactly its pictures
+// it is imported. Pictures the pool knows already take no room.
 TEST_F(PackageExchange, AnImportBeyondTheImagePoolIsRefusedAsAWhole)
 {
     exportEveryKind();
     const struct
     {
         const char *package;
-        int newPictures; // of the package's, those the importing pool lacks
         std::function<bool(Packages &, const QString &)> importIt;
         std::function<int(const Project &)> count;
         const char *folder;
     } kinds[] = {
-        { "Hero.adc", 1, [](Packages &p, const QString &f) { return p.importCharacter(f); },
+        // One picture new to the importing pool.
+        { "Hero.adc", [](Packages &p, const QString &f) { return p.importCharacter(f); },
           [](const Project &p) { return p.characters.count(); }, "Imported Chars/Hero" },
-        { "Hall.adr", 3, [](Packages &p, const QString &f) { return p.importRoom(f); },
+        // Three.
+        { "Hall.adr", [](Packages &p, const QString &f) { return p.importRoom(f); },
           [](const Project &p) { return p.rooms.count(); }, "Imported Rooms/Hall" },
     };
-    for (const auto &kind : kinds) {
-        for (const int room : { kind.newPictures - 1, kind.newPictures }) {
-            SCOPED_TRACE(std::string(kind.package) + ", room for " + std::to_string(room));
-            QDir(m_work).removeRecursively();
-            QDir().mkpath(m_work);
-            auto dstDoc = freshDocument();
-            Project &p = writableProject(*dstDoc);
-            // The pool full but for `room` slots; one of its pictures is
-            // the package's own and counts for nothing.
-            p.imagePool.fill(1, "hero_stand")->folder = m_media + "/hero_stand.png";
-            for (int slot = 2; slot <= kMediaEntries - room; ++slot)
-                p.imagePool.fill(slot, QStringLiteral("moss%1").arg(slot))->folder =
-                    m_media + QStringLiteral("/moss%1.png").arg(slot);
-            dstDoc->notify(ProjectChange::ProjectSaved);
-            std::vector<ProjectChange::Kind> told;
-            QObject::connect(dstDoc.get(), &ProjectDocument::changed,
-                             [&](const ProjectChange &change) { told.push_back(change.kind); });
-            RecordingMessages m;
-            Packages in(*dstDoc, m, m_work);
-            const bool fits = room == kind.newPictures;
-            EXPECT_EQ(kind.importIt(in, m_out + u'/' + QLatin1String(kind.package)), fits);
-            EXPECT_EQ(kind.count(dstDoc->project()), fits ? 1 : 0);
-            EXPECT_EQ(dstDoc->project().imagePool.count(), kMediaEntries - (fits ? 0 : room));
-            EXPECT_EQ(dstDoc->isModified(), fits);
-            EXPECT_EQ(QFileInfo::exists(m_work + u'/' + QLatin1String(kind.folder)), fits);
-            if (fits)
-                continue;
-            EXPECT_TRUE(told.empty());
-            ASSERT_EQ(m.shown.size(), 1);
-            EXPECT_EQ(m.shown[0].text,
-                      QStringLiteral("The package \"%1\" cannot be imported: it brings %2 "
-                                     "pictures this project does not hold yet, and the project "
-                                     "has room for only %3 more (a project holds at most 15000 "
-                                     "pictures); nothing was imported.")
-                          .arg(QLatin1String(kind.package))
-                          .arg(kind.newPictures)
-                          .arg(room));
-            EXPECT_EQ(m.shown[0].icon, Messages::Icon::Error);
-        }
+    const struct
+    {
+        int kind;
+        int room;
+        const char *language;
+        const char *refusal; // nullptr: imported
+    } cases[] = {
+        { 0, 0, "EN",
+          "The package \"Hero.adc\" cannot be imported: it brings one picture this project does "
+          "not hold yet, and the project has no room left for it (a project holds at most 15000 "
+          "pictures); nothing was imported." },
+        { 0, 0, "DE",
+          "Das Paket \"Hero.adc\" kann nicht importiert werden: es bringt ein Bild mit, das "
+          "dieses Projekt noch nicht enthält, und das Projekt hat keinen Platz mehr dafür (ein "
+          "Projekt enthält höchstens 15000 Bilder); es wurde nichts importiert." },
+        { 0, 1, "EN", nullptr },
+        { 1, 0, "EN",
+          "The package \"Hall.adr\" cannot be imported: it brings 3 pictures this project does "
+          "not hold yet, and the project has no room left for them (a project holds at most "
+          "15000 pictures); nothing was imported." },
+        { 1, 0, "DE",
+          "Das Paket \"Hall.adr\" kann nicht importiert werden: es bringt 3 Bilder mit, die "
+          "dieses Projekt noch nicht enthält, und das Projekt hat keinen Platz mehr dafür (ein "
+          "Projekt enthält höchstens 15000 Bilder); es wurde nichts importiert." },
+        { 1, 1, "EN",
+          "The package \"Hall.adr\" cannot be imported: it brings 3 pictures this project does "
+          "not hold yet, and the project has room for only one more (a project holds at most "
+          "15000 pictures); nothing was imported." },
+        { 1, 1, "DE",
+          "Das Paket \"Hall.adr\" kann nicht importiert werden: es bringt 3 Bilder mit, die "
+          "dieses Projekt noch nicht enthält, und das Projekt hat nur noch für ein weiteres Platz "
+          "(ein Projekt enthält höchstens 15000 Bilder); es wurde nichts importiert." },
+        { 1, 2, "EN",
+          "The package \"Hall.adr\" cannot be imported: it brings 3 pictures this project does "
+          "not hold yet, and the project has room for only 2 more (a project holds at most 15000 "
+          "pictures); nothing was imported." },
+        { 1, 2, "DE",
+          "Das Paket \"Hall.adr\" kann nicht importiert werden: es bringt 3 Bilder mit, die "
+          "dieses Projekt noch nicht enthält, und das Projekt hat nur noch für 2 weitere Platz "
+          "(ein Projekt enthält höchstens 15000 Bilder); es wurde nichts importiert." },
+        { 1, 3, "EN", nullptr },
+    };
+    for (const auto &c : cases) {
+        const auto &kind = kinds[c.kind];
+        SCOPED_TRACE(std::string(kind.package) + ", room for " + std::to_string(c.room) + ", "
+                     + c.language);
+        QDir(m_work).removeRecursively();
+        QDir().mkpath(m_work);
+        auto dstDoc = freshDocument();
+        Project &p = writableProject(*dstDoc);
+        // The pool full but for `room` slots; one of its pictures is
+        // the package's own and counts for nothing.
+        p.imagePool.fill(1, "hero_stand")->folder = m_media + "/hero_stand.png";
+        for (int slot = 2; slot <= kMediaEntries - c.room; ++slot)
+            p.imagePool.fill(slot, QStringLiteral("moss%1").arg(slot))->folder =
+                m_media + QStringLiteral("/moss%1.png").arg(slot);
+        dstDoc->notify(ProjectChange::ProjectSaved);
+        std::vector<ProjectChange::Kind> told;
+        QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                         [&](const ProjectChange &change) { told.push_back(change.kind); });
+        setUiLanguage(QLatin1String(c.language));
+        RecordingMessages m;
+        Packages in(*dstDoc, m, m_work);
+        const bool fits = c.refusal == nullptr;
+        EXPECT_EQ(kind.importIt(in, m_out + u'/' + QLatin1String(kind.package)), fits);
+        setUiLanguage("EN");
+        EXPECT_EQ(kind.count(dstDoc->project()), fits ? 1 : 0);
+        EXPECT_EQ(dstDoc->project().imagePool.count(), kMediaEntries - (fits ? 0 : c.room));
+        EXPECT_EQ(dstDoc->isModified(), fits);
+        EXPECT_EQ(QFileInfo::exists(m_work + u'/' + QLatin1String(kind.folder)), fits);
+        if (fits)
+            continue;
+        EXPECT_TRUE(told.empty());
+        ASSERT_EQ(m.shown.size(), 1);
+        EXPECT_EQ(m.shown[0].text, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(m.shown[0].icon, Messages::Icon::Error);
     }
 }
 
@@ -1607,17 +1649,36 @@ TEST_F(PackageExchange, LinksStandingInTheImportFoldersAreNeverWrittenThrough)
     }
 }
 
-// Every archive of a project package, the package itself and each folder's
-// archive inside its media archives, is read no further than an import
-// reads any: one member more than the limit refuses the whole package,
-// naming the archive, before the open project is touched; at the limit it
+// Every archive of a project package, the package itself, its media
+// archives and each folder's archive inside them, takes its members from
+// one budget for the whole import: the member that passes it refuses the
+// whole package, however few the archive that brings it holds, before the
+// open project is touched and with nothing left on disk; at the budget it
 // is imported.
-TEST_F(PackageExchange, AProjectPackageIsReadWithinTheImportsMemberLimit)
+TEST_F(PackageExchange, AProjectPackageTakesItsMembersFromOneBudget)
 {
     auto srcDoc = source();
     Project &p = writableProject(*srcDoc);
-    for (const char *extra : { "moss", "fern", "reed", "sedge", "rush", "gorse", "heath" })
-        addImage(p, extra, QLatin1String(extra) + ".png");
+    // Beside the five pictures under the root, folders of 3, 2 and 4.
+    const struct
+    {
+        const char *folder;
+        QStringList pictures;
+    } folders[] = {
+        { "Moor", { "moss", "fern", "reed" } },
+        { "Fen", { "sedge", "rush" } },
+        { "Wood", { "gorse", "heath", "oak", "ash" } },
+    };
+    for (const auto &f : folders) {
+        TreeNode *node =
+            p.mediaTree.addChild(p.mediaTree.root(0), QLatin1String(f.folder), TreeImage::folder);
+        for (const QString &picture : f.pictures) {
+            const QString path = m_media + u'/' + picture + ".png";
+            writeFile(path, "picture " + picture.toUtf8());
+            p.imagePool.fill(p.imagePool.firstFree(), picture)->folder = path;
+            p.mediaTree.addChild(node, picture, TreeImage::image);
+        }
+    }
     p.gameSettings.projectName = "Castle";
     QDir().mkpath(m_dir.filePath("proj"));
     srcDoc->session().projectFolder = m_dir.filePath("proj");
@@ -1629,30 +1690,36 @@ TEST_F(PackageExchange, AProjectPackageIsReadWithinTheImportsMemberLimit)
             << m.lastText().toStdString();
     }
     const auto outer = membersOf(fileBytes(package));
-    const int pictures = int(membersOf(membersOf(outer["gfx.dat"])["IMAGES.zip"]).size());
-    // The folder's archive is the larger, so a limit the package passes
-    // can stop at it.
-    ASSERT_GT(pictures, outer.size());
-    const QString refused = "The package \"%1\" cannot be imported: it holds %2 files; one "
-                            "import takes at most %3.";
+    const auto gfx = membersOf(outer["gfx.dat"]);
+    ASSERT_EQ(outer.keys(), (QList<QString> { "Castle.adv", "gfx.dat" }));
+    ASSERT_EQ(gfx.keys(), (QList<QString> { "Fen.zip", "IMAGES.zip", "Moor.zip", "Wood.zip" }));
+    // 2 in the package, 4 in gfx.dat, 5 + 2 + 3 + 4 pictures.
+    const int all = 20;
+    const QString refused = "The package \"Castle.adz\" cannot be imported: it holds %1 files; one "
+                            "import takes at most %2.";
     const struct
     {
         const char *what;
         int limit;
         QString message; // empty: imported
     } cases[] = {
-        { "the package one member over", int(outer.size()) - 1,
-          refused.arg("Castle.adz").arg(outer.size()).arg(outer.size() - 1) },
-        { "a folder's archive one member over", pictures - 1,
-          refused.arg("Castle.adz (IMAGES.zip)").arg(pictures).arg(pictures - 1) },
-        { "every archive within the limit", pictures, {} },
+        { "the package one member over", 1, refused.arg(2).arg(1) },
+        { "gfx.dat one over, every folder's archive within", 5, refused.arg(6).arg(5) },
+        { "the folders' archives each within, together over", all - 1,
+          refused.arg(all).arg(all - 1) },
+        { "every member within the budget", all, {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QDir(m_work + "/Imported Projects").removeRecursively();
+        QDir().mkpath(m_work + "/temp");
         auto dstDoc = freshDocument();
         writableProject(*dstDoc).characters.fill(1, "Keeper");
         dstDoc->notify(ProjectChange::ProjectSaved);
+        std::vector<ProjectChange> changes;
+        QObject::connect(dstDoc.get(), &ProjectDocument::changed,
+                         [&](const ProjectChange &change) { changes.push_back(change); });
+        const QStringList before = folderListing(m_dir.path());
         RecordingMessages r;
         ProjectFile dstFile(*dstDoc, r, m_work);
         Packages in(*dstDoc, r, m_work);
@@ -1661,13 +1728,75 @@ TEST_F(PackageExchange, AProjectPackageIsReadWithinTheImportsMemberLimit)
             << r.lastText().toStdString();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(dstDoc->project().characters.findFirst("Hero"));
-            EXPECT_TRUE(QFileInfo::exists(m_work + "/Imported Projects/Castle/IMAGES/moss.png"));
+            for (const char *file : { "IMAGES/hall.png", "Fen/rush.png", "Wood/ash.png" }) {
+                EXPECT_TRUE(
+                    QFileInfo::exists(m_work + "/Imported Projects/Castle/" + QLatin1String(file)))
+                    << file;
+            }
             continue;
         }
         EXPECT_EQ(r.lastText(), c.message);
         EXPECT_TRUE(dstDoc->project().characters.findFirst("Keeper"));
+        EXPECT_TRUE(changes.empty());
         EXPECT_FALSE(dstDoc->isModified());
-        EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Projects/Castle/IMAGES"));
+        EXPECT_EQ(folderListing(m_dir.path()), before);
+        EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Projects/Castle"));
+        EXPECT_TRUE(QDir(m_work + "/temp").isEmpty());
+    }
+}
+
+// The message that ends an export or import waits for OK: the scratch
+// folder, which may hold a GiB of copied archives, is gone before it shows.
+TEST_F(PackageExchange, TheScratchFolderIsGoneBeforeTheClosingMessage)
+{
+    auto srcDoc = exportEveryKind();
+    ASSERT_FALSE(HasFailure());
+    const QString folder = m_work + "/Imported Projects/Castle";
+    const struct
+    {
+        const char *name;
+        std::function<bool(Packages &, ProjectFile &)> run;
+        QString closing;
+    } cases[] = {
+        { "character export",
+          [&](Packages &p, ProjectFile &) {
+              return p.exportCharacter("Hero", m_out + "/Again.adc");
+          },
+          "Done!" },
+        { "room export",
+          [&](Packages &p, ProjectFile &) { return p.exportRoom("Hall", m_out + "/Again.adr"); },
+          "Done!" },
+        { "project export",
+          [&](Packages &p, ProjectFile &f) { return p.exportProject(f, m_out + "/Again.adz"); },
+          uiText(UiText::ProjectWasExportedTo) + " Again.adz " + uiText(UiText::Dot_178) },
+        { "character import",
+          [&](Packages &p, ProjectFile &) { return p.importCharacter(m_out + "/Hero.adc"); },
+          "Done!" },
+        { "room import",
+          [&](Packages &p, ProjectFile &) { return p.importRoom(m_out + "/Hall.adr"); }, "Done!" },
+        { "project import",
+          [&](Packages &p, ProjectFile &f) { return p.importProject(f, m_out + "/Castle.adz"); },
+          uiText(UiText::ProjectWasImportedTo) + " " + folder + " " + uiText(UiText::Dot_169) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool exporting = QByteArray(c.name).endsWith("export");
+        auto dstDoc = freshDocument();
+        ProjectDocument &doc = exporting ? *srcDoc : *dstDoc;
+        RecordingMessages r;
+        // What the temp folder holds as each message shows.
+        QStringList seen;
+        r.beforeShowing = [&] {
+            seen << QDir(m_work + "/temp")
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                        .join(u',');
+        };
+        Packages packages(doc, r, m_work);
+        ProjectFile file(doc, r, m_work);
+        ASSERT_TRUE(c.run(packages, file)) << r.lastText().toStdString();
+        EXPECT_EQ(r.lastText(), c.closing);
+        ASSERT_EQ(seen.size(), r.shown.size());
+        EXPECT_EQ(seen.last(), QString());
     }
 }
 

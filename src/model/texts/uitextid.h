@@ -794,11 +794,14 @@ enum class UiText : int {
     NothingWasExportedThePackageWould = 1139, // "Nothing was exported: the package would take %1 on disk in the project that imports it, %2 more than one import takes (%3). Use fewer or smaller pictures, then export it again."
     ItBringsPicturesThisProjectDoes = 1140, // "it brings %1 pictures this project does not hold yet, and the project has room for only %2 more (a project holds at most %3 pictures); nothing was imported."
     ItHoldsFilesAProjectFile = 1141, // "it holds %1 files; a project file of more than %2 is not read."
+    ItBringsOnePictureThisProject = 1142, // "it brings one picture this project does not hold yet, and the project has no room left for it (a project holds at most %1 pictures); nothing was imported."
+    ItBringsPicturesThisProjectDoesNot = 1143, // "it brings %1 pictures this project does not hold yet, and the project has no room left for them (a project holds at most %2 pictures); nothing was imported."
+    ItBringsPicturesThisProjectDoesNotHold = 1144, // "it brings %1 pictures this project does not hold yet, and the project has room for only one more (a project holds at most %2 pictures); nothing was imported."
 };
 // clang-format on
 
 inline constexpr int kUiTextCount = 644;
 inline constexpr int kFirstOwnUiText = 1001;
-inline constexpr int kOwnUiTextCount = 141;
+inline constexpr int kOwnUiTextCount = 144;
 
 } // namespace bramblet
