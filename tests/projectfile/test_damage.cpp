@@ -15,6 +15,7 @@
 #include "support/writableproject.h"
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -254,6 +255,7 @@ TEST(ProjectDamage, ForeignFilesHoldNoProject)
     {
         const char *file;
         QString expected;
+        const char *language = "EN";
     } cases[] = {
         { "Hall.adv", "The file \"Hall.adv\" holds no project: " + noPart },
         { "Hero.adc", "The file \"Hero.adc\" holds no project: " + noPart },
@@ -263,12 +265,19 @@ TEST(ProjectDamage, ForeignFilesHoldNoProject)
         { "Crowd.adv",
           "The file \"Crowd.adv\" cannot be opened as a project: it holds 15001 files; a "
           "project file of more than 15000 is not read." },
+        { "Crowd.adv",
+          "Die Datei \"Crowd.adv\" kann nicht als Projekt geöffnet werden: sie enthält 15001 "
+          "Dateien; eine Projektdatei mit mehr als 15000 wird nicht gelesen.",
+          "DE" },
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + ' ' + c.language);
         const QString file = dir.filePath(c.file);
         const QStringList before = folderListing(dir.path());
         const OpenProject open(icon, dir.filePath("elsewhere"));
+        // After the open project, which is made in English.
+        setUiLanguage(QLatin1String(c.language));
+        const auto english = qScopeGuard([] { setUiLanguage("EN"); });
         int notices = 0;
         QObject::connect(open.doc.get(), &ProjectDocument::changed, [&] { ++notices; });
 

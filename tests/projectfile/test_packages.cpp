@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -1158,6 +1159,38 @@ TEST_F(PackageExchange, TheExportRefusesWhatTheImportWouldRefuse)
             }
         }
     }
+}
+
+// The export's refusal in German: what the package would take, what it
+// takes beyond one import and that import's limit, in that order and as
+// German writes sizes.
+TEST_F(PackageExchange, TheExportsSizeRefusalReadsInGerman)
+{
+    auto srcDoc = source();
+    RecordingMessages m;
+    ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportCharacter("Hero", m_out + "/Hero.adc"));
+    const auto members = membersOf(fileBytes(m_out + "/Hero.adc"));
+    // Two small pictures, a block each, beside the texts.
+    ASSERT_EQ(membersOf(members["gfx.chr"]).size(), 2);
+    const qint64 counted = members["char.dat"].size() + members["list.gfx"].size() + 2 * 4096;
+    const qint64 limit = 5000;
+
+    setUiLanguage("DE");
+    const auto english = qScopeGuard([] { setUiLanguage("EN"); });
+    const QStringList before = folderListing(m_dir.path());
+    RecordingMessages r;
+    Packages out(*srcDoc, r, m_work);
+    out.importLimit = limit;
+    EXPECT_FALSE(out.exportCharacter("Hero", m_out + "/Hero.adc"));
+    ASSERT_EQ(r.shown.size(), 1);
+    EXPECT_EQ(r.shown[0].text,
+              QStringLiteral("Es wurde nichts exportiert: Das Paket würde in dem Projekt, das es "
+                             "importiert, %1 auf der Festplatte belegen, %2 mehr, als ein Import "
+                             "aufnimmt (%3). Verwenden Sie weniger oder kleinere Bilder und "
+                             "exportieren Sie es dann erneut.")
+                  .arg(readableSize(counted), readableSize(counted - limit), readableSize(limit)));
+    EXPECT_TRUE(r.shown[0].text.contains(u',')) << r.shown[0].text.toStdString();
+    EXPECT_EQ(folderListing(m_dir.path()), before);
 }
 
 // A character or room that brings more pictures new to the project than its

@@ -707,15 +707,16 @@ TEST_P(RoomWindowRemoval, TheSidePanelLetsTheRemovedPlacementGoAtOnce)
     EXPECT_EQ(shown.find(r.instance), std::string::npos) << shown;
     EXPECT_EQ(shown.substr(0, shown.find('\n')), "page " + std::to_string(PageContents));
     // Every control of both pages reads disabled, as it is.
-    QStringList enabled, disabled;
+    std::string enabled;
+    int disabled = 0;
     for (const QString &line : QString::fromStdString(shown).split(u'\n')) {
         if (line.endsWith(QLatin1String(" on")))
-            enabled << line;
+            enabled += line.toStdString() + '\n';
         else if (line.endsWith(QLatin1String(" off")))
-            disabled << line;
+            ++disabled;
     }
-    EXPECT_EQ(enabled, QStringList());
-    EXPECT_EQ(disabled.size(), 11) << shown;
+    EXPECT_EQ(enabled, "");
+    EXPECT_EQ(disabled, 11) << shown;
     click({ 600, 450 }, Qt::LeftButton);
     EXPECT_EQ(panel(), shown);
 
