@@ -26,8 +26,10 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +40,25 @@
 using namespace bramblet;
 using testfiles::handMadeArchive;
 using testfiles::rawArchive;
+
+namespace {
+// Called with the new name after every rename(2) the program makes, while
+// a test has set it: there a test sees a file at the very moment it first
+// stands under its name.
+std::function<void(const char *)> g_renamed;
+} // namespace
+
+// Every file the editor writes whole appears by a rename; this one is the
+// C library's, observed.
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    using Rename = int (*)(const char *, const char *);
+    static const auto next = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+    const int result = next(from, to);
+    if (result == 0 && g_renamed)
+        g_renamed(to);
+    return result;
+}
 
 namespace {
 
@@ -1884,6 +1905,38 @@ TEST_F(PackageExchange, ScratchFoldersAreNeverMadeThroughALink)
     EXPECT_EQ(r.lastText(), refusal);
     EXPECT_FALSE(QFileInfo::exists(m_out + "/Again.adc"));
     EXPECT_TRUE(QDir(outside).isEmpty());
+}
+
+// A scratch folder's lock file is locked before it stands under its name:
+// a cleanup in another editor that opens it the moment it appears finds it
+// held, for the scratch folders of exports and imports alike.
+TEST_F(PackageExchange, AScratchFoldersLockIsHeldWhenItsFileAppears)
+{
+    auto srcDoc = exportEveryKind();
+    ASSERT_FALSE(HasFailure());
+    QStringList found; // for each lock file, as it appeared
+    g_renamed = [&](const char *to) {
+        if (!QFile::decodeName(to).endsWith(QLatin1String("/owner.lock")))
+            return;
+        // An open of its own, as another process has: flock(2) locks of
+        // two opens exclude each other within one process too.
+        const int fd = ::open(to, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            found << "missing";
+            return;
+        }
+        found << (::flock(fd, LOCK_EX | LOCK_NB) == 0 ? "free" : "held");
+        ::close(fd);
+    };
+    const auto unhook = qScopeGuard([] { g_renamed = nullptr; });
+    RecordingMessages m;
+    Packages packages(*srcDoc, m, m_work);
+    ASSERT_TRUE(packages.exportCharacter("Hero", m_out + "/Again.adc"))
+        << m.lastText().toStdString();
+    auto dstDoc = freshDocument();
+    Packages in(*dstDoc, m, m_work);
+    ASSERT_TRUE(in.importRoom(m_out + "/Hall.adr")) << m.lastText().toStdString();
+    EXPECT_EQ(found, (QStringList { "held", "held" }));
 }
 
 TEST_F(PackageExchange, WhatImportsEndedByForceLeftIsRemovedAndNothingElse)
