@@ -109,19 +109,21 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
     qint64 textBytes = 0;
     for (const NamedText &t : texts)
         textBytes += t.text.data.size();
-    const auto refuseBeyondImport = [&](qint64 imported) {
+    const auto beyondImport = [&](qint64 imported) {
         if (imported <= importLimit)
-            return false;
-        m_messages.error(uiText(UiText::NothingWasExportedThePackageWould)
-                             .arg(readableSize(imported), readableSize(imported - importLimit),
-                                  readableSize(importLimit)));
-        return true;
+            return QString();
+        return uiText(UiText::NothingWasExportedThePackageWould)
+            .arg(readableSize(imported), readableSize(imported - importLimit),
+                 readableSize(importLimit));
     };
     QList<PictureFile> pictureFiles;
     for (const QString &path : paths)
         pictureFiles << PictureFile { lastPathPart(path), QFileInfo(path).size() };
-    if (refuseBeyondImport(textBytes + picturesOnDisk(pictureFiles)))
+    if (const QString refusal = beyondImport(textBytes + picturesOnDisk(pictureFiles));
+        !refusal.isEmpty()) {
+        m_messages.error(refusal);
         return false;
+    }
     for (const NamedText &t : texts) {
         if (t.text.badLine == 0)
             continue;
@@ -141,14 +143,20 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
         m_messages.error(problem);
         return false;
     }
+    // A refusal waits for OK as the closing message does: the scratch
+    // archives go first.
+    const auto refuse = [&](const QString &text) {
+        scratch.remove();
+        m_messages.error(text);
+        return false;
+    };
     const QString images =
         scratch.build([&](ZipWriter &zip) { return addFileMembers(zip, paths, scratch.time()); });
-    if (images.isEmpty()) {
-        m_messages.error(exportFailureText(target, scratch.failure()));
-        return false;
-    }
-    if (refuseBeyondImport(textBytes + QFileInfo(images).size()))
-        return false;
+    if (images.isEmpty())
+        return refuse(exportFailureText(target, scratch.failure()));
+    if (const QString refusal = beyondImport(textBytes + QFileInfo(images).size());
+        !refusal.isEmpty())
+        return refuse(refusal);
     ZipWriter package(target);
     bool written = package.open();
     for (const NamedText &t : texts) {
@@ -156,18 +164,12 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
             && package.addData(QLatin1String(t.member), t.text.data, ZipMethod::Deflated,
                                scratch.time());
     }
-    if (!written) {
-        m_messages.error(exportFailureText(target, package.failure()));
-        return false;
-    }
-    if (!scratch.addBuilt(package, QLatin1String(imagesMember), images, ZipMethod::Deflated)) {
-        m_messages.error(exportFailureText(target, scratch.failure()));
-        return false;
-    }
-    if (!package.commit()) {
-        m_messages.error(exportFailureText(target, package.failure()));
-        return false;
-    }
+    if (!written)
+        return refuse(exportFailureText(target, package.failure()));
+    if (!scratch.addBuilt(package, QLatin1String(imagesMember), images, ZipMethod::Deflated))
+        return refuse(exportFailureText(target, scratch.failure()));
+    if (!package.commit())
+        return refuse(exportFailureText(target, package.failure()));
     scratch.remove();
     m_messages.message(uiText(UiText::Done), uiText(UiText::Information),
                        Messages::Icon::Information);
@@ -390,6 +392,7 @@ bool Packages::importCharacter(const QString &file)
         character = readCharacterDat(outer.data.value(QLatin1String(kCharacterDat)));
         images.list = textLines(outer.data.value(QLatin1String(kImageList)));
     } catch (const ProjectFileError &e) {
+        images.images.close();
         m_messages.error(damagedText(shown, memberLineText(QLatin1String(kCharacterDat), e)));
         return false;
     }
@@ -481,10 +484,12 @@ bool Packages::importRoom(const QString &file)
         reading = kImageList;
         images.list = textLines(outer.data.value(QLatin1String(kImageList)));
     } catch (const ProjectFileError &e) {
+        images.images.close();
         m_messages.error(damagedText(shown, memberLineText(QLatin1String(reading), e)));
         return false;
     }
     if (m_project.objects.count() + pkg.objects.size() > kObjects) {
+        images.images.close();
         m_messages.error(uiText(UiText::Maximum2000OfObjectsReached));
         return false;
     }

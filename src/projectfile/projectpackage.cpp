@@ -96,11 +96,16 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
         m_messages.error(problem);
         return false;
     }
-    ZipWriter package(target);
-    if (!package.open()) {
-        m_messages.error(exportFailureText(target, package.failure()));
+    // A refusal waits for OK as the closing message does: the scratch
+    // archives go first.
+    const auto refuse = [&](const QString &text) {
+        scratch.remove();
+        m_messages.error(text);
         return false;
-    }
+    };
+    ZipWriter package(target);
+    if (!package.open())
+        return refuse(exportFailureText(target, package.failure()));
     for (const MediaArchive &a : kMediaArchives) {
         const QList<Group> &list = groups[size_t(a.kind)];
         if (list.isEmpty() && a.kind != MediaKind::Images)
@@ -120,19 +125,15 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
             }
             return true;
         });
-        if (!added) {
-            m_messages.error(exportFailureText(target, scratch.failure()));
-            return false;
-        }
+        if (!added)
+            return refuse(exportFailureText(target, scratch.failure()));
     }
 
     QStringList own { projectFile.archivePath() };
     if (!m_project.gameIconPath.isEmpty() && QFileInfo(m_project.gameIconPath).isFile())
         own << m_project.gameIconPath;
-    if (!addFileMembers(package, own, scratch.time()) || !package.commit()) {
-        m_messages.error(exportFailureText(target, package.failure()));
-        return false;
-    }
+    if (!addFileMembers(package, own, scratch.time()) || !package.commit())
+        return refuse(exportFailureText(target, package.failure()));
     scratch.remove();
     if (hooks.infoBox)
         hooks.infoBox(QString());
@@ -172,19 +173,30 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         m_messages.error(scratch.problem());
         return false;
     }
+    struct FolderArchive
+    {
+        MediaKind kind;
+        QString folder;
+        std::unique_ptr<ZipReader> zip;
+    };
+    std::vector<FolderArchive> archives;
+    // A refusal waits for OK as the closing message does: the copies in the
+    // scratch folder go first.
+    const auto refuse = [&](const QString &text) {
+        archives.clear();
+        scratch.remove();
+        m_messages.error(text);
+        return false;
+    };
     // Every archive of the package, the package too, takes its members
     // from one budget: what the import writes is bounded however many
     // archives carry it.
     MemberBudget members { importFileLimit };
     ZipReader outer;
-    if (const QString problem = members.open(outer, package, shown, shown); !problem.isEmpty()) {
-        m_messages.error(problem);
-        return false;
-    }
-    if (const auto problem = outer.checkMembers(kMaxPackageMember)) {
-        m_messages.error(zipMemberProblemText(shown, *problem));
-        return false;
-    }
+    if (const QString problem = members.open(outer, package, shown, shown); !problem.isEmpty())
+        return refuse(problem);
+    if (const auto problem = outer.checkMembers(kMaxPackageMember))
+        return refuse(zipMemberProblemText(shown, *problem));
     QList<int> order(outer.entries().size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -198,10 +210,8 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         if (iconMember < 0 && asciiEndsWithCI(n, QStringLiteral(".ico")))
             iconMember = i;
     }
-    if (projectMember < 0) {
-        m_messages.error(damagedText(shown, missingMemberText(QStringLiteral("*.adv"))));
-        return false;
-    }
+    if (projectMember < 0)
+        return refuse(damagedText(shown, missingMemberText(QStringLiteral("*.adv"))));
 
     // Copies member `index` of `zip` into `path`; the file appears only
     // once it is complete.
@@ -209,18 +219,8 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
                           const QString &archive) {
         const QString failed =
             copyMemberInside(zip, index, m_workDir, path, archive, kMaxPackageMember);
-        if (!failed.isEmpty())
-            m_messages.error(failed);
-        return failed.isEmpty();
+        return failed.isEmpty() || refuse(failed);
     };
-
-    struct FolderArchive
-    {
-        MediaKind kind;
-        QString folder;
-        std::unique_ptr<ZipReader> zip;
-    };
-    std::vector<FolderArchive> archives;
     int scratchFiles = 0;
     for (const MediaArchive &a : kMediaArchives) {
         const int datIndex = outer.indexOf(QLatin1String(a.member));
@@ -233,13 +233,11 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
         if (const QString problem =
                 members.open(dat, datPath, shown, innerName(shown, QLatin1String(a.member)));
             !problem.isEmpty()) {
-            m_messages.error(problem);
-            return false;
+            return refuse(problem);
         }
         if (const auto problem = dat.checkMembers(kMaxPackageMember)) {
-            m_messages.error(
+            return refuse(
                 zipMemberProblemText(innerName(shown, QLatin1String(a.member)), *problem));
-            return false;
         }
         for (int i = 0; i < dat.entries().size(); ++i) {
             const QString &zipName = dat.entries()[i].name;
@@ -247,9 +245,8 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             if (asciiEndsWithCI(folder, QStringLiteral(".zip")))
                 folder.chop(4);
             if (!isPlainMemberName(folder)) {
-                m_messages.error(
+                return refuse(
                     damagedText(shown, uiText(UiText::NamesNoFolder).arg(shownName(zipName))));
-                return false;
             }
             const QString zipPath = scratch.filePath(QString::number(++scratchFiles));
             if (!copyMember(dat, i, zipPath, innerName(shown, QLatin1String(a.member))))
@@ -258,12 +255,10 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
             if (const QString problem =
                     members.open(*files, zipPath, shown, innerName(shown, zipName));
                 !problem.isEmpty()) {
-                m_messages.error(problem);
-                return false;
+                return refuse(problem);
             }
             if (const auto problem = files->checkMembers(kMaxPackageMember)) {
-                m_messages.error(zipMemberProblemText(innerName(shown, zipName), *problem));
-                return false;
+                return refuse(zipMemberProblemText(innerName(shown, zipName), *problem));
             }
             archives.push_back(FolderArchive { a.kind, folder, std::move(files) });
         }

@@ -274,6 +274,17 @@ protected:
         return doc;
     }
 
+    // Notes in `seen` what the work folder's temp folder holds as each
+    // message `r` records shows.
+    void watchTemp(RecordingMessages &r, QStringList &seen)
+    {
+        r.beforeShowing = [this, &seen] {
+            seen << QDir(m_work + "/temp")
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                        .join(u',');
+        };
+    }
+
     // The source project saved in "proj" and exported into m_out as
     // Hero.adc, Hall.adr and Castle.adz.
     std::unique_ptr<ProjectDocument> exportEveryKind()
@@ -1775,6 +1786,9 @@ TEST_F(PackageExchange, AProjectPackageTakesItsMembersFromOneBudget)
                          [&](const ProjectChange &change) { changes.push_back(change); });
         const QStringList before = folderListing(m_dir.path());
         RecordingMessages r;
+        // The refusal waits for OK; the copies made until then are gone.
+        QStringList temp;
+        watchTemp(r, temp);
         ProjectFile dstFile(*dstDoc, r, m_work);
         Packages in(*dstDoc, r, m_work);
         in.importFileLimit = c.limit;
@@ -1795,6 +1809,7 @@ TEST_F(PackageExchange, AProjectPackageTakesItsMembersFromOneBudget)
         EXPECT_FALSE(dstDoc->isModified());
         EXPECT_EQ(folderListing(m_dir.path()), before);
         EXPECT_FALSE(QFileInfo::exists(m_work + "/Imported Projects/Castle"));
+        EXPECT_EQ(temp, QStringList { QString() });
         EXPECT_TRUE(QDir(m_work + "/temp").isEmpty());
     }
 }
@@ -1838,19 +1853,71 @@ TEST_F(PackageExchange, TheScratchFolderIsGoneBeforeTheClosingMessage)
         auto dstDoc = freshDocument();
         ProjectDocument &doc = exporting ? *srcDoc : *dstDoc;
         RecordingMessages r;
-        // What the temp folder holds as each message shows.
         QStringList seen;
-        r.beforeShowing = [&] {
-            seen << QDir(m_work + "/temp")
-                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-                        .join(u',');
-        };
+        watchTemp(r, seen);
         Packages packages(doc, r, m_work);
         ProjectFile file(doc, r, m_work);
         ASSERT_TRUE(c.run(packages, file)) << r.lastText().toStdString();
         EXPECT_EQ(r.lastText(), c.closing);
         ASSERT_EQ(seen.size(), r.shown.size());
         EXPECT_EQ(seen.last(), QString());
+    }
+
+    // So is a refusal once the scratch folder holds copies: an export whose
+    // package cannot be begun, an import whose picture archive is not one,
+    // whose text is cut short or whose pictures the pool has no room for.
+    auto hero = membersOf(fileBytes(m_out + "/Hero.adc"));
+    QByteArray cut = hero["char.dat"];
+    cut.truncate(cut.size() / 2);
+    writeFile(m_out + "/Broken.adc",
+              zipOf({ { "char.dat", hero["char.dat"] },
+                      { "gfx.chr", "not an archive" },
+                      { "list.gfx", hero["list.gfx"] } }));
+    writeFile(m_out + "/Cut.adc",
+              zipOf({ { "char.dat", cut }, { "gfx.chr", hero["gfx.chr"] }, { "list.gfx", {} } }));
+    const QString nowhere = m_dir.filePath("nowhere");
+    const struct
+    {
+        const char *name;
+        std::function<bool(Packages &, ProjectFile &)> run;
+        const char *names; // what the refusal names
+        int room = kMediaEntries; // in the importing image pool
+    } refusals[] = {
+        { "character export",
+          [&](Packages &p, ProjectFile &) {
+              return p.exportCharacter("Hero", nowhere + "/Again.adc");
+          },
+          "Again.adc" },
+        { "project export",
+          [&](Packages &p, ProjectFile &f) { return p.exportProject(f, nowhere + "/Again.adz"); },
+          "Again.adz" },
+        { "picture archive damaged",
+          [&](Packages &p, ProjectFile &) { return p.importCharacter(m_out + "/Broken.adc"); },
+          "Broken.adc (gfx.chr)" },
+        { "text cut short",
+          [&](Packages &p, ProjectFile &) { return p.importCharacter(m_out + "/Cut.adc"); },
+          "char.dat" },
+        { "no room in the image pool",
+          [&](Packages &p, ProjectFile &) { return p.importCharacter(m_out + "/Hero.adc"); },
+          "it brings 2 pictures", 0 },
+    };
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.name);
+        const bool exporting = QByteArray(c.name).endsWith("export");
+        auto dstDoc = freshDocument();
+        Project &p = writableProject(*dstDoc);
+        for (int slot = 1; slot <= kMediaEntries - c.room; ++slot)
+            p.imagePool.fill(slot, QStringLiteral("moss%1").arg(slot));
+        ProjectDocument &doc = exporting ? *srcDoc : *dstDoc;
+        RecordingMessages r;
+        QStringList seen;
+        watchTemp(r, seen);
+        Packages packages(doc, r, m_work);
+        ProjectFile file(doc, r, m_work);
+        EXPECT_FALSE(c.run(packages, file));
+        EXPECT_TRUE(r.lastText().contains(QLatin1String(c.names))) << r.lastText().toStdString();
+        EXPECT_EQ(r.shown.size(), 1);
+        EXPECT_EQ(seen, QStringList { QString() });
     }
 }
 
