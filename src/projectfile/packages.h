@@ -35,10 +35,10 @@ public:
 
     // What one import of a character or room may take out of its package
     // and the archives inside it, all together.
-    // Each picture counts with what it takes on disk, and the members of
-    // each archive are counted before its directory is read: never more
-    // than an image pool holds, which is what every package the editor
-    // exports needs at most. The character and room exports count by the
+    // Each picture counts with what it takes on disk. The members of all
+    // the archives one import opens, a project import's too, count
+    // together, each archive's before its directory is read: never more
+    // than an image pool holds. The character and room exports count by the
     // same rule and refuse, before the package is written, one that would
     // take more than `importLimit`.
     static constexpr qint64 kImportLimit = qint64(1) << 30;
