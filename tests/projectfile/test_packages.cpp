@@ -1815,57 +1815,15 @@ TEST_F(PackageExchange, AProjectPackageTakesItsMembersFromOneBudget)
 }
 
 // The message that ends an export or import waits for OK: the scratch
-// folder, which may hold a GiB of copied archives, is gone before it shows.
+// folder, which may hold a GiB of copied archives, is gone before it shows,
+// and so it is before a refusal that comes once the folder holds copies:
+// an export whose package cannot be begun, an import whose picture archive
+// is not one, whose text is cut short or whose pictures the pool has no
+// room for.
 TEST_F(PackageExchange, TheScratchFolderIsGoneBeforeTheClosingMessage)
 {
     auto srcDoc = exportEveryKind();
     ASSERT_FALSE(HasFailure());
-    const QString folder = m_work + "/Imported Projects/Castle";
-    const struct
-    {
-        const char *name;
-        std::function<bool(Packages &, ProjectFile &)> run;
-        QString closing;
-    } cases[] = {
-        { "character export",
-          [&](Packages &p, ProjectFile &) {
-              return p.exportCharacter("Hero", m_out + "/Again.adc");
-          },
-          "Done!" },
-        { "room export",
-          [&](Packages &p, ProjectFile &) { return p.exportRoom("Hall", m_out + "/Again.adr"); },
-          "Done!" },
-        { "project export",
-          [&](Packages &p, ProjectFile &f) { return p.exportProject(f, m_out + "/Again.adz"); },
-          uiText(UiText::ProjectWasExportedTo) + " Again.adz " + uiText(UiText::Dot_178) },
-        { "character import",
-          [&](Packages &p, ProjectFile &) { return p.importCharacter(m_out + "/Hero.adc"); },
-          "Done!" },
-        { "room import",
-          [&](Packages &p, ProjectFile &) { return p.importRoom(m_out + "/Hall.adr"); }, "Done!" },
-        { "project import",
-          [&](Packages &p, ProjectFile &f) { return p.importProject(f, m_out + "/Castle.adz"); },
-          uiText(UiText::ProjectWasImportedTo) + " " + folder + " " + uiText(UiText::Dot_169) },
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const bool exporting = QByteArray(c.name).endsWith("export");
-        auto dstDoc = freshDocument();
-        ProjectDocument &doc = exporting ? *srcDoc : *dstDoc;
-        RecordingMessages r;
-        QStringList seen;
-        watchTemp(r, seen);
-        Packages packages(doc, r, m_work);
-        ProjectFile file(doc, r, m_work);
-        ASSERT_TRUE(c.run(packages, file)) << r.lastText().toStdString();
-        EXPECT_EQ(r.lastText(), c.closing);
-        ASSERT_EQ(seen.size(), r.shown.size());
-        EXPECT_EQ(seen.last(), QString());
-    }
-
-    // So is a refusal once the scratch folder holds copies: an export whose
-    // package cannot be begun, an import whose picture archive is not one,
-    // whose text is cut short or whose pictures the pool has no room for.
     auto hero = membersOf(fileBytes(m_out + "/Hero.adc"));
     QByteArray cut = hero["char.dat"];
     cut.truncate(cut.size() / 2);
@@ -1875,35 +1833,58 @@ TEST_F(PackageExchange, TheScratchFolderIsGoneBeforeTheClosingMessage)
                       { "list.gfx", hero["list.gfx"] } }));
     writeFile(m_out + "/Cut.adc",
               zipOf({ { "char.dat", cut }, { "gfx.chr", hero["gfx.chr"] }, { "list.gfx", {} } }));
+    const QString folder = m_work + "/Imported Projects/Castle";
     const QString nowhere = m_dir.filePath("nowhere");
     const struct
     {
         const char *name;
         std::function<bool(Packages &, ProjectFile &)> run;
-        const char *names; // what the refusal names
+        bool done;
+        QString text; // the whole closing message, or what the refusal names
         int room = kMediaEntries; // in the importing image pool
-    } refusals[] = {
+    } cases[] = {
         { "character export",
+          [&](Packages &p, ProjectFile &) {
+              return p.exportCharacter("Hero", m_out + "/Again.adc");
+          },
+          true, "Done!" },
+        { "room export",
+          [&](Packages &p, ProjectFile &) { return p.exportRoom("Hall", m_out + "/Again.adr"); },
+          true, "Done!" },
+        { "project export",
+          [&](Packages &p, ProjectFile &f) { return p.exportProject(f, m_out + "/Again.adz"); },
+          true, uiText(UiText::ProjectWasExportedTo) + " Again.adz " + uiText(UiText::Dot_178) },
+        { "character import",
+          [&](Packages &p, ProjectFile &) { return p.importCharacter(m_out + "/Hero.adc"); }, true,
+          "Done!" },
+        { "room import",
+          [&](Packages &p, ProjectFile &) { return p.importRoom(m_out + "/Hall.adr"); }, true,
+          "Done!" },
+        { "project import",
+          [&](Packages &p, ProjectFile &f) { return p.importProject(f, m_out + "/Castle.adz"); },
+          true,
+          uiText(UiText::ProjectWasImportedTo) + " " + folder + " " + uiText(UiText::Dot_169) },
+        { "character export refused",
           [&](Packages &p, ProjectFile &) {
               return p.exportCharacter("Hero", nowhere + "/Again.adc");
           },
-          "Again.adc" },
-        { "project export",
+          false, "Again.adc" },
+        { "project export refused",
           [&](Packages &p, ProjectFile &f) { return p.exportProject(f, nowhere + "/Again.adz"); },
-          "Again.adz" },
+          false, "Again.adz" },
         { "picture archive damaged",
           [&](Packages &p, ProjectFile &) { return p.importCharacter(m_out + "/Broken.adc"); },
-          "Broken.adc (gfx.chr)" },
+          false, "Broken.adc (gfx.chr)" },
         { "text cut short",
-          [&](Packages &p, ProjectFile &) { return p.importCharacter(m_out + "/Cut.adc"); },
+          [&](Packages &p, ProjectFile &) { return p.importCharacter(m_out + "/Cut.adc"); }, false,
           "char.dat" },
         { "no room in the image pool",
-          [&](Packages &p, ProjectFile &) { return p.importCharacter(m_out + "/Hero.adc"); },
+          [&](Packages &p, ProjectFile &) { return p.importCharacter(m_out + "/Hero.adc"); }, false,
           "it brings 2 pictures", 0 },
     };
-    for (const auto &c : refusals) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const bool exporting = QByteArray(c.name).endsWith("export");
+        const bool exporting = QByteArray(c.name).contains("export");
         auto dstDoc = freshDocument();
         Project &p = writableProject(*dstDoc);
         for (int slot = 1; slot <= kMediaEntries - c.room; ++slot)
@@ -1914,10 +1895,15 @@ TEST_F(PackageExchange, TheScratchFolderIsGoneBeforeTheClosingMessage)
         watchTemp(r, seen);
         Packages packages(doc, r, m_work);
         ProjectFile file(doc, r, m_work);
-        EXPECT_FALSE(c.run(packages, file));
-        EXPECT_TRUE(r.lastText().contains(QLatin1String(c.names))) << r.lastText().toStdString();
-        EXPECT_EQ(r.shown.size(), 1);
-        EXPECT_EQ(seen, QStringList { QString() });
+        EXPECT_EQ(c.run(packages, file), c.done) << r.lastText().toStdString();
+        if (c.done) {
+            EXPECT_EQ(r.lastText(), c.text);
+        } else {
+            EXPECT_TRUE(r.lastText().contains(c.text)) << r.lastText().toStdString();
+            EXPECT_EQ(r.shown.size(), 1);
+        }
+        ASSERT_EQ(seen.size(), r.shown.size());
+        EXPECT_EQ(seen.last(), QString());
     }
 }
 
