@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWindow;
+
 namespace bramblet {
 
 struct TreeNode;
@@ -41,6 +43,9 @@ public:
 
 signals:
     void nodeDropped(bramblet::TreeNode *dragged, bramblet::TreeNode *target);
+    // A press on the nodes (nullptr: below them), the node being the one
+    // that was under the pointer when it was pressed.
+    void nodePressed(bramblet::TreeNode *node, Qt::MouseButton button);
     // Emitted first thing in the destructor, while the view is still whole.
     // Whoever filters its events or its viewport's lets go here: the base
     // classes' teardown still sends events to both, when this object is no
@@ -52,9 +57,22 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void addItems(QTreeWidgetItem *parentItem, const TreeNode *node, bool root);
+    void endRename();
+    void pressReachesWindow(const QWindow *window, const QMouseEvent &press);
+
+    // Sees each press as it reaches a window while a rename is open.
+    QObject *m_pressWatcher = nullptr;
+    // How far the node pressed on moved when the press took the rename: the
+    // press, its release, a double click it starts, its popup and the moves
+    // of a drag it starts are handled that much lower (higher when negative).
+    int m_pressShift = 0;
+    bool m_pressShiftFresh = false; // set for the press that took the rename
 
     QHash<const TreeNode *, QTreeWidgetItem *> m_items;
     std::function<void(const QString &)> m_renameDone;

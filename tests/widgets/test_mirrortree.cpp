@@ -220,3 +220,67 @@ TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
         EXPECT_EQ(commands, c.commands);
     }
 }
+
+// A rebuild shows the tree anew where it was scrolled to, whether a rename
+// taken by Enter re-sorted it or a node came or went elsewhere; the selected
+// node stays selected even where the re-sort took it out of sight.
+TEST(MirrorTreeRebuild, AScrolledTreeStaysWhereItWasScrolledTo)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(Tree &, TreeNode *things, MirrorTree &)> change;
+    };
+    const auto sortedRebuild = [](Tree &tree, MirrorTree &view) {
+        sortTreeByText(tree);
+        view.rebuild(tree);
+    };
+    const Case cases[] = {
+        { "a rename taken by Enter moves the selected node to the end",
+          [&](Tree &tree, TreeNode *, MirrorTree &view) {
+              view.startRename(view.selectedNode(), [&](const QString &typed) {
+                  view.selectedNode()->text = typed;
+                  sortedRebuild(tree, view);
+              });
+              auto *edit = view.findChild<QLineEdit *>();
+              ASSERT_NE(edit, nullptr);
+              edit->selectAll();
+              QTest::keyClicks(edit, QStringLiteral("Zircon"));
+              QTest::keyClick(edit, Qt::Key_Return);
+              QApplication::processEvents();
+          } },
+        { "a node added above the view",
+          [&](Tree &tree, TreeNode *things, MirrorTree &view) {
+              tree.addChild(things, QStringLiteral("Aaron"), 5);
+              sortedRebuild(tree, view);
+          } },
+        { "the same tree again", [&](Tree &tree, TreeNode *, MirrorTree &view) {
+             view.rebuild(tree);
+         } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree tree;
+        TreeNode *things = tree.addRoot(QStringLiteral("Things"), 11);
+        for (int i = 1; i <= 40; ++i)
+            tree.addChild(things, QStringLiteral("Lace%1").arg(i, 2, 10, QLatin1Char('0')), 5);
+        MirrorTree view;
+        view.resize(200, 150);
+        view.rebuild(tree);
+        view.expandAll();
+        view.show();
+        // The tenth node at the top, the twelfth selected.
+        view.scrollToItem(view.item(things->children.at(9).get()),
+                          QAbstractItemView::PositionAtTop);
+        const TreeNode *selected = things->children.at(11).get();
+        view.setCurrentItem(view.item(selected));
+        const int scrolled = view.verticalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+
+        c.change(tree, things, view);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(view.verticalScrollBar()->value(), scrolled);
+        EXPECT_EQ(view.selectedNode(), selected);
+    }
+}
