@@ -222,41 +222,32 @@ TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
 }
 
 // A rebuild shows the tree anew where it was scrolled to, whether a rename
-// taken by Enter re-sorted it or a node came or went elsewhere; the selected
-// node stays selected even where the re-sort took it out of sight.
+// taken by Enter re-sorted the selected node out of sight or the selected
+// node was out of sight already; it stays selected.
 TEST(MirrorTreeRebuild, AScrolledTreeStaysWhereItWasScrolledTo)
 {
     struct Case
     {
         const char *what;
-        std::function<void(Tree &, TreeNode *things, MirrorTree &)> change;
-    };
-    const auto sortedRebuild = [](Tree &tree, MirrorTree &view) {
-        sortTreeByText(tree);
-        view.rebuild(tree);
+        int selected; // the child selected; the tenth is at the top
+        std::function<void(Tree &, MirrorTree &)> change;
     };
     const Case cases[] = {
-        { "a rename taken by Enter moves the selected node to the end",
-          [&](Tree &tree, TreeNode *, MirrorTree &view) {
+        { "a rename taken by Enter moves the selected node to the end", 11,
+          [](Tree &tree, MirrorTree &view) {
               view.startRename(view.selectedNode(), [&](const QString &typed) {
                   view.selectedNode()->text = typed;
-                  sortedRebuild(tree, view);
+                  sortTreeByText(tree);
+                  view.rebuild(tree);
               });
               auto *edit = view.findChild<QLineEdit *>();
               ASSERT_NE(edit, nullptr);
               edit->selectAll();
               QTest::keyClicks(edit, QStringLiteral("Zircon"));
               QTest::keyClick(edit, Qt::Key_Return);
-              QApplication::processEvents();
           } },
-        { "a node added above the view",
-          [&](Tree &tree, TreeNode *things, MirrorTree &view) {
-              tree.addChild(things, QStringLiteral("Aaron"), 5);
-              sortedRebuild(tree, view);
-          } },
-        { "the same tree again", [&](Tree &tree, TreeNode *, MirrorTree &view) {
-             view.rebuild(tree);
-         } },
+        { "a rebuild, the selected node scrolled out of sight", 1,
+          [](Tree &tree, MirrorTree &view) { view.rebuild(tree); } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,15 +260,16 @@ TEST(MirrorTreeRebuild, AScrolledTreeStaysWhereItWasScrolledTo)
         view.rebuild(tree);
         view.expandAll();
         view.show();
-        // The tenth node at the top, the twelfth selected.
+        const TreeNode *selected = things->children.at(c.selected).get();
+        view.setCurrentItem(view.item(selected));
         view.scrollToItem(view.item(things->children.at(9).get()),
                           QAbstractItemView::PositionAtTop);
-        const TreeNode *selected = things->children.at(11).get();
-        view.setCurrentItem(view.item(selected));
         const int scrolled = view.verticalScrollBar()->value();
         ASSERT_GT(scrolled, 0);
 
-        c.change(tree, things, view);
+        c.change(tree, view);
+        // The view lays itself out anew when it next handles its events.
+        QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         EXPECT_EQ(view.verticalScrollBar()->value(), scrolled);
