@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace bramblet {
@@ -34,10 +35,6 @@ MediaTreeController::MediaTreeController(MainWindow &window, ProjectDocument &do
     connect(m_tree, &MirrorTree::nodeDropped, this, [this](TreeNode *d, TreeNode *t) {
         if (moveMediaNode(m_document, d, t))
             refresh(d);
-    });
-    connect(m_tree, &MirrorTree::nodePressed, this, [this](TreeNode *n, Qt::MouseButton button) {
-        if (button == Qt::LeftButton && n && n->parent)
-            dragCategory = rootIndexOf(m_project.mediaTree, n);
     });
     TreeHandlers handlers;
     handlers.click = [this](QTreeWidgetItem *i) {
@@ -75,6 +72,14 @@ void MediaTreeController::clearCut()
 bool MediaTreeController::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            const TreeNode *n =
+                m_tree->nodeAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            if (n && n->parent)
+                dragCategory = rootIndexOf(m_project.mediaTree, n);
+        }
+        break;
     case QEvent::KeyPress:
         if (watched == m_tree && !m_tree->renaming()) {
             auto *k = static_cast<QKeyEvent *>(event);

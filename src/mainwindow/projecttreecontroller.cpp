@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace bramblet {
@@ -51,10 +52,6 @@ ProjectTreeController::ProjectTreeController(MainWindow &window, ProjectDocument
     connect(m_tree, &MirrorTree::nodeDropped, this, [this](TreeNode *dragged, TreeNode *target) {
         if (m_life->dropNode(dragged, target))
             m_tree->selectNode(dragged);
-    });
-    connect(m_tree, &MirrorTree::nodePressed, this, [this](TreeNode *n, Qt::MouseButton button) {
-        if (button == Qt::LeftButton)
-            m_dragCategory = n && n->level() > 0 ? int(nodeCategory(m_project.projectTree, n)) : -1;
     });
     TreeHandlers handlers;
     handlers.click = [this](QTreeWidgetItem *i) {
@@ -384,6 +381,14 @@ bool ProjectTreeController::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_tree && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
             apply(navigateKeyRelease(m_tree->selectedNode(), visibility()));
         break;
+    case QEvent::MouseButtonPress: {
+        auto *m = static_cast<QMouseEvent *>(event);
+        if (watched == m_tree->viewport() && m->button() == Qt::LeftButton) {
+            const TreeNode *n = m_tree->nodeAt(m->position().toPoint());
+            m_dragCategory = n && n->level() > 0 ? int(nodeCategory(m_project.projectTree, n)) : -1;
+        }
+        break;
+    }
     default:
         break;
     }

@@ -263,12 +263,6 @@ bool MirrorTree::viewportEvent(QEvent *event)
     return handled;
 }
 
-void MirrorTree::mousePressEvent(QMouseEvent *event)
-{
-    emit nodePressed(nodeAt(event->position().toPoint()), event->button());
-    QTreeWidget::mousePressEvent(event);
-}
-
 void MirrorTree::startDrag(Qt::DropActions supportedActions)
 {
     // What the drag passes over is what is shown there.

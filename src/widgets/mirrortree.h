@@ -43,9 +43,6 @@ public:
 
 signals:
     void nodeDropped(bramblet::TreeNode *dragged, bramblet::TreeNode *target);
-    // A press on the nodes (nullptr: below them), the node being the one
-    // that was under the pointer when it was pressed.
-    void nodePressed(bramblet::TreeNode *node, Qt::MouseButton button);
     // Emitted first thing in the destructor, while the view is still whole.
     // Whoever filters its events or its viewport's lets go here: the base
     // classes' teardown still sends events to both, when this object is no
@@ -58,7 +55,6 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool viewportEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
