@@ -205,7 +205,8 @@ void MirrorTree::pressReachesWindow(const QWindow *window, const QMouseEvent &pr
     // The focus moving to the tree would take the rename before the press
     // arrives, and the node pointed at would be resolved in the re-sorted
     // tree; so it is resolved here, and the rename taken after.
-    if (!renaming() || window != this->window()->windowHandle() || QApplication::activePopupWidget())
+    if (!renaming() || window != this->window()->windowHandle()
+        || QApplication::activePopupWidget())
         return;
     const QPoint at = press.position().toPoint();
     if (this->window()->childAt(at) != viewport())

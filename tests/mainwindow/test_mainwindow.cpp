@@ -46,8 +46,8 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSet>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -1415,12 +1415,8 @@ TEST_F(MainWindowTest, SaveShowsTheTrimmedMediaFolderNames)
           true,
           false },
         { "no name", { "Apes", "Birds-", "C.ats" }, { "Apes", "Birds-", "C.ats" }, false, false },
-        { "a name, scrolled away from the selection",
-          QStringList { "Apes." } + laces,
-          QStringList { "Apes" } + laces,
-          true,
-          false,
-          true },
+        { "a name, scrolled away from the selection", QStringList { "Apes." } + laces,
+          QStringList { "Apes" } + laces, true, false, true },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

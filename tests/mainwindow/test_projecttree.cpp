@@ -33,8 +33,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
 
@@ -907,20 +907,26 @@ TEST_F(ProjectTreeTest, APressOnTheRenamingTreeActsOnTheNodePointedAt)
         bool keepsScroll = true; // false: the command shows what it selects
     };
     const Case cases[] = {
-        { "click, project tree", tree(), click,
+        { "click, project tree",
+          tree(),
+          click,
           [&] {
               EXPECT_EQ(tree()->selectedNode(), node(rooms, "Gem", item));
               EXPECT_EQ(handovers().item, QStringLiteral("Gem"));
           },
           {} },
-        { "double click, project tree", tree(), doubleClick,
+        { "double click, project tree",
+          tree(),
+          doubleClick,
           [&] {
               EXPECT_EQ(tree()->selectedNode(), node(rooms, "Gem", item));
               EXPECT_EQ(handovers().item, QStringLiteral("Gem"));
               EXPECT_TRUE(window->dockedWindow(DockedWindow::Item)->isVisible());
           },
           {} },
-        { "popup's Delete, silent, project tree", tree(), popup(UiText::Delete),
+        { "popup's Delete, silent, project tree",
+          tree(),
+          popup(UiText::Delete),
           [&] {
               EXPECT_EQ(node(rooms, "Gem", item), nullptr);
               EXPECT_FALSE(project.items.findFirst(QStringLiteral("Gem")));
@@ -929,7 +935,9 @@ TEST_F(ProjectTreeTest, APressOnTheRenamingTreeActsOnTheNodePointedAt)
           },
           { ProjectChange::ElementsDeleted },
           false },
-        { "popup's Duplicate, project tree", tree(), popup(UiText::Duplicate),
+        { "popup's Duplicate, project tree",
+          tree(),
+          popup(UiText::Duplicate),
           [&] {
               // The copy, selected, is named after "Gem".
               const TreeNode *copy = tree()->selectedNode();
@@ -939,15 +947,22 @@ TEST_F(ProjectTreeTest, APressOnTheRenamingTreeActsOnTheNodePointedAt)
               EXPECT_EQ(project.items.count(), 35);
           },
           { ProjectChange::ElementCreated } },
-        { "drag, project tree", tree(), drag,
+        { "drag, project tree",
+          tree(),
+          drag,
           [&] {
               EXPECT_EQ(tree()->selectedNode(), node(rooms, "Gem", item));
               EXPECT_EQ(controller->dragCategory(), int(ElementKind::Item));
           },
           {} },
-        { "click, media tree", media, click,
-          [&] { EXPECT_EQ(media->selectedNode(), node(sounds, "Gem", folder)); }, {} },
-        { "double click, media tree", media, doubleClick,
+        { "click, media tree",
+          media,
+          click,
+          [&] { EXPECT_EQ(media->selectedNode(), node(sounds, "Gem", folder)); },
+          {} },
+        { "double click, media tree",
+          media,
+          doubleClick,
           [&] {
               // An empty folder's double click renames it.
               ASSERT_TRUE(media->renaming());
@@ -955,13 +970,17 @@ TEST_F(ProjectTreeTest, APressOnTheRenamingTreeActsOnTheNodePointedAt)
               EXPECT_EQ(openEditor(media)->text(), QStringLiteral("Gem"));
           },
           {} },
-        { "popup's Delete, media tree", media, popup(UiText::Delete),
+        { "popup's Delete, media tree",
+          media,
+          popup(UiText::Delete),
           [&] {
               EXPECT_EQ(node(sounds, "Gem", folder), nullptr);
               EXPECT_NE(node(sounds, "Keyring", folder), nullptr);
           },
           { ProjectChange::MediaChanged } },
-        { "drag, media tree", media, drag,
+        { "drag, media tree",
+          media,
+          drag,
           [&] {
               EXPECT_EQ(media->selectedNode(), node(sounds, "Gem", folder));
               EXPECT_EQ(window->mediaTree()->dragCategory, int(MediaKind::Sounds));
@@ -1023,8 +1042,8 @@ TEST_F(ProjectTreeTest, APressOnTheRenamingTreeActsOnTheNodePointedAt)
         QTest::keyClicks(edit, QStringLiteral("Zircon"));
         QApplication::setActiveWindow(window.get());
         edit->setFocus();
-        const QPoint at = c.view->viewport()->mapTo(window.get(),
-                                                    c.view->visualItemRect(gem).center());
+        const QPoint at =
+            c.view->viewport()->mapTo(window.get(), c.view->visualItemRect(gem).center());
 
         document.notify(ProjectChange::ProjectSaved);
         QList<ProjectChange::Kind> told;

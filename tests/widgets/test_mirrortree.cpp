@@ -247,7 +247,9 @@ TEST(MirrorTreeRebuild, AScrolledTreeStaysWhereItWasScrolledTo)
               QTest::keyClick(edit, Qt::Key_Return);
           } },
         { "a rebuild, the selected node scrolled out of sight", 1,
-          [](Tree &tree, MirrorTree &view) { view.rebuild(tree); } },
+          [](Tree &tree, MirrorTree &view) {
+              view.rebuild(tree);
+          } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
