@@ -78,9 +78,9 @@ void MainWindow::createCommands()
         showProject();
     };
     // Save trims the dots off media folder names: the media tree shows the
-    // names the project now holds, keeping its selection.
+    // names the project now holds, keeping its selection and scroll.
     m_projectFile->hooks.changed = [this] {
-        m_mediaTree->refresh(m_mediaTreeView->selectedNode(), false);
+        m_mediaTree->refresh(nullptr, false);
     };
 
     // The build disables the whole window itself while its worker runs.

@@ -193,7 +193,8 @@ void MediaTreeController::startFolderRename(TreeNode *folder)
 {
     m_tree->startRename(folder, [this, folder](const QString &typed) {
         finishMediaFolderRename(m_document, folder, typed);
-        refresh(folder);
+        // The folder stays selected, and the view where it was scrolled to.
+        refresh();
     });
 }
 

@@ -211,9 +211,9 @@ void ProjectTreeController::startRename(TreeNode *node)
         if (treeContains(m_project.projectTree, node)) {
             m_life->renameNode(node, typed);
             // A refused name leaves the model as it was; the view still
-            // holds what was typed.
+            // holds what was typed. The view keeps its selection and stays
+            // where it was scrolled to, under a press that took the rename too.
             refresh();
-            m_tree->selectNode(node);
         }
     });
 }

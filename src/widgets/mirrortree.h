@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWindow;
+
 namespace bramblet {
 
 struct TreeNode;
@@ -52,9 +54,21 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void addItems(QTreeWidgetItem *parentItem, const TreeNode *node, bool root);
+    void endRename();
+    void pressReachesWindow(const QWindow *window, const QMouseEvent &press);
+
+    // Sees each press as it reaches a window while a rename is open.
+    QObject *m_pressWatcher = nullptr;
+    // How far the node pressed on moved when the press took the rename: the
+    // press, its release, a double click it starts, its popup and the moves
+    // of a drag it starts are handled that much lower (higher when negative).
+    int m_pressShift = 0;
+    bool m_pressShiftFresh = false; // set for the press that took the rename
 
     QHash<const TreeNode *, QTreeWidgetItem *> m_items;
     std::function<void(const QString &)> m_renameDone;

@@ -46,6 +46,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -1394,12 +1395,18 @@ TEST_F(MainWindowTest, SaveShowsTheTrimmedMediaFolderNames)
     QObject::connect(&document, &ProjectDocument::changed, &listening, [&](const ProjectChange &c) {
         told.append({ c.kind, document.isModified() });
     });
+    // Enough folders after the first for the tree to scroll.
+    QStringList laces;
+    for (int i = 1; i <= 30; ++i)
+        laces << QStringLiteral("Lace%1").arg(i, 2, 10, QLatin1Char('0'));
     const struct
     {
         const char *name;
         QStringList folders, afterSave;
         bool trimmed;
         bool savesAs; // the project has no file yet
+        // The first folder selected, the tree scrolled to its end: both stay.
+        bool scrolledAway = false;
     } rows[] = {
         { "one name", { "Birds-", "Birds." }, { "Birds", "Birds-" }, true, true },
         { "two names",
@@ -1408,6 +1415,8 @@ TEST_F(MainWindowTest, SaveShowsTheTrimmedMediaFolderNames)
           true,
           false },
         { "no name", { "Apes", "Birds-", "C.ats" }, { "Apes", "Birds-", "C.ats" }, false, false },
+        { "a name, scrolled away from the selection", QStringList { "Apes." } + laces,
+          QStringList { "Apes" } + laces, true, false, true },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -1420,6 +1429,16 @@ TEST_F(MainWindowTest, SaveShowsTheTrimmedMediaFolderNames)
         });
         w.mediaTree()->refresh();
         ASSERT_EQ(shownFolders(), row.folders);
+        MirrorTree *view = w.mediaPool();
+        int scrolled = 0;
+        if (row.scrolledAway) {
+            view->expandAll();
+            view->setCurrentItem(view->topLevelItem(0)->child(0));
+            view->scrollToBottom();
+            QApplication::processEvents();
+            scrolled = view->verticalScrollBar()->value();
+            ASSERT_GT(scrolled, 0);
+        }
         document.notify(ProjectChange::ProjectSaved);
         told.clear();
         messages.fileAnswers = QStringList { dir.filePath(QStringLiteral("Moor.adv")) };
@@ -1435,6 +1454,11 @@ TEST_F(MainWindowTest, SaveShowsTheTrimmedMediaFolderNames)
         expected.append({ ProjectChange::ProjectSaved, false });
         EXPECT_EQ(told, expected);
         EXPECT_FALSE(document.isModified());
+        if (row.scrolledAway) {
+            QApplication::processEvents();
+            EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
+            EXPECT_EQ(view->currentItem(), view->topLevelItem(0)->child(0));
+        }
     }
 }
 

@@ -30,10 +30,13 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -829,6 +832,246 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
             if (view->renaming())
                 QTest::keyClick(openEditor(view), Qt::Key_Escape);
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A press on the tree while a rename is open there takes the rename, which
+// re-sorts the tree: "Bracelet" renamed "Zircon" moves below the others, and
+// "Gem" moves up into the row above the pointer. The click, double click,
+// popup or drag still acts on "Gem", the node that was under the pointer
+// when it was pressed, and the scrolled tree stays where it was.
+TEST_F(ProjectTreeTest, APressOnTheRenamingTreeActsOnTheNodePointedAt)
+{
+    MirrorTree *media = window->mediaPool();
+    QWindow *handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(media->window(), window.get());
+    ASSERT_EQ(tree()->window(), window.get());
+
+    // The entry of the popup open now, clicked where it is shown.
+    const auto clickPopupEntry = [](UiText entry) {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, entry] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            for (QAction *a : menu->actions()) {
+                if (a->isVisible() && a->text() == uiText(entry)) {
+                    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                                      menu->actionGeometry(a).center());
+                    return;
+                }
+            }
+            menu->close();
+            ADD_FAILURE() << "the popup has no such entry";
+        });
+        poll->start(5);
+    };
+    using Act = std::function<void(const QPoint &)>;
+    const Act click = [handle](const QPoint &at) {
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+    };
+    const Act doubleClick = [handle](const QPoint &at) {
+        QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
+    };
+    const auto popup = [handle, clickPopupEntry](UiText entry) {
+        return [handle, clickPopupEntry, entry](const QPoint &at) {
+            clickPopupEntry(entry);
+            QTest::mouseClick(handle, Qt::RightButton, {}, at);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        };
+    };
+    const Act drag = [handle](const QPoint &at) {
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(handle, at + QPoint(0, 8 * step));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(0, 32));
+    };
+
+    const auto node = [this](const Tree &model, const char *name, int image) {
+        return findTreeNode(&model, QLatin1String(name), image);
+    };
+    const Tree &rooms = project.projectTree;
+    const Tree &sounds = project.mediaTree;
+    const int item = TreeImage::item, folder = TreeImage::folder;
+    struct Case
+    {
+        const char *what;
+        MirrorTree *view;
+        Act act;
+        std::function<void()> check; // what the command did
+        QList<ProjectChange::Kind> told; // after the rename
+        bool keepsScroll = true; // false: the command shows what it selects
+    };
+    const Case cases[] = {
+        { "click, project tree",
+          tree(),
+          click,
+          [&] {
+              EXPECT_EQ(tree()->selectedNode(), node(rooms, "Gem", item));
+              EXPECT_EQ(handovers().item, QStringLiteral("Gem"));
+          },
+          {} },
+        { "double click, project tree",
+          tree(),
+          doubleClick,
+          [&] {
+              EXPECT_EQ(tree()->selectedNode(), node(rooms, "Gem", item));
+              EXPECT_EQ(handovers().item, QStringLiteral("Gem"));
+              EXPECT_TRUE(window->dockedWindow(DockedWindow::Item)->isVisible());
+          },
+          {} },
+        { "popup's Delete, silent, project tree",
+          tree(),
+          popup(UiText::Delete),
+          [&] {
+              EXPECT_EQ(node(rooms, "Gem", item), nullptr);
+              EXPECT_FALSE(project.items.findFirst(QStringLiteral("Gem")));
+              EXPECT_NE(node(rooms, "Keyring", item), nullptr);
+              EXPECT_TRUE(project.items.findFirst(QStringLiteral("Keyring")));
+          },
+          { ProjectChange::ElementsDeleted },
+          false },
+        { "popup's Duplicate, project tree",
+          tree(),
+          popup(UiText::Duplicate),
+          [&] {
+              // The copy, selected, is named after "Gem".
+              const TreeNode *copy = tree()->selectedNode();
+              ASSERT_NE(copy, nullptr);
+              EXPECT_TRUE(copy->text.startsWith(QStringLiteral("Gem"))) << copy->text.toStdString();
+              EXPECT_NE(copy, node(rooms, "Gem", item));
+              EXPECT_EQ(project.items.count(), 35);
+          },
+          { ProjectChange::ElementCreated } },
+        { "drag, project tree",
+          tree(),
+          drag,
+          [&] {
+              EXPECT_EQ(tree()->selectedNode(), node(rooms, "Gem", item));
+              EXPECT_EQ(controller->dragCategory(), int(ElementKind::Item));
+          },
+          {} },
+        { "click, media tree",
+          media,
+          click,
+          [&] { EXPECT_EQ(media->selectedNode(), node(sounds, "Gem", folder)); },
+          {} },
+        { "double click, media tree",
+          media,
+          doubleClick,
+          [&] {
+              // An empty folder's double click renames it.
+              ASSERT_TRUE(media->renaming());
+              ASSERT_NE(openEditor(media), nullptr);
+              EXPECT_EQ(openEditor(media)->text(), QStringLiteral("Gem"));
+          },
+          {} },
+        { "popup's Delete, media tree",
+          media,
+          popup(UiText::Delete),
+          [&] {
+              EXPECT_EQ(node(sounds, "Gem", folder), nullptr);
+              EXPECT_NE(node(sounds, "Keyring", folder), nullptr);
+          },
+          { ProjectChange::MediaChanged } },
+        { "drag, media tree",
+          media,
+          drag,
+          [&] {
+              EXPECT_EQ(media->selectedNode(), node(sounds, "Gem", folder));
+              EXPECT_EQ(window->mediaTree()->dragCategory, int(MediaKind::Sounds));
+          },
+          {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool inMedia = c.view == media;
+        const Tree &model = inMedia ? sounds : rooms;
+        const int image = inMedia ? folder : item;
+        // "Amber", "Bracelet", "Gem", "Keyring" and enough after them for the
+        // tree to scroll.
+        document.notify(ProjectChange::ProjectSaved);
+        window->action(Command::ProjectNew)->trigger();
+        project.silentDelete = true;
+        handovers() = Handovers();
+        QStringList names { "Amber", "Bracelet", "Gem", "Keyring" };
+        for (int i = 1; i <= 30; ++i)
+            names << QStringLiteral("Lace%1").arg(i, 2, 10, QLatin1Char('0'));
+        for (const QString &name : names) {
+            if (inMedia) {
+                TreeNode *f = newMediaFolder(document, window->mediaTree()->state(),
+                                             project.mediaTree.root(int(MediaKind::Sounds)));
+                ASSERT_NE(f, nullptr);
+                finishMediaFolderRename(document, f, name);
+            } else {
+                TreeNode *e = controller->lifecycle().createElement(
+                    ElementKind::Item, project.projectTree.root(int(ElementKind::Item)));
+                ASSERT_NE(e, nullptr);
+                controller->lifecycle().renameNode(e, name);
+            }
+        }
+        if (inMedia)
+            window->mediaTree()->refresh();
+        c.view->expandAll();
+        QTreeWidgetItem *amber = c.view->item(node(model, "Amber", image));
+        QTreeWidgetItem *bracelet = c.view->item(node(model, "Bracelet", image));
+        QTreeWidgetItem *gem = c.view->item(node(model, "Gem", image));
+        ASSERT_TRUE(amber && bracelet && gem);
+        // Scrolled down, so that a rebuild's scroll reset shows.
+        c.view->scrollToItem(amber, QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+        const int scrolled = c.view->verticalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+
+        c.view->setCurrentItem(bracelet);
+        if (inMedia) {
+            window->mediaTree()->renameSelected();
+        } else {
+            controller->contextMenuFor(c.view->selectedNode())
+                ->findChild<QAction *>(QStringLiteral("gamepoolrename"))
+                ->trigger();
+        }
+        ASSERT_TRUE(c.view->renaming());
+        QLineEdit *edit = openEditor(c.view);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Zircon"));
+        QApplication::setActiveWindow(window.get());
+        edit->setFocus();
+        const QPoint at =
+            c.view->viewport()->mapTo(window.get(), c.view->visualItemRect(gem).center());
+
+        document.notify(ProjectChange::ProjectSaved);
+        QList<ProjectChange::Kind> told;
+        const auto connection = QObject::connect(&document, &ProjectDocument::changed,
+                                                 [&](const ProjectChange &change) {
+                                                     if (change.changesData())
+                                                         told << change.kind;
+                                                 });
+        c.act(at);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QObject::disconnect(connection);
+
+        EXPECT_NE(node(model, "Zircon", image), nullptr);
+        EXPECT_EQ(node(model, "Bracelet", image), nullptr);
+        c.check();
+        // The copy's own rename may have ended already: the window becomes
+        // active again as the popup goes.
+        EXPECT_EQ(told.mid(0, 1 + c.told.size()),
+                  QList<ProjectChange::Kind> { inMedia ? ProjectChange::MediaChanged
+                                                       : ProjectChange::ElementRenamed }
+                      + c.told);
+        EXPECT_TRUE(document.isModified());
+        if (c.keepsScroll)
+            EXPECT_EQ(c.view->verticalScrollBar()->value(), scrolled);
+        // A rename the command started ends here, before the next row.
+        if (c.view->renaming())
+            QTest::keyClick(openEditor(c.view), Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -220,3 +220,61 @@ TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
         EXPECT_EQ(commands, c.commands);
     }
 }
+
+// A rebuild shows the tree anew where it was scrolled to, whether a rename
+// taken by Enter re-sorted the selected node out of sight or the selected
+// node was out of sight already; it stays selected.
+TEST(MirrorTreeRebuild, AScrolledTreeStaysWhereItWasScrolledTo)
+{
+    struct Case
+    {
+        const char *what;
+        int selected; // the child selected; the tenth is at the top
+        std::function<void(Tree &, MirrorTree &)> change;
+    };
+    const Case cases[] = {
+        { "a rename taken by Enter moves the selected node to the end", 11,
+          [](Tree &tree, MirrorTree &view) {
+              view.startRename(view.selectedNode(), [&](const QString &typed) {
+                  view.selectedNode()->text = typed;
+                  sortTreeByText(tree);
+                  view.rebuild(tree);
+              });
+              auto *edit = view.findChild<QLineEdit *>();
+              ASSERT_NE(edit, nullptr);
+              edit->selectAll();
+              QTest::keyClicks(edit, QStringLiteral("Zircon"));
+              QTest::keyClick(edit, Qt::Key_Return);
+          } },
+        { "a rebuild, the selected node scrolled out of sight", 1,
+          [](Tree &tree, MirrorTree &view) {
+              view.rebuild(tree);
+          } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree tree;
+        TreeNode *things = tree.addRoot(QStringLiteral("Things"), 11);
+        for (int i = 1; i <= 40; ++i)
+            tree.addChild(things, QStringLiteral("Lace%1").arg(i, 2, 10, QLatin1Char('0')), 5);
+        MirrorTree view;
+        view.resize(200, 150);
+        view.rebuild(tree);
+        view.expandAll();
+        view.show();
+        const TreeNode *selected = things->children.at(c.selected).get();
+        view.setCurrentItem(view.item(selected));
+        view.scrollToItem(view.item(things->children.at(9).get()),
+                          QAbstractItemView::PositionAtTop);
+        const int scrolled = view.verticalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+
+        c.change(tree, view);
+        // The view lays itself out anew when it next handles its events.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(view.verticalScrollBar()->value(), scrolled);
+        EXPECT_EQ(view.selectedNode(), selected);
+    }
+}
