@@ -37,14 +37,21 @@ public:
     // and the archives inside it, all together.
     // Each picture counts with what it takes on disk. The members of all
     // the archives one import opens, a project import's too, count
-    // together, each archive's before its directory is read: never more
-    // than an image pool holds. The character and room exports count by the
-    // same rule and refuse, before the package is written, one that would
-    // take more than `importLimit`.
+    // together, each archive's before its directory is read. The character
+    // and room exports count by the same rule and refuse, before the
+    // package is written, one that would take more than `importLimit`.
     static constexpr qint64 kImportLimit = qint64(1) << 30;
-    static constexpr int kImportFileLimit = kMediaEntries;
+    // The most members the exports write for a full project, so every
+    // package the editor writes imports: a room package's four texts and
+    // archives beside as many pictures as an image pool holds (a character
+    // package has one member fewer); a project package's project file, icon
+    // and four media archives, and in each media archive one archive per
+    // media folder beside the files of a full pool.
+    static constexpr int kImportFileLimit = 4 + kMediaEntries;
+    static constexpr int kProjectImportFileLimit = 6 + 4 * (kMediaEntries + kMediaEntries);
     qint64 importLimit = kImportLimit;
     int importFileLimit = kImportFileLimit;
+    int projectImportFileLimit = kProjectImportFileLimit;
 
     // Removes what imports and exports ended by force left in the work
     // folder's "temp" folder, and nothing else there (each import does it

@@ -191,7 +191,7 @@ bool Packages::importProject(ProjectFile &projectFile, const QString &file)
     // Every archive of the package, the package too, takes its members
     // from one budget: what the import writes is bounded however many
     // archives carry it.
-    MemberBudget members { importFileLimit };
+    MemberBudget members { projectImportFileLimit };
     ZipReader outer;
     if (const QString problem = members.open(outer, package, shown, shown); !problem.isEmpty())
         return refuse(problem);

@@ -970,12 +970,12 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
           "The package \"Heap.adc\" cannot be imported: the archive is damaged." },
         { "one file more than an image pool holds", "Throng", Packages::kImportLimit, "Throng.adc",
           0, Packages::kImportFileLimit,
-          "The package \"Throng.adc\" cannot be imported: it holds 15004 files; one import "
-          "takes at most 15000." },
+          "The package \"Throng.adc\" cannot be imported: it holds 15008 files; one import "
+          "takes at most 15004." },
         { "100,000 members beside the package's own", "Padded", Packages::kImportLimit,
           "Padded.adc", 0, Packages::kImportFileLimit,
           "The package \"Padded.adc\" cannot be imported: it holds 100003 files; one import "
-          "takes at most 15000." },
+          "takes at most 15004." },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1791,7 +1791,7 @@ TEST_F(PackageExchange, AProjectPackageTakesItsMembersFromOneBudget)
         watchTemp(r, temp);
         ProjectFile dstFile(*dstDoc, r, m_work);
         Packages in(*dstDoc, r, m_work);
-        in.importFileLimit = c.limit;
+        in.projectImportFileLimit = c.limit;
         EXPECT_EQ(in.importProject(dstFile, package), c.message.isEmpty())
             << r.lastText().toStdString();
         if (c.message.isEmpty()) {
@@ -1812,6 +1812,56 @@ TEST_F(PackageExchange, AProjectPackageTakesItsMembersFromOneBudget)
         EXPECT_EQ(temp, QStringList { QString() });
         EXPECT_TRUE(QDir(m_work + "/temp").isEmpty());
     }
+}
+
+// The budget is what the export writes for a full project, not what one
+// pool holds: a project with more media files in all than an image pool
+// holds comes back whole through its package, at the default limits.
+TEST_F(PackageExchange, AProjectWithMoreMediaThanOnePoolHoldsComesBackWhole)
+{
+    auto srcDoc = freshDocument();
+    Project &p = writableProject(*srcDoc);
+    const int images = kMediaEntries / 2 + 1;
+    const int sounds = kMediaEntries / 2;
+    const auto nameOf = [](int i) { return QStringLiteral("m%1").arg(i, 5, 10, QLatin1Char('0')); };
+    for (int i = 1; i <= images + sounds; ++i) {
+        const bool image = i <= images;
+        const QString name = nameOf(i);
+        const QString path = m_media + u'/' + name + (image ? ".png" : ".wav");
+        writeFile(path, name.toUtf8());
+        MediaPool &pool = image ? p.imagePool : p.soundPool;
+        pool.fill(pool.firstFree(), name)->folder = path;
+        const MediaKind kind = image ? MediaKind::Images : MediaKind::Sounds;
+        p.mediaTree.addChild(p.mediaTree.root(int(kind)), name,
+                             image ? TreeImage::image : TreeImage::sound);
+    }
+    p.gameSettings.projectName = "Atlas";
+    QDir().mkpath(m_dir.filePath("proj"));
+    srcDoc->session().projectFolder = m_dir.filePath("proj");
+    const QString package = m_out + "/Atlas.adz";
+    {
+        RecordingMessages m;
+        ProjectFile file(*srcDoc, m, m_work);
+        ASSERT_TRUE(Packages(*srcDoc, m, m_work).exportProject(file, package))
+            << m.lastText().toStdString();
+    }
+    auto dstDoc = freshDocument();
+    RecordingMessages r;
+    ProjectFile dstFile(*dstDoc, r, m_work);
+    ASSERT_TRUE(Packages(*dstDoc, r, m_work).importProject(dstFile, package))
+        << r.lastText().toStdString();
+    const Project &q = dstDoc->project();
+    const QString folder = m_work + "/Imported Projects/Atlas/";
+    // The last of each kind, which the budget would cut off first.
+    for (const auto &[pool, name, file] :
+         { std::tuple { &q.imagePool, nameOf(images), QString("IMAGES/%1.png") },
+           std::tuple { &q.soundPool, nameOf(images + sounds), QString("SOUNDS/%1.wav") } }) {
+        const MediaEntry *entry = pool->get(pool->findFirst(name));
+        ASSERT_TRUE(entry) << name.toStdString();
+        EXPECT_EQ(entry->folder, folder + file.arg(name)) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(entry->folder)) << name.toStdString();
+    }
+    EXPECT_FALSE(dstDoc->isModified());
 }
 
 // The message that ends an export or import waits for OK: the scratch
