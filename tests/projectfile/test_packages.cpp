@@ -860,7 +860,7 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
                                  { room + "2", "" } },
                                0, declared, true);
     };
-    const qint64 hoardLimit = 2048 * ZipReader::kSetUpBytesPerMember;
+    const qint64 hoardLimit = 65536;
     writeFile(m_out + "/Hoard.adc", hoard(2049));
     writeFile(m_out + "/Heap.adc", hoard(2048));
     writeFile(
