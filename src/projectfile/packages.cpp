@@ -87,6 +87,25 @@ QString Packages::importName(const QString &package, const char *extension)
     return name;
 }
 
+std::function<QString(const QString &)>
+Packages::importCheck(const QString &target, qint64 maxSetUpBytes, qint64 maxMemberSize) const
+{
+    return [shown = QFileInfo(target).fileName(), fileLimit = importFileLimit, maxSetUpBytes,
+            maxMemberSize](const QString &written) {
+        ZipReader zip;
+        ZipError error;
+        QString why;
+        if (!zip.open(written, &error, fileLimit, maxSetUpBytes))
+            why = zipErrorText(error);
+        else if (const auto problem = zip.checkMembers(maxMemberSize))
+            why = uiText(UiText::ItsMember)
+                      .arg(shownName(problem->member), zipMemberProblemReason(*problem));
+        if (why.isEmpty())
+            return QString();
+        return uiText(UiText::NothingWasExportedTheImportWould).arg(shownName(shown), why);
+    };
+}
+
 bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts,
                                    const QStringList &pictures, const char *imagesMember)
 {
@@ -135,8 +154,11 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
     }
     // The pictures are copied piece by piece into their archive, which is
     // built in a private scratch folder before the package is begun: its
-    // size is known only then, and the import takes a copy of it too.
-    ScratchArchives scratch(m_workDir);
+    // size is known only then, and the import takes a copy of it too. It
+    // and the package are read back as the import reads them, since a
+    // picture's bytes can hold what the import's count refuses.
+    const auto importable = importCheck(target, importLimit, ZipReader::kDefaultMaxMemberSize);
+    ScratchArchives scratch(m_workDir, importable);
     if (const QString problem = scratch.problem(); !problem.isEmpty()) {
         m_messages.error(problem);
         return false;
@@ -164,7 +186,7 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
         m_messages.error(exportFailureText(target, scratch.failure()));
         return false;
     }
-    if (!package.commit()) {
+    if (!package.commit(importable)) {
         m_messages.error(exportFailureText(target, package.failure()));
         return false;
     }

@@ -80,6 +80,11 @@ private:
     QString exportTarget(const QString &file, const QString &caption, const QString &suggested,
                          const QString &filter, const char *extension);
     QString importName(const QString &package, const char *extension);
+    // Reads back an archive an export wrote for the package `target` as
+    // the import reads it, with its member limit, bound on what libzip sets
+    // up and largest member: the words refusing it, or nothing.
+    std::function<QString(const QString &written)>
+    importCheck(const QString &target, qint64 maxSetUpBytes, qint64 maxMemberSize) const;
     struct NamedText;
     bool writeElementPackage(const QString &target, QList<NamedText> texts,
                              const QStringList &pictures, const char *imagesMember);

@@ -222,7 +222,8 @@ bool addFileMembers(ZipWriter &zip, const QStringList &paths, const QDateTime &m
 QString cannotReadText(const QString &path, const QString &reason);
 
 // Why an export stopped: a media file that cannot be read is named as
-// such; anything else is a failure to write `target`.
+// such, an archive the export's own check refused in that check's words;
+// anything else is a failure to write `target`.
 QString exportFailureText(const QString &target, const ArchiveWriteFailure &failure);
 
 // Archives built in a private scratch folder below the work folder and
@@ -232,7 +233,8 @@ QString exportFailureText(const QString &target, const ArchiveWriteFailure &fail
 class ScratchArchives
 {
 public:
-    explicit ScratchArchives(const QString &workDir);
+    // `check` weighs each archive built before it is added.
+    explicit ScratchArchives(const QString &workDir, ZipWriter::Check check = {});
 
     // The message when the scratch folder could not be made; empty when
     // it is there.
@@ -256,6 +258,7 @@ private:
     ScratchFolder m_dir;
     int m_files = 0;
     QDateTime m_time;
+    ZipWriter::Check m_check;
     ArchiveWriteFailure m_failure;
 };
 

@@ -1282,6 +1282,156 @@ TEST_F(PackageExchange, APictureEndingInAnEndRecordExportsAndImportsAgain)
     }
 }
 
+// A picture's bytes can hold end records that the import's count takes: a
+// ZIP64 record of 65 members behind a directory of as many, placed where
+// the picture lands in the archive the import opens (the picture archive
+// of a character or room, the package itself for a project, whose media
+// are stored all the way out). With a limit of 64 members the export
+// refuses in its own words and leaves no package; with the import's usual
+// limit it is written and says so, and an import held to 64 refuses it.
+TEST_F(PackageExchange, APackageTheImportWouldRefuseIsNotExported)
+{
+    const struct
+    {
+        const char *file; // the package
+        const char *picture;
+        const char *imagesMember; // the archive the picture lands in; the package when empty
+        std::function<bool(Packages &, ProjectFile &, const QString &)> exportIt;
+        std::function<bool(Packages &, ProjectFile &, const QString &)> importIt;
+        QString done;
+    } kinds[] = {
+        { "Hero.adc", "hero_stand.png", "gfx.chr",
+          [](Packages &p, ProjectFile &, const QString &f) { return p.exportCharacter("Hero", f); },
+          [](Packages &p, ProjectFile &, const QString &f) { return p.importCharacter(f); },
+          uiText(UiText::Done) },
+        { "Hall.adr", "door_open.png", "gfx.roo",
+          [](Packages &p, ProjectFile &, const QString &f) { return p.exportRoom("Hall", f); },
+          [](Packages &p, ProjectFile &, const QString &f) { return p.importRoom(f); },
+          uiText(UiText::Done) },
+        { "Castle.adz", "hall.png", "",
+          [](Packages &p, ProjectFile &file, const QString &f) { return p.exportProject(file, f); },
+          [](Packages &p, ProjectFile &file, const QString &f) { return p.importProject(file, f); },
+          "Project was exported to Castle.adz ." },
+    };
+    const int entries = 65;
+    const qsizetype pictureSize = entries * 46 + 56 + 20 + 22;
+    const QByteArray placeholder(pictureSize, 'p');
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.file);
+        QDir(m_work).removeRecursively();
+        QDir().mkpath(m_work);
+        const QString package = m_out + u'/' + QLatin1String(kind.file);
+        auto srcDoc = source();
+        writableProject(*srcDoc).gameSettings.projectName = "Castle";
+        QDir().mkpath(m_dir.filePath("proj"));
+        srcDoc->session().projectFolder = m_dir.filePath("proj");
+        // Where the picture lands: as the package is written alike for a
+        // picture of the same name and size, a placeholder shows it.
+        const QString picturePath = m_media + u'/' + QLatin1String(kind.picture);
+        writeFile(picturePath, placeholder);
+        qint64 at = -1;
+        {
+            RecordingMessages m;
+            Packages probe(*srcDoc, m, m_work);
+            ProjectFile file(*srcDoc, m, m_work);
+            ASSERT_TRUE(kind.exportIt(probe, file, package)) << m.lastText().toStdString();
+            QByteArray archive = fileBytes(package);
+            if (*kind.imagesMember)
+                archive = membersOf(archive).value(QLatin1String(kind.imagesMember));
+            at = archive.indexOf(placeholder);
+            ASSERT_GE(at, 0);
+            ASSERT_TRUE(QFile::remove(package));
+        }
+        testfiles::HandMadeMembers directory;
+        for (int i = 0; i < entries; ++i)
+            directory.add(QByteArray(), QByteArray());
+        ASSERT_EQ(directory.directory.size(), entries * 46);
+        const quint64 recordAt = quint64(at + directory.directory.size());
+        const QByteArray crafted = directory.directory
+            + testfiles::zip64EndRecord(entries, quint64(directory.directory.size()), quint64(at))
+            + testfiles::zip64End(recordAt);
+        ASSERT_EQ(crafted.size(), pictureSize);
+        writeFile(picturePath, crafted);
+
+        // A project is saved before its export begins, whatever comes of
+        // it; the refusal tells nothing beyond what a written package does.
+        std::vector<ProjectChange::Kind> told;
+        QObject::connect(srcDoc.get(), &ProjectDocument::changed,
+                         [&](const ProjectChange &change) { told.push_back(change.kind); });
+        const bool modified = srcDoc->isModified();
+        const QStringList before = folderListing(m_dir.path());
+        RecordingMessages m;
+        Packages out(*srcDoc, m, m_work);
+        out.importFileLimit = entries - 1;
+        ProjectFile file(*srcDoc, m, m_work);
+        EXPECT_FALSE(kind.exportIt(out, file, package));
+        EXPECT_EQ(m.lastText(),
+                  QStringLiteral("Nothing was exported: the import would refuse the package "
+                                 "\"%1\" as it was written: it holds 65 files; one import takes "
+                                 "at most 64. Change the files that go into it, then export it "
+                                 "again.")
+                      .arg(QLatin1String(kind.file)));
+        const auto toldRefusing = told;
+        EXPECT_EQ(srcDoc->isModified(), modified);
+        EXPECT_FALSE(srcDoc->session().projectBusy);
+        // No package, and nothing left in the work folder's temp.
+        EXPECT_EQ(folderListing(m_dir.path()), before);
+        EXPECT_EQ(QDir(m_work + "/temp")
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList());
+
+        told.clear();
+        RecordingMessages usual;
+        Packages exporter(*srcDoc, usual, m_work);
+        ProjectFile usualFile(*srcDoc, usual, m_work);
+        ASSERT_TRUE(kind.exportIt(exporter, usualFile, package)) << usual.lastText().toStdString();
+        EXPECT_EQ(usual.lastText(), kind.done);
+        EXPECT_EQ(toldRefusing, told);
+        EXPECT_EQ(told.empty(), *kind.imagesMember != 0);
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        Packages in(*dstDoc, r, m_work);
+        in.importFileLimit = entries - 1;
+        ProjectFile dstFile(*dstDoc, r, m_work);
+        EXPECT_FALSE(kind.importIt(in, dstFile, package));
+        EXPECT_TRUE(r.lastText().contains(QStringLiteral("it holds 65 files; one import takes at "
+                                                         "most 64.")))
+            << r.lastText().toStdString();
+        QFile::remove(package);
+    }
+}
+
+// A picture whose file name the import refuses as a member name ("C:" is a
+// drive on Windows) is refused by the export too, which names it; without
+// it the export is written.
+TEST_F(PackageExchange, APictureNameTheImportRefusesIsNotExported)
+{
+    for (const bool odd : { true, false }) {
+        SCOPED_TRACE(odd);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        auto srcDoc = source();
+        if (odd) {
+            Project &p = writableProject(*srcDoc);
+            addImage(p, "hero_odd", "C:hero.png");
+            p.characters.at(1).frame[2][1] = frame("hero_odd", "", 1, "");
+        }
+        RecordingMessages m;
+        Packages out(*srcDoc, m, m_work);
+        EXPECT_EQ(out.exportCharacter("Hero", m_out + "/Hero.adc"), !odd);
+        if (odd) {
+            EXPECT_EQ(m.lastText(),
+                      "Nothing was exported: the import would refuse the package \"Hero.adc\" as "
+                      "it was written: its member \"C:hero.png\" is not a plain file name. Change "
+                      "the files that go into it, then export it again.");
+            EXPECT_EQ(QDir(m_out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList());
+        } else {
+            EXPECT_EQ(m.lastText(), uiText(UiText::Done));
+        }
+    }
+}
+
 // A room whose seven placed objects are animated in every frame of every
 // state, with two pictures of their own in each: 4200 pictures and the
 // room's, more than any character uses, and every one of them comes back.

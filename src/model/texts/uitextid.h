@@ -794,11 +794,13 @@ enum class UiText : int {
     NothingWasExportedThePackageWould = 1139, // "Nothing was exported: the package would take %1 on disk in the project that imports it, %2 more than one import takes (%3). Use fewer or smaller pictures, then export it again."
     ItBringsPicturesThisProjectDoes = 1140, // "it brings %1 pictures this project does not hold yet, and the project has room for only %2 more (a project holds at most %3 pictures); nothing was imported."
     ItHoldsFilesAProjectFile = 1141, // "it holds %1 files; a project file of more than %2 is not read."
+    NothingWasExportedTheImportWould = 1142, // "Nothing was exported: the import would refuse the package "%1" as it was written: %2 Change the files that go into it, then export it again."
+    ItsMember = 1143, // "its member "%1" %2."
 };
 // clang-format on
 
 inline constexpr int kUiTextCount = 644;
 inline constexpr int kFirstOwnUiText = 1001;
-inline constexpr int kOwnUiTextCount = 141;
+inline constexpr int kOwnUiTextCount = 143;
 
 } // namespace bramblet
