@@ -227,8 +227,12 @@ struct EndRecord
 
 // The end record at `i` in `tail`, which starts `tailStart` bytes into the
 // file, or nothing when libzip refuses it before it sets up an entry: the
-// checks of its _zip_read_eocd and _zip_read_eocd64. With a ZIP64 locator
-// in front, libzip takes the ZIP64 end record it points to instead.
+// checks of its _zip_read_eocd and _zip_read_eocd64, and the one
+// _zip_read_cdir makes of both. With a ZIP64 locator in front, libzip
+// takes the ZIP64 end record it points to instead. Where the ZIP64
+// record's directory may end, libzip counts the record's position from
+// the start of the searched end rather than of the file: in a file longer
+// than that end, a directory behind its ZIP64 record is taken too.
 std::optional<EndRecord> endRecordAt(QFile &file, const QByteArray &tail, qsizetype i,
                                      qint64 tailStart)
 {
@@ -257,7 +261,8 @@ std::optional<EndRecord> endRecordAt(QFile &file, const QByteArray &tail, qsizet
         const quint64 size = littleEndian(record + 40, 8);
         const quint64 offset = littleEndian(record + 48, 8);
         if (disks != 0 || directoryDisk != 0 || members != littleEndian(record + 32, 8)
-            || offset > kLargestOffset || offset + size < offset || offset + size > recordAt
+            || offset > kLargestOffset || offset + size < offset
+            || offset + size > quint64(tailStart) + recordAt || offset + size > quint64(at)
             || members > size / kDirectoryEntrySize)
             return std::nullopt;
         return EndRecord { qint64(members), qint64(offset), true };
@@ -273,16 +278,16 @@ std::optional<EndRecord> endRecordAt(QFile &file, const QByteArray &tail, qsizet
     return EndRecord { members, offset, false };
 }
 
-// What opening the archive at `path` would make libzip set up and read
-// before it holds a single member, learnt from the file alone, against
-// what ZipReader::open allows: the refusal, or none. Every end record
-// libzip tries counts: libzip reads a directory again for each record it
-// accepts, so the entries they send it to add up. A record counts even
-// when its comment falls short of the end of the file, for which libzip
-// with ZIP_CHECKCONS reads no directory: only crafted archives hold more
-// than one record that leads anywhere, and the count does not rest on
-// that one check.
-ZipError countMembers(const QString &path, qint64 maxMembers, qint64 maxSetUpBytes)
+} // namespace
+
+// Every end record libzip tries counts: libzip reads a directory again for
+// each record it accepts, so the entries they send it to add up. A record
+// counts even when its comment falls short of the end of the file, for
+// which libzip with ZIP_CHECKCONS reads no directory: only crafted archives
+// hold more than one record that leads anywhere, and the count does not
+// rest on that one check.
+ZipError ZipReader::countMembers(const QString &path, qint64 maxMembers, qint64 maxSetUpBytes,
+                                 qint64 *readEntries)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -293,8 +298,7 @@ ZipError countMembers(const QString &path, qint64 maxMembers, qint64 maxSetUpByt
         return {};
     const QByteArray tail = file.read(length - tailStart);
     const qsizetype first = tail.size() >= kEndSearchSize ? kZip64LocatorSize : 0;
-    DirectoryChains chains(file);
-    qint64 read = 0;
+    QList<EndRecord> records;
     for (qsizetype i = first; i + kEndRecordSize <= tail.size(); ++i) {
         if (std::memcmp(tail.constData() + i, kEndSignature, 4) != 0)
             continue;
@@ -304,27 +308,32 @@ ZipError countMembers(const QString &path, qint64 maxMembers, qint64 maxSetUpByt
         // A count alone refuses only where libzip acts on it before reading
         // a member. A classic record's 65535 at most take 2 MiB, and such a
         // record can stand in any member's bytes; a ZIP64 record's count is
-        // bounded only by the size of the file.
-        if (record->members > maxMembers
-            && record->members > maxSetUpBytes / ZipReader::kSetUpBytesPerMember)
+        // bounded only by the size of the file. Whatever record comes
+        // first, none of the directories is read for it.
+        if (record->members > maxMembers && record->members > maxSetUpBytes / kSetUpBytesPerMember)
             return tooManyMembers(record->members, maxMembers);
+        records << *record;
+    }
+    DirectoryChains chains(file);
+    qint64 read = 0;
+    for (const EndRecord &record : std::as_const(records)) {
         // libzip reads a ZIP64 directory no further than its count.
         const qint64 left = maxMembers - read;
         const qint64 entries = chains.length(
-            record->offset, record->zip64 ? std::min(record->members, left + 1) : left + 1);
+            record.offset, record.zip64 ? std::min(record.members, left + 1) : left + 1);
         read += entries;
         if (read <= maxMembers)
             continue;
-        if (record->members > maxMembers)
-            return tooManyMembers(record->members, maxMembers);
-        if (entries > record->members)
+        if (record.members > maxMembers)
+            return tooManyMembers(record.members, maxMembers);
+        if (entries > record.members)
             return contradictoryDirectory("directory holds more members than its end record");
         return contradictoryDirectory("end records lead to more members than allowed");
     }
+    if (readEntries)
+        *readEntries = read;
     return {};
 }
-
-} // namespace
 
 bool isPlainMemberName(const QString &name)
 {
@@ -356,13 +365,15 @@ void ZipReader::close()
     m_zip = nullptr;
     m_data.clear();
     m_entries.clear();
+    m_entriesRead = 0;
 }
 
 bool ZipReader::open(const QString &path, ZipError *error, qint64 maxMembers, qint64 maxSetUpBytes)
 {
     close();
+    qint64 entriesRead = 0;
     if (maxMembers >= 0) {
-        if (const ZipError refusal = countMembers(path, maxMembers, maxSetUpBytes);
+        if (const ZipError refusal = countMembers(path, maxMembers, maxSetUpBytes, &entriesRead);
             refusal.failed()) {
             if (error)
                 *error = refusal;
@@ -390,7 +401,10 @@ bool ZipReader::open(const QString &path, ZipError *error, qint64 maxMembers, qi
             *error = tooManyMembers(n, maxMembers);
         return false;
     }
-    return takeOver(za, error);
+    if (!takeOver(za, error))
+        return false;
+    m_entriesRead = entriesRead;
+    return true;
 }
 
 bool ZipReader::openData(const QByteArray &data, ZipError *error)

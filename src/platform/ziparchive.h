@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -92,18 +93,39 @@ public:
     // than `maxMembers` refuses by its count alone only when the entries
     // libzip sets up for them before it reads one would take more than
     // `maxSetUpBytes`: a classic record declares 65535 at most, 2 MiB of
-    // entries, a ZIP64 record as many as the file has room for. libzip's
-    // own count is checked again after it opened the archive.
+    // entries, a ZIP64 record as many as the file has room for. That is
+    // weighed for every record before any directory is walked. The records
+    // are the ones libzip takes, by its own rules, in files of any size.
+    // libzip's own count is checked again after it opened the archive.
     static constexpr qint64 kAnyMemberCount = -1;
     // What libzip sets up for each member an end record declares before
-    // it reads one: an entry of three pointers and a flag.
-    static constexpr qint64 kSetUpBytesPerMember = 32;
+    // it reads one: its entry of three pointers and a flag, as libzip
+    // lays it out on this platform.
+    struct LibzipEntry
+    {
+        void *original;
+        void *changes;
+        void *source;
+        bool deleted;
+    };
+    static constexpr qint64 kSetUpBytesPerMember = qint64(sizeof(LibzipEntry));
     bool open(const QString &path, ZipError *error, qint64 maxMembers = kAnyMemberCount,
               qint64 maxSetUpBytes = kDefaultMaxTotalSize);
+    // What open() refuses with these limits before libzip reads the
+    // archive's directory, learnt from the file alone; no refusal when it
+    // lets libzip read it (or the file cannot be read, which libzip says).
+    // `read`, when given, receives how many directory entries libzip reads
+    // for it, over all the end records it takes.
+    static ZipError countMembers(const QString &path, qint64 maxMembers, qint64 maxSetUpBytes,
+                                 qint64 *read = nullptr);
     bool openData(const QByteArray &data, ZipError *error);
     void close();
 
     const QList<ZipEntry> &entries() const { return m_entries; }
+    // The directory entries libzip read to open the archive: its members,
+    // or more where end records in a member's bytes sent it to other
+    // directories as well (counted only when open() was given a limit).
+    qint64 entriesRead() const { return std::max<qint64>(m_entriesRead, m_entries.size()); }
     int indexOf(const QString &name) const;
 
     // The member's bytes; fails on damaged data (CRC), a wrong password or a
@@ -143,6 +165,7 @@ private:
     ::zip *m_zip = nullptr;
     QByteArray m_data; // keeps openData()'s bytes alive for libzip
     QList<ZipEntry> m_entries;
+    qint64 m_entriesRead = 0;
 };
 
 // True when `name` can only ever mean a file directly in the target folder.

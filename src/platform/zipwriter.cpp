@@ -548,7 +548,7 @@ bool ZipWriter::addFile(const QString &name, const QString &sourcePath, ZipMetho
     return true;
 }
 
-bool ZipWriter::commit()
+bool ZipWriter::commit(const Check &check)
 {
     m_currentMember.clear();
     if (!m_file) {
@@ -622,6 +622,13 @@ bool ZipWriter::commit()
     put16(end, 0);
     if (!writeRaw(end.constData(), end.size()) || !flushBuffer())
         return false;
+    if (check) {
+        // The file is complete but has no name of its own until it is
+        // committed; the descriptor it is written through reaches it.
+        const QString refusal = check(QStringLiteral("/proc/self/fd/%1").arg(m_file->handle()));
+        if (!refusal.isEmpty())
+            return fail(ArchiveWriteError::Refused, {}, refusal);
+    }
     if (!m_file->commit())
         return fail(ArchiveWriteError::CannotWrite, {}, m_file->errorString());
     m_file.reset();

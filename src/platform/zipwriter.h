@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,7 @@ enum class ArchiveWriteError {
     BadName, // an empty or overlong member name, or one the name encoding cannot hold
     CompressionFailed,
     NotOpen, // used before open() or after commit() or cancel()
+    Refused, // the caller's check refused the finished archive
 };
 
 struct ArchiveWriteFailure
@@ -33,7 +35,9 @@ struct ArchiveWriteFailure
     ArchiveWriteError kind = ArchiveWriteError::None;
     QString path; // the archive or the source file concerned
     QString member; // the member being written, when there is one
-    QString systemReason; // the operating system's own text, when there is one
+    // The operating system's own text, when there is one; for Refused, the
+    // caller's own words.
+    QString systemReason;
 
     explicit operator bool() const { return kind != ArchiveWriteError::None; }
 };
@@ -95,8 +99,12 @@ public:
     bool addFile(const QString &name, const QString &sourcePath, ZipMethod method,
                  const QDateTime &modified = {});
     bool addPrepared(const PreparedZipMember &member);
-    // Writes the directory and renames the archive into place.
-    bool commit();
+    // What a caller makes of the finished archive, read at `written`
+    // before it replaces the target: the words that refuse it, or nothing.
+    using Check = std::function<QString(const QString &written)>;
+    // Writes the directory and renames the archive into place; with a
+    // `check` that refuses it, drops it instead (a Refused failure).
+    bool commit(const Check &check = {});
     // Drops the temporary file; the target is left as it was.
     void cancel();
 

@@ -87,6 +87,36 @@ QString Packages::importName(const QString &package, const char *extension)
     return name;
 }
 
+std::function<QString(const QString &)>
+Packages::importCheck(const QString &target, int fileLimit, qint64 maxSetUpBytes,
+                      qint64 maxMemberSize) const
+{
+    // The import takes the members of all these archives from one budget;
+    // what each holds does not depend on the order they are read in.
+    auto budget = std::make_shared<MemberBudget>(MemberBudget { fileLimit });
+    return [shown = QFileInfo(target).fileName(), budget, maxSetUpBytes,
+            maxMemberSize](const QString &written) {
+        ZipReader zip;
+        ZipError error;
+        QString why;
+        if (!zip.open(written, &error, budget->limit - budget->taken, maxSetUpBytes)) {
+            if (error.kind == ZipError::Kind::TooManyMembers) {
+                error.detail = QString::number(budget->taken + error.detail.toLongLong());
+                error.limit = budget->limit;
+            }
+            why = zipErrorText(error);
+        } else {
+            budget->taken += zip.entriesRead();
+            if (const auto problem = zip.checkMembers(maxMemberSize))
+                why = uiText(UiText::ItsMember)
+                          .arg(shownName(problem->member), zipMemberProblemReason(*problem));
+        }
+        if (why.isEmpty())
+            return QString();
+        return uiText(UiText::NothingWasExportedTheImportWould).arg(shownName(shown), why);
+    };
+}
+
 bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts,
                                    const QStringList &pictures, const char *imagesMember)
 {
@@ -137,8 +167,12 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
     }
     // The pictures are copied piece by piece into their archive, which is
     // built in a private scratch folder before the package is begun: its
-    // size is known only then, and the import takes a copy of it too.
-    ScratchArchives scratch(m_workDir);
+    // size is known only then, and the import takes a copy of it too. It
+    // and the package are read back as the import reads them, since a
+    // picture's bytes can hold what the import's count refuses.
+    const auto importable =
+        importCheck(target, importFileLimit, importLimit, ZipReader::kDefaultMaxMemberSize);
+    ScratchArchives scratch(m_workDir, importable);
     if (const QString problem = scratch.problem(); !problem.isEmpty()) {
         m_messages.error(problem);
         return false;
@@ -168,7 +202,7 @@ bool Packages::writeElementPackage(const QString &target, QList<NamedText> texts
         return refuse(exportFailureText(target, package.failure()));
     if (!scratch.addBuilt(package, QLatin1String(imagesMember), images, ZipMethod::Deflated))
         return refuse(exportFailureText(target, scratch.failure()));
-    if (!package.commit())
+    if (!package.commit(importable))
         return refuse(exportFailureText(target, package.failure()));
     scratch.remove();
     m_messages.message(uiText(UiText::Done), uiText(UiText::Information),

@@ -87,6 +87,13 @@ private:
     QString exportTarget(const QString &file, const QString &caption, const QString &suggested,
                          const QString &filter, const char *extension);
     QString importName(const QString &package, const char *extension);
+    // Reads back each archive an export wrote for the package `target` as
+    // the import reads it, the archives' members together within
+    // `fileLimit`, with its bound on what libzip sets up and its largest
+    // member: the words refusing it, or nothing.
+    std::function<QString(const QString &written)>
+    importCheck(const QString &target, int fileLimit, qint64 maxSetUpBytes,
+                qint64 maxMemberSize) const;
     struct NamedText;
     bool writeElementPackage(const QString &target, QList<NamedText> texts,
                              const QStringList &pictures, const char *imagesMember);

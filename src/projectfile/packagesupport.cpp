@@ -98,7 +98,7 @@ QString MemberBudget::open(ZipReader &zip, const QString &path, const QString &p
 {
     ZipError error;
     if (zip.open(path, &error, limit - taken, maxSetUpBytes)) {
-        taken += zip.entries().size();
+        taken += zip.entriesRead();
         return {};
     }
     if (error.kind != ZipError::Kind::TooManyMembers)
@@ -469,12 +469,15 @@ QString exportFailureText(const QString &target, const ArchiveWriteFailure &fail
 {
     if (failure.kind == ArchiveWriteError::CannotReadSource)
         return cannotReadText(failure.path, failure.systemReason);
+    if (failure.kind == ArchiveWriteError::Refused)
+        return failure.systemReason;
     return cannotWriteText(target, archiveWriteFailureText(failure));
 }
 
-ScratchArchives::ScratchArchives(const QString &workDir)
+ScratchArchives::ScratchArchives(const QString &workDir, ZipWriter::Check check)
     : m_dir(workDir, "export")
     , m_time(QDateTime::currentDateTime())
+    , m_check(std::move(check))
 {
 }
 
@@ -489,7 +492,7 @@ QString ScratchArchives::build(const std::function<bool(ZipWriter &)> &fill)
 {
     const QString path = m_dir.filePath(QString::number(++m_files));
     ZipWriter inner(path);
-    if (!inner.open() || !fill(inner) || !inner.commit()) {
+    if (!inner.open() || !fill(inner) || !inner.commit(m_check)) {
         // A failure of an archive inside this one was kept already.
         if (!m_failure)
             m_failure = inner.failure();

@@ -103,8 +103,10 @@ struct MemberBudget
     qint64 limit = 0;
     qint64 taken = 0;
 
-    // Opens the archive at `path` (`shown` in messages) and takes its
-    // members from what is left; libzip sets up no more for what an end
+    // Opens the archive at `path` (`shown` in messages) and takes the
+    // directory entries libzip read for it from what is left (its members,
+    // and more where end records in a member's bytes sent libzip on), so
+    // what is taken does not hang on the order the archives are read in; libzip sets up no more for what an end
     // record declares than `maxSetUpBytes` holds. The message when it is
     // refused, or nothing. A refusal for the number of members names
     // `package`, the whole import, with every member counted so far.
@@ -249,7 +251,8 @@ bool addFileMembers(ZipWriter &zip, const QStringList &paths, const QDateTime &m
 QString cannotReadText(const QString &path, const QString &reason);
 
 // Why an export stopped: a media file that cannot be read is named as
-// such; anything else is a failure to write `target`.
+// such, an archive the export's own check refused in that check's words;
+// anything else is a failure to write `target`.
 QString exportFailureText(const QString &target, const ArchiveWriteFailure &failure);
 
 // Archives built in a private scratch folder below the work folder and
@@ -259,7 +262,8 @@ QString exportFailureText(const QString &target, const ArchiveWriteFailure &fail
 class ScratchArchives
 {
 public:
-    explicit ScratchArchives(const QString &workDir);
+    // `check` weighs each archive built before it is added.
+    explicit ScratchArchives(const QString &workDir, ZipWriter::Check check = {});
 
     // The message when the scratch folder could not be made; empty when
     // it is there.
@@ -285,6 +289,7 @@ private:
     ScratchFolder m_dir;
     int m_files = 0;
     QDateTime m_time;
+    ZipWriter::Check m_check;
     ArchiveWriteFailure m_failure;
 };
 

@@ -91,7 +91,11 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
     // into its folder's archive, the folder archives into the category's
     // archive and that into the package. The inner archives are built in a
     // private scratch folder; the package itself appears only once complete.
-    ScratchArchives scratch(m_workDir);
+    // Each is read back as the import reads it, since a media file's bytes
+    // can hold what the import's count refuses.
+    const auto importable = importCheck(target, projectImportFileLimit,
+                                        ZipReader::kDefaultMaxTotalSize, kMaxPackageMember);
+    ScratchArchives scratch(m_workDir, importable);
     if (const QString problem = scratch.problem(); !problem.isEmpty()) {
         m_messages.error(problem);
         return false;
@@ -132,7 +136,7 @@ bool Packages::exportProject(ProjectFile &projectFile, const QString &file)
     QStringList own { projectFile.archivePath() };
     if (!m_project.gameIconPath.isEmpty() && QFileInfo(m_project.gameIconPath).isFile())
         own << m_project.gameIconPath;
-    if (!addFileMembers(package, own, scratch.time()) || !package.commit())
+    if (!addFileMembers(package, own, scratch.time()) || !package.commit(importable))
         return refuse(exportFailureText(target, package.failure()));
     scratch.remove();
     if (hooks.infoBox)

@@ -90,6 +90,8 @@ QString archiveWriteFailureText(const ArchiveWriteFailure &failure)
     switch (failure.kind) {
     case ArchiveWriteError::None:
         return {};
+    case ArchiveWriteError::Refused:
+        return failure.systemReason;
     case ArchiveWriteError::CannotCreate:
     case ArchiveWriteError::CannotWrite:
     case ArchiveWriteError::NotOpen:
@@ -119,22 +121,23 @@ QString archiveWriteFailureText(const ArchiveWriteFailure &failure)
     return text;
 }
 
-QString zipMemberProblemText(const QString &archiveName, const ZipMemberProblem &problem)
+QString zipMemberProblemReason(const ZipMemberProblem &problem)
 {
-    QString why;
     switch (problem.kind) {
     case ZipMemberProblem::Kind::Link:
-        why = uiText(UiText::IsALink);
-        break;
+        return uiText(UiText::IsALink);
     case ZipMemberProblem::Kind::NotPlainName:
-        why = uiText(UiText::IsNotAPlainFileName);
-        break;
+        return uiText(UiText::IsNotAPlainFileName);
     case ZipMemberProblem::Kind::TooLarge:
-        why = uiText(UiText::IsTooLargeBytes).arg(problem.size);
-        break;
+        return uiText(UiText::IsTooLargeBytes).arg(problem.size);
     }
+    return {};
+}
+
+QString zipMemberProblemText(const QString &archiveName, const ZipMemberProblem &problem)
+{
     return uiText(UiText::FileCannotBeOpened)
-        .arg(shownName(archiveName), shownName(problem.member), why);
+        .arg(shownName(archiveName), shownName(problem.member), zipMemberProblemReason(problem));
 }
 
 } // namespace bramblet

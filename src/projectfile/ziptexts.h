@@ -16,6 +16,8 @@ QString archiveWriteFailureText(const ArchiveWriteFailure &failure);
 // mark) is written as "\x01" or "\u202E", so it can neither break nor
 // disguise the message. Every message that names a member goes through it.
 QString shownName(const QString &name);
+// What is wrong with the member: "is a link", "is not a plain file name", ...
+QString zipMemberProblemReason(const ZipMemberProblem &problem);
 // "The file "<archiveName>" cannot be opened: its member ... ."
 QString zipMemberProblemText(const QString &archiveName, const ZipMemberProblem &problem);
 

@@ -189,7 +189,8 @@ TEST(ZipArchive, RefusesAbsurdSizesAndDamage)
 // directory entries that follow one another from where the record points,
 // past the size and count it declares, added up over the records; a count
 // alone only where libzip sets up room for more members than the bound
-// allows before it reads one.
+// allows before it reads one, weighed before any directory is walked. The
+// records are the ones libzip takes in files of any length.
 TEST(ZipArchive, AnArchiveOfMoreMembersThanAllowedIsRefusedBeforeItsDirectoryIsRead)
 {
     QTemporaryDir dir;
@@ -227,6 +228,79 @@ TEST(ZipArchive, AnArchiveOfMoreMembersThanAllowedIsRefusedBeforeItsDirectoryIsR
     const QByteArray twoRecords = twelve.bytes()
         + testfiles::endRecord(12, twelveSize, twelveAt, 22)
         + testfiles::endRecord(12, twelveSize, twelveAt);
+    // One record sends libzip through all 12, the other into the seventh
+    // and on through the last six, in either order.
+    const quint64 seventhAt = twelveAt + quint64(twelve.directorySize(6));
+    const quint64 lastSix = twelveSize - quint64(twelve.directorySize(6));
+    const QByteArray intoTheMiddle = twelve.bytes()
+        + testfiles::endRecord(12, twelveSize, twelveAt, 22)
+        + testfiles::endRecord(6, lastSix, seventhAt);
+    const QByteArray middleFirst = twelve.bytes() + testfiles::endRecord(6, lastSix, seventhAt, 22)
+        + testfiles::endRecord(12, twelveSize, twelveAt);
+    // A file longer than the end libzip searches, in which a ZIP64 record
+    // stands in front of its directory: libzip takes it, since it weighs
+    // where the directory ends against where the record lies counted from
+    // the start of that end rather than of the file. Without the members'
+    // own headers libzip reads the whole directory before it finds them
+    // missing.
+    const auto recordInFront = [](const testfiles::HandMadeMembers &made, bool localHeaders) {
+        QByteArray out = localHeaders ? made.local : QByteArray();
+        const quint64 recordAt = quint64(out.size());
+        out += testfiles::zip64EndRecord(quint64(made.entrySizes.size()),
+                                         quint64(made.directory.size()), recordAt + 56);
+        out += made.directory + QByteArray(0x10000, '\0');
+        return out + testfiles::zip64End(recordAt);
+    };
+    // A ZIP64 record far enough into the file for libzip's rule above to
+    // let its directory run 77 bytes past it, into the end record that
+    // leads to it, which libzip refuses; a classic record behind sends
+    // libzip into the same 12 members.
+    const QByteArray intoItsEndRecord = [&] {
+        const QByteArray gap(0x10000, '\0');
+        const quint64 directoryAt = twelveAt + quint64(gap.size());
+        QByteArray out = twelve.local + gap + twelve.directory;
+        const quint64 recordAt = quint64(out.size());
+        out += testfiles::zip64EndRecord(12, twelveSize + 77, directoryAt);
+        return out + testfiles::zip64End(recordAt, 22)
+            + testfiles::endRecord(12, twelveSize, directoryAt);
+    }();
+    testfiles::HandMadeMembers twentyOne;
+    twentyOne.add({ first });
+    twentyOne.addEmpty(20);
+    testfiles::HandMadeMembers thousand;
+    thousand.addEmpty(1000);
+    // Behind the end records, the longest comment there is.
+    const auto behindLongestComment = [](const testfiles::HandMadeMembers &made, bool localHeaders,
+                                         bool zip64) {
+        QByteArray out = localHeaders ? made.local : QByteArray();
+        const quint64 directoryAt = quint64(out.size());
+        const quint64 members = quint64(made.entrySizes.size());
+        const quint64 size = quint64(made.directory.size());
+        out += made.directory;
+        const quint64 recordAt = quint64(out.size());
+        if (zip64)
+            out += testfiles::zip64EndRecord(members, size, directoryAt)
+                + testfiles::zip64End(recordAt, 65535);
+        else
+            out += testfiles::endRecord(members, size, directoryAt, 65535);
+        return out + QByteArray(65535, 'c');
+    };
+    // An import's bound on what libzip sets up, 1 GiB, against a ZIP64
+    // record that declares as many members as it takes: a sparse file as
+    // long as their directory would be, whose end holds a classic record
+    // in front of the ZIP64 one that sends libzip into 15001 entries while
+    // it declares two.
+    const qint64 importSetUpBytes = 1073741824;
+    const auto declaringMillions = [](qint64 declared) {
+        const qint64 directoryAt = 46 * declared;
+        testfiles::HandMadeMembers many;
+        many.addEmpty(15001);
+        QByteArray out = many.directory;
+        const quint64 recordAt = quint64(directoryAt + out.size());
+        out += testfiles::zip64EndRecord(quint64(declared), quint64(directoryAt), 0);
+        out += testfiles::endRecord(2, quint64(many.directorySize(2)), quint64(directoryAt), 42);
+        return out + testfiles::zip64End(recordAt);
+    };
 
     enum class Outcome {
         Opens,
@@ -243,6 +317,7 @@ TEST(ZipArchive, AnArchiveOfMoreMembersThanAllowedIsRefusedBeforeItsDirectoryIsR
         int members = 0; // when it opens
         const char *count = ""; // the count a TooMany refusal gives
         qint64 setUpBytes = ZipReader::kDefaultMaxTotalSize;
+        qint64 zerosInFront = 0; // the archive's bytes follow as many zeros, kept sparse
     } cases[] = {
         { "at the limit", handMadeArchive({ first }, 20), 21, Outcome::Opens, 21 },
         { "one member too many", handMadeArchive({ first }, 20), 20, Outcome::TooMany, 0, "21" },
@@ -271,12 +346,39 @@ TEST(ZipArchive, AnArchiveOfMoreMembersThanAllowedIsRefusedBeforeItsDirectoryIsR
         { "a member ending in a record that declares 65535", recordInside(65535), 20,
           Outcome::Opens, 2 },
         { "ZIP64: 26 declared, room set up for 25", roomyZip64(26), 20, Outcome::TooMany, 0, "26",
-          25 * ZipReader::kSetUpBytesPerMember },
+          800 },
         { "ZIP64: 25 declared, room set up for 25", roomyZip64(25), 20, Outcome::LibzipRefuses, 0,
-          "", 25 * ZipReader::kSetUpBytesPerMember },
+          "", 800 },
+        { "ZIP64: more than 1 GiB set up, behind a record that contradicts",
+          declaringMillions(33554433), 15000, Outcome::TooMany, 0, "33554433", importSetUpBytes,
+          46 * qint64(33554433) },
+        { "ZIP64: 1 GiB set up, behind a record that contradicts", declaringMillions(33554432),
+          15000, Outcome::Contradicts, 0, "", importSetUpBytes, 46 * qint64(33554432) },
         { "two records, one directory of 12, read twice", twoRecords, 24, Outcome::Opens, 12 },
         { "two records, one directory of 12, one read too many", twoRecords, 23,
           Outcome::Contradicts },
+        { "a second record into the seventh of 12", intoTheMiddle, 18, Outcome::Opens, 12 },
+        { "a second record into the seventh of 12, one read too many", intoTheMiddle, 17,
+          Outcome::Contradicts },
+        { "a first record into the seventh of 12", middleFirst, 18, Outcome::Opens, 12 },
+        { "a first record into the seventh of 12, one read too many", middleFirst, 17,
+          Outcome::Contradicts },
+        { "a ZIP64 directory running into its end record, and a classic one", intoItsEndRecord, 12,
+          Outcome::Opens, 12 },
+        { "ZIP64 in front of its directory, at the limit", recordInFront(twentyOne, true), 21,
+          Outcome::Opens, 21 },
+        { "ZIP64 in front of its directory, one member too many", recordInFront(twentyOne, true),
+          20, Outcome::TooMany, 0, "21" },
+        { "ZIP64 in front of 1000 entries without their members", recordInFront(thousand, false),
+          64, Outcome::TooMany, 0, "1000" },
+        { "behind the longest comment, at the limit", behindLongestComment(twentyOne, true, false),
+          21, Outcome::Opens, 21 },
+        { "behind the longest comment, 1000 entries without their members",
+          behindLongestComment(thousand, false, false), 64, Outcome::TooMany, 0, "1000" },
+        { "ZIP64 behind the longest comment, at the limit",
+          behindLongestComment(twentyOne, true, true), 21, Outcome::Opens, 21 },
+        { "ZIP64 behind the longest comment, 1000 entries without their members",
+          behindLongestComment(thousand, false, true), 64, Outcome::TooMany, 0, "1000" },
     };
     // What libzip says when it refuses an archive itself.
     zip_error_t inconsistent;
@@ -289,7 +391,9 @@ TEST(ZipArchive, AnArchiveOfMoreMembersThanAllowedIsRefusedBeforeItsDirectoryIsR
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(c.archive);
+            ASSERT_TRUE(file.resize(c.zerosInFront));
+            ASSERT_TRUE(file.seek(c.zerosInFront));
+            ASSERT_EQ(file.write(c.archive), c.archive.size());
         }
         ZipReader zip;
         ZipError error;

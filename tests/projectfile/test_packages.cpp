@@ -893,7 +893,7 @@ TEST_F(PackageExchange, TheLimitsHoldForThePackageAndTheArchiveInsideIt)
                                  { room + "2", "" } },
                                0, declared, true);
     };
-    const qint64 hoardLimit = 2048 * ZipReader::kSetUpBytesPerMember;
+    const qint64 hoardLimit = 65536;
     writeFile(m_out + "/Hoard.adc", hoard(2049));
     writeFile(m_out + "/Heap.adc", hoard(2048));
     writeFile(
@@ -1386,6 +1386,167 @@ TEST_F(PackageExchange, APictureEndingInAnEndRecordExportsAndImportsAgain)
         EXPECT_EQ(changes.back().kind, ProjectChange::ElementCreated);
         EXPECT_EQ(changes.back().name, QLatin1String(kind.name));
         EXPECT_TRUE(dstDoc->isModified());
+    }
+}
+
+// A picture's bytes can hold end records that the import's count takes: a
+// ZIP64 record of 65 members behind a directory of as many, placed where
+// the picture lands in the archive the import opens (the picture archive
+// of a character or room, the package itself for a project, whose media
+// are stored all the way out). With a limit one below what the import
+// counts in all its archives, which the picture's archive alone is within,
+// the export refuses in its own words and leaves no package; with the
+// import's usual limit it is written and says so, and an import held to
+// the same limit refuses it.
+TEST_F(PackageExchange, APackageTheImportWouldRefuseIsNotExported)
+{
+    const struct
+    {
+        const char *file; // the package
+        const char *picture;
+        const char *imagesMember; // the archive the picture lands in; the package when empty
+        std::function<bool(Packages &, ProjectFile &, const QString &)> exportIt;
+        std::function<bool(Packages &, ProjectFile &, const QString &)> importIt;
+        QString done;
+        // The directory entries the import reads in all its archives: the
+        // picture's beside the archive's own, and the other archives'.
+        int members;
+    } kinds[] = {
+        { "Hero.adc", "hero_stand.png", "gfx.chr",
+          [](Packages &p, ProjectFile &, const QString &f) { return p.exportCharacter("Hero", f); },
+          [](Packages &p, ProjectFile &, const QString &f) { return p.importCharacter(f); },
+          uiText(UiText::Done), 70 },
+        { "Hall.adr", "door_open.png", "gfx.roo",
+          [](Packages &p, ProjectFile &, const QString &f) { return p.exportRoom("Hall", f); },
+          [](Packages &p, ProjectFile &, const QString &f) { return p.importRoom(f); },
+          uiText(UiText::Done), 72 },
+        { "Castle.adz", "hall.png", "",
+          [](Packages &p, ProjectFile &file, const QString &f) { return p.exportProject(file, f); },
+          [](Packages &p, ProjectFile &file, const QString &f) { return p.importProject(file, f); },
+          "Project was exported to Castle.adz .", 73 },
+    };
+    const int entries = 65;
+    const qsizetype pictureSize = entries * 46 + 56 + 20 + 22;
+    const QByteArray placeholder(pictureSize, 'p');
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.file);
+        QDir(m_work).removeRecursively();
+        QDir().mkpath(m_work);
+        const QString package = m_out + u'/' + QLatin1String(kind.file);
+        auto srcDoc = source();
+        writableProject(*srcDoc).gameSettings.projectName = "Castle";
+        QDir().mkpath(m_dir.filePath("proj"));
+        srcDoc->session().projectFolder = m_dir.filePath("proj");
+        // Where the picture lands: as the package is written alike for a
+        // picture of the same name and size, a placeholder shows it.
+        const QString picturePath = m_media + u'/' + QLatin1String(kind.picture);
+        writeFile(picturePath, placeholder);
+        qint64 at = -1;
+        {
+            RecordingMessages m;
+            Packages probe(*srcDoc, m, m_work);
+            ProjectFile file(*srcDoc, m, m_work);
+            ASSERT_TRUE(kind.exportIt(probe, file, package)) << m.lastText().toStdString();
+            QByteArray archive = fileBytes(package);
+            if (*kind.imagesMember)
+                archive = membersOf(archive).value(QLatin1String(kind.imagesMember));
+            at = archive.indexOf(placeholder);
+            ASSERT_GE(at, 0);
+            ASSERT_TRUE(QFile::remove(package));
+        }
+        testfiles::HandMadeMembers directory;
+        for (int i = 0; i < entries; ++i)
+            directory.add(QByteArray(), QByteArray());
+        ASSERT_EQ(directory.directory.size(), entries * 46);
+        const quint64 recordAt = quint64(at + directory.directory.size());
+        const QByteArray crafted = directory.directory
+            + testfiles::zip64EndRecord(entries, quint64(directory.directory.size()), quint64(at))
+            + testfiles::zip64End(recordAt);
+        ASSERT_EQ(crafted.size(), pictureSize);
+        writeFile(picturePath, crafted);
+
+        // A project is saved before its export begins, whatever comes of
+        // it; the refusal tells nothing beyond what a written package does.
+        std::vector<ProjectChange::Kind> told;
+        QObject::connect(srcDoc.get(), &ProjectDocument::changed,
+                         [&](const ProjectChange &change) { told.push_back(change.kind); });
+        const bool modified = srcDoc->isModified();
+        const QStringList before = folderListing(m_dir.path());
+        RecordingMessages m;
+        Packages out(*srcDoc, m, m_work);
+        // The picture's archive alone is within the limit; with the
+        // archives the import reads beside it, one member is over.
+        out.importFileLimit = out.projectImportFileLimit = kind.members - 1;
+        ProjectFile file(*srcDoc, m, m_work);
+        EXPECT_FALSE(kind.exportIt(out, file, package));
+        // Which record tips the count over decides whether the import
+        // would call it too many files or damaged; the export says which.
+        EXPECT_TRUE(m.lastText().startsWith(
+            QStringLiteral("Nothing was exported: the import would refuse the package \"%1\" as "
+                           "it was written: ")
+                .arg(kind.file)))
+            << m.lastText().toStdString();
+        EXPECT_TRUE(m.lastText().endsWith(
+            QStringLiteral(" Change the files that go into it, then export it again.")))
+            << m.lastText().toStdString();
+        const auto toldRefusing = told;
+        EXPECT_EQ(srcDoc->isModified(), modified);
+        EXPECT_FALSE(srcDoc->session().projectBusy);
+        // No package, and nothing left in the work folder's temp.
+        EXPECT_EQ(folderListing(m_dir.path()), before);
+        EXPECT_EQ(QDir(m_work + "/temp")
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList());
+
+        told.clear();
+        RecordingMessages usual;
+        Packages exporter(*srcDoc, usual, m_work);
+        ProjectFile usualFile(*srcDoc, usual, m_work);
+        ASSERT_TRUE(kind.exportIt(exporter, usualFile, package)) << usual.lastText().toStdString();
+        EXPECT_EQ(usual.lastText(), kind.done);
+        EXPECT_EQ(toldRefusing, told);
+        EXPECT_EQ(told.empty(), *kind.imagesMember != 0);
+        auto dstDoc = freshDocument();
+        RecordingMessages r;
+        Packages in(*dstDoc, r, m_work);
+        in.importFileLimit = in.projectImportFileLimit = kind.members - 1;
+        ProjectFile dstFile(*dstDoc, r, m_work);
+        EXPECT_FALSE(kind.importIt(in, dstFile, package));
+        EXPECT_TRUE(r.lastText().startsWith(
+            QStringLiteral("The package \"%1").arg(kind.file)))
+            << r.lastText().toStdString();
+        QFile::remove(package);
+    }
+}
+
+// A picture whose file name the import refuses as a member name ("C:" is a
+// drive on Windows) is refused by the export too, which names it; without
+// it the export is written.
+TEST_F(PackageExchange, APictureNameTheImportRefusesIsNotExported)
+{
+    for (const bool odd : { true, false }) {
+        SCOPED_TRACE(odd);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        auto srcDoc = source();
+        if (odd) {
+            Project &p = writableProject(*srcDoc);
+            addImage(p, "hero_odd", "C:hero.png");
+            p.characters.at(1).frame[2][1] = frame("hero_odd", "", 1, "");
+        }
+        RecordingMessages m;
+        Packages out(*srcDoc, m, m_work);
+        EXPECT_EQ(out.exportCharacter("Hero", m_out + "/Hero.adc"), !odd);
+        if (odd) {
+            EXPECT_EQ(m.lastText(),
+                      "Nothing was exported: the import would refuse the package \"Hero.adc\" as "
+                      "it was written: its member \"C:hero.png\" is not a plain file name. Change "
+                      "the files that go into it, then export it again.");
+            EXPECT_EQ(QDir(m_out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList());
+        } else {
+            EXPECT_EQ(m.lastText(), uiText(UiText::Done));
+        }
     }
 }
 

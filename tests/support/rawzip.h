@@ -82,6 +82,37 @@ inline QByteArray endRecord(quint64 members, quint64 size, quint64 offset,
     return out;
 }
 
+// A ZIP64 end record that declares `members` in a directory of `size`
+// bytes at `offset`.
+inline QByteArray zip64EndRecord(quint64 members, quint64 size, quint64 offset)
+{
+    QByteArray out;
+    putField(out, 0x06064b50, 4);
+    putField(out, 44, 8);
+    putField(out, 45, 2);
+    putField(out, 45, 2);
+    putField(out, 0, 4);
+    putField(out, 0, 4);
+    putField(out, members, 8);
+    putField(out, members, 8);
+    putField(out, size, 8);
+    putField(out, offset, 8);
+    return out;
+}
+
+// The locator of the ZIP64 end record at `recordAt` and the classic end
+// record behind it that sends readers there, saying a comment of
+// `commentLength` bytes follows.
+inline QByteArray zip64End(quint64 recordAt, quint64 commentLength = 0)
+{
+    QByteArray out;
+    putField(out, 0x07064b50, 4);
+    putField(out, 0, 4);
+    putField(out, recordAt, 8);
+    putField(out, 1, 4);
+    return out + endRecord(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, commentLength);
+}
+
 // Stored members put together byte by byte, with their directory, for
 // end records no writer makes.
 struct HandMadeMembers
@@ -164,21 +195,7 @@ inline QByteArray handMadeArchive(const QList<bramblet::ZipMember> &members, int
     if (!zip64)
         return out + endRecord(count & 0xFFFF, size, offset);
     const qint64 recordAt = out.size();
-    putField(out, 0x06064b50, 4);
-    putField(out, 44, 8);
-    putField(out, 45, 2);
-    putField(out, 45, 2);
-    putField(out, 0, 4);
-    putField(out, 0, 4);
-    putField(out, count, 8);
-    putField(out, count, 8);
-    putField(out, size, 8);
-    putField(out, offset, 8);
-    putField(out, 0x07064b50, 4);
-    putField(out, 0, 4);
-    putField(out, quint64(recordAt), 8);
-    putField(out, 1, 4);
-    return out + endRecord(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+    return out + zip64EndRecord(count, size, offset) + zip64End(quint64(recordAt));
 }
 
 } // namespace testfiles

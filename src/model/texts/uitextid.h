@@ -797,11 +797,13 @@ enum class UiText : int {
     ItBringsOnePictureThisProject = 1142, // "it brings one picture this project does not hold yet, and the project has no room left for it (a project holds at most %1 pictures); nothing was imported."
     ItBringsPicturesThisProjectDoesNot = 1143, // "it brings %1 pictures this project does not hold yet, and the project has no room left for them (a project holds at most %2 pictures); nothing was imported."
     ItBringsPicturesThisProjectDoesNotHold = 1144, // "it brings %1 pictures this project does not hold yet, and the project has room for only one more (a project holds at most %2 pictures); nothing was imported."
+    NothingWasExportedTheImportWould = 1145, // "Nothing was exported: the import would refuse the package "%1" as it was written: %2 Change the files that go into it, then export it again."
+    ItsMember = 1146, // "its member "%1" %2."
 };
 // clang-format on
 
 inline constexpr int kUiTextCount = 644;
 inline constexpr int kFirstOwnUiText = 1001;
-inline constexpr int kOwnUiTextCount = 144;
+inline constexpr int kOwnUiTextCount = 146;
 
 } // namespace bramblet
