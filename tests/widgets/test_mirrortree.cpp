@@ -44,7 +44,7 @@ TEST(MirrorTreeRename, OnlyATakenEditHandsOnItsText)
     };
     const auto clickFirstRoot = [](MirrorTree &view, QLineEdit *) {
         const QRect r = view.visualItemRect(view.topLevelItem(0));
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, r.center());
+        windowpress::click(view.viewport(), Qt::LeftButton, r.center());
     };
     const auto takeIt = [](MirrorTree &view, QLineEdit *) {
         view.takeRename();
