@@ -713,6 +713,30 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
                   std::any_of(scripts->children.cbegin(), scripts->children.cend(),
                               [](const auto &c) { return c->imageIndex == TreeImage::folder; }));
           } },
+        // The room window's popup of the room's picture, opened with a
+        // right click.
+        { "Remove the background, the room window's popup",
+          script,
+          DockedWindow::Room,
+          {},
+          [this] {
+              project.rooms.at(project.rooms.findFirst(QStringLiteral("Yard"))).mainimage =
+                  QStringLiteral("Moor.bmp");
+              QWidget *room = window->dockedWindow(DockedWindow::Room);
+              QWidget *view = room->findChild<QWidget *>(QStringLiteral("renderpanel"));
+              ASSERT_NE(view, nullptr);
+              windowpress::click(view, Qt::RightButton, QPoint(9, 7));
+              QApplication::processEvents();
+              auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+              ASSERT_NE(menu, nullptr);
+              QAction *entry = menu->findChild<QAction *>(QStringLiteral("removebg1"));
+              ASSERT_NE(entry, nullptr);
+              windowpress::click(menu, Qt::LeftButton, menu->actionGeometry(entry).center());
+          },
+          [this] {
+              EXPECT_TRUE(project.rooms.at(project.rooms.findFirst(QStringLiteral("Yard")))
+                              .mainimage.isEmpty());
+          } },
         // Save trims the other folder's name and shows the media tree anew.
         { "Save, menu, trimming a media folder's name",
           steps,
@@ -768,6 +792,9 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
             document.writeHandover(HandoverSlot::Room, QStringLiteral("Yard"));
             window->dockedWindow(DockedWindow::Room)->poll();
         }
+        // The room window in no mode, whatever an earlier row chose.
+        if (window->action(Command::WalkmapMode)->isChecked())
+            window->action(Command::WalkmapMode)->trigger();
         ASSERT_TRUE(document.isModified());
 
         // The rename, typed and left open, its editor holding the focus.
