@@ -93,6 +93,19 @@ protected:
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Types a name into the open in-place editor and leaves it open, the
+    // editor holding the focus of the active window; null without one.
+    QLineEdit *typeKeepingItOpen(const QString &name, MirrorTree *view = nullptr)
+    {
+        QLineEdit *edit = openEditor(view ? view : tree());
+        if (!edit)
+            return nullptr;
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        QApplication::setActiveWindow(window.get());
+        edit->setFocus();
+        return edit;
+    }
     void pressKey(int k)
     {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
@@ -809,12 +822,7 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
             window->mediaTree()->renameSelected();
         }
         ASSERT_TRUE(r.view->renaming());
-        QLineEdit *edit = openEditor(r.view);
-        ASSERT_NE(edit, nullptr);
-        edit->selectAll();
-        QTest::keyClicks(edit, QLatin1String(r.to));
-        QApplication::setActiveWindow(window.get());
-        edit->setFocus();
+        ASSERT_NE(typeKeepingItOpen(QLatin1String(r.to), r.view), nullptr);
 
         messages.shown.clear();
         messages.answers = c.answers;
@@ -932,12 +940,8 @@ TEST_F(ProjectTreeTest, APressIntoTheRenameStaysThere)
         window->action(Command::InsertRoom)->trigger();
         ++rooms;
         ASSERT_TRUE(tree()->renaming());
-        const QPointer<QLineEdit> edit = openEditor(tree());
+        const QPointer<QLineEdit> edit = typeKeepingItOpen(QLatin1String(c.typed));
         ASSERT_NE(edit, nullptr);
-        edit->selectAll();
-        QTest::keyClicks(edit, QLatin1String(c.typed));
-        QApplication::setActiveWindow(window.get());
-        edit->setFocus();
         document.notify(ProjectChange::ProjectSaved);
         messages.shown.clear();
         QList<ProjectChange::Kind> told;
@@ -1073,12 +1077,7 @@ TEST_F(ProjectTreeTest, ABoxAsTheRenameIsTakenKeepsTheCommand)
         controller->contextMenuFor(gate)
             ->findChild<QAction *>(QStringLiteral("gamepoolrename"))
             ->trigger();
-        QLineEdit *edit = openEditor(tree());
-        ASSERT_NE(edit, nullptr);
-        edit->selectAll();
-        QTest::keyClicks(edit, QLatin1String(c.typed));
-        QApplication::setActiveWindow(window.get());
-        edit->setFocus();
+        ASSERT_NE(typeKeepingItOpen(QLatin1String(c.typed)), nullptr);
 
         messages.shown.clear();
         messages.answers = { Messages::Answer::Yes };

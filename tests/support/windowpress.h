@@ -17,7 +17,8 @@
 
 namespace windowpress {
 
-enum class Action { Press, Release, Click, DoubleClick };
+// One of QTest's mouse actions on a window.
+using Action = void (*)(QWindow *, Qt::MouseButton, Qt::KeyboardModifiers, QPoint, int);
 
 // `pos` in the widget's own coordinates; its middle when left out.
 inline void deliver(Action action, QWidget *widget, Qt::MouseButton button = Qt::LeftButton,
@@ -29,43 +30,23 @@ inline void deliver(Action action, QWidget *widget, Qt::MouseButton button = Qt:
     ASSERT_NE(window, nullptr) << "the widget's window is not shown";
     if (pos == QPoint(-1, -1))
         pos = widget->rect().center();
-    const QPoint at = widget->mapTo(top, pos);
-    switch (action) {
-    case Action::Press:
-        QTest::mousePress(window, button, modifiers, at);
-        break;
-    case Action::Release:
-        QTest::mouseRelease(window, button, modifiers, at);
-        break;
-    case Action::Click:
-        QTest::mouseClick(window, button, modifiers, at);
-        break;
-    case Action::DoubleClick:
-        QTest::mouseDClick(window, button, modifiers, at);
-        break;
-    }
+    action(window, button, modifiers, widget->mapTo(top, pos), -1);
 }
 
-inline void press(QWidget *widget, Qt::MouseButton button = Qt::LeftButton,
-                  QPoint pos = QPoint(-1, -1))
+// press(widget), click(widget, Qt::RightButton, pos), ...
+struct Deliverer
 {
-    deliver(Action::Press, widget, button, pos);
-}
-inline void release(QWidget *widget, Qt::MouseButton button = Qt::LeftButton,
-                    QPoint pos = QPoint(-1, -1))
-{
-    deliver(Action::Release, widget, button, pos);
-}
-inline void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton,
-                  QPoint pos = QPoint(-1, -1))
-{
-    deliver(Action::Click, widget, button, pos);
-}
-inline void doubleClick(QWidget *widget, Qt::MouseButton button = Qt::LeftButton,
-                        QPoint pos = QPoint(-1, -1))
-{
-    deliver(Action::DoubleClick, widget, button, pos);
-}
+    Action action;
+    void operator()(QWidget *widget, Qt::MouseButton button = Qt::LeftButton,
+                    QPoint pos = QPoint(-1, -1)) const
+    {
+        deliver(action, widget, button, pos);
+    }
+};
+inline constexpr Deliverer press { &QTest::mousePress };
+inline constexpr Deliverer release { &QTest::mouseRelease };
+inline constexpr Deliverer click { &QTest::mouseClick };
+inline constexpr Deliverer doubleClick { &QTest::mouseDClick };
 
 // A message box over `owner` that holds the mouse until its OK is clicked,
 // as the editor's boxes do. A person who pressed to get here lets go while
