@@ -890,6 +890,14 @@ TEST_F(ProjectTreeTest, APressIntoTheRenameStaysThere)
             windowpress::click(edit, button, firstLetter(edit));
         };
     };
+    // Where the window system keeps a selection, a middle click pastes it
+    // where it points.
+    const bool selection = QGuiApplication::clipboard()->supportsSelection();
+    const auto middleClick = [&](QLineEdit *edit) {
+        if (selection)
+            QGuiApplication::clipboard()->setText(QStringLiteral("Old"), QClipboard::Selection);
+        clickWith(Qt::MiddleButton)(edit);
+    };
     const auto doubleClick = [&](const QPointer<QLineEdit> &edit) {
         windowpress::doubleClick(edit, Qt::LeftButton, firstLetter(edit));
         if (edit)
@@ -929,7 +937,7 @@ TEST_F(ProjectTreeTest, APressIntoTheRenameStaysThere)
     const Case cases[] = {
         { "a click on the first letter", "Cellar", clickWith(Qt::LeftButton), "Old", "OldCellar" },
         { "a double click on the word", "Vault", doubleClick, "Crypt", "Crypt" },
-        { "a middle click", "Attic", clickWith(Qt::MiddleButton), "", "Attic" },
+        { "a middle click", "Attic", middleClick, "", selection ? "OldAttic" : "Attic" },
         { "a right click", "Porch", rightClick, "", "Porch" },
         { "Paste chosen by mouse from its edit menu", "Hall", pasteByMouse, "", "Hallway" },
     };

@@ -211,6 +211,14 @@ TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
                 windowpress::click(s.edit, button, at);
         };
     };
+    // Where the window system keeps a selection, a middle click pastes it
+    // where it points.
+    const bool selection = QGuiApplication::clipboard()->supportsSelection();
+    const auto middleClick = [&](const Scene &s) {
+        if (selection)
+            QGuiApplication::clipboard()->setText(QStringLiteral("Old"), QClipboard::Selection);
+        intoTheEdit(Qt::MiddleButton)(s);
+    };
     const auto placeCaretAndType = [&](const Scene &s) {
         intoTheEdit(Qt::LeftButton)(s);
         typeOld();
@@ -255,8 +263,8 @@ TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
           QStringLiteral("OldCellar") },
         { "a double click into the rename's own text", false, intoTheEdit(Qt::LeftButton, true),
           false, 0, QStringLiteral("Cellar"), QStringLiteral("Cellar") },
-        { "a middle click into the rename's own text", false, intoTheEdit(Qt::MiddleButton), false,
-          0, QStringLiteral("Cellar") },
+        { "a middle click into the rename's own text", false, middleClick, false, 0,
+          selection ? QStringLiteral("OldCellar") : QStringLiteral("Cellar") },
         { "a right click into the rename's own text", false, rightClickIntoTheEdit, false, 0,
           QStringLiteral("Cellar") },
         { "Paste from the rename's own edit menu", false, pasteFromEditMenu, false, 0,
