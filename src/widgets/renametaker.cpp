@@ -55,7 +55,7 @@ bool RenameTaker::eventFilter(QObject *watched, QEvent *event)
         if (watched->isWidgetType())
             pressReaches(static_cast<QWidget *>(watched), *static_cast<QMouseEvent *>(event));
         else if (watched->isWindowType())
-            pressArrives(static_cast<QWindow *>(watched), *static_cast<QMouseEvent *>(event));
+            pressArrives(static_cast<QWindow *>(watched));
         break;
     // Keys typed into the rename stay there, and a key the editor leaves
     // passes on to the windows around it: only a shortcut is a command.
@@ -85,7 +85,7 @@ void RenameTaker::takeRenamesOutside(const QWidget *receiver)
     }
 }
 
-void RenameTaker::pressArrives(QWindow *window, const QMouseEvent &)
+void RenameTaker::pressArrives(QWindow *window)
 {
     // The presses that answer a box belong to the box.
     if (m_pressWindow && m_pressBlocked)

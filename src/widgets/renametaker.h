@@ -34,7 +34,7 @@ private:
     // Takes every open rename the receiver is not part of; a command
     // without a widget is part of none.
     void takeRenamesOutside(const QWidget *receiver);
-    void pressArrives(QWindow *window, const QMouseEvent &press);
+    void pressArrives(QWindow *window);
     void pressReaches(QWidget *receiver, const QMouseEvent &press);
 
     QList<QPointer<MirrorTree>> m_trees;
