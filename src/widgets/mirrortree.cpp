@@ -159,10 +159,15 @@ void MirrorTree::startRename(const TreeNode *n, std::function<void(const QString
     editItem(i, 0);
 }
 
-void MirrorTree::takeRename()
+QWidget *MirrorTree::renameEditor() const
 {
     const QTreeWidgetItem *i = m_renameDone ? item(m_renaming) : nullptr;
-    QWidget *editor = i ? indexWidget(indexFromItem(i)) : nullptr;
+    return i ? indexWidget(indexFromItem(i)) : nullptr;
+}
+
+void MirrorTree::takeRename()
+{
+    QWidget *editor = renameEditor();
     if (!editor)
         return;
     // What the item delegate does when its editor loses the focus.

@@ -37,6 +37,8 @@ public:
     // Ends an open rename the way a click elsewhere ends it: the typed text
     // is taken and handed to `finished`. Without an open rename, nothing.
     void takeRename();
+    // The open rename's editor; null without one.
+    QWidget *renameEditor() const;
 
     // Decides which drops are accepted; the view moves nothing itself.
     std::function<bool(TreeNode *dragged, TreeNode *target)> canDrop;

@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QPointer>
 
+class QMouseEvent;
+class QWidget;
+class QWindow;
+
 namespace bramblet {
 
 class MirrorTree;
@@ -27,7 +31,19 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Takes every open rename the receiver is not part of; a command
+    // without a widget is part of none.
+    void takeRenamesOutside(const QWidget *receiver);
+    void pressArrives(QWindow *window);
+    void pressReaches(QWidget *receiver, const QMouseEvent &press);
+
     QList<QPointer<MirrorTree>> m_trees;
+    // The press on its way from its window to the widget that gets it,
+    // made while a rename was open; whether a box taking the rename has
+    // blocked that window meanwhile, and whether it still does.
+    QPointer<QWindow> m_pressWindow;
+    bool m_pressInterrupted = false;
+    bool m_pressBlocked = false;
 };
 
 } // namespace bramblet

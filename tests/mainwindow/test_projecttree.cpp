@@ -17,12 +17,15 @@
 #include "platform/ziparchive.h"
 #include "projectfile/packages.h"
 #include "projectfile/projectfile.h"
+#include "startup/settingskeys.h"
 #include "widgets/dockedwindow.h"
 #include "widgets/mirrortree.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
@@ -30,6 +33,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,8 +47,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
 
 #include "support/mainwindowtest.h"
+#include "support/windowpress.h"
 #include "support/writableproject.h"
 
 using namespace bramblet;
@@ -88,6 +95,19 @@ protected:
         // goes only with the deferred deletes.
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Types a name into the open in-place editor and leaves it open, the
+    // editor holding the focus of the active window; null without one.
+    QLineEdit *typeKeepingItOpen(const QString &name, MirrorTree *view = nullptr)
+    {
+        QLineEdit *edit = openEditor(view ? view : tree());
+        if (!edit)
+            return nullptr;
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        QApplication::setActiveWindow(window.get());
+        edit->setFocus();
+        return edit;
     }
     void pressKey(int k)
     {
@@ -199,7 +219,7 @@ TEST_F(ProjectTreeTest, EscapeCancelsTheInPlaceRenameOfBothTreesEnterTakesIt)
     const auto clickOn = [this](const char *room) {
         return [this, room] {
             const QRect r = tree()->visualItemRect(item(QLatin1String(room), TreeImage::room));
-            QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, r.center());
+            windowpress::click(tree()->viewport(), Qt::LeftButton, r.center());
         };
     };
     struct Case
@@ -430,12 +450,12 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
                 QMenu *m = title->menu();
                 if (!m || !m->actions().contains(a))
                     continue;
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+                windowpress::click(bar, Qt::LeftButton, bar->actionGeometry(title).center());
                 ASSERT_TRUE(m->isVisible());
                 // The menu is shown whole before it is clicked, as a person
                 // sees it; the window it opened over stays active.
                 QApplication::processEvents();
-                QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+                windowpress::click(m, Qt::LeftButton, m->actionGeometry(a).center());
                 return;
             }
             FAIL() << "no menu holds the command";
@@ -447,7 +467,7 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
             QWidget *button = window->toolBar()->widgetForAction(window->action(command));
             ASSERT_NE(button, nullptr);
             ASSERT_TRUE(button->isEnabled());
-            QTest::mouseClick(button, Qt::LeftButton);
+            windowpress::click(button);
         };
     };
     // The popup of the node being renamed, one of its entries clicked.
@@ -459,14 +479,14 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
             QAction *a = m->findChild<QAction *>(QLatin1String(entry));
             ASSERT_NE(a, nullptr);
             ASSERT_TRUE(a->isVisible());
-            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+            windowpress::click(m, Qt::LeftButton, m->actionGeometry(a).center());
         };
     };
     const auto fromButton = [this](const char *name) {
         return [this, name] {
             auto *button = window->findChild<QToolButton *>(QLatin1String(name));
             ASSERT_NE(button, nullptr);
-            QTest::mouseClick(button, Qt::LeftButton);
+            windowpress::click(button);
         };
     };
     // A key typed where the rename's editor holds the focus.
@@ -709,6 +729,30 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
                   std::any_of(scripts->children.cbegin(), scripts->children.cend(),
                               [](const auto &c) { return c->imageIndex == TreeImage::folder; }));
           } },
+        // The room window's popup of the room's picture, opened with a
+        // right click.
+        { "Remove the background, the room window's popup",
+          script,
+          DockedWindow::Room,
+          {},
+          [this] {
+              project.rooms.at(project.rooms.findFirst(QStringLiteral("Yard"))).mainimage =
+                  QStringLiteral("Moor.bmp");
+              QWidget *room = window->dockedWindow(DockedWindow::Room);
+              QWidget *view = room->findChild<QWidget *>(QStringLiteral("renderpanel"));
+              ASSERT_NE(view, nullptr);
+              windowpress::click(view, Qt::RightButton, QPoint(9, 7));
+              QApplication::processEvents();
+              auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+              ASSERT_NE(menu, nullptr);
+              QAction *entry = menu->findChild<QAction *>(QStringLiteral("removebg1"));
+              ASSERT_NE(entry, nullptr);
+              windowpress::click(menu, Qt::LeftButton, menu->actionGeometry(entry).center());
+          },
+          [this] {
+              EXPECT_TRUE(project.rooms.at(project.rooms.findFirst(QStringLiteral("Yard")))
+                              .mainimage.isEmpty());
+          } },
         // Save trims the other folder's name and shows the media tree anew.
         { "Save, menu, trimming a media folder's name",
           steps,
@@ -764,6 +808,9 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
             document.writeHandover(HandoverSlot::Room, QStringLiteral("Yard"));
             window->dockedWindow(DockedWindow::Room)->poll();
         }
+        // The room window in no mode, whatever an earlier row chose.
+        if (window->action(Command::WalkmapMode)->isChecked())
+            window->action(Command::WalkmapMode)->trigger();
         ASSERT_TRUE(document.isModified());
 
         // The rename, typed and left open, its editor holding the focus.
@@ -778,12 +825,7 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
             window->mediaTree()->renameSelected();
         }
         ASSERT_TRUE(r.view->renaming());
-        QLineEdit *edit = openEditor(r.view);
-        ASSERT_NE(edit, nullptr);
-        edit->selectAll();
-        QTest::keyClicks(edit, QLatin1String(r.to));
-        QApplication::setActiveWindow(window.get());
-        edit->setFocus();
+        ASSERT_NE(typeKeepingItOpen(QLatin1String(r.to), r.view), nullptr);
 
         messages.shown.clear();
         messages.answers = c.answers;
@@ -1072,6 +1114,251 @@ TEST_F(ProjectTreeTest, APressOnTheRenamingTreeActsOnTheNodePointedAt)
         // A rename the command started ends here, before the next row.
         if (c.view->renaming())
             QTest::keyClick(openEditor(c.view), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A press into the rename's own text or its own edit menu, delivered as the
+// window system delivers it, stays in the rename: it places the caret,
+// selects a word, opens the edit menu, whose Paste pastes. Only Enter then
+// stores the name, told once, and nothing else is done on the way.
+TEST_F(ProjectTreeTest, APressIntoTheRenameStaysThere)
+{
+    // On the first letter.
+    const auto firstLetter = [](QLineEdit *edit) {
+        return QPoint(edit->contentsRect().left() + 3, edit->height() / 2);
+    };
+    const auto clickWith = [&](Qt::MouseButton button) {
+        return [&, button](QLineEdit *edit) {
+            windowpress::click(edit, button, firstLetter(edit));
+        };
+    };
+    // Where the window system keeps a selection, a middle click pastes it
+    // where it points.
+    const bool selection = QGuiApplication::clipboard()->supportsSelection();
+    const auto middleClick = [&](QLineEdit *edit) {
+        if (selection)
+            QGuiApplication::clipboard()->setText(QStringLiteral("Old"), QClipboard::Selection);
+        clickWith(Qt::MiddleButton)(edit);
+    };
+    const auto doubleClick = [&](const QPointer<QLineEdit> &edit) {
+        windowpress::doubleClick(edit, Qt::LeftButton, firstLetter(edit));
+        if (edit)
+            EXPECT_EQ(edit->selectedText(), edit->text());
+    };
+    const auto rightClick = [&](QLineEdit *edit) {
+        windowpress::click(edit, Qt::RightButton, firstLetter(edit));
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->parentWidget(), edit);
+        menu->close();
+    };
+    const auto pasteByMouse = [this](QLineEdit *edit) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("way"));
+        // The Menu key, as the window system hands it to the window.
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint());
+        QCoreApplication::sendEvent(window->windowHandle(), &menuKey);
+        QApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->parentWidget(), edit);
+        const QList<QAction *> entries = menu->actions();
+        const auto paste = std::find_if(entries.cbegin(), entries.cend(), [](QAction *a) {
+            return a->text().startsWith(QLatin1String("&Paste"));
+        });
+        ASSERT_NE(paste, entries.cend());
+        windowpress::click(menu, Qt::LeftButton, menu->actionGeometry(*paste).center());
+    };
+    struct Case
+    {
+        const char *what;
+        const char *typed;
+        std::function<void(const QPointer<QLineEdit> &)> press;
+        const char *typedAfter;
+        const char *stored;
+    };
+    const Case cases[] = {
+        { "a click on the first letter", "Cellar", clickWith(Qt::LeftButton), "Old", "OldCellar" },
+        { "a double click on the word", "Vault", doubleClick, "Crypt", "Crypt" },
+        { "a middle click", "Attic", middleClick, "", selection ? "OldAttic" : "Attic" },
+        { "a right click", "Porch", rightClick, "", "Porch" },
+        { "Paste chosen by mouse from its edit menu", "Hall", pasteByMouse, "", "Hallway" },
+    };
+    int rooms = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A new room's own rename, typed, its editor holding the focus.
+        window->action(Command::InsertRoom)->trigger();
+        ++rooms;
+        ASSERT_TRUE(tree()->renaming());
+        const QPointer<QLineEdit> edit = typeKeepingItOpen(QLatin1String(c.typed));
+        ASSERT_NE(edit, nullptr);
+        document.notify(ProjectChange::ProjectSaved);
+        messages.shown.clear();
+        QList<ProjectChange::Kind> told;
+        const auto connection = QObject::connect(&document, &ProjectDocument::changed,
+                                                 [&](const ProjectChange &change) {
+                                                     if (change.changesData())
+                                                         told << change.kind;
+                                                 });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(connection); });
+
+        c.press(edit);
+        EXPECT_TRUE(tree()->renaming());
+        EXPECT_TRUE(told.isEmpty());
+        if (!tree()->renaming() || !edit)
+            continue;
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        QTest::keyClicks(edit, QLatin1String(c.typedAfter));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_FALSE(tree()->renaming());
+        EXPECT_TRUE(project.rooms.findFirst(QLatin1String(c.stored)));
+        EXPECT_NE(item(QLatin1String(c.stored), TreeImage::room), nullptr);
+        EXPECT_EQ(project.rooms.count(), rooms);
+        EXPECT_EQ(told, QList<ProjectChange::Kind> { ProjectChange::ElementRenamed });
+        EXPECT_TRUE(document.isModified());
+        EXPECT_TRUE(messages.shown.isEmpty());
+    }
+}
+
+// A box shown as a press or a key takes the rename (a refused name, the
+// one-time caution after an object's first rename) holds the mouse until it
+// is answered, and the release of the press comes while it does. The
+// command pressed for runs after the box all the same, on the name as
+// stored, as the command of a key does, and no button stays down.
+TEST_F(ProjectTreeTest, ABoxAsTheRenameIsTakenKeepsTheCommand)
+{
+    const QString moor = dir.filePath(QStringLiteral("Moor.adv"));
+    const auto toolButton = [this](Command command) {
+        return [this, command]() -> QWidget * {
+            window->updateSaveState();
+            return window->toolBar()->widgetForAction(window->action(command));
+        };
+    };
+    const auto treeButton = [this](const char *name) {
+        return [this, name]() -> QWidget * {
+            return window->findChild<QToolButton *>(QLatin1String(name));
+        };
+    };
+    const auto noButton = []() -> QWidget * {
+        return nullptr;
+    };
+    struct Case
+    {
+        const char *what;
+        const char *typed;
+        const char *stored;
+        std::function<QWidget *()> pressed; // none: F5 is typed
+        std::function<void(const QString &stored)> check;
+    };
+    const auto saved = [&](const QString &stored) {
+        EXPECT_FALSE(document.isModified());
+        Project read;
+        const ArchiveRead r = readProjectArchive(moor);
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        readProjectParts(read, r.parts);
+        EXPECT_TRUE(read.objects.findFirst(stored));
+        EXPECT_EQ(read.objects.count(), 2);
+    };
+    const auto roomInserted = [this](const QString &) {
+        EXPECT_EQ(project.rooms.count(), 2);
+        EXPECT_TRUE(document.isModified());
+    };
+    const auto objectAdded = [this](const QString &) {
+        EXPECT_EQ(project.objects.count(), 3);
+    };
+    const auto deleted = [this](const QString &stored) {
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Delete %1 ?").arg(stored));
+        EXPECT_FALSE(project.objects.findFirst(stored));
+        EXPECT_EQ(project.objects.count(), 1);
+    };
+    bool walkmapBefore = false;
+    const auto walkmapMode = [&](const QString &) {
+        EXPECT_NE(window->action(Command::WalkmapMode)->isChecked(), walkmapBefore);
+    };
+    const Case cases[] = {
+        { "refused, Save on the tool bar", "Door", "Gate", toolButton(Command::ToolBarSave),
+          saved },
+        { "caution, Save on the tool bar", "Latch", "Latch", toolButton(Command::ToolBarSave),
+          saved },
+        { "refused, Insert room on the tool bar", "Door", "Gate", toolButton(Command::InsertRoom),
+          roomInserted },
+        { "caution, Insert room on the tool bar", "Latch", "Latch", toolButton(Command::InsertRoom),
+          roomInserted },
+        { "refused, the tree's +", "Door", "Gate", treeButton("gameplus"), objectAdded },
+        { "caution, the tree's +", "Latch", "Latch", treeButton("gameplus"), objectAdded },
+        { "refused, the tree's -", "Door", "Gate", treeButton("gameminus"), deleted },
+        { "caution, the tree's -", "Latch", "Latch", treeButton("gameminus"), deleted },
+        { "refused, F5", "Door", "Gate", noButton, walkmapMode },
+        { "caution, F5", "Latch", "Latch", noButton, walkmapMode },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A project "Moor" with a room shown and two objects, the second
+        // of them renamed.
+        document.notify(ProjectChange::ProjectSaved);
+        window->action(Command::ProjectNew)->trigger();
+        QFile::remove(moor);
+        window->action(Command::InsertRoom)->trigger();
+        typeName(QStringLiteral("Yard"));
+        for (const char *name : { "Door", "Gate" }) {
+            window->action(Command::InsertObject)->trigger();
+            typeName(QLatin1String(name));
+        }
+        project.gameSettings.projectName = QStringLiteral("Moor");
+        document.session().projectFolder = dir.path();
+        window->openWindow(DockedWindow::Room);
+        document.writeHandover(HandoverSlot::Room, QStringLiteral("Yard"));
+        window->dockedWindow(DockedWindow::Room)->poll();
+        // The caution comes after an object's first rename only.
+        const bool refused = QLatin1String(c.typed) != QLatin1String(c.stored);
+        ASSERT_TRUE(writeIniValue(QLatin1String(kSettingsFile), folders.workDir,
+                                  QStringLiteral("RenameObj"),
+                                  refused ? QStringLiteral("yes") : QStringLiteral("-1")));
+        const QString box = refused ? QStringLiteral("The Object \"Door\" already exists.")
+                                    : uiText(UiText::Caution);
+
+        TreeNode *gate =
+            findTreeNode(&project.projectTree, QStringLiteral("Gate"), TreeImage::object);
+        ASSERT_NE(gate, nullptr);
+        tree()->selectNode(gate);
+        controller->contextMenuFor(gate)
+            ->findChild<QAction *>(QStringLiteral("gamepoolrename"))
+            ->trigger();
+        ASSERT_NE(typeKeepingItOpen(QLatin1String(c.typed)), nullptr);
+
+        messages.shown.clear();
+        messages.answers = { Messages::Answer::Yes };
+        QWidget *pressed = c.pressed();
+        walkmapBefore = window->action(Command::WalkmapMode)->isChecked();
+        bool boxShown = false;
+        messages.beforeShowing = [&] {
+            if (!std::exchange(boxShown, true))
+                windowpress::answerBox(window.get(), pressed);
+        };
+        if (pressed)
+            windowpress::press(pressed);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        messages.beforeShowing = nullptr;
+
+        ASSERT_FALSE(messages.shown.isEmpty());
+        EXPECT_EQ(messages.shown.first().text, box);
+        if (!refused) {
+            EXPECT_EQ(findTreeNode(&project.projectTree, QStringLiteral("Gate"), TreeImage::object),
+                      nullptr);
+        }
+        c.check(QLatin1String(c.stored));
+        if (auto *button = qobject_cast<QAbstractButton *>(pressed))
+            EXPECT_FALSE(button->isDown());
+        // A new element's own rename ends here, before the next row.
+        if (tree()->renaming())
+            QTest::keyClick(openEditor(tree()), Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -4,8 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -14,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+
+#include "support/windowpress.h"
 
 using namespace bramblet;
 
@@ -37,7 +44,7 @@ TEST(MirrorTreeRename, OnlyATakenEditHandsOnItsText)
     };
     const auto clickFirstRoot = [](MirrorTree &view, QLineEdit *) {
         const QRect r = view.visualItemRect(view.topLevelItem(0));
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, r.center());
+        windowpress::click(view.viewport(), Qt::LeftButton, r.center());
     };
     const auto takeIt = [](MirrorTree &view, QLineEdit *) {
         view.takeRename();
@@ -123,48 +130,149 @@ TEST(MirrorTreeRename, ARebuildUnderAnOpenRenameEndsItUntaken)
     EXPECT_EQ(view.topLevelItem(0)->child(0)->text(0), QStringLiteral("Attic"));
 }
 
+// A press made as the window system makes it reaches the application's
+// event filters for the window first, then for the widget under the
+// pointer: the first is no place yet.
+TEST(WindowPress, ReachesTheWindowBeforeTheWidget)
+{
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    row->addWidget(new QToolButton);
+    auto *target = new QToolButton;
+    row->addWidget(target);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    struct Recorder : QObject
+    {
+        QList<QObject *> watched;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::MouseButtonPress)
+                watched << o;
+            return false;
+        }
+    } recorder;
+    qApp->installEventFilter(&recorder);
+    windowpress::click(target);
+    qApp->removeEventFilter(&recorder);
+    EXPECT_EQ(recorder.watched, (QList<QObject *> { window.windowHandle(), target }));
+}
+
 // Beside its trees, a window's presses and shortcuts take a rename open in
-// either tree before they act, as a click elsewhere does; a click into the
-// rename itself and a key no command has leave it open.
+// either tree before they act, as a click elsewhere does; a press into the
+// rename itself or its own edit menu and a key no command has leave it
+// open. A box shown as the rename is taken does not cost the press its
+// command.
 TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
 {
+    struct Scene
+    {
+        QWidget *window;
+        MirrorTree *first, *second;
+        QToolButton *button;
+        QLineEdit *edit;
+    };
     struct Case
     {
         const char *what;
         bool inSecond; // the rename is open in the second tree
-        std::function<void(QWidget &, MirrorTree &first, MirrorTree &second, QToolButton &)> act;
+        std::function<void(const Scene &)> act;
         bool taken;
         int commands; // how many ran
+        QString text = {}; // the rename's text after it, when left open
+        QString selected = {}; // and what is selected in it
+        bool box = false; // taking it shows a box, and the release goes there
     };
-    const auto clickButton = [](QWidget &, MirrorTree &, MirrorTree &, QToolButton &button) {
-        QTest::mouseClick(&button, Qt::LeftButton);
+    const auto typeOld = [] {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Old"));
     };
-    const auto shortcut = [](QWidget &window, MirrorTree &, MirrorTree &, QToolButton &) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+    const auto clickButton = [](const Scene &s) {
+        windowpress::click(s.button);
+    };
+    // The person lets go while the box is up.
+    const auto pressButton = [](const Scene &s) {
+        windowpress::press(s.button);
+    };
+    const auto shortcut = [](const Scene &s) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s.window,
                         Qt::Key_F7);
     };
-    const auto unboundKey = [](QWidget &window, MirrorTree &, MirrorTree &, QToolButton &) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+    const auto unboundKey = [](const Scene &s) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s.window,
                         Qt::Key_F11);
     };
-    // A click into the rename's own text, to place the caret.
-    const auto intoTheEdit = [](QWidget &, MirrorTree &first, MirrorTree &, QToolButton &) {
-        auto *edit = first.findChild<QLineEdit *>();
-        ASSERT_NE(edit, nullptr);
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, edit->height() / 2));
+    // Into the rename's own text, on its first letter.
+    const auto intoTheEdit = [](Qt::MouseButton button, bool twice = false) {
+        return [button, twice](const Scene &s) {
+            const QPoint at(s.edit->contentsRect().left() + 3, s.edit->height() / 2);
+            if (twice)
+                windowpress::doubleClick(s.edit, button, at);
+            else
+                windowpress::click(s.edit, button, at);
+        };
     };
-    const auto otherTree = [](QWidget &, MirrorTree &first, MirrorTree &, QToolButton &) {
+    // Where the window system keeps a selection, a middle click pastes it
+    // where it points.
+    const bool selection = QGuiApplication::clipboard()->supportsSelection();
+    const auto middleClick = [&](const Scene &s) {
+        if (selection)
+            QGuiApplication::clipboard()->setText(QStringLiteral("Old"), QClipboard::Selection);
+        intoTheEdit(Qt::MiddleButton)(s);
+    };
+    const auto placeCaretAndType = [&](const Scene &s) {
+        intoTheEdit(Qt::LeftButton)(s);
+        typeOld();
+    };
+    // Its edit menu, opened with the Menu key, Paste chosen with the mouse.
+    const auto pasteFromEditMenu = [](const Scene &s) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("Old"));
+        // The Menu key comes from the window system as a context menu
+        // event for the window, which hands it to the widget with the focus.
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint());
+        QCoreApplication::sendEvent(s.window->windowHandle(), &menuKey);
+        // Shown whole before it is clicked, as a person sees it.
+        QApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction *paste = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->text().startsWith(QLatin1String("&Paste")))
+                paste = a;
+        }
+        ASSERT_NE(paste, nullptr);
+        windowpress::click(menu, Qt::LeftButton, menu->actionGeometry(paste).center());
+    };
+    const auto rightClickIntoTheEdit = [&](const Scene &s) {
+        intoTheEdit(Qt::RightButton)(s);
+        // Its own edit menu, not a tree's popup.
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->parentWidget(), s.edit);
+        popup->close();
+    };
+    const auto otherTree = [](const Scene &s) {
         // The first tree's empty space below its nodes.
-        QTest::mousePress(first.viewport(), Qt::RightButton, {},
-                          QPoint(7, first.viewport()->height() - 3));
+        windowpress::click(s.first->viewport(), Qt::RightButton,
+                           QPoint(7, s.first->viewport()->height() - 3));
     };
     const Case cases[] = {
         { "a button beside the trees", false, clickButton, true, 1 },
         { "a shortcut", false, shortcut, true, 1 },
-        { "a key no command has", false, unboundKey, false, 0 },
-        { "a click into the rename's own text", false, intoTheEdit, false, 0 },
+        { "a key no command has", false, unboundKey, false, 0, QStringLiteral("Cellar") },
+        { "a click into the rename's own text, then typing", false, placeCaretAndType, false, 0,
+          QStringLiteral("OldCellar") },
+        { "a double click into the rename's own text", false, intoTheEdit(Qt::LeftButton, true),
+          false, 0, QStringLiteral("Cellar"), QStringLiteral("Cellar") },
+        { "a middle click into the rename's own text", false, middleClick, false, 0,
+          selection ? QStringLiteral("OldCellar") : QStringLiteral("Cellar") },
+        { "a right click into the rename's own text", false, rightClickIntoTheEdit, false, 0,
+          QStringLiteral("Cellar") },
+        { "Paste from the rename's own edit menu", false, pasteFromEditMenu, false, 0,
+          QStringLiteral("CellarOld") },
         { "a press in the other tree", true, otherTree, true, 0 },
         { "a button, the rename in the second tree", true, clickButton, true, 1 },
+        { "a button, a box as the rename is taken", false, pressButton, true, 1, {}, {}, true },
+        { "a shortcut, a box as the rename is taken", false, shortcut, true, 1, {}, {}, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +306,7 @@ TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
         window.resize(600, 150);
         window.show();
         QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
         MirrorTree &renaming = c.inSecond ? *second : *first;
         const TreeNode *node = rooms->children.at(1).get();
@@ -205,19 +314,29 @@ TEST(RenameTaker, APressOrShortcutOutsideTheRenamingTreeTakesIt)
         renaming.startRename(node, [&](const QString &text) {
             handedOn = text;
             commandsWhenTaken = commands;
+            if (c.box)
+                windowpress::answerBox(&window, button);
         });
-        auto *edit = renaming.findChild<QLineEdit *>();
+        const QPointer<QLineEdit> edit = renaming.findChild<QLineEdit *>();
         ASSERT_NE(edit, nullptr);
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("Cellar"));
         edit->setFocus();
 
-        c.act(window, *first, *second, *button);
+        c.act({ &window, first, second, button, edit });
         EXPECT_EQ(renaming.renaming(), !c.taken);
         EXPECT_EQ(handedOn, c.taken ? QStringLiteral("Cellar") : QString());
         // Taken before the command it came for ran.
         EXPECT_EQ(commandsWhenTaken, c.taken ? 0 : -1);
         EXPECT_EQ(commands, c.commands);
+        EXPECT_FALSE(button->isDown());
+        if (!c.taken) {
+            EXPECT_EQ(renaming.renameEditor(), edit);
+            EXPECT_EQ(edit ? edit->text() : QString(), c.text);
+            EXPECT_EQ(edit ? edit->selectedText() : QString(), c.selected);
+        }
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
     }
 }
 
