@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -586,6 +587,7 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
                   1);
     };
     const QList<Messages::Answer> cancel { Messages::Answer::Cancel };
+    int yardWidth = 0; // the room's width before the slider is clicked
     const Case cases[] = {
         { "New, menu", script, {}, {}, fromMenu(Command::ProjectNew), askedOnce, false, cancel },
         { "Open, tool bar",
@@ -752,6 +754,25 @@ TEST_F(ProjectTreeTest, EveryCommandTakesAnOpenRenameFirst)
           [this] {
               EXPECT_TRUE(project.rooms.at(project.rooms.findFirst(QStringLiteral("Yard")))
                               .mainimage.isEmpty());
+          } },
+        // A control of the room window's side panel: a click on the width
+        // slider's groove right of its handle widens the room a page.
+        { "Widen the room, the room window's width slider",
+          script,
+          DockedWindow::Room,
+          {},
+          [this, &yardWidth] {
+              yardWidth = project.rooms.at(project.rooms.findFirst(QStringLiteral("Yard"))).width;
+              QWidget *room = window->dockedWindow(DockedWindow::Room);
+              auto *width = room->findChild<QSlider *>(QStringLiteral("tr_width"));
+              ASSERT_NE(width, nullptr);
+              ASSERT_LT(width->value(), width->maximum());
+              windowpress::click(width, Qt::LeftButton,
+                                 QPoint(width->width() - 3, width->height() / 2));
+          },
+          [this, &yardWidth] {
+              EXPECT_GT(project.rooms.at(project.rooms.findFirst(QStringLiteral("Yard"))).width,
+                        yardWidth);
           } },
         // Save trims the other folder's name and shows the media tree anew.
         { "Save, menu, trimming a media folder's name",
