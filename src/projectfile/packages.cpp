@@ -99,18 +99,11 @@ Packages::importCheck(const QString &target, int fileLimit, qint64 maxSetUpBytes
         ZipReader zip;
         ZipError error;
         QString why;
-        if (!zip.open(written, &error, budget->limit - budget->taken, maxSetUpBytes)) {
-            if (error.kind == ZipError::Kind::TooManyMembers) {
-                error.detail = QString::number(budget->taken + error.detail.toLongLong());
-                error.limit = budget->limit;
-            }
+        if (!budget->take(zip, written, maxSetUpBytes, &error))
             why = zipErrorText(error);
-        } else {
-            budget->taken += zip.entriesRead();
-            if (const auto problem = zip.checkMembers(maxMemberSize))
-                why = uiText(UiText::ItsMember)
-                          .arg(shownName(problem->member), zipMemberProblemReason(*problem));
-        }
+        else if (const auto problem = zip.checkMembers(maxMemberSize))
+            why = uiText(UiText::ItsMember)
+                      .arg(shownName(problem->member), zipMemberProblemReason(*problem));
         if (why.isEmpty())
             return QString();
         return uiText(UiText::NothingWasExportedTheImportWould).arg(shownName(shown), why);

@@ -93,21 +93,30 @@ QString tooLargeTogether(const QString &shown, qint64 total)
 
 } // namespace
 
+bool MemberBudget::take(ZipReader &zip, const QString &path, qint64 maxSetUpBytes,
+                        ZipError *error)
+{
+    if (zip.open(path, error, limit - taken, maxSetUpBytes)) {
+        taken += zip.entriesRead();
+        return true;
+    }
+    // The archive alone may be within the limit; it is what the import
+    // holds with it that is not.
+    if (error->kind == ZipError::Kind::TooManyMembers) {
+        error->detail = QString::number(taken + error->detail.toLongLong());
+        error->limit = limit;
+    }
+    return false;
+}
+
 QString MemberBudget::open(ZipReader &zip, const QString &path, const QString &package,
                            const QString &shown, qint64 maxSetUpBytes)
 {
     ZipError error;
-    if (zip.open(path, &error, limit - taken, maxSetUpBytes)) {
-        taken += zip.entriesRead();
+    if (take(zip, path, maxSetUpBytes, &error))
         return {};
-    }
-    if (error.kind != ZipError::Kind::TooManyMembers)
-        return damagedText(shown, zipErrorText(error));
-    // The archive alone may be within the limit; it is what the import
-    // holds with it that is not.
-    error.detail = QString::number(taken + error.detail.toLongLong());
-    error.limit = limit;
-    return damagedText(package, zipErrorText(error));
+    return damagedText(error.kind == ZipError::Kind::TooManyMembers ? package : shown,
+                       zipErrorText(error));
 }
 
 ArchiveMembers readMembers(const ZipReader &zip, const QString &shown, const QStringList &wanted,

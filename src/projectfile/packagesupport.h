@@ -103,13 +103,17 @@ struct MemberBudget
     qint64 limit = 0;
     qint64 taken = 0;
 
-    // Opens the archive at `path` (`shown` in messages) and takes the
-    // directory entries libzip read for it from what is left (its members,
-    // and more where end records in a member's bytes sent libzip on), so
-    // what is taken does not hang on the order the archives are read in; libzip sets up no more for what an end
-    // record declares than `maxSetUpBytes` holds. The message when it is
-    // refused, or nothing. A refusal for the number of members names
-    // `package`, the whole import, with every member counted so far.
+    // Opens the archive at `path` and takes the directory entries libzip
+    // read for it from what is left (its members, and more where end
+    // records in a member's bytes sent libzip on), so what is taken does
+    // not hang on the order the archives are read in; libzip sets up no
+    // more for what an end record declares than `maxSetUpBytes` holds.
+    // False with `error` when it is refused; a refusal for the number of
+    // members counts every member taken so far against `limit`.
+    bool take(ZipReader &zip, const QString &path, qint64 maxSetUpBytes, ZipError *error);
+    // The same, worded for the import (`shown` names the archive): the
+    // message when it is refused, or nothing. A refusal for the number of
+    // members names `package`, the whole import.
     QString open(ZipReader &zip, const QString &path, const QString &package, const QString &shown,
                  qint64 maxSetUpBytes = ZipReader::kDefaultMaxTotalSize);
 };

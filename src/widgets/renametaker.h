@@ -20,8 +20,9 @@ class MirrorTree;
 // and a rebuild would drop it. Installed on the application, it sees every
 // mouse press and shortcut, whatever window or command it is meant for,
 // before its receiver does; a press inside the renaming tree itself is left
-// to the tree: a click into the rename's own text places the caret, one on
-// the tree ends the rename as the tree takes the focus.
+// to the tree: a click into the rename's own text places the caret, and
+// the tree takes the rename for a press on its nodes after noting the node
+// pointed at.
 class RenameTaker : public QObject
 {
 public:
